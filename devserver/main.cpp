@@ -1,0 +1,35 @@
+// The stand-in server for trying the client by hand: in memory, seeded with demo data.
+#include "devserver.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("host"), QStringLiteral("Address to listen on."), QStringLiteral("address"),
+                      QStringLiteral("127.0.0.1")});
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port."), QStringLiteral("port"), QStringLiteral("8000")});
+    parser.addOption({QStringLiteral("seed"), QStringLiteral("Demo data (JSON)."), QStringLiteral("file"),
+                      QStringLiteral(MIRVOLA_DEMO_SEED)});
+    parser.process(app);
+
+    DevServer server;
+    server.setVerbose(true);
+    if (!server.loadSeed(parser.value(QStringLiteral("seed")))) {
+        QTextStream(stderr) << "Données de démonstration illisibles : " << parser.value(QStringLiteral("seed")) << Qt::endl;
+        return 1;
+    }
+    const QHostAddress address(parser.value(QStringLiteral("host")));
+    if (server.start(address, parser.value(QStringLiteral("port")).toUShort()) == 0) {
+        QTextStream(stderr) << "Impossible d'écouter sur " << address.toString() << ':'
+                            << parser.value(QStringLiteral("port")) << Qt::endl;
+        return 1;
+    }
+    QTextStream(stdout) << "Serveur de démonstration sur http://" << address.toString() << ':' << server.port()
+                        << "/api" << Qt::endl;
+    return app.exec();
+}

@@ -1,0 +1,358 @@
+#include "devserver.h"
+
+#include "routes.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTextStream>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+
+QString decodeComponent(QByteArray raw)
+{
+    raw.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
+}
+
+QString pairValue(const QByteArray &encoded, const QString &name)
+{
+    const QList<QByteArray> pairs = encoded.split('&');
+    for (const QByteArray &pair : pairs) {
+        const int eq = pair.indexOf('=');
+        const QByteArray key = eq < 0 ? pair : pair.left(eq);
+        if (decodeComponent(key) == name)
+            return eq < 0 ? QString() : decodeComponent(pair.mid(eq + 1));
+    }
+    return QString();
+}
+
+QByteArray methodName(QHttpServerRequest::Method m)
+{
+    switch (m) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    default: return "OTHER";
+    }
+}
+
+} // namespace
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &[k, v] : headerList)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray &name) const
+{
+    for (const auto &[k, v] : headerList)
+        if (k.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QJsonValue RecordedRequest::json() const
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + body + "]", &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        return QJsonValue(QJsonValue::Undefined);
+    return doc.array().at(0);
+}
+
+QString RecordedRequest::query(const QString &name) const { return pairValue(rawQuery.toUtf8(), name); }
+QString RecordedRequest::form(const QString &name) const { return pairValue(body, name); }
+
+QStringList RecordedRequest::jsonKeys() const
+{
+    // Reads the top-level keys in the order they stand in the text.
+    QStringList keys;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    int start = -1;
+    bool expectKey = false;
+    for (int i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+                if (depth == 1 && expectKey) {
+                    const QByteArray raw = body.mid(start, i - start + 1);
+                    keys << QJsonDocument::fromJson("[" + raw + "]").array().at(0).toString();
+                    expectKey = false;
+                }
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            start = i;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            if (depth == 1 && c == '{')
+                expectKey = true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',' && depth == 1) {
+            expectKey = true;
+        }
+    }
+    return keys;
+}
+
+DevReply DevReply::json(const QJsonValue &value, int status)
+{
+    DevReply r;
+    r.status = status;
+    if (value.isObject())
+        r.body = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    else if (value.isArray())
+        r.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    else {
+        const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        r.body = wrapped.mid(1, wrapped.size() - 2);
+    }
+    return r;
+}
+
+DevReply DevReply::message(const QString &text, int status)
+{
+    return json(QJsonObject{{QStringLiteral("message"), text}}, status);
+}
+
+DevReply DevReply::raw(int status, QByteArray body, QByteArray contentType)
+{
+    DevReply r;
+    r.status = status;
+    r.body = std::move(body);
+    r.contentType = std::move(contentType);
+    return r;
+}
+
+DevServer::DevServer(QObject *parent)
+    : QAbstractHttpServer(parent)
+{
+    registerAllRoutes(*this);
+}
+
+DevServer::~DevServer() = default;
+
+bool DevServer::loadSeed(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    if (!doc.isObject())
+        return false;
+    loadSeedJson(doc.object());
+    return true;
+}
+
+void DevServer::loadSeedJson(const QJsonObject &seed) { m_db = seed; }
+
+quint16 DevServer::start(const QHostAddress &address, quint16 port)
+{
+    m_port = listen(address, port);
+    return m_port;
+}
+
+QString DevServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_port); }
+
+void DevServer::route(const QByteArray &method, const QString &pattern, Handler handler, bool auth)
+{
+    m_routes.push_back(Route{method, pattern.split(QLatin1Char('/')), std::move(handler), auth});
+}
+
+void DevServer::setOverride(const QByteArray &method, const QString &path, const DevOverride &reply)
+{
+    m_overrides.insert(QString::fromLatin1(method) + QLatin1Char(' ') + path, reply);
+}
+
+void DevServer::clearOverrides() { m_overrides.clear(); }
+
+QList<RecordedRequest> DevServer::requestsTo(const QByteArray &method, const QString &path) const
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest &r : m_requests)
+        if (r.method == method && r.path == path)
+            out.append(r);
+    return out;
+}
+
+int DevServer::nextId(const QString &tableName) const
+{
+    int max = 0;
+    for (const QJsonValue &v : table(tableName))
+        max = qMax(max, v.toObject().value(QStringLiteral("id")).toInt());
+    return max + 1;
+}
+
+std::optional<QJsonObject> DevServer::findById(const QString &tableName, qint64 id) const
+{
+    for (const QJsonValue &v : table(tableName))
+        if (v.toObject().value(QStringLiteral("id")).toInteger() == id)
+            return v.toObject();
+    return std::nullopt;
+}
+
+bool DevServer::replaceById(const QString &tableName, const QJsonObject &row)
+{
+    QJsonArray rows = table(tableName);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].toObject().value(QStringLiteral("id")) == row.value(QStringLiteral("id"))) {
+            rows[i] = row;
+            setTable(tableName, rows);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DevServer::removeById(const QString &tableName, qint64 id)
+{
+    QJsonArray rows = table(tableName);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].toObject().value(QStringLiteral("id")).toInteger() == id) {
+            rows.removeAt(i);
+            setTable(tableName, rows);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString DevServer::issueToken(qint64 userId)
+{
+    const QString token = QString::number(userId) + QLatin1Char('|')
+        + QString::number(QRandomGenerator::global()->generate64(), 36)
+        + QString::number(QRandomGenerator::global()->generate64(), 36);
+    m_tokens.insert(token, userId);
+    return token;
+}
+
+std::optional<QJsonObject> DevServer::userForToken(const QString &token) const
+{
+    if (!m_tokens.contains(token))
+        return std::nullopt;
+    return findById(QStringLiteral("users"), m_tokens.value(token));
+}
+
+qint64 DevServer::nowMs() const { return QDateTime::currentMSecsSinceEpoch() + m_clockOffset; }
+
+QJsonObject DevServer::publicUser(QJsonObject user)
+{
+    user.remove(QStringLiteral("password"));
+    return user;
+}
+
+bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    RecordedRequest rec;
+    rec.method = methodName(request.method());
+    QString path = request.url().path();
+    if (path.startsWith(QLatin1String("/api/")))
+        path = path.mid(5);
+    else if (path.startsWith(QLatin1Char('/')))
+        path = path.mid(1);
+    rec.path = path;
+    rec.rawQuery = request.url().query(QUrl::FullyEncoded);
+    rec.headerList = request.headers();
+    rec.body = request.body();
+    m_requests.append(rec);
+    emit requestReceived(rec);
+
+    QHttpServerResponder responder = makeResponder(request, socket);
+
+    const QString key = QString::fromLatin1(rec.method) + QLatin1Char(' ') + rec.path;
+    if (auto it = m_overrides.find(key); it != m_overrides.end()) {
+        DevOverride o = it.value();
+        if (it->times > 0 && --it->times == 0)
+            m_overrides.erase(it);
+        log(rec, o.noReply ? 0 : o.status);
+        if (o.noReply) {
+            m_parked.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
+            return true;
+        }
+        const DevReply r = DevReply::raw(o.status, o.body, o.contentType);
+        if (o.delayMs > 0) {
+            auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+            QTimer::singleShot(o.delayMs, this, [this, held, r] { reply(*held, r); });
+            return true;
+        }
+        reply(responder, r);
+        return true;
+    }
+
+    const QStringList segs = rec.path.split(QLatin1Char('/'));
+    for (const Route &route : m_routes) {
+        if (route.method != rec.method || route.segments.size() != segs.size())
+            continue;
+        QStringList params;
+        bool match = true;
+        for (int i = 0; i < segs.size(); ++i) {
+            const QString &p = route.segments[i];
+            if (p.startsWith(QLatin1Char('{')) && p.endsWith(QLatin1Char('}'))) {
+                if (segs[i].isEmpty()) {
+                    match = false;
+                    break;
+                }
+                params << segs[i];
+            } else if (p != segs[i]) {
+                match = false;
+                break;
+            }
+        }
+        if (!match)
+            continue;
+        Context ctx{rec, params, std::nullopt};
+        const QByteArray auth = rec.header("Authorization");
+        if (auth.startsWith("Bearer "))
+            ctx.user = userForToken(QString::fromUtf8(auth.mid(7)));
+        DevReply r = (route.auth && !ctx.user) ? DevReply::message(QStringLiteral("Unauthenticated."), 401)
+                                               : route.handler(ctx);
+        log(rec, r.status);
+        reply(responder, r);
+        return true;
+    }
+    const DevReply nf = DevReply::message(QStringLiteral("Route introuvable"), 404);
+    log(rec, nf.status);
+    reply(responder, nf);
+    return true;
+}
+
+void DevServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    QHttpServerResponder responder = makeResponder(request, socket);
+    reply(responder, DevReply::message(QStringLiteral("Route introuvable"), 404));
+}
+
+void DevServer::reply(QHttpServerResponder &responder, const DevReply &r)
+{
+    responder.write(r.body, r.contentType, static_cast<QHttpServerResponder::StatusCode>(r.status));
+}
+
+void DevServer::log(const RecordedRequest &req, int status) const
+{
+    if (!m_verbose)
+        return;
+    QTextStream(stdout) << req.method << ' ' << '/' << req.path << ' ' << status << Qt::endl;
+}

@@ -1,0 +1,9 @@
+#include "routes.h"
+
+void registerAllRoutes(DevServer &server)
+{
+    registerAuthRoutes(server);
+    registerShellRoutes(server);
+    registerSalesRoutes(server);
+    registerCartRoutes(server);
+}

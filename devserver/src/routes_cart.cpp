@@ -1,0 +1,7 @@
+#include "devserver.h"
+#include "routes.h"
+
+void registerCartRoutes(DevServer &server)
+{
+    (void)server;
+}

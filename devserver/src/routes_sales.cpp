@@ -1,0 +1,7 @@
+#include "devserver.h"
+#include "routes.h"
+
+void registerSalesRoutes(DevServer &server)
+{
+    (void)server;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// The one error type of the request layer: it carries the French message that
+// pages show, and the kind of failure for the pages whose wording depends on it.
+class ApiError : public std::exception
+{
+public:
+    enum class Kind {
+        Server,     // a failing status, or a reply the Part's rules refuse
+        Transport,  // no connection, refused, dropped, TLS failure
+        Decode,     // a body that is not text or not JSON
+        Timeout,    // the whole exchange took longer than its limit
+        Token,      // no token stored, raised before sending
+        Type,       // a 200 reply of the wrong shape
+    };
+
+    explicit ApiError(QString message, Kind kind = Kind::Server, int status = 0, bool connectionError = false);
+
+    const QString &message() const { return m_message; }
+    // The text as callers receive it: "Exception: " followed by the message.
+    QString displayText() const { return QStringLiteral("Exception: ") + m_message; }
+    Kind kind() const { return m_kind; }
+    int status() const { return m_status; }
+    // True when no connection could be made or it broke (not TLS, not a time-out).
+    bool isConnectionError() const { return m_connectionError; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+    // Removes a leading "Exception: " from a display text.
+    static QString stripPrefix(const QString &text);
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+    Kind m_kind;
+    int m_status;
+    bool m_connectionError;
+};
+
+// Shared error texts.
+namespace ErrorText {
+inline QString tokenMissing() { return QStringLiteral("Token non trouvé"); }
+inline QString unauthorized() { return QStringLiteral("Non autorisé"); }
+inline QString server() { return QStringLiteral("Erreur serveur"); }
+inline QString serverWithStatus(int status) { return QStringLiteral("Erreur serveur %1").arg(status); }
+} // namespace ErrorText

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+namespace Format {
+
+// U+202F, the fr_FR group separator, written explicitly so that no Qt build's
+// locale data changes what users and documents see.
+inline constexpr char16_t kGroup = u'\u202F';
+
+// Rounds half away from zero.
+qint64 roundHalfAway(double value);
+
+// Digits grouped by three with the given separator, a leading "-" when negative.
+QString groupDigits(qint64 value, QChar separator = QChar(kGroup));
+
+// "#,##0" in fr_FR: rounded to a whole number, grouped with U+202F.
+QString money(double value);
+
+// The value's text read as a decimal; null, missing or unparsable give 0.
+double readAmount(const QJsonValue &value);
+// A count: read as a decimal and truncated toward zero ("2.0" counts 2).
+qint64 readCount(const QJsonValue &value);
+// Lenient reading of a typed text (a field).
+double readAmountText(const QString &text);
+
+// The text form of any JSON value, as a page shows it ("" for null or missing).
+QString text(const QJsonValue &value);
+
+// Two decimals, no grouping (1500.00).
+QString fixed2(double value);
+
+// An ISO 8601 date or date-time shown as dd/MM/yyyy, without conversion to local
+// time (a zone designator gives the date of the instant in UTC). Unreadable texts
+// come back unchanged.
+QString isoToDisplayDate(const QString &iso, const QString &pattern = QStringLiteral("dd/MM/yyyy"));
+
+} // namespace Format
+
+// The shared amount text of every page: "#,##0" in fr_FR.
+QString formatMoney(const QJsonValue &value);

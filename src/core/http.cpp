@@ -1,0 +1,305 @@
+#include "core/http.h"
+
+#include "core/config.h"
+#include "core/store.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+bool wantsToken(HeaderSet set)
+{
+    return set == HeaderSet::JsonToken || set == HeaderSet::AcceptToken || set == HeaderSet::JsonAcceptToken
+        || set == HeaderSet::TokenOnly;
+}
+
+void applyHeaders(QNetworkRequest &req, HeaderSet set, const QString &token)
+{
+    const QByteArray json("application/json");
+    switch (set) {
+    case HeaderSet::JsonToken:
+        req.setRawHeader("Content-Type", json);
+        break;
+    case HeaderSet::AcceptToken:
+        req.setRawHeader("Accept", json);
+        break;
+    case HeaderSet::JsonAcceptToken:
+    case HeaderSet::JsonAcceptNoToken:
+        req.setRawHeader("Accept", json);
+        req.setRawHeader("Content-Type", json);
+        break;
+    case HeaderSet::JsonTypeOnly:
+        req.setRawHeader("Content-Type", json);
+        break;
+    case HeaderSet::TokenOnly:
+    case HeaderSet::None:
+        break;
+    }
+    if (wantsToken(set))
+        req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+}
+
+bool isConnectionFailure(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray charsetOf(const QByteArray &contentType)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    for (int i = 1; i < parts.size(); ++i) {
+        const QByteArray p = parts[i].trimmed();
+        if (p.toLower().startsWith("charset=")) {
+            QByteArray v = p.mid(8).trimmed();
+            if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+                v = v.mid(1, v.size() - 2);
+            return v.toLower();
+        }
+    }
+    return {};
+}
+
+QNetworkAccessManager *g_manager = nullptr;
+
+} // namespace
+
+ApiRequest ApiRequest::get(QString path, HeaderSet headers)
+{
+    ApiRequest r;
+    r.method = "GET";
+    r.path = std::move(path);
+    r.headers = headers;
+    return r;
+}
+
+ApiRequest ApiRequest::del(QString path, HeaderSet headers)
+{
+    ApiRequest r = get(std::move(path), headers);
+    r.method = "DELETE";
+    return r;
+}
+
+ApiRequest ApiRequest::post(QString path, HeaderSet headers, const JsonWriter &json)
+{
+    ApiRequest r = get(std::move(path), headers);
+    r.method = "POST";
+    r.body = json.toJson();
+    return r;
+}
+
+ApiRequest ApiRequest::put(QString path, HeaderSet headers, const JsonWriter &json)
+{
+    ApiRequest r = post(std::move(path), headers, json);
+    r.method = "PUT";
+    return r;
+}
+
+ApiRequest ApiRequest::postForm(QString path, HeaderSet headers, const FormBody &form)
+{
+    ApiRequest r = get(std::move(path), headers);
+    r.method = "POST";
+    r.body = form.toBytes();
+    r.formContentType = "application/x-www-form-urlencoded";
+    return r;
+}
+
+QNetworkAccessManager *Http::manager()
+{
+    if (!g_manager) {
+        g_manager = new QNetworkAccessManager();
+        // Plain HTTP to the local server must not be upgraded or cached; TLS is
+        // validated by Qt's defaults.
+        g_manager->setStrictTransportSecurityEnabled(false);
+        g_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return g_manager;
+}
+
+QCoro::Task<ApiReply> Http::send(ApiRequest request)
+{
+    QString token = QStringLiteral("null");
+    if (wantsToken(request.headers) || request.checkToken) {
+        const std::optional<QString> stored = co_await LocalStore::instance().token();
+        if (!stored && request.checkToken)
+            throw ApiError(ErrorText::tokenMissing(), ApiError::Kind::Token);
+        if (stored)
+            token = *stored;
+    }
+
+    const QUrl url = QUrl::fromEncoded(AppConfig::url(request.path).toUtf8(), QUrl::TolerantMode);
+    QNetworkRequest req(url);
+    applyHeaders(req, request.headers, token);
+    if (!request.formContentType.isEmpty())
+        req.setRawHeader("Content-Type", request.formContentType);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+
+    QNetworkReply *reply = nullptr;
+    QNetworkAccessManager *nam = manager();
+    if (request.method == "GET")
+        reply = nam->get(req);
+    else if (request.method == "DELETE" && request.body.isEmpty())
+        reply = nam->deleteResource(req);
+    else if (request.method == "POST")
+        reply = nam->post(req, request.body);
+    else if (request.method == "PUT")
+        reply = nam->put(req, request.body);
+    else
+        reply = nam->sendCustomRequest(req, request.method, request.body);
+
+    bool timedOut = false;
+    QTimer *timer = nullptr;
+    if (request.timeoutMs > 0) {
+        timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, reply, [reply, &timedOut] {
+            timedOut = true;
+            reply->abort();
+        });
+        timer->start(request.timeoutMs);
+    }
+    if (request.owner) {
+        // Queued so that the abort never runs inside the owner's destructor.
+        QObject::connect(request.owner.data(), &QObject::destroyed, reply, &QNetworkReply::abort,
+                         Qt::QueuedConnection);
+    }
+
+    if (!reply->isFinished())
+        co_await qCoro(reply, &QNetworkReply::finished);
+    if (timer)
+        timer->stop();
+    reply->deleteLater();
+
+    if (timedOut)
+        throw ApiError(QStringLiteral("Délai d'attente dépassé"), ApiError::Kind::Timeout);
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        const auto err = reply->error();
+        throw ApiError(reply->errorString(), ApiError::Kind::Transport, 0, isConnectionFailure(err));
+    }
+    ApiReply out;
+    out.status = status.toInt();
+    out.body = reply->readAll();
+    out.contentType = reply->rawHeader("Content-Type");
+    co_return out;
+}
+
+QString Http::decodeText(const ApiReply &reply)
+{
+    const QByteArray charset = charsetOf(reply.contentType);
+    const QByteArray mime = reply.contentType.split(';').value(0).trimmed().toLower();
+    bool utf8 = false;
+    if (charset.isEmpty())
+        utf8 = mime == "application/json";
+    else
+        utf8 = charset == "utf-8" || charset == "utf8";
+
+    if (utf8) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(reply.body);
+        if (decoder.hasError())
+            throw ApiError(QStringLiteral("Réponse illisible : UTF-8 invalide"), ApiError::Kind::Decode);
+        return text;
+    }
+    if (!charset.isEmpty() && charset != "iso-8859-1" && charset != "latin1" && charset != "latin-1") {
+        QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
+        if (decoder.isValid()) {
+            QString text = decoder.decode(reply.body);
+            if (!decoder.hasError())
+                return text;
+        }
+    }
+    return QString::fromLatin1(reply.body);
+}
+
+QJsonValue Http::decodeJson(const ApiReply &reply)
+{
+    const QString text = decodeText(reply);
+    // Wrapped in an array so that a bare JSON value (null, a text) also parses.
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(
+        QByteArray("[") + text.toUtf8() + QByteArray("\n]"), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        throw ApiError(QStringLiteral("Réponse illisible : ") + (error.error != QJsonParseError::NoError
+                                                                      ? error.errorString()
+                                                                      : QStringLiteral("JSON invalide")),
+                       ApiError::Kind::Decode);
+    return doc.array().at(0);
+}
+
+QCoro::Task<QJsonValue> Http::answer(ApiRequest request, std::function<QString(int)> errorForStatus)
+{
+    const ApiReply reply = co_await send(std::move(request));
+    if (reply.status != 200)
+        throw ApiError(errorForStatus ? errorForStatus(reply.status) : ErrorText::serverWithStatus(reply.status),
+                       ApiError::Kind::Server, reply.status);
+    co_return decodeJson(reply);
+}
+
+QCoro::Task<QJsonValue> Http::message(ApiRequest request, QString defaultError, std::function<bool(int)> isSuccess)
+{
+    const ApiReply reply = co_await send(std::move(request));
+    const QJsonValue value = decodeJson(reply);
+    const bool ok = isSuccess ? isSuccess(reply.status) : reply.status == 200;
+    if (!ok)
+        throw ApiError(messageOr(value, defaultError), ApiError::Kind::Server, reply.status);
+    co_return value;
+}
+
+QString Http::messageOr(const QJsonValue &reply, const QString &fallback)
+{
+    const QJsonValue m = reply.toObject().value(QStringLiteral("message"));
+    return m.isString() ? m.toString() : fallback;
+}
+
+QString Http::successMessage(const QJsonValue &reply, const QString &defaultText)
+{
+    if (!reply.isObject())
+        throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
+    const QJsonValue m = reply.toObject().value(QStringLiteral("message"));
+    if (m.isString())
+        return m.toString();
+    if (m.isUndefined() || m.isNull())
+        return defaultText;
+    throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
+}
+
+QJsonObject Http::requireObject(const QJsonValue &value)
+{
+    if (!value.isObject())
+        throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
+    return value.toObject();
+}
+
+QJsonArray Http::requireArray(const QJsonValue &value)
+{
+    if (!value.isArray())
+        throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
+    return value.toArray();
+}

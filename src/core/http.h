@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/api_error.h"
+#include "core/json_writer.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QNetworkAccessManager;
+
+// The header sets a request may carry.
+enum class HeaderSet {
+    JsonToken,         // Content-Type json, Authorization
+    AcceptToken,       // Accept json, Authorization
+    JsonAcceptToken,   // Accept json, Content-Type json, Authorization
+    TokenOnly,         // Authorization
+    JsonAcceptNoToken, // Accept json, Content-Type json
+    JsonTypeOnly,      // Content-Type json
+    None,
+};
+
+struct ApiRequest
+{
+    QByteArray method = "GET";
+    QString path;            // relative to the base URL; a query, if any, already encoded
+    HeaderSet headers = HeaderSet::None;
+    QByteArray body;
+    QByteArray formContentType; // set for form bodies only
+    bool checkToken = false;    // fail with "Token non trouvé" before sending when none is stored
+    int timeoutMs = 0;          // limit on the whole exchange; 0 waits without limit
+    QPointer<QObject> owner;    // the reply is aborted when the owner goes
+
+    static ApiRequest get(QString path, HeaderSet headers);
+    static ApiRequest del(QString path, HeaderSet headers);
+    static ApiRequest post(QString path, HeaderSet headers, const JsonWriter &json);
+    static ApiRequest put(QString path, HeaderSet headers, const JsonWriter &json);
+    static ApiRequest postForm(QString path, HeaderSet headers, const FormBody &form);
+    ApiRequest &withOwner(QObject *o) { owner = o; return *this; }
+    ApiRequest &withTokenCheck(bool check = true) { checkToken = check; return *this; }
+    ApiRequest &withTimeout(int ms) { timeoutMs = ms; return *this; }
+};
+
+struct ApiReply
+{
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+};
+
+// The one request layer: every request of every page goes through it.
+class Http
+{
+public:
+    // One manager for the whole process; the test fixture may reset it.
+    static QNetworkAccessManager *manager();
+
+    // Sends the request; throws ApiError (Token, Transport, Timeout) when no reply came.
+    static QCoro::Task<ApiReply> send(ApiRequest request);
+
+    // Body to text by the reply's charset (strict UTF-8; Latin-1 for other types
+    // without a charset); throws ApiError(Decode) on malformed UTF-8.
+    static QString decodeText(const ApiReply &reply);
+    // Body to JSON (any JSON value); throws ApiError(Decode).
+    static QJsonValue decodeJson(const ApiReply &reply);
+
+    // Answer kind: on 200 the decoded body; otherwise throws errorForStatus(status).
+    static QCoro::Task<QJsonValue> answer(ApiRequest request, std::function<QString(int)> errorForStatus);
+    // Message kind: decoded first whatever the status; on 200 the decoded value;
+    // otherwise throws with the reply's `message` or the default text.
+    static QCoro::Task<QJsonValue> message(ApiRequest request, QString defaultError,
+                                           std::function<bool(int)> isSuccess = {});
+
+    // The reply's `message` when it is a text, else the fallback.
+    static QString messageOr(const QJsonValue &reply, const QString &fallback);
+    // A 200 write reply: `message` when text; the default text when missing or null
+    // (a 200 must not read as a failure); a `message` of another kind is a type error.
+    static QString successMessage(const QJsonValue &reply, const QString &defaultText);
+
+    // Shape checks that fail like a type error.
+    static QJsonObject requireObject(const QJsonValue &value);
+    static QJsonArray requireArray(const QJsonValue &value);
+};

@@ -1,0 +1,72 @@
+#include "core/infoetablissement.h"
+
+#include "core/api_error.h"
+#include "core/format.h"
+#include "core/store.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+UserManager &UserManager::instance()
+{
+    static UserManager manager;
+    return manager;
+}
+
+void UserManager::reset()
+{
+    m_user.reset();
+    m_establishment.reset();
+}
+
+QCoro::Task<void> UserManager::loadUser()
+{
+    loadUserNow();
+    co_return;
+}
+
+void UserManager::loadUserNow()
+{
+    const std::optional<QString> stored = LocalStore::instance().user();
+    if (!stored)
+        return;
+    reset();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (stored->trimmed() == QLatin1String("null"))
+            return;
+        throw ApiError(QStringLiteral("Utilisateur enregistré illisible"), ApiError::Kind::Decode);
+    }
+    m_user = doc.object();
+    const QJsonValue list = m_user->value(QStringLiteral("etablissements"));
+    if (list.isUndefined() || list.isNull())
+        return;
+    if (!list.isArray())
+        throw ApiError(QStringLiteral("Établissements illisibles"), ApiError::Kind::Type);
+    const QJsonArray array = list.toArray();
+    if (array.isEmpty())
+        return;
+    if (!array.at(0).isObject())
+        throw ApiError(QStringLiteral("Établissements illisibles"), ApiError::Kind::Type);
+    const QJsonValue est = array.at(0).toObject().value(QStringLiteral("etablissement_sante"));
+    if (est.isObject())
+        m_establishment = est.toObject();
+}
+
+QString UserManager::field(const QString &key) const
+{
+    if (!m_establishment)
+        return QString();
+    const QJsonValue v = m_establishment->value(key);
+    if (v.isNull() || v.isUndefined())
+        return QString();
+    return Format::text(v);
+}
+
+QString establishmentAddressLine()
+{
+    const UserManager &u = UserManager::instance();
+    return u.adresse() + QStringLiteral(" , ") + u.ville() + QStringLiteral(" , ") + u.pays();
+}

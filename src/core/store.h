@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+// Where secrets live: the OS credential store in the product, memory in tests.
+class SecretStore
+{
+public:
+    virtual ~SecretStore() = default;
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    // False when the store could not keep the value.
+    virtual QCoro::Task<bool> write(QString key, QString value) = 0;
+    virtual QCoro::Task<bool> remove(QString key) = 0;
+};
+
+class MemorySecretStore : public SecretStore
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<bool> write(QString key, QString value) override;
+    QCoro::Task<bool> remove(QString key) override;
+    // Tests: make the next writes fail.
+    void setFailWrites(bool fail) { m_failWrites = fail; }
+
+private:
+    std::map<QString, QString> m_values;
+    bool m_failWrites = false;
+};
+
+// QtKeychain (Windows Credential Manager, Secret Service). When no credential
+// store answers, the secret lives in memory for this run only and never in a file.
+class KeychainSecretStore : public SecretStore
+{
+public:
+    explicit KeychainSecretStore(QString service = QStringLiteral("Mirvola"));
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<bool> write(QString key, QString value) override;
+    QCoro::Task<bool> remove(QString key) override;
+
+private:
+    QString m_service;
+    bool m_unavailable = false;
+    MemorySecretStore m_fallback;
+};
+
+// The local store: `connection_mode`, `user`, `imprimante_adresse` in QSettings,
+// `token` in the SecretStore.
+class LocalStore
+{
+public:
+    static LocalStore &instance();
+
+    // Start-up and tests pick the files and the secret store.
+    void useSettingsFile(const QString &iniPath);
+    void useSecretStore(std::unique_ptr<SecretStore> store);
+    QSettings &settings();
+    SecretStore &secrets();
+
+    QCoro::Task<std::optional<QString>> token();
+    QCoro::Task<bool> setToken(QString token);
+    QCoro::Task<bool> removeToken();
+
+    std::optional<QString> user();
+    void setUser(const QString &json);
+
+    std::optional<bool> connectionMode();
+    void setConnectionMode(bool online);
+
+    std::optional<QString> printerAddress();
+    void setPrinterAddress(const QString &address);
+
+private:
+    LocalStore();
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<SecretStore> m_secrets;
+};

@@ -1,0 +1,14 @@
+#include "core/widgets/startup.h"
+
+#include "core/config.h"
+#include "core/widgets/theme.h"
+
+#include <QApplication>
+
+void startUp(QApplication &app)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Mirvola"));
+    QCoreApplication::setApplicationName(QStringLiteral("Mirvola"));
+    AppConfig::loadServerSettings(AppConfig::defaultSystemIniPath(), AppConfig::defaultUserIniPath());
+    Theme::apply(app);
+}

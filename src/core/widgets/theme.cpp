@@ -1,0 +1,69 @@
+#include "core/widgets/theme.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QPalette>
+
+namespace Theme {
+
+namespace {
+QString g_ui = QStringLiteral("Poppins");
+QString g_title = QStringLiteral("Inter");
+bool g_loaded = false;
+} // namespace
+
+void loadFonts()
+{
+    if (g_loaded)
+        return;
+    g_loaded = true;
+    QDirIterator it(QStringLiteral(":/fonts"));
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id < 0)
+            continue;
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty())
+            continue;
+        if (path.contains(QLatin1String("poppins")))
+            g_ui = families.first();
+        else if (path.contains(QLatin1String("Inter")))
+            g_title = families.first();
+    }
+}
+
+QString uiFamily() { return g_ui; }
+QString titleFamily() { return g_title; }
+
+QFont font(qreal pixelSize, int weight, const QString &family)
+{
+    QFont f(family.isEmpty() ? g_ui : family);
+    f.setPixelSize(qMax(1, qRound(pixelSize)));
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    return f;
+}
+
+QString rgba(const QColor &c, qreal alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF() * alpha);
+}
+
+void apply(QApplication &app)
+{
+    loadFonts();
+    QFont base(g_ui);
+    base.setPixelSize(14);
+    app.setFont(base);
+    QPalette pal = app.palette();
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::Highlight, primary);
+    pal.setColor(QPalette::Link, primary);
+    pal.setColor(QPalette::WindowText, textDark);
+    pal.setColor(QPalette::Text, textDark);
+    pal.setColor(QPalette::Base, Qt::white);
+    app.setPalette(pal);
+}
+
+} // namespace Theme

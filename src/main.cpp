@@ -1,0 +1,14 @@
+#include "core/widgets/myapp.h"
+#include "core/widgets/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    startUp(app);
+    MyApp window;
+    window.resize(1280, 800);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,87 @@
+#include "support/fixture.h"
+
+#include "core/config.h"
+#include "core/infoetablissement.h"
+#include "core/store.h"
+#include "core/widgets/notification.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QTest>
+#include <QtTest>
+
+TestEnv::TestEnv() { reset(); }
+
+TestEnv::~TestEnv() = default;
+
+void TestEnv::reset()
+{
+    closeToasts();
+    m_server = std::make_unique<DevServer>();
+    if (!m_server->loadSeed())
+        qFatal("demo seed not readable");
+    if (m_server->start() == 0)
+        qFatal("stand-in server could not listen");
+    AppConfig::setBaseUrl(m_server->baseUrl());
+    auto secrets = std::make_unique<MemorySecretStore>();
+    m_secrets = secrets.get();
+    LocalStore::instance().useSecretStore(std::move(secrets));
+    ++m_generation;
+    LocalStore::instance().useSettingsFile(settingsPath());
+    LocalStore::instance().settings().clear();
+    LocalStore::instance().settings().sync();
+    UserManager::instance().reset();
+    m_token.clear();
+}
+
+QString TestEnv::settingsPath() const { return m_dir.filePath(QStringLiteral("settings-%1.ini").arg(m_generation)); }
+
+void TestEnv::signIn(qint64 userId)
+{
+    m_token = m_server->issueToken(userId);
+    const auto user = m_server->findById(QStringLiteral("users"), userId);
+    // The token goes through the credential store interface like a real sign-in.
+    bool done = false;
+    [](LocalStore &store, QString token, bool &flag) -> QCoro::Task<void> {
+        co_await store.setToken(token);
+        flag = true;
+    }(LocalStore::instance(), m_token, done);
+    QTRY_VERIFY(done);
+    if (user)
+        LocalStore::instance().setUser(
+            QString::fromUtf8(QJsonDocument(DevServer::publicUser(*user)).toJson(QJsonDocument::Compact)));
+}
+
+QList<ToastWidget *> TestEnv::toasts() { return ToastHost::instance().toasts(); }
+
+QStringList TestEnv::toastTexts()
+{
+    QStringList out;
+    for (ToastWidget *t : toasts())
+        out << t->message();
+    return out;
+}
+
+bool TestEnv::hasToast(const QString &text, bool success)
+{
+    for (ToastWidget *t : toasts())
+        if (t->message() == text && t->success() == success)
+            return true;
+    return false;
+}
+
+void TestEnv::closeToasts()
+{
+    for (ToastWidget *t : ToastHost::instance().toasts())
+        delete t;
+}
+
+QString TestEnv::outputPath(const QString &fileName)
+{
+    QString dir = qEnvironmentVariable("MIRVOLA_TEST_OUTPUT");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("mirvola-test-output"));
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(fileName);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "devserver.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class ToastWidget;
+class MemorySecretStore;
+
+// The shared frame of every test that talks to the stand-in server: the server
+// in-process on 127.0.0.1, the base URL pointed at it, an in-memory credential
+// store and a temporary settings file.
+class TestEnv
+{
+public:
+    TestEnv();
+    ~TestEnv();
+
+    DevServer &server() { return *m_server; }
+    MemorySecretStore &secrets() { return *m_secrets; }
+    QString settingsPath() const;
+
+    // Stores a valid token and the user record as a sign-in would.
+    void signIn(qint64 userId = 1);
+    QString token() const { return m_token; }
+
+    // A fresh server, store and settings for the next case.
+    void reset();
+
+    // Toasts currently shown, newest last.
+    static QList<ToastWidget *> toasts();
+    static QStringList toastTexts();
+    static bool hasToast(const QString &text, bool success);
+    static void closeToasts();
+
+    // A folder under the build tree for pictures a person may review.
+    static QString outputPath(const QString &fileName);
+
+private:
+    std::unique_ptr<DevServer> m_server;
+    MemorySecretStore *m_secrets = nullptr;
+    QTemporaryDir m_dir;
+    QString m_token;
+    int m_generation = 0;
+};
