@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QMap>
 #include <QPalette>
+#include <cstdlib>
 
 namespace Theme {
 
@@ -11,6 +13,8 @@ namespace {
 QString g_ui = QStringLiteral("Poppins");
 QString g_title = QStringLiteral("Inter");
 bool g_loaded = false;
+// Some packaged weights carry a family name of their own ("Poppins SemiBold").
+QMap<int, QString> g_poppinsByWeight;
 } // namespace
 
 void loadFonts()
@@ -27,8 +31,12 @@ void loadFonts()
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty())
             continue;
-        if (path.contains(QLatin1String("poppins")))
-            g_ui = families.first();
+        if (path.contains(QLatin1String("poppins"))) {
+            const int weight = path.section(QLatin1Char('-'), 2, 2).toInt();
+            g_poppinsByWeight.insert(weight, families.first());
+            if (weight == 400)
+                g_ui = families.first();
+        }
         else if (path.contains(QLatin1String("Inter")))
             g_title = families.first();
     }
@@ -39,7 +47,19 @@ QString titleFamily() { return g_title; }
 
 QFont font(qreal pixelSize, int weight, const QString &family)
 {
-    QFont f(family.isEmpty() ? g_ui : family);
+    QString fam = family;
+    if (fam.isEmpty()) {
+        fam = g_ui;
+        if (!g_poppinsByWeight.isEmpty()) {
+            // The packaged weight closest to the one asked for.
+            auto best = g_poppinsByWeight.cbegin();
+            for (auto it = g_poppinsByWeight.cbegin(); it != g_poppinsByWeight.cend(); ++it)
+                if (std::abs(it.key() - weight) < std::abs(best.key() - weight))
+                    best = it;
+            fam = best.value();
+        }
+    }
+    QFont f(fam);
     f.setPixelSize(qMax(1, qRound(pixelSize)));
     f.setWeight(static_cast<QFont::Weight>(weight));
     return f;
