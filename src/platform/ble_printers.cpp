@@ -9,6 +9,7 @@
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -63,8 +64,14 @@ QString deviceAddress(const QBluetoothDeviceInfo &info)
     return info.deviceUuid().toString(QUuid::WithoutBraces);
 }
 
-QString notConnected() { return QStringLiteral("L'imprimante Bluetooth n'est pas connectée"); }
-QString sendFailed() { return QStringLiteral("Échec de l'envoi à l'imprimante Bluetooth"); }
+QString notConnected()
+{
+    return QStringLiteral("L'imprimante Bluetooth n'est pas connectée");
+}
+QString sendFailed()
+{
+    return QStringLiteral("Échec de l'envoi à l'imprimante Bluetooth");
+}
 
 } // namespace
 
@@ -73,7 +80,10 @@ BlePrinterBackend::BlePrinterBackend(QObject *parent)
 {
 }
 
-BlePrinterBackend::~BlePrinterBackend() { dropLink(); }
+BlePrinterBackend::~BlePrinterBackend()
+{
+    dropLink();
+}
 
 QCoro::Task<void> BlePrinterBackend::startScan()
 {
@@ -119,8 +129,8 @@ void BlePrinterBackend::deviceFound(const QBluetoothDeviceInfo &info)
 
 bool BlePrinterBackend::linkUsable(const QString &address) const
 {
-    return m_link.address == address && m_link.controller && m_link.service
-        && m_link.controller->state() != QLowEnergyController::UnconnectedState;
+    return m_link.address == address && m_link.controller && m_link.service &&
+           m_link.controller->state() != QLowEnergyController::UnconnectedState;
 }
 
 void BlePrinterBackend::dropLink()
@@ -271,8 +281,7 @@ QCoro::Task<void> BlePrinterBackend::send(PrinterInfo printer, QByteArray bytes)
             if (service->error() != QLowEnergyService::NoError)
                 throw ApiError(sendFailed());
             co_await QCoro::sleepFor(kUnacknowledgedPause);
-            if (!self || !controller || !service
-                || controller->state() == QLowEnergyController::UnconnectedState)
+            if (!self || !controller || !service || controller->state() == QLowEnergyController::UnconnectedState)
                 throw ApiError(notConnected());
         }
     }

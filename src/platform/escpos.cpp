@@ -42,20 +42,35 @@ QByteArray initialize()
     return out;
 }
 
-QByteArray selectCodePage(int page) { return command(ESC, 't', page); }
+QByteArray selectCodePage(int page)
+{
+    return command(ESC, 't', page);
+}
 
-QByteArray emphasis(bool on) { return command(ESC, 'E', on ? 1 : 0); }
+QByteArray emphasis(bool on)
+{
+    return command(ESC, 'E', on ? 1 : 0);
+}
 
 QByteArray characterSize(bool doubleWidth, bool doubleHeight)
 {
     return command(GS, '!', sizeByte(doubleWidth, doubleHeight));
 }
 
-QByteArray justification(Align align) { return command(ESC, 'a', static_cast<int>(align)); }
+QByteArray justification(Align align)
+{
+    return command(ESC, 'a', static_cast<int>(align));
+}
 
-QByteArray feedLines(int lines) { return command(ESC, 'd', lines); }
+QByteArray feedLines(int lines)
+{
+    return command(ESC, 'd', lines);
+}
 
-QByteArray fullCut() { return command(GS, 'V', 0); }
+QByteArray fullCut()
+{
+    return command(GS, 'V', 0);
+}
 
 int columnCapacity(int units, bool doubleWidth)
 {
@@ -166,7 +181,7 @@ Encoder &Encoder::row(const QList<Column> &columns)
 {
     struct Cell
     {
-        QList<QByteArray> pieces;
+        QList<QByteArray> chunks;
         int capacity;
         int span; // characters of its own width from its start to the next column
         Style style;
@@ -185,29 +200,29 @@ Encoder &Encoder::row(const QList<Column> &columns)
         cell.span = units * kUnitChars / (column.style.doubleWidth ? 2 : 1);
         for (const QByteArray &paragraph : encodeText(column.text).split(LF)) {
             if (paragraph.isEmpty())
-                cell.pieces.append(QByteArray());
+                cell.chunks.append(QByteArray());
             for (qsizetype at = 0; at < paragraph.size(); at += cell.capacity)
-                cell.pieces.append(paragraph.mid(at, cell.capacity));
+                cell.chunks.append(paragraph.mid(at, cell.capacity));
         }
         cells.append(cell);
     }
 
     qsizetype lines = 1;
     for (const Cell &cell : cells)
-        lines = std::max(lines, cell.pieces.size());
+        lines = std::max(lines, cell.chunks.size());
 
     // Columns are laid out with spaces, so the line must start at the left margin.
     setAlign(Align::Left);
     for (qsizetype line = 0; line < lines; ++line) {
         qsizetype last = -1;
         for (qsizetype i = 0; i < cells.size(); ++i) {
-            if (line < cells[i].pieces.size() && !cells[i].pieces[line].isEmpty())
+            if (line < cells[i].chunks.size() && !cells[i].chunks[line].isEmpty())
                 last = i;
         }
         for (qsizetype i = 0; i <= last; ++i) {
             const Cell &cell = cells[i];
-            const QByteArray piece = line < cell.pieces.size() ? cell.pieces[line] : QByteArray();
-            QByteArray text = aligned(piece, cell.capacity, cell.style.align);
+            const QByteArray chunk = line < cell.chunks.size() ? cell.chunks[line] : QByteArray();
+            QByteArray text = aligned(chunk, cell.capacity, cell.style.align);
             text += QByteArray(std::max(0, cell.span - static_cast<int>(text.size())), ' ');
             if (i == last) {
                 // Nothing is sent past the last text: a full line followed by a

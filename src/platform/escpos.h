@@ -30,13 +30,13 @@ inline constexpr int kCodePageLatin1 = 16;
 enum class Align { Left = 0, Center = 1, Right = 2 };
 
 // The commands, named as the ESC/POS manuals name them.
-QByteArray initialize();                                 // ESC @
-QByteArray selectCodePage(int page);                     // ESC t n
-QByteArray emphasis(bool on);                            // ESC E n
+QByteArray initialize();                                       // ESC @
+QByteArray selectCodePage(int page);                           // ESC t n
+QByteArray emphasis(bool on);                                  // ESC E n
 QByteArray characterSize(bool doubleWidth, bool doubleHeight); // GS ! n
-QByteArray justification(Align align);                   // ESC a n
-QByteArray feedLines(int lines);                         // ESC d n
-QByteArray fullCut();                                    // GS V 0
+QByteArray justification(Align align);                         // ESC a n
+QByteArray feedLines(int lines);                               // ESC d n
+QByteArray fullCut();                                          // GS V 0
 
 struct Style
 {

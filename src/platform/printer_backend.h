@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoroFuture>
+#include <QCoroTask>
 #include <QFuture>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QPromise>
 #include <QString>
-#include <QCoroFuture>
-#include <QCoroTask>
 #include <thread>
 #include <type_traits>
 
@@ -53,8 +53,9 @@ Q_SIGNALS:
 
 // Runs a blocking call (spooler APIs) on a thread of its own and resumes the
 // awaiting coroutine on the caller's thread. `work` must not throw nor touch QObjects.
-template<typename Work>
-QFuture<std::invoke_result_t<Work>> runBlocking(Work work)
+// Keep the future in a variable before awaiting it: GCC 12 destroys a lambda
+// written inside a co_await expression twice.
+template <typename Work> QFuture<std::invoke_result_t<Work>> runBlocking(Work work)
 {
     using Result = std::invoke_result_t<Work>;
     QPromise<Result> promise;

@@ -32,8 +32,7 @@ QByteArray SaleReceipt::toBytes() const
         out.row({
             Column{line.designation, 6, Style{.align = Align::Left}},
             Column{QString::number(line.quantite), 2, Style{.align = Align::Center}},
-            Column{formatAmount(line.prixPublic * static_cast<double>(line.quantite)), 4,
-                   Style{.align = Align::Right}},
+            Column{formatAmount(line.prixPublic * static_cast<double>(line.quantite)), 4, Style{.align = Align::Right}},
         });
     }
     out.rule();

@@ -48,29 +48,32 @@ QList<Queue> listQueues()
 
 bool queueExists(const QByteArray &name, const QByteArray &instance)
 {
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
-                                         instance.isEmpty() ? nullptr : instance.constData());
+    cups_dest_t *dest =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), instance.isEmpty() ? nullptr : instance.constData());
     if (!dest)
         return false;
     cupsFreeDests(1, dest);
     return true;
 }
 
-QString lastError() { return QString::fromUtf8(cupsLastErrorString()); }
+QString lastError()
+{
+    return QString::fromUtf8(cupsLastErrorString());
+}
 
 Outcome printRaw(const QByteArray &queue, const QByteArray &bytes)
 {
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), "Reçu de vente", 0, nullptr);
     if (job <= 0)
         return {false, QStringLiteral("Impossible de créer la tâche d'impression : %1").arg(lastError())};
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, "recu", CUPS_FORMAT_RAW, 1)
-        != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, "recu", CUPS_FORMAT_RAW, 1) !=
+        HTTP_STATUS_CONTINUE) {
         const QString error = lastError();
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         return {false, QStringLiteral("Impossible d'envoyer le reçu à l'imprimante : %1").arg(error)};
     }
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), static_cast<size_t>(bytes.size()))
-        != HTTP_STATUS_CONTINUE) {
+    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), static_cast<size_t>(bytes.size())) !=
+        HTTP_STATUS_CONTINUE) {
         const QString error = lastError();
         cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData());
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
@@ -95,7 +98,8 @@ QCoro::Task<void> CupsPrinterBackend::startScan()
 {
     QPointer self(this);
     const quint64 scan = ++m_scan;
-    const QList<Queue> queues = co_await runBlocking([] { return listQueues(); });
+    auto listing = runBlocking([] { return listQueues(); });
+    const QList<Queue> queues = co_await listing;
     if (!self || scan != self->m_scan)
         co_return;
     QList<PrinterInfo> found;
@@ -117,14 +121,16 @@ QCoro::Task<bool> CupsPrinterBackend::connectPrinter(PrinterInfo printer)
     const auto [name, instance] = splitAddress(printer.address);
     if (name.isEmpty())
         co_return false;
-    co_return co_await runBlocking([name, instance] { return queueExists(name, instance); });
+    auto lookup = runBlocking([name, instance] { return queueExists(name, instance); });
+    co_return co_await lookup;
 }
 
 QCoro::Task<void> CupsPrinterBackend::send(PrinterInfo printer, QByteArray bytes)
 {
     // An instance only names a set of options; the job goes to its queue.
     const QByteArray queue = splitAddress(printer.address).first;
-    const Outcome outcome = co_await runBlocking([queue, bytes] { return printRaw(queue, bytes); });
+    auto job = runBlocking([queue, bytes] { return printRaw(queue, bytes); });
+    const Outcome outcome = co_await job;
     if (!outcome.ok)
         throw ApiError(outcome.error);
 }

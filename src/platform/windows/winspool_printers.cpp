@@ -23,9 +23,9 @@ struct Outcome
 QString systemError(DWORD code)
 {
     wchar_t *text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
     QString out = length ? QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed()
                          : QStringLiteral("erreur %1").arg(code);
     if (text)
@@ -77,14 +77,14 @@ Outcome printRaw(const std::wstring &name, const QByteArray &bytes)
 
     Outcome outcome{true, {}};
     if (StartDocPrinterW(handle, 1, reinterpret_cast<LPBYTE>(&doc)) == 0) {
-        outcome = {false, QStringLiteral("Impossible de créer la tâche d'impression : %1")
-                              .arg(systemError(GetLastError()))};
+        outcome = {false,
+                   QStringLiteral("Impossible de créer la tâche d'impression : %1").arg(systemError(GetLastError()))};
         ClosePrinter(handle);
         return outcome;
     }
     if (!StartPagePrinter(handle)) {
-        outcome = {false, QStringLiteral("Impossible d'envoyer le reçu à l'imprimante : %1")
-                              .arg(systemError(GetLastError()))};
+        outcome = {false,
+                   QStringLiteral("Impossible d'envoyer le reçu à l'imprimante : %1").arg(systemError(GetLastError()))};
     } else {
         qsizetype sent = 0;
         while (outcome.ok && sent < bytes.size()) {
@@ -99,8 +99,7 @@ Outcome printRaw(const std::wstring &name, const QByteArray &bytes)
         EndPagePrinter(handle);
     }
     if (!EndDocPrinter(handle) && outcome.ok) {
-        outcome = {false,
-                   QStringLiteral("L'imprimante a refusé le reçu : %1").arg(systemError(GetLastError()))};
+        outcome = {false, QStringLiteral("L'imprimante a refusé le reçu : %1").arg(systemError(GetLastError()))};
     }
     ClosePrinter(handle);
     return outcome;
@@ -112,7 +111,8 @@ QCoro::Task<void> WinspoolPrinterBackend::startScan()
 {
     QPointer self(this);
     const quint64 scan = ++m_scan;
-    const QStringList names = co_await runBlocking([] { return listPrinters(); });
+    auto listing = runBlocking([] { return listPrinters(); });
+    const QStringList names = co_await listing;
     if (!self || scan != self->m_scan)
         co_return;
     QList<PrinterInfo> found;
@@ -122,7 +122,10 @@ QCoro::Task<void> WinspoolPrinterBackend::startScan()
     Q_EMIT self->devicesChanged(found);
 }
 
-void WinspoolPrinterBackend::stopScan() { ++m_scan; }
+void WinspoolPrinterBackend::stopScan()
+{
+    ++m_scan;
+}
 
 QCoro::Task<bool> WinspoolPrinterBackend::connectPrinter(PrinterInfo printer)
 {
@@ -130,13 +133,15 @@ QCoro::Task<bool> WinspoolPrinterBackend::connectPrinter(PrinterInfo printer)
     if (printer.address.isEmpty())
         co_return false;
     const std::wstring name = printer.address.toStdWString();
-    co_return co_await runBlocking([name] { return printerExists(name); });
+    auto lookup = runBlocking([name] { return printerExists(name); });
+    co_return co_await lookup;
 }
 
 QCoro::Task<void> WinspoolPrinterBackend::send(PrinterInfo printer, QByteArray bytes)
 {
     const std::wstring name = printer.address.toStdWString();
-    const Outcome outcome = co_await runBlocking([name, bytes] { return printRaw(name, bytes); });
+    auto job = runBlocking([name, bytes] { return printRaw(name, bytes); });
+    const Outcome outcome = co_await job;
     if (!outcome.ok)
         throw ApiError(outcome.error);
 }
