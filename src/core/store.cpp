@@ -9,6 +9,21 @@ const QString kToken = QStringLiteral("token");
 const QString kUser = QStringLiteral("user");
 const QString kConnectionMode = QStringLiteral("connection_mode");
 const QString kPrinter = QStringLiteral("imprimante_adresse");
+
+// QSettings keeps its first error for good, so only a change of status tells that
+// this write failed; isWritable() is asked afresh each time.
+bool writeSetting(QSettings &settings, const QString &key, const std::optional<QString> &value)
+{
+    if (!settings.isWritable())
+        return false;
+    const QSettings::Status before = settings.status();
+    if (value)
+        settings.setValue(key, *value);
+    else
+        settings.remove(key);
+    settings.sync();
+    return before != QSettings::NoError || settings.status() == QSettings::NoError;
+}
 } // namespace
 
 QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key)
@@ -16,7 +31,8 @@ QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key)
     auto it = m_values.find(key);
     if (it == m_values.end())
         co_return std::nullopt;
-    co_return it->second;
+    // A copy: QCoro 0.8 moves from an lvalue handed to co_return, which would empty the map.
+    co_return std::optional<QString>(it->second);
 }
 
 QCoro::Task<bool> MemorySecretStore::write(QString key, QString value)
@@ -118,11 +134,8 @@ std::optional<QString> LocalStore::user()
     return m_settings->value(kUser).toString();
 }
 
-void LocalStore::setUser(const QString &json)
-{
-    m_settings->setValue(kUser, json);
-    m_settings->sync();
-}
+bool LocalStore::setUser(const QString &json) { return writeSetting(*m_settings, kUser, json); }
+bool LocalStore::removeUser() { return writeSetting(*m_settings, kUser, std::nullopt); }
 
 std::optional<bool> LocalStore::connectionMode()
 {

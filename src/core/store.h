@@ -66,7 +66,9 @@ public:
     QCoro::Task<bool> removeToken();
 
     std::optional<QString> user();
-    void setUser(const QString &json);
+    // False when the settings file could not be written.
+    bool setUser(const QString &json);
+    bool removeUser();
 
     std::optional<bool> connectionMode();
     void setConnectionMode(bool online);

@@ -3,17 +3,9 @@
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "screens/auth/login.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-MyApp::ScreenFactory &homeFactory()
-{
-    static MyApp::ScreenFactory factory;
-    return factory;
-}
-} // namespace
 
 MyApp::MyApp(QWidget *parent)
     : QWidget(parent)
@@ -33,13 +25,4 @@ MyApp::MyApp(QWidget *parent)
     m_stack->push(createHome());
 }
 
-void MyApp::setHomeFactory(ScreenFactory factory) { homeFactory() = std::move(factory); }
-
-QWidget *MyApp::createHome()
-{
-    if (homeFactory())
-        return homeFactory()();
-    auto *placeholder = new QLabel(QStringLiteral("Mirvola"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    return placeholder;
-}
+QWidget *MyApp::createHome() { return new LoginPage; }

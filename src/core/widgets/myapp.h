@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 class NavigationStack;
 
@@ -11,12 +10,10 @@ class MyApp : public QWidget
 {
     Q_OBJECT
 public:
-    using ScreenFactory = std::function<QWidget *()>;
     explicit MyApp(QWidget *parent = nullptr);
     NavigationStack *navigation() const { return m_stack; }
 
-    // The first screen; the sign-in page registers itself.
-    static void setHomeFactory(ScreenFactory factory);
+    // The first screen: the sign-in page.
     static QWidget *createHome();
 
 private:

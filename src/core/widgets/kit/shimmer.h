@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+class QVariantAnimation;
+
+// A plain placeholder shape. Under a Shimmer it is painted in the shimmer's base
+// colour with the sweeping highlight; elsewhere in its own fill colour. A valid
+// border colour adds a 1-pixel border. Expands horizontally unless given a width.
+class ShimmerBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ShimmerBar(int height, qreal radius = 8, QColor fill = Qt::white, QColor border = QColor(),
+                        QWidget *parent = nullptr);
+
+    qreal radius() const { return m_radius; }
+    QColor fill() const { return m_fill; }
+    QColor border() const { return m_border; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qreal m_radius;
+    QColor m_fill;
+    QColor m_border;
+};
+
+// A loading placeholder: a container whose ShimmerBar descendants are painted in
+// a base colour while a band of a lighter highlight colour sweeps across them
+// again and again (clipped to the bars; the space between them stays clear).
+//
+//   auto *sh = new Shimmer(Theme::grey200, Theme::grey100);   // one band over the column
+//   for (int i = 0; i < 6; ++i)
+//       sh->addBar(44, 8, 8);                                  // height, radius, space after
+//
+// Other arrangements: build rows or grids of ShimmerBars inside widgets placed in
+// columnLayout(); every bar below the Shimmer takes part in the sweep. With
+// Sweep::PerBar each bar gets a band of its own instead of one band over the whole.
+class Shimmer : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Sweep { Column, PerBar };
+
+    explicit Shimmer(QColor base = QColor(0xEE, 0xEE, 0xEE), QColor highlight = QColor(0xF5, 0xF5, 0xF5),
+                     Sweep sweep = Sweep::Column, QWidget *parent = nullptr);
+
+    // The column the bars go into (no margins, no spacing of its own).
+    QVBoxLayout *columnLayout() const { return m_column; }
+    // Appends a full-width bar, then `spaceAfter` pixels of space.
+    ShimmerBar *addBar(int height, qreal radius = 8, int spaceAfter = 0, QColor fill = Qt::white,
+                       QColor border = QColor());
+    void addSpacing(int pixels);
+
+    QColor baseColor() const { return m_base; }
+    QColor highlightColor() const { return m_highlight; }
+    Sweep sweep() const { return m_sweep; }
+    // Position of the band, 0 to 1 across the swept width; it loops while shown.
+    qreal phase() const { return m_phase; }
+    // Period of one sweep.
+    static constexpr int kPeriodMs = 1500;
+
+    // The brush a bar paints with, in the bar's own coordinates.
+    QBrush brushFor(const QWidget *bar) const;
+    // The shimmer a bar belongs to, if any.
+    static Shimmer *of(const QWidget *bar);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void repaintBars();
+
+    QColor m_base;
+    QColor m_highlight;
+    Sweep m_sweep;
+    qreal m_phase = 0.0;
+    QVBoxLayout *m_column;
+    QVariantAnimation *m_animation;
+};

@@ -1,0 +1,879 @@
+#include "core/widgets/sidebar.h"
+
+#include "core/config.h"
+#include "core/format.h"
+#include "core/http.h"
+#include "core/query.h"
+#include "core/store.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/navigation.h"
+#include "core/widgets/theme.h"
+#include "screens/admin/admin_layout.h"
+#include "screens/admin/page_table.h"
+#include "screens/auth/login.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <functional>
+
+namespace {
+
+QString g_avatarBase;
+
+const QColor kGreen = Theme::brand;
+const QColor kLightGreen(0xE7, 0xF6, 0xE9);
+const QColor kOpenGrey(0xF3, 0xF4, 0xF6);
+const QColor kHoverGrey(0xF8, 0xF9, 0xFA);
+const QColor kIconGrey(0x6B, 0x72, 0x80);
+const QColor kBarGrey(0xE5, 0xE7, 0xEB);
+const QColor kLineGrey(0xEC, 0xEE, 0xF1);
+const QColor kLightRed(0xFD, 0xEC, 0xEC);
+const QColor kRed = Theme::danger;
+
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    t = qBound(0.0, t, 1.0);
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+QColor clear(const QColor &c)
+{
+    QColor out = c;
+    out.setAlphaF(0);
+    return out;
+}
+
+// Rows of the narrow menu get a slightly smaller text so group titles fit.
+qreal rowFontSize(const QWidget *row)
+{
+    return row->width() < 200 ? 13.0 : 14.0;
+}
+
+QFrame *line(QWidget *parent)
+{
+    auto *l = new QFrame(parent);
+    l->setFixedHeight(1);
+    l->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kLineGrey.name()));
+    return l;
+}
+
+} // namespace
+
+namespace SidebarParts {
+
+// One animated value between 0 and 1 that repaints its owner as it moves.
+class Tween : public QObject
+{
+public:
+    Tween(QWidget *owner, int ms)
+        : QObject(owner)
+        , m_owner(owner)
+        , m_anim(new QVariantAnimation(this))
+    {
+        m_anim->setDuration(ms);
+        m_anim->setEasingCurve(QEasingCurve::InOutCubic);
+        connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { step(v.toReal()); });
+    }
+    qreal value() const { return m_value; }
+    qreal target() const { return m_target; }
+    void to(qreal target, bool animate)
+    {
+        m_target = target;
+        m_anim->stop();
+        if (!animate || qFuzzyCompare(1.0 + m_value, 1.0 + target)) {
+            step(target);
+            return;
+        }
+        m_anim->setStartValue(m_value);
+        m_anim->setEndValue(target);
+        m_anim->start();
+    }
+    std::function<void(qreal)> onStep;
+
+private:
+    void step(qreal v)
+    {
+        m_value = v;
+        m_owner->update();
+        if (onStep)
+            onStep(v);
+    }
+    QWidget *m_owner;
+    QVariantAnimation *m_anim;
+    qreal m_value = 0.0;
+    qreal m_target = 0.0;
+};
+
+// A row that acts on a click, Enter or Space.
+class ClickRow : public QWidget
+{
+public:
+    explicit ClickRow(QWidget *parent)
+        : QWidget(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+            onClick();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
+            onClick) {
+            onClick();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+    void enterEvent(QEnterEvent *event) override
+    {
+        m_hovered = true;
+        update();
+        QWidget::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        m_hovered = false;
+        update();
+        QWidget::leaveEvent(event);
+    }
+    bool m_hovered = false;
+};
+
+class EntryRow : public ClickRow
+{
+public:
+    EntryRow(Icons::Icon icon, const QString &label, int index, bool danger, QWidget *parent)
+        : ClickRow(parent)
+        , m_icon(icon)
+        , m_label(label)
+        , m_index(index)
+        , m_danger(danger)
+        , m_tween(new Tween(this, Sidebar::kEntryMs))
+    {
+        setObjectName(danger ? QStringLiteral("logoutEntry") : QStringLiteral("menuEntry"));
+        setProperty("label", label);
+        setProperty("highlighted", false);
+        setFixedHeight(44);
+        setAccessibleName(label);
+    }
+    int index() const { return m_index; }
+    void setHighlighted(bool on, bool animate)
+    {
+        setProperty("highlighted", on);
+        m_tween->to(on ? 1.0 : 0.0, animate);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const qreal t = m_tween->value();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0, 2, 0, -2);
+        const QColor tint = m_danger ? kLightRed : kLightGreen;
+        QColor bg = mix(clear(tint), tint, t);
+        if (m_hovered && t < 0.01)
+            bg = kHoverGrey;
+        p.setPen(Qt::NoPen);
+        p.setBrush(bg);
+        p.drawRoundedRect(box, 12, 12);
+
+        const QRectF tile(6, box.center().y() - 15, 30, 30);
+        if (!m_danger && t > 0) {
+            p.setBrush(mix(clear(Qt::white), Qt::white, t));
+            p.drawRoundedRect(tile, 10, 10);
+        }
+        const QColor iconColor = m_danger ? kRed : mix(kIconGrey, kGreen, t);
+        Icons::paint(p, m_icon, tile.adjusted(7, 7, -7, -7), iconColor);
+
+        QFont f = Theme::font(rowFontSize(this), t > 0.5 ? QFont::Bold : QFont::Medium);
+        p.setFont(f);
+        p.setPen(m_danger ? mix(Theme::textDark, kRed, t) : mix(Theme::textDark, kGreen, t));
+        const QRectF textRect(46, box.top(), box.width() - 46 - 22, box.height());
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(f).elidedText(m_label, Qt::ElideRight, int(textRect.width())));
+        if (!m_danger && t > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(mix(clear(kGreen), kGreen, t));
+            p.drawEllipse(QPointF(box.right() - 12, box.center().y()), 3, 3);
+        }
+    }
+
+private:
+    Icons::Icon m_icon;
+    QString m_label;
+    int m_index;
+    bool m_danger;
+    Tween *m_tween;
+};
+
+class GroupHeader : public ClickRow
+{
+public:
+    GroupHeader(Icons::Icon icon, const QString &title, QWidget *parent)
+        : ClickRow(parent)
+        , m_icon(icon)
+        , m_title(title)
+        , m_open(new Tween(this, Sidebar::kEntryMs))
+        , m_active(new Tween(this, Sidebar::kEntryMs))
+        , m_chevron(new Tween(this, Sidebar::kExpandMs))
+    {
+        setObjectName(QStringLiteral("menuGroup"));
+        setProperty("title", title);
+        setProperty("open", false);
+        setProperty("active", false);
+        setFixedHeight(44);
+        setAccessibleName(title);
+    }
+    void setState(bool open, bool active, bool animate)
+    {
+        setProperty("open", open);
+        setProperty("active", active);
+        m_open->to(open ? 1.0 : 0.0, animate);
+        m_active->to(active ? 1.0 : 0.0, animate);
+        m_chevron->to(open ? 1.0 : 0.0, animate);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const qreal o = m_open->value();
+        const qreal a = m_active->value();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0, 2, 0, -2);
+        // Open wins over active for the background.
+        QColor bg = mix(mix(clear(kLightGreen), kLightGreen, a), kOpenGrey, o);
+        if (m_hovered && o < 0.01 && a < 0.01)
+            bg = kHoverGrey;
+        p.setPen(Qt::NoPen);
+        p.setBrush(bg);
+        p.drawRoundedRect(box, 12, 12);
+
+        const QRectF tile(6, box.center().y() - 15, 30, 30);
+        const QColor tileColor = mix(mix(clear(kLightGreen), kLightGreen, o), Qt::white, a);
+        if (tileColor.alphaF() > 0) {
+            p.setBrush(tileColor);
+            p.drawRoundedRect(tile, 10, 10);
+        }
+        Icons::paint(p, m_icon, tile.adjusted(7, 7, -7, -7), mix(kIconGrey, kGreen, qMax(o, a)));
+
+        QFont f = Theme::font(rowFontSize(this), a > 0.5 ? QFont::Bold : QFont::Medium);
+        p.setFont(f);
+        p.setPen(mix(Theme::textDark, kGreen, a));
+        const QRectF textRect(46, box.top(), box.width() - 46 - 38, box.height());
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(f).elidedText(m_title, Qt::ElideRight, int(textRect.width())));
+
+        const qreal dot = a * (1.0 - o);
+        if (dot > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(mix(clear(kGreen), kGreen, dot));
+            p.drawEllipse(QPointF(box.right() - 30, box.center().y()), 3, 3);
+        }
+        const qreal turn = m_chevron->value();
+        p.save();
+        p.translate(box.right() - 14, box.center().y());
+        p.rotate(180.0 * turn);
+        Icons::paint(p, Icons::Icon::ChevronDown, QRectF(-8, -8, 16, 16), mix(kIconGrey, kGreen, turn));
+        p.restore();
+    }
+
+private:
+    Icons::Icon m_icon;
+    QString m_title;
+    Tween *m_open;
+    Tween *m_active;
+    Tween *m_chevron;
+};
+
+// The indented sub-items of one group; they fade in and out together.
+class SubList : public QWidget
+{
+public:
+    explicit SubList(QWidget *parent)
+        : QWidget(parent)
+        , m_reveal(new Tween(this, Sidebar::kExpandMs))
+        , m_column(new QVBoxLayout(this))
+    {
+        setObjectName(QStringLiteral("subItemList"));
+        m_column->setContentsMargins(20, 2, 0, 6);
+        m_column->setSpacing(1);
+        m_reveal->onStep = [this](qreal v) {
+            for (QWidget *w : findChildren<QWidget *>())
+                w->update();
+            if (v <= 0.0 && m_reveal->target() <= 0.0)
+                hide();
+        };
+        hide();
+    }
+    QVBoxLayout *column() const { return m_column; }
+    qreal reveal() const { return m_reveal->value(); }
+    void setOpen(bool open, bool animate)
+    {
+        if (open)
+            show();
+        m_reveal->to(open ? 1.0 : 0.0, animate);
+    }
+
+private:
+    Tween *m_reveal;
+    QVBoxLayout *m_column;
+};
+
+class SubItemRow : public ClickRow
+{
+public:
+    SubItemRow(const QString &group, const QString &label, SubList *list)
+        : ClickRow(list)
+        , m_group(group)
+        , m_label(label)
+        , m_list(list)
+        , m_tween(new Tween(this, Sidebar::kSubItemMs))
+    {
+        setObjectName(QStringLiteral("menuSubItem"));
+        setProperty("label", label);
+        setProperty("group", group);
+        setProperty("highlighted", false);
+        setFixedHeight(36);
+        setAccessibleName(label);
+    }
+    QString group() const { return m_group; }
+    QString label() const { return m_label; }
+    void setHighlighted(bool on, bool animate)
+    {
+        setProperty("highlighted", on);
+        m_tween->to(on ? 1.0 : 0.0, animate);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const qreal t = m_tween->value();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_list->reveal());
+        const QRectF r = QRectF(rect());
+        p.setPen(Qt::NoPen);
+        const qreal barW = 2.0 + 0.5 * t;
+        p.setBrush(mix(kBarGrey, kGreen, t));
+        p.drawRoundedRect(QRectF(2, r.top() + 5, barW, r.height() - 10), 1.2, 1.2);
+
+        const QRectF box = r.adjusted(10, 2, 0, -2);
+        QColor bg = mix(clear(kLightGreen), kLightGreen, t);
+        if (m_hovered && t < 0.01)
+            bg = kHoverGrey;
+        p.setBrush(bg);
+        p.drawRoundedRect(box, 10, 10);
+
+        QFont f = Theme::font(13, t > 0.5 ? QFont::Bold : QFont::Normal);
+        p.setFont(f);
+        p.setPen(mix(kIconGrey, kGreen, t));
+        const QRectF textRect(box.left() + 12, box.top(), box.width() - 12 - 22, box.height());
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(f).elidedText(m_label, Qt::ElideRight, int(textRect.width())));
+        if (t > 0) {
+            p.setBrush(mix(clear(kGreen), kGreen, t));
+            p.drawEllipse(QPointF(box.right() - 12, box.center().y()), 3, 3);
+        }
+    }
+
+private:
+    QString m_group;
+    QString m_label;
+    SubList *m_list;
+    Tween *m_tween;
+};
+
+// The user's picture in a thin green ring, or a grey person when there is none.
+class Avatar : public QWidget
+{
+public:
+    explicit Avatar(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("avatarView"));
+        setFixedSize(42, 42);
+        setProperty("avatarState", QStringLiteral("placeholder"));
+    }
+    QString state() const { return property("avatarState").toString(); }
+
+    void setSource(const std::optional<QString> &url)
+    {
+        if (m_reply) {
+            m_reply->abort();
+            m_reply->deleteLater();
+        }
+        m_image = QImage();
+        setProperty("avatarUrl", url.value_or(QString()));
+        if (!url) {
+            setState(QStringLiteral("placeholder"));
+            return;
+        }
+        setState(QStringLiteral("loading"));
+        QNetworkRequest req{QUrl::fromEncoded(url->toUtf8())};
+        QNetworkReply *reply = Http::manager()->get(req);
+        // Owned by the avatar, so it is aborted if the avatar goes first.
+        reply->setParent(this);
+        m_reply = reply;
+        connect(reply, &QNetworkReply::finished, this, [this, reply] {
+            reply->deleteLater();
+            if (m_reply == reply)
+                m_reply = nullptr;
+            if (reply->error() != QNetworkReply::NoError) {
+                setState(QStringLiteral("failed"));
+                return;
+            }
+            QImage img;
+            if (img.loadFromData(reply->readAll()) && !img.isNull()) {
+                m_image = img;
+                setState(QStringLiteral("image"));
+            } else {
+                setState(QStringLiteral("failed"));
+            }
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF outer = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const QRectF inner = outer.adjusted(2.5, 2.5, -2.5, -2.5);
+        const QString s = state();
+        if (s == QLatin1String("placeholder")) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xF1, 0xF3, 0xF5));
+            p.drawEllipse(inner);
+            Icons::paint(p, Icons::Icon::Person, inner.adjusted(6, 6, -6, -6), QColor(0x9C, 0xA3, 0xAF));
+        } else if (s == QLatin1String("image")) {
+            QPainterPath clip;
+            clip.addEllipse(inner);
+            p.setClipPath(clip);
+            const QSizeF size = QSizeF(m_image.size()).scaled(inner.size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF target(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2,
+                                size.width(), size.height());
+            p.drawImage(target, m_image);
+            p.setClipping(false);
+        }
+        p.setPen(QPen(kGreen, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(outer);
+    }
+
+private:
+    void setState(const QString &s)
+    {
+        setProperty("avatarState", s);
+        update();
+    }
+    QImage m_image;
+    QPointer<QNetworkReply> m_reply;
+};
+
+// The logout question over a dimmed window; a click outside the box closes it.
+class LogoutDialog : public QDialog
+{
+public:
+    explicit LogoutDialog(QWidget *window)
+        : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint)
+        , m_box(new QFrame(this))
+    {
+        setObjectName(QStringLiteral("logoutDialog"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        setWindowTitle(QStringLiteral("Déconnexion"));
+        setModal(true);
+
+        m_box->setObjectName(QStringLiteral("logoutBox"));
+        m_box->setFixedWidth(380);
+        m_box->setStyleSheet(QStringLiteral("QFrame#logoutBox { background: white; border-radius: 20px; }"));
+        auto *col = new QVBoxLayout(m_box);
+        col->setContentsMargins(24, 22, 24, 18);
+        col->setSpacing(14);
+
+        auto *head = new QHBoxLayout;
+        head->setSpacing(12);
+        auto *badge = new QLabel(m_box);
+        badge->setFixedSize(40, 40);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setPixmap(Icons::pixmap(Icons::Icon::Logout, kRed, 20));
+        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;").arg(kLightRed.name()));
+        auto *title = new QLabel(QStringLiteral("Déconnexion"), m_box);
+        title->setObjectName(QStringLiteral("titleLabel"));
+        title->setFont(Theme::font(18, QFont::Bold));
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textDark.name()));
+        head->addWidget(badge);
+        head->addWidget(title, 1);
+        col->addLayout(head);
+
+        auto *text = new QLabel(QStringLiteral("Voulez-vous vous déconnecter ?"), m_box);
+        text->setObjectName(QStringLiteral("messageLabel"));
+        text->setFont(Theme::font(14));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textGrey.name()));
+        col->addWidget(text);
+
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        annuler = new QPushButton(QStringLiteral("Annuler"), m_box);
+        annuler->setObjectName(QStringLiteral("annulerButton"));
+        annuler->setCursor(Qt::PointingHandCursor);
+        annuler->setFont(Theme::font(14, QFont::Medium));
+        annuler->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #6B7280; padding: 8px 14px;"
+                                              " background: transparent; border-radius: 10px; }"
+                                              "QPushButton:hover { background: #F3F4F6; }"));
+        deconnecter = new QPushButton(QStringLiteral("Déconnecter"), m_box);
+        deconnecter->setObjectName(QStringLiteral("deconnecterButton"));
+        deconnecter->setCursor(Qt::PointingHandCursor);
+        deconnecter->setFont(Theme::font(14, QFont::DemiBold));
+        deconnecter->setStyleSheet(QStringLiteral("QPushButton { border: none; color: white; padding: 8px 18px;"
+                                                  " background: %1; border-radius: 10px; }"
+                                                  "QPushButton:hover { background: #B91C1C; }")
+                                       .arg(kRed.name()));
+        buttons->addWidget(annuler);
+        buttons->addWidget(deconnecter);
+        col->addLayout(buttons);
+    }
+    QPushButton *annuler = nullptr;
+    QPushButton *deconnecter = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        if (QWidget *w = parentWidget() ? parentWidget()->window() : nullptr)
+            setGeometry(w->geometry());
+        QDialog::showEvent(event);
+        placeBox();
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QDialog::resizeEvent(event);
+        placeBox();
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!m_box->geometry().contains(event->position().toPoint())) {
+            AdminLayout::_popDialog(this);
+            return;
+        }
+        QDialog::mousePressEvent(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 90));
+    }
+
+private:
+    void placeBox()
+    {
+        m_box->adjustSize();
+        m_box->move((width() - m_box->width()) / 2, (height() - m_box->height()) / 2);
+    }
+    QFrame *m_box;
+};
+
+} // namespace SidebarParts
+
+using namespace SidebarParts;
+
+Sidebar::Sidebar(int selectedIndex, const std::optional<QJsonObject> &user, QWidget *parent)
+    : QWidget(parent)
+    , m_selectedIndex(selectedIndex)
+{
+    setObjectName(QStringLiteral("sidebar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#sidebar { background: white; border-right: 1px solid #E5E7EB; }"));
+    setFixedWidth(226);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 1, 0);
+    root->setSpacing(0);
+
+    auto *logoHost = new QWidget(this);
+    auto *logoRow = new QHBoxLayout(logoHost);
+    logoRow->setContentsMargins(20, 16, 20, 14);
+    auto *logo = new QLabel(logoHost);
+    logo->setObjectName(QStringLiteral("logoLabel"));
+    const QPixmap source(QStringLiteral(":/assets/images/mrv.png"));
+    if (!source.isNull()) {
+        const qreal dpr = devicePixelRatioF();
+        QPixmap scaled = source.scaledToHeight(qRound(38 * dpr), Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(dpr);
+        logo->setPixmap(scaled);
+    } else {
+        logo->setText(QStringLiteral("Mirvola"));
+        logo->setFont(Theme::font(20, QFont::Bold));
+    }
+    logo->setFixedHeight(38);
+    logoRow->addWidget(logo);
+    logoRow->addStretch(1);
+    root->addWidget(logoHost);
+    root->addWidget(line(this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("menuScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; } QScrollBar:vertical { width: 6px; "
+                                         "background: transparent; } QScrollBar::handle:vertical { background: "
+                                         "#D1D5DB; border-radius: 3px; min-height: 30px; } QScrollBar::add-line, "
+                                         "QScrollBar::sub-line { height: 0; }"));
+    scroll->setWidget(buildEntries());
+    root->addWidget(scroll, 1);
+    root->addWidget(line(this));
+    root->addWidget(buildFooter());
+
+    refreshHighlights(false);
+    setUser(user);
+}
+
+int Sidebar::widthFor(int windowWidth)
+{
+    return windowWidth >= 1100 ? 268 : 226;
+}
+
+QWidget *Sidebar::buildEntries()
+{
+    auto *host = new QWidget;
+    host->setObjectName(QStringLiteral("menuEntries"));
+    host->setStyleSheet(QStringLiteral("QWidget#menuEntries { background: white; }"));
+    auto *col = new QVBoxLayout(host);
+    col->setContentsMargins(8, 10, 8, 12);
+    col->setSpacing(2);
+
+    auto section = [host, col](const QString &title) {
+        auto *label = new QLabel(title, host);
+        label->setObjectName(QStringLiteral("sectionLabel"));
+        QFont f = Theme::font(11, QFont::Bold);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+        label->setFont(f);
+        label->setStyleSheet(QStringLiteral("color: #9CA3AF; padding: 12px 10px 6px 10px;"));
+        col->addWidget(label);
+    };
+    auto entry = [this, host, col](Icons::Icon icon, const QString &label, int index, bool danger) {
+        auto *row = new EntryRow(icon, label, index, danger, host);
+        m_entries.insert(label, row);
+        col->addWidget(row);
+        return row;
+    };
+
+    section(QStringLiteral("PRINCIPAL"));
+    entry(Icons::Icon::Dashboard, QStringLiteral("Tableau de bord"), 0, false)->onClick = [this] {
+        m_activeGroup.clear();
+        m_activeSubItem.clear();
+        refreshHighlights(true);
+        emit itemSelected(0);
+    };
+
+    const QHash<QString, Icons::Icon> groupIcons = {
+        {QStringLiteral("products"), Icons::Icon::Inventory}, {QStringLiteral("vente"), Icons::Icon::Cart},
+        {QStringLiteral("stock"), Icons::Icon::Warehouse},    {QStringLiteral("client"), Icons::Icon::People},
+        {QStringLiteral("fournisseur"), Icons::Icon::Truck},  {QStringLiteral("analyse"), Icons::Icon::Analytics},
+    };
+    section(QStringLiteral("GESTION"));
+    for (const PageTable::MenuGroup &group : PageTable::menuGroups()) {
+        if (group.key == QLatin1String("analyse"))
+            section(QStringLiteral("PILOTAGE"));
+        auto *header = new GroupHeader(groupIcons.value(group.key, Icons::Icon::Inventory), group.title, host);
+        const QString key = group.key;
+        header->onClick = [this, key] { _toggleDropdown(key); };
+        m_headers.insert(key, header);
+        col->addWidget(header);
+        auto *list = new SubList(host);
+        for (const QString &label : group.labels) {
+            auto *row = new SubItemRow(key, label, list);
+            row->onClick = [this, key, label] { _selectSubItem(key, label); };
+            list->column()->addWidget(row);
+            m_subItems.append(row);
+        }
+        m_subLists.insert(key, list);
+        col->addWidget(list);
+    }
+
+    const QString users = PageTable::utilisateursLabel();
+    entry(Icons::Icon::Supervisor, users, 8, false)->onClick = [this, users] { emit subItemSelected(1, users); };
+    const QString settings = PageTable::parametresLabel();
+    entry(Icons::Icon::Gear, settings, 9, false)->onClick = [this, settings] { emit subItemSelected(1, settings); };
+
+    col->addSpacing(6);
+    col->addWidget(line(host));
+    col->addSpacing(6);
+    entry(Icons::Icon::Logout, QStringLiteral("Se déconnecter"), 9, true)->onClick = [this] { _showLogoutDialog(); };
+    col->addStretch(1);
+    return host;
+}
+
+QWidget *Sidebar::buildFooter()
+{
+    auto *footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("sidebarFooter"));
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(16, 12, 16, 14);
+    row->setSpacing(10);
+    m_avatar = new Avatar(footer);
+    row->addWidget(m_avatar);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    m_nameLabel = new ElidedLabel(QString(), footer);
+    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    m_nameLabel->setFont(Theme::font(13.5, QFont::Bold));
+    m_nameLabel->setTextColor(Theme::textDark);
+    m_matriculeLabel = new QLabel(footer);
+    m_matriculeLabel->setObjectName(QStringLiteral("matriculeLabel"));
+    m_matriculeLabel->setTextFormat(Qt::PlainText);
+    m_matriculeLabel->setFont(Theme::font(12));
+    m_matriculeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textGrey.name()));
+    texts->addWidget(m_nameLabel);
+    texts->addWidget(m_matriculeLabel);
+    row->addLayout(texts, 1);
+    auto *dot = new QLabel(footer);
+    dot->setFixedSize(8, 8);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(kGreen.name()));
+    row->addWidget(dot);
+    return footer;
+}
+
+void Sidebar::setSelectedIndex(int index)
+{
+    if (m_selectedIndex == index)
+        return;
+    m_selectedIndex = index;
+    refreshHighlights(true);
+}
+
+void Sidebar::setUser(const std::optional<QJsonObject> &user)
+{
+    m_user = user;
+    QString name;
+    QString matricule;
+    std::optional<QString> avatarLink;
+    if (user) {
+        name = (Format::text(user->value(QLatin1String("prenom"))) + QLatin1Char(' ') +
+                Format::text(user->value(QLatin1String("nom"))))
+                   .trimmed();
+        matricule = Format::text(user->value(QLatin1String("matricule")));
+        const QJsonValue avatar = user->value(QLatin1String("avatar"));
+        if (!avatar.isUndefined() && !avatar.isNull())
+            avatarLink = avatarUrl(Format::text(avatar));
+    }
+    m_nameLabel->setText(name.isEmpty() ? QStringLiteral("Utilisateur") : name);
+    m_nameLabel->update();
+    m_matriculeLabel->setText(matricule.isEmpty() ? QStringLiteral("MRV000001") : matricule);
+    m_avatar->setSource(avatarLink);
+}
+
+QString Sidebar::avatarUrl(const QString &avatar)
+{
+    const QString base = g_avatarBase.isEmpty() ? QStringLiteral("https://") + AppConfig::onlineHost() : g_avatarBase;
+    return base + QStringLiteral("/avatar/") + QString::fromLatin1(encodePathSegment(avatar));
+}
+
+void Sidebar::setAvatarBaseForTesting(const QString &base)
+{
+    g_avatarBase = base;
+}
+
+QWidget *Sidebar::entryRow(const QString &label) const
+{
+    return m_entries.value(label);
+}
+
+QWidget *Sidebar::groupHeader(const QString &title) const
+{
+    for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it) {
+        if (it.value()->property("title").toString() == title || it.key() == title)
+            return it.value();
+    }
+    return nullptr;
+}
+
+QWidget *Sidebar::subItemRow(const QString &label) const
+{
+    for (SubItemRow *row : m_subItems) {
+        if (row->label() == label)
+            return row;
+    }
+    return nullptr;
+}
+
+void Sidebar::_toggleDropdown(const QString &group)
+{
+    m_openGroup = m_openGroup == group ? QString() : group;
+    refreshHighlights(true);
+}
+
+void Sidebar::_selectSubItem(const QString &group, const QString &label)
+{
+    m_activeGroup = group;
+    m_activeSubItem = label;
+    refreshHighlights(true);
+    emit subItemSelected(1, label);
+}
+
+void Sidebar::refreshHighlights(bool animate)
+{
+    for (EntryRow *row : std::as_const(m_entries))
+        row->setHighlighted(row->index() == m_selectedIndex, animate);
+    for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
+        it.value()->setState(it.key() == m_openGroup, it.key() == m_activeGroup, animate);
+    for (auto it = m_subLists.cbegin(); it != m_subLists.cend(); ++it)
+        it.value()->setOpen(it.key() == m_openGroup, animate);
+    for (SubItemRow *row : std::as_const(m_subItems))
+        row->setHighlighted(row->group() == m_activeGroup && row->label() == m_activeSubItem, animate);
+}
+
+void Sidebar::_showLogoutDialog()
+{
+    if (m_logoutDialog)
+        return;
+    auto *dialog = new LogoutDialog(window());
+    m_logoutDialog = dialog;
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    connect(dialog->annuler, &QPushButton::clicked, dialog, [dialog] { AdminLayout::_popDialog(dialog->annuler); });
+    connect(dialog->deconnecter, &QPushButton::clicked, this, [this, dialog] {
+        AdminLayout::_popDialog(dialog->deconnecter);
+        logout();
+    });
+    dialog->open();
+}
+
+QCoro::Task<> Sidebar::logout()
+{
+    QPointer<Sidebar> self(this);
+    try {
+        // Only the token goes: the user record stays until the next sign-in.
+        co_await LocalStore::instance().removeToken();
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    if (NavigationStack *stack = NavigationStack::of(this))
+        stack->replaceAll(new LoginPage);
+}

@@ -1,0 +1,126 @@
+#include "core/widgets/topbar.h"
+
+#include "core/format.h"
+#include "core/http.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/theme.h"
+
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+
+TopBar::TopBar(QWidget *parent)
+    : QWidget(parent)
+    , m_menuButton(new QToolButton(this))
+    , m_title(new ElidedLabel(QString(), this))
+{
+    setObjectName(QStringLiteral("topBar"));
+    setFixedHeight(kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(12);
+
+    m_menuButton->setObjectName(QStringLiteral("menuButton"));
+    m_menuButton->setIcon(Icons::icon(Icons::Icon::Menu, Theme::textDark, 24));
+    m_menuButton->setIconSize(QSize(24, 24));
+    m_menuButton->setFixedSize(44, 44);
+    m_menuButton->setAutoRaise(true);
+    m_menuButton->setCursor(Qt::PointingHandCursor);
+    m_menuButton->setToolTip(QStringLiteral("Menu"));
+    m_menuButton->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 22px; }"
+                                               "QToolButton:hover { background: #F1F5F9; }"));
+    m_menuButton->hide();
+    connect(m_menuButton, &QToolButton::clicked, this, &TopBar::menuRequested);
+    row->addWidget(m_menuButton);
+
+    auto *box = new QFrame(this);
+    box->setObjectName(QStringLiteral("titleBox"));
+    box->setFixedHeight(48);
+    box->setStyleSheet(
+        QStringLiteral("QFrame#titleBox { background: white; border: 1px solid #E5E7EB; border-radius: 12px; }"));
+    auto *boxRow = new QHBoxLayout(box);
+    boxRow->setContentsMargins(14, 0, 14, 0);
+    m_title->setObjectName(QStringLiteral("titleLabel"));
+    m_title->setFont(Theme::font(25, QFont::Bold, Theme::titleFamily()));
+    m_title->setTextColor(Theme::deepGreen);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setFixedHeight(40);
+    boxRow->addWidget(m_title);
+    row->addWidget(box, 1);
+
+    refresh();
+    chargerPharmacie();
+}
+
+void TopBar::setMenuButtonVisible(bool visible)
+{
+    m_menuButton->setVisible(visible);
+}
+
+QString TopBar::titleText() const
+{
+    return m_title->text();
+}
+
+void TopBar::refresh()
+{
+    const QString nom = m_pharmacie ? Format::text(m_pharmacie->value(QLatin1String("nom"))) : QString();
+    m_title->setText((nom.isEmpty() ? QStringLiteral("Chargement...") : nom).toUpper());
+    m_title->update();
+}
+
+QCoro::Task<> TopBar::chargerPharmacie()
+{
+    QPointer<TopBar> self(this);
+    try {
+        ApiRequest request = ApiRequest::get(QStringLiteral("ma-pharmacies"), HeaderSet::AcceptToken);
+        request.withOwner(this);
+        const ApiReply reply = co_await Http::send(std::move(request));
+        if (!self)
+            co_return;
+        m_loaded = true;
+        if (reply.status != 200) {
+            qDebug().noquote() << "Erreur ma-pharmacies:" << reply.status << QString::fromUtf8(reply.body);
+            co_return;
+        }
+        const QJsonValue value = Http::decodeJson(reply);
+        if (value.isArray()) {
+            const QJsonArray list = value.toArray();
+            if (list.isEmpty())
+                co_return;
+            const QJsonValue first = list.first();
+            if (first.isNull())
+                m_pharmacie.reset();
+            else
+                m_pharmacie = Http::requireObject(first);
+        } else if (value.isObject()) {
+            m_pharmacie = value.toObject();
+        } else {
+            co_return;
+        }
+        refresh();
+    } catch (const ApiError &e) {
+        if (self) {
+            m_loaded = true;
+            qDebug().noquote() << "Erreur ma-pharmacies:" << e.message();
+        }
+    } catch (const std::exception &e) {
+        if (self) {
+            m_loaded = true;
+            qDebug() << "Erreur ma-pharmacies:" << e.what();
+        }
+    }
+}
+
+void TopBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.fillRect(QRect(0, height() - 1, width(), 1), QColor(0xE5, 0xE7, 0xEB));
+}

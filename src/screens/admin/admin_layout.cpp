@@ -1,0 +1,297 @@
+#include "screens/admin/admin_layout.h"
+
+#include "core/store.h"
+#include "core/widgets/sidebar.h"
+#include "core/widgets/topbar.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace AdminLayoutParts {
+
+// The narrow layout's menu: a panel sliding in from the left over a scrim.
+class Drawer : public QWidget
+{
+public:
+    static constexpr int kSlideMs = 250;
+
+    explicit Drawer(QWidget *parent)
+        : QWidget(parent)
+        , m_panel(new QWidget(this))
+        , m_anim(new QVariantAnimation(this))
+    {
+        setObjectName(QStringLiteral("drawer"));
+        m_panel->setObjectName(QStringLiteral("drawerPanel"));
+        auto *col = new QVBoxLayout(m_panel);
+        col->setContentsMargins(0, 0, 0, 0);
+        m_anim->setDuration(kSlideMs);
+        m_anim->setEasingCurve(QEasingCurve::OutCubic);
+        connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_progress = v.toReal();
+            place();
+        });
+        connect(m_anim, &QVariantAnimation::finished, this, [this] {
+            if (m_closing)
+                deleteLater();
+        });
+    }
+    QWidget *panel() const { return m_panel; }
+    bool isClosing() const { return m_closing; }
+
+    void open()
+    {
+        setGeometry(parentWidget()->rect());
+        show();
+        raise();
+        slideTo(1.0);
+    }
+    void close(bool animate)
+    {
+        if (m_closing)
+            return;
+        m_closing = true;
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (!animate) {
+            hide();
+            deleteLater();
+            return;
+        }
+        slideTo(0.0);
+    }
+    std::function<void()> onScrimClicked;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, int(110 * m_progress)));
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!m_panel->geometry().contains(event->position().toPoint()) && onScrimClicked)
+            onScrimClicked();
+    }
+
+private:
+    void slideTo(qreal target)
+    {
+        m_anim->stop();
+        m_anim->setStartValue(m_progress);
+        m_anim->setEndValue(target);
+        m_anim->start();
+    }
+    void place()
+    {
+        const int w = m_panel->sizeHint().width();
+        m_panel->setGeometry(qRound(-w * (1.0 - m_progress)), 0, w, height());
+        update();
+    }
+    QWidget *m_panel;
+    QVariantAnimation *m_anim;
+    qreal m_progress = 0.0;
+    bool m_closing = false;
+};
+
+} // namespace AdminLayoutParts
+
+using AdminLayoutParts::Drawer;
+
+AdminLayout::AdminLayout(QWidget *parent)
+    : QWidget(parent)
+    , m_row(new QHBoxLayout(this))
+    , m_column(new QWidget(this))
+    , m_contentLayout(nullptr)
+    , m_topBar(nullptr)
+{
+    setObjectName(QStringLiteral("adminLayout"));
+    setAutoFillBackground(true);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+
+    _loadUser();
+
+    m_column->setObjectName(QStringLiteral("shellColumn"));
+    auto *col = new QVBoxLayout(m_column);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    m_topBar = new TopBar(m_column);
+    col->addWidget(m_topBar);
+    auto *content = new QWidget(m_column);
+    content->setObjectName(QStringLiteral("contentArea"));
+    m_contentLayout = new QVBoxLayout(content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(content, 1);
+    m_row->addWidget(m_column, 1);
+    connect(m_topBar, &TopBar::menuRequested, this, &AdminLayout::openDrawer);
+
+    _applyLayout();
+    _showPage();
+}
+
+AdminLayout::~AdminLayout() = default;
+
+QWidget *AdminLayout::currentPage() const
+{
+    return m_page;
+}
+Sidebar *AdminLayout::sidebar() const
+{
+    return m_sidebar;
+}
+
+void AdminLayout::_loadUser()
+{
+    const std::optional<QString> stored = LocalStore::instance().user();
+    if (!stored)
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8());
+    if (doc.isObject())
+        m_user = doc.object();
+}
+
+Sidebar *AdminLayout::_newSidebar(QWidget *parent)
+{
+    auto *menu = new Sidebar(m_selectedIndex, m_user, parent);
+    connect(menu, &Sidebar::itemSelected, this, &AdminLayout::onItemSelected);
+    connect(menu, &Sidebar::subItemSelected, this, &AdminLayout::onSubItemSelected);
+    return menu;
+}
+
+void AdminLayout::_applyLayout()
+{
+    const bool narrow = width() < kWideFrom;
+    if (m_layoutApplied && narrow == m_narrow) {
+        if (m_sidebar)
+            m_sidebar->setFixedWidth(Sidebar::widthFor(width()));
+        return;
+    }
+    m_layoutApplied = true;
+    m_narrow = narrow;
+    // The page and the top bar stay; only the menu moves.
+    if (narrow) {
+        if (m_sidebar) {
+            m_row->removeWidget(m_sidebar);
+            m_sidebar->hide();
+            m_sidebar->deleteLater();
+            m_sidebar = nullptr;
+        }
+    } else {
+        if (m_drawer)
+            m_drawer->close(false);
+        m_sidebar = _newSidebar(this);
+        m_sidebar->setFixedWidth(Sidebar::widthFor(width()));
+        m_row->insertWidget(0, m_sidebar);
+    }
+    m_topBar->setMenuButtonVisible(narrow);
+}
+
+void AdminLayout::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _applyLayout();
+    if (m_drawer)
+        m_drawer->setGeometry(rect());
+}
+
+Sidebar *AdminLayout::drawerSidebar() const
+{
+    if (!m_drawer || m_drawer->isClosing())
+        return nullptr;
+    return m_drawer->panel()->findChild<Sidebar *>();
+}
+
+bool AdminLayout::isDrawerOpen() const
+{
+    return m_drawer && !m_drawer->isClosing();
+}
+
+void AdminLayout::openDrawer()
+{
+    if (!m_narrow || isDrawerOpen())
+        return;
+    // A new menu each time: no group open, nothing highlighted but the entry.
+    auto *drawer = new Drawer(this);
+    Sidebar *menu = _newSidebar(drawer->panel());
+    menu->setFixedWidth(Sidebar::widthFor(width()));
+    drawer->panel()->layout()->addWidget(menu);
+    drawer->onScrimClicked = [this] { closeDrawer(); };
+    m_drawer = drawer;
+    drawer->open();
+}
+
+void AdminLayout::closeDrawer()
+{
+    if (m_drawer)
+        m_drawer->close(true);
+}
+
+void AdminLayout::onItemSelected(int index)
+{
+    m_selectedIndex = index;
+    m_selectedLabel.clear();
+    if (m_narrow)
+        closeDrawer();
+    _showPage();
+}
+
+void AdminLayout::onSubItemSelected(int index, const QString &label)
+{
+    m_selectedIndex = index;
+    m_selectedLabel = label;
+    if (m_narrow)
+        closeDrawer();
+    _showPage();
+}
+
+const PageTable::Entry &AdminLayout::_getPage() const
+{
+    return PageTable::lookup(m_selectedIndex, m_selectedLabel);
+}
+
+void AdminLayout::_showPage()
+{
+    if (m_sidebar)
+        m_sidebar->setSelectedIndex(m_selectedIndex);
+    const PageTable::Entry &entry = _getPage();
+    if (m_page && m_pageKey == entry.key)
+        return;
+    if (m_page) {
+        // Deleted later: the old page may be inside one of its own handlers.
+        m_contentLayout->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_pageKey = entry.key;
+    m_page = PageTable::create(entry);
+    m_contentLayout->addWidget(m_page);
+    m_page->show();
+    if (m_drawer)
+        m_drawer->raise();
+}
+
+void AdminLayout::_popDialog(QWidget *insideDialog, std::optional<bool> result)
+{
+    QWidget *from = insideDialog ? insideDialog : QApplication::activeModalWidget();
+    for (QWidget *w = from; w; w = w->parentWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(w)) {
+            dialog->setProperty("popResult", result ? QVariant(*result) : QVariant());
+            if (result && *result)
+                dialog->accept();
+            else
+                dialog->reject();
+            return;
+        }
+    }
+}

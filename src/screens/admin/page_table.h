@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The shell's pages by menu label: the one table the shell switches on and the
+// side menu builds its entries from.
+namespace PageTable {
+
+using Factory = QWidget *(*)();
+
+template <class T> QWidget *make()
+{
+    return new T;
+}
+
+struct Entry
+{
+    QString label;  // the menu text, letter for letter
+    QString key;    // the page's class name; the shell keeps a page while its key stays
+    Factory create; // nullptr: a PlaceholderPage until the page exists
+};
+
+// Labels in the order they are compared.
+const QList<Entry> &entries();
+// The page for a label no entry claims ("Utilisateurs" among them).
+const Entry &fallback();
+// The home pages by selected index when no label is selected.
+const Entry &home(int index);
+
+// The entry for the current selection: an empty label gives the home page.
+const Entry &lookup(int selectedIndex, const QString &label);
+// A new page for the entry, with no arguments.
+QWidget *create(const Entry &entry);
+
+struct MenuGroup
+{
+    QString key;        // "products", "vente", ...
+    QString title;      // "Gestion des produits", ...
+    QStringList labels; // sub-items in menu order
+};
+
+// The side menu's groups in display order, with their sub-item labels.
+const QList<MenuGroup> &menuGroups();
+// The side menu's single entries that name a page.
+inline QString utilisateursLabel()
+{
+    return QStringLiteral("Utilisateurs");
+}
+inline QString parametresLabel()
+{
+    return QStringLiteral("Parametres");
+}
+
+} // namespace PageTable

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QPushButton>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+class QVariantAnimation;
+
+// The white progress ring a busy button shows in place of its text.
+class AuthSpinner : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AuthSpinner(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {22, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QVariantAnimation *m_turn;
+    qreal m_angle = 0;
+};
+
+// A full-width button 52 high; the green one turns into a spinner while busy.
+class AuthButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    enum class Tone { Green, Blue };
+    AuthButton(const QString &text, Tone tone, QWidget *parent = nullptr);
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    AuthSpinner *spinner() const { return m_spinner; }
+
+private:
+    QString m_text;
+    AuthSpinner *m_spinner;
+    bool m_busy = false;
+};
+
+// The frame shared by the sign-in and password-recovery screens: a white card at
+// most 480 wide, centred, scrolling when the window is short, with the logo on top
+// and the language row at the bottom. The main keyboard's Enter runs the screen's
+// action unless a request is running.
+class AuthScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AuthScreen(QWidget *parent = nullptr);
+    bool isLoading() const { return m_loading; }
+    QFrame *card() const { return m_card; }
+
+    static constexpr int kCardMaxWidth = 480;
+    static constexpr int kLogoHeight = 60;
+    static constexpr int kButtonHeight = 52;
+
+protected:
+    // Content goes between the logo and the language row, in the order added.
+    QLabel *addIntro(const QString &text);
+    QLineEdit *addField(const QString &label, const QString &objectName, bool masked = false);
+    void addContent(QWidget *widget);
+    void addContent(QLayout *layout);
+    AuthButton *addMainButton(const QString &text, const QString &objectName);
+    AuthButton *addBlueButton(const QString &text, const QString &objectName);
+    // "Retournez sur la page de connexion": a new sign-in page on top of this one.
+    AuthButton *addBackToLoginButton();
+    // Keys typed into this widget reach the Enter handling before the widget.
+    void watchKeys(QWidget *widget);
+
+    void setLoading(bool loading);
+    virtual void onEnter() = 0;
+
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool handleKey(QKeyEvent *event);
+
+    QScrollArea *m_scroll;
+    QFrame *m_card;
+    QVBoxLayout *m_body;
+    AuthButton *m_main = nullptr;
+    bool m_loading = false;
+};
+
+// The outlined text field of these screens, styled alone (the OTP boxes use it too).
+void styleAuthField(QLineEdit *edit);

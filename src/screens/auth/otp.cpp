@@ -1,0 +1,98 @@
+#include "screens/auth/otp.h"
+
+#include "core/http.h"
+#include "core/widgets/navigation.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "screens/auth/password.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+
+OtpPage::OtpPage(QString email, QWidget *parent)
+    : AuthScreen(parent)
+    , m_email(std::move(email))
+{
+    setObjectName(QStringLiteral("otpPage"));
+    addIntro(QStringLiteral("Un code de réinitialisation a été envoyé à votre adresse email ou numéro de téléphone. "
+                            "Veuillez entrer le code reçu pour continuer. Ce code est valide pendant 3 minutes."));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    for (int i = 0; i < 4; ++i) {
+        auto *box = new QLineEdit;
+        box->setObjectName(QStringLiteral("otp%1Edit").arg(i + 1));
+        styleAuthField(box);
+        box->setFixedWidth(100);
+        box->setMaxLength(1);
+        box->setAlignment(Qt::AlignCenter);
+        box->setFont(Theme::font(18, QFont::DemiBold));
+        box->setInputMethodHints(Qt::ImhPreferNumbers);
+        watchKeys(box);
+        if (i > 0)
+            row->addStretch(1);
+        row->addWidget(box);
+        m_boxes.append(box);
+    }
+    addContent(row);
+    m_verifyButton = addMainButton(QStringLiteral("Vérifier le code"), QStringLiteral("verifyButton"));
+    connect(m_verifyButton, &QPushButton::clicked, this, [this] { verifyOtp(); });
+    addBackToLoginButton();
+
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        QWidget *next = i + 1 < m_boxes.size() ? static_cast<QWidget *>(m_boxes[i + 1]) : m_verifyButton;
+        connect(m_boxes[i], &QLineEdit::textChanged, next, [next](const QString &text) {
+            if (!text.isEmpty())
+                next->setFocus();
+        });
+        if (i > 0)
+            setTabOrder(m_boxes[i - 1], m_boxes[i]);
+    }
+    setFocusProxy(m_boxes.first());
+}
+
+void OtpPage::onEnter()
+{
+    verifyOtp();
+}
+
+QCoro::Task<> OtpPage::verifyOtp()
+{
+    QStringList code;
+    for (QLineEdit *box : m_boxes) {
+        // A box holding only a space would send an empty character.
+        const QString character = box->text().trimmed();
+        if (character.isEmpty()) {
+            showAppToast(QStringLiteral("Veuillez entrer le code complet"), false);
+            co_return;
+        }
+        code << character;
+    }
+    setLoading(true);
+    QPointer self(this);
+    bool failed = false;
+    try {
+        JsonWriter body;
+        body.add(QStringLiteral("email"), m_email);
+        for (int i = 0; i < code.size(); ++i)
+            body.add(QStringLiteral("nombre%1").arg(i + 1), code[i]);
+        const ApiReply reply = co_await Http::send(
+            ApiRequest::post(QStringLiteral("otp-verif"), HeaderSet::JsonAcceptNoToken, body).withOwner(this));
+        if (!self)
+            co_return;
+        const QJsonValue value = Http::decodeJson(reply);
+        if (reply.status == 200) {
+            showAppToast(Http::messageOr(value, QStringLiteral("Code correct")), true);
+            NavigationStack::of(this)->push(new PasswordPage(m_email));
+        } else {
+            showAppToast(Http::messageOr(value, QStringLiteral("Code incorrect")), false);
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed)
+        showAppToast(QStringLiteral("Erreur réseau"), false);
+    setLoading(false);
+}

@@ -1,0 +1,14 @@
+#include "services/api_services.h"
+
+#include "core/http.h"
+
+QCoro::Task<std::optional<QJsonObject>> ApiService::fetchDashboard(QObject *owner)
+{
+    ApiRequest request = ApiRequest::get(QStringLiteral("dashboard"), HeaderSet::JsonToken).withTokenCheck();
+    request.withOwner(owner);
+    const QJsonValue value = co_await Http::answer(
+        std::move(request), [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); });
+    if (value.isNull())
+        co_return std::nullopt;
+    co_return Http::requireObject(value);
+}

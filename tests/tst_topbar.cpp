@@ -1,0 +1,169 @@
+// The top bar: the pharmacy's name from ma-pharmacies, its reply shapes and
+// failures, the headers it sends and the menu button of the narrow layout.
+#include "core/widgets/elided_label.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "core/widgets/topbar.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+QStringList g_debugLines;
+QtMessageHandler g_previous = nullptr;
+
+void captureDebug(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg)
+        g_debugLines << message;
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+} // namespace
+
+class TestTopBar : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<QWidget> m_host;
+
+    TopBar *openBar(int width = 1000)
+    {
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(width, TopBar::kHeight);
+        auto *bar = new TopBar(m_host.get());
+        bar->resize(width, TopBar::kHeight);
+        m_host->show();
+        return bar;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Theme::apply(*qApp);
+        m_env = std::make_unique<TestEnv>();
+        g_previous = qInstallMessageHandler(captureDebug);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(g_previous); }
+    void init()
+    {
+        m_env->reset();
+        g_debugLines.clear();
+    }
+    void cleanup() { m_host.reset(); }
+
+    void showsThePharmacyOfTheSignedInUser()
+    {
+        m_env->signIn();
+        TopBar *bar = openBar();
+        QCOMPARE(bar->titleText(), QStringLiteral("CHARGEMENT..."));
+        QTRY_COMPARE(bar->titleText(), QStringLiteral("PHARMACIE DU NIGER"));
+
+        const QList<RecordedRequest> sent = m_env->server().requestsTo("GET", QStringLiteral("ma-pharmacies"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].header("Accept"), QByteArray("application/json"));
+        QCOMPARE(sent[0].header("Authorization"), QByteArray("Bearer ") + m_env->token().toUtf8());
+        QVERIFY(!sent[0].hasHeader("Content-Type"));
+    }
+
+    void replyShapes_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("two pharmacies: the first")
+            << QByteArray(R"([{"nom":"Pharmacie A"},{"nom":"Pharmacie B"}])") << QStringLiteral("PHARMACIE A") << false;
+        QTest::newRow("empty array") << QByteArray("[]") << QStringLiteral("CHARGEMENT...") << false;
+        QTest::newRow("object") << QByteArray(R"({"nom":"Officine Centrale"})") << QStringLiteral("OFFICINE CENTRALE")
+                                << false;
+        QTest::newRow("accents kept in capitals")
+            << QByteArray(R"([{"nom":"pharmacie élan"}])") << QStringLiteral("PHARMACIE ÉLAN") << false;
+        QTest::newRow("first element null") << QByteArray("[null]") << QStringLiteral("CHARGEMENT...") << false;
+        QTest::newRow("no nom") << QByteArray(R"([{"adresse":"Kaloum"}])") << QStringLiteral("CHARGEMENT...") << false;
+        QTest::newRow("a text") << QByteArray(R"("bonjour")") << QStringLiteral("CHARGEMENT...") << false;
+        QTest::newRow("first element not an object") << QByteArray("[5]") << QStringLiteral("CHARGEMENT...") << true;
+        QTest::newRow("not JSON") << QByteArray("<html>") << QStringLiteral("CHARGEMENT...") << true;
+    }
+    void replyShapes()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, title);
+        QFETCH(bool, logged);
+        m_env->signIn();
+        m_env->server().setOverride("GET", QStringLiteral("ma-pharmacies"), DevOverride{200, body});
+        TopBar *bar = openBar();
+        QTRY_VERIFY(bar->hasLoaded());
+        QCOMPARE(bar->titleText(), title);
+        QCOMPARE(!g_debugLines.isEmpty(), logged);
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+        QCOMPARE(m_env->server().countTo("GET", QStringLiteral("ma-pharmacies")), 1);
+    }
+
+    void unauthorizedGoesToTheConsoleOnly()
+    {
+        m_env->signIn();
+        m_env->server().setOverride("GET", QStringLiteral("ma-pharmacies"),
+                                    DevOverride{401, R"({"message":"Unauthenticated."})"});
+        TopBar *bar = openBar();
+        QTRY_VERIFY(bar->hasLoaded());
+        QCOMPARE(bar->titleText(), QStringLiteral("CHARGEMENT..."));
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+        QCOMPARE(g_debugLines.size(), 1);
+        QVERIFY(g_debugLines[0].contains(QStringLiteral("Unauthenticated.")));
+        QVERIFY(!g_debugLines[0].contains(m_env->token())); // the token never reaches a log
+    }
+
+    void look()
+    {
+        m_env->signIn();
+        TopBar *bar = openBar(900);
+        QTRY_COMPARE(bar->titleText(), QStringLiteral("PHARMACIE DU NIGER"));
+        QCOMPARE(bar->height(), 64);
+        auto *box = bar->findChild<QFrame *>(QStringLiteral("titleBox"));
+        QVERIFY(box);
+        QCOMPARE(box->height(), 48);
+        auto *title = bar->findChild<ElidedLabel *>(QStringLiteral("titleLabel"));
+        QCOMPARE(title->font().family(), Theme::titleFamily());
+        QCOMPARE(title->font().pixelSize(), 25);
+        QCOMPARE(title->font().weight(), QFont::Bold);
+        QCOMPARE(title->palette().color(QPalette::WindowText), Theme::deepGreen);
+    }
+
+    void longNameIsCut()
+    {
+        m_env->signIn();
+        m_env->server().setOverride(
+            "GET", QStringLiteral("ma-pharmacies"),
+            DevOverride{200, R"([{"nom":"Grande pharmacie centrale de la république de Guinée, Conakry"}])"});
+        TopBar *bar = openBar(320);
+        QTRY_VERIFY(bar->hasLoaded());
+        auto *title = bar->findChild<ElidedLabel *>(QStringLiteral("titleLabel"));
+        QVERIFY(title->text().endsWith(QStringLiteral("CONAKRY")));
+        QVERIFY(title->shownText().endsWith(QChar(0x2026)));
+    }
+
+    void menuButtonOnlyWhenAsked()
+    {
+        m_env->signIn();
+        TopBar *bar = openBar();
+        auto *menu = bar->findChild<QToolButton *>(QStringLiteral("menuButton"));
+        QVERIFY(menu);
+        QVERIFY(!menu->isVisible());
+        bar->setMenuButtonVisible(true);
+        QVERIFY(menu->isVisible());
+        QSignalSpy spy(bar, &TopBar::menuRequested);
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QCOMPARE(spy.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestTopBar)
+#include "tst_topbar.moc"
