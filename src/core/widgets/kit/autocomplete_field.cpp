@@ -1,0 +1,557 @@
+#include "core/widgets/kit/autocomplete_field.h"
+
+#include "core/format.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/theme.h"
+#include "models/sales.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+namespace Kit {
+
+// The option panel: a child of the field's window raised over the page. It takes
+// no focus and no keys; the field drives it.
+class AutocompletePopup : public QWidget
+{
+public:
+    static constexpr int kShadow = 8;
+    static constexpr int kPad = 6;
+    static constexpr int kStatusHeight = 52;
+
+    AutocompletePopup(AutocompleteField *field, QWidget *window)
+        : QWidget(window)
+        , m_field(field)
+        , m_spin(new QVariantAnimation(this))
+    {
+        setObjectName(QStringLiteral("autocompletePopup"));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_NoMousePropagation);
+        m_spin->setStartValue(0.0);
+        m_spin->setEndValue(360.0);
+        m_spin->setDuration(900);
+        m_spin->setLoopCount(-1);
+        connect(m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        hide();
+    }
+
+    QRect box() const { return rect().adjusted(kShadow, kShadow / 2, -kShadow, -kShadow); }
+
+    int contentHeight() const
+    {
+        const int n = int(m_field->m_options.size());
+        return n > 0 ? n * m_field->m_rowHeight + 2 * kPad : kStatusHeight;
+    }
+
+    void place()
+    {
+        QWidget *window = parentWidget();
+        const int width = m_field->m_popupWidth > 0 ? m_field->m_popupWidth : m_field->width();
+        const int height = qMin(m_field->m_popupMaxHeight, contentHeight());
+        const QPoint at = m_field->mapTo(window, QPoint(0, m_field->height() + 4));
+        setGeometry(at.x() - kShadow, at.y() - kShadow / 2, width + 2 * kShadow, height + kShadow / 2 + kShadow);
+        clampScroll();
+    }
+
+    void showStatus()
+    {
+        const bool spinning = isVisible() && m_field->m_options.isEmpty() && m_field->m_searching;
+        if (spinning && m_spin->state() != QAbstractAnimation::Running)
+            m_spin->start();
+        else if (!spinning)
+            m_spin->stop();
+    }
+
+    void ensureHighlightVisible()
+    {
+        const int rowH = m_field->m_rowHeight;
+        const int top = m_field->m_highlight * rowH;
+        const int visible = box().height() - 2 * kPad;
+        if (top < m_scroll)
+            m_scroll = top;
+        else if (top + rowH > m_scroll + visible)
+            m_scroll = top + rowH - visible;
+        clampScroll();
+        update();
+    }
+
+    int rowAt(const QPoint &pos) const
+    {
+        const QRect b = box();
+        if (!b.contains(pos) || m_field->m_options.isEmpty())
+            return -1;
+        const int y = pos.y() - b.top() - kPad + m_scroll;
+        if (y < 0)
+            return -1;
+        const int index = y / m_field->m_rowHeight;
+        return index < m_field->m_options.size() ? index : -1;
+    }
+
+    QRect rowRect(int index) const
+    {
+        const QRect b = box();
+        return QRect(b.left(), b.top() + kPad + index * m_field->m_rowHeight - m_scroll, b.width(),
+                     m_field->m_rowHeight);
+    }
+
+    void resetScroll() { m_scroll = 0; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF b = QRectF(box()).adjusted(0.5, 0.5, -0.5, -0.5);
+        // Raised: a soft shadow below the panel.
+        p.setPen(Qt::NoPen);
+        for (int i = kShadow; i >= 1; --i) {
+            p.setBrush(QColor(0, 0, 0, 5));
+            p.drawRoundedRect(b.translated(0, 3).adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0), 12 + i / 2.0,
+                              12 + i / 2.0);
+        }
+        QPainterPath path;
+        path.addRoundedRect(b, 12, 12);
+        p.fillPath(path, Qt::white);
+        p.save();
+        p.setClipPath(path);
+        const QList<AutocompleteField::Option> &options = m_field->m_options;
+        if (options.isEmpty()) {
+            paintStatus(p, b.toRect());
+        } else {
+            // A highlight past the end (the options changed) goes back to the first.
+            if (m_field->m_highlight >= options.size())
+                m_field->m_highlight = 0;
+            const AutocompleteField::RowPainter &painter = m_field->m_rowPainter;
+            for (int i = 0; i < options.size(); ++i) {
+                const QRect r = rowRect(i);
+                if (r.bottom() < b.top() || r.top() > b.bottom())
+                    continue;
+                p.save();
+                painter(p, r, options.at(i), i, i == m_field->m_highlight);
+                p.restore();
+            }
+        }
+        p.restore();
+        p.setPen(QPen(Theme::grey300, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    }
+
+    void paintStatus(QPainter &p, const QRect &b)
+    {
+        if (m_field->m_searching) {
+            const QRectF arc(b.center().x() - 10, b.center().y() - 10, 20, 20);
+            QPen pen(Theme::brand, 2.5);
+            pen.setCapStyle(Qt::RoundCap);
+            p.setPen(pen);
+            p.drawArc(arc, int(-m_spin->currentValue().toReal() * 16), 270 * 16);
+            return;
+        }
+        p.setPen(Theme::textGrey);
+        p.setFont(Theme::font(13));
+        p.drawText(b, Qt::AlignCenter, m_field->m_emptyText);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        const int index = rowAt(event->position().toPoint());
+        // The press may have moved the focus to an ancestor; it goes back first.
+        if (!m_field->hasFocus())
+            m_field->setFocus(Qt::MouseFocusReason);
+        if (index >= 0 && event->button() == Qt::LeftButton)
+            m_field->pick(index);
+    }
+
+    void wheelEvent(QWheelEvent *event) override
+    {
+        m_scroll -= event->angleDelta().y() / 120 * m_field->m_rowHeight;
+        clampScroll();
+        update();
+        event->accept();
+    }
+
+    void showEvent(QShowEvent *) override { showStatus(); }
+    void hideEvent(QHideEvent *) override { m_spin->stop(); }
+
+private:
+    void clampScroll()
+    {
+        const int visible = box().height() - 2 * kPad;
+        const int total = int(m_field->m_options.size()) * m_field->m_rowHeight;
+        m_scroll = qBound(0, m_scroll, qMax(0, total - visible));
+    }
+
+    AutocompleteField *m_field;
+    QVariantAnimation *m_spin;
+    int m_scroll = 0;
+};
+
+namespace {
+
+void paintRowBackground(QPainter &p, const QRect &r, int index, bool highlighted)
+{
+    if (highlighted) {
+        p.fillRect(r, readOnlyFill);
+        p.fillRect(QRect(r.left(), r.top(), 3, r.height()), Theme::brand);
+    } else if (index % 2 == 1) {
+        p.fillRect(r, QColor(0xFA, 0xFB, 0xFC));
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------- field
+
+AutocompleteField::AutocompleteField(QWidget *parent)
+    : QLineEdit(parent)
+{
+    m_rowPainter = [](QPainter &p, const QRect &r, const Option &option, int index, bool highlighted) {
+        paintRowBackground(p, r, index, highlighted);
+        p.setPen(highlighted ? Theme::brand : Theme::textDark);
+        p.setFont(Theme::font(13.5, highlighted ? QFont::DemiBold : QFont::Medium));
+        const QRect t = r.adjusted(14, 0, -14, 0);
+        p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(option.text, Qt::ElideRight, t.width()));
+    };
+    connect(this, &QLineEdit::textEdited, this, &AutocompleteField::edited);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_hasPick && text != m_pickedText)
+            clearPick();
+    });
+}
+
+AutocompleteField::~AutocompleteField()
+{
+    // The panel lives in the window, not in the field.
+    delete m_popup.data();
+}
+
+bool AutocompleteField::matches(const QString &optionText, const QString &typed)
+{
+    return optionText.toLower().contains(typed.toLower());
+}
+
+QList<AutocompleteField::Option> AutocompleteField::filterOptions(const QList<Option> &source, const QString &typed)
+{
+    QList<Option> out;
+    for (const Option &o : source) {
+        if (matches(o.text, typed))
+            out.append(o);
+    }
+    return out;
+}
+
+void AutocompleteField::setSource(const QList<Option> &source)
+{
+    m_localMode = true;
+    m_source = source;
+}
+
+void AutocompleteField::setOptions(const QList<Option> &options)
+{
+    m_options = options;
+    m_highlight = 0;
+    if (m_popup)
+        m_popup->resetScroll();
+    refreshPopup();
+}
+
+void AutocompleteField::setSearching(bool searching)
+{
+    m_searching = searching;
+    refreshPopup();
+}
+
+void AutocompleteField::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    refreshPopup();
+}
+
+void AutocompleteField::setPopupWidth(int width)
+{
+    m_popupWidth = width;
+    refreshPopup();
+}
+
+void AutocompleteField::setPopupMaxHeight(int height)
+{
+    m_popupMaxHeight = height;
+    refreshPopup();
+}
+
+void AutocompleteField::setRowHeight(int height)
+{
+    m_rowHeight = qMax(1, height);
+    refreshPopup();
+}
+
+void AutocompleteField::setRowPainter(RowPainter painter)
+{
+    if (painter)
+        m_rowPainter = std::move(painter);
+    refreshPopup();
+}
+
+AutocompleteField::RowPainter AutocompleteField::productRowPainter()
+{
+    return [](QPainter &p, const QRect &r, const Option &option, int index, bool highlighted) {
+        paintRowBackground(p, r, index, highlighted);
+        const QJsonObject product = option.record.toJsonObject();
+        const QString stock = QString::number(Product::quantite(product));
+        const QFont badgeFont = Theme::font(12, QFont::DemiBold);
+        const int badgeW = QFontMetrics(badgeFont).horizontalAdvance(stock) + 20;
+        const QRect badge(r.right() - 14 - badgeW, r.center().y() - 11, badgeW, 22);
+        const QRect text = r.adjusted(14, 8, -(badgeW + 28), -8);
+
+        p.setFont(Theme::font(13.5, QFont::DemiBold));
+        p.setPen(highlighted ? Theme::brand : Theme::textDark);
+        const QRect top(text.left(), text.top(), text.width(), text.height() / 2);
+        p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(Product::designation(product), Qt::ElideRight, top.width()));
+        p.setFont(Theme::font(12.5, QFont::DemiBold));
+        p.setPen(Theme::darkGreen);
+        p.drawText(QRect(text.left(), top.bottom(), text.width(), text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                   Format::money(Product::prixPublic(product)));
+
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x0D, 0xAA, 0x1F, 0x1F));
+        p.drawRoundedRect(badge, 11, 11);
+        p.setPen(Theme::darkGreen);
+        p.setFont(badgeFont);
+        p.drawText(badge, Qt::AlignCenter, stock);
+    };
+}
+
+AutocompleteField::RowPainter AutocompleteField::personRowPainter()
+{
+    return [](QPainter &p, const QRect &r, const Option &option, int index, bool highlighted) {
+        paintRowBackground(p, r, index, highlighted);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect avatar(r.left() + 14, r.center().y() - 15, 30, 30);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x0D, 0xAA, 0x1F, 0x1F));
+        p.drawEllipse(avatar);
+        Icons::paint(p, Icons::Icon::Person, QRectF(avatar).adjusted(7, 7, -7, -7), Theme::darkGreen);
+        const QString phone = Format::text(option.record.toJsonObject().value(QStringLiteral("telephone")));
+        const QRect text = r.adjusted(avatar.right() + 12 - r.left(), 6, -14, -6);
+        p.setPen(highlighted ? Theme::brand : Theme::textDark);
+        p.setFont(Theme::font(13.5, QFont::Bold));
+        const QRect top = phone.isEmpty() ? text : QRect(text.left(), text.top(), text.width(), text.height() / 2);
+        p.drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(option.text, Qt::ElideRight, top.width()));
+        if (!phone.isEmpty()) {
+            p.setPen(Theme::textGrey);
+            p.setFont(Theme::font(12));
+            p.drawText(QRect(text.left(), top.bottom(), text.width(), text.height() / 2),
+                       Qt::AlignLeft | Qt::AlignVCenter, phone);
+        }
+    };
+}
+
+bool AutocompleteField::isPopupVisible() const
+{
+    return m_popup && m_popup->isVisible();
+}
+
+bool AutocompleteField::isOffering() const
+{
+    return isPopupVisible() && !m_options.isEmpty();
+}
+
+QWidget *AutocompleteField::popup() const
+{
+    return m_popup;
+}
+
+void AutocompleteField::pick(int index)
+{
+    if (index < 0 || index >= m_options.size())
+        return;
+    const Option option = m_options.at(index);
+    m_suppressed = true;
+    // The text first: its change must not drop the record picked with it.
+    m_hasPick = false;
+    setText(option.text);
+    setCursorPosition(int(text().size()));
+    m_hasPick = true;
+    m_picked = option.record;
+    m_pickedText = option.text;
+    m_highlight = index;
+    refreshPopup();
+    emit picked(option.text, option.record);
+}
+
+void AutocompleteField::clearPick()
+{
+    if (!m_hasPick)
+        return;
+    m_hasPick = false;
+    m_picked = QVariant();
+    m_pickedText.clear();
+    emit pickDropped();
+}
+
+void AutocompleteField::closePopup()
+{
+    m_suppressed = true;
+    refreshPopup();
+}
+
+void AutocompleteField::edited(const QString &text)
+{
+    m_suppressed = false;
+    if (m_localMode) {
+        m_options = (text.isEmpty() && !m_offerAllWhenEmpty) ? QList<Option>() : filterOptions(m_source, text);
+        m_highlight = 0;
+        if (m_popup)
+            m_popup->resetScroll();
+    }
+    refreshPopup();
+    emit userEdited(text);
+}
+
+bool AutocompleteField::wantsPopup() const
+{
+    if (m_suppressed || !hasFocus() || !isVisible())
+        return false;
+    if (!m_options.isEmpty())
+        return true;
+    // Without options: the spinner or the empty text of a search that was typed.
+    if (m_localMode || text().trimmed().isEmpty())
+        return false;
+    return m_searching || !m_emptyText.isEmpty();
+}
+
+AutocompletePopup *AutocompleteField::ensurePopup()
+{
+    QWidget *win = window();
+    if (m_popup && m_popup->parentWidget() != win) {
+        delete m_popup.data();
+        m_popup = nullptr;
+    }
+    if (!m_popup) {
+        m_popup = new AutocompletePopup(this, win);
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = win;
+        win->installEventFilter(this);
+    }
+    return m_popup;
+}
+
+void AutocompleteField::refreshPopup()
+{
+    if (!wantsPopup()) {
+        if (m_popup)
+            m_popup->hide();
+        return;
+    }
+    AutocompletePopup *p = ensurePopup();
+    p->place();
+    p->show();
+    p->raise();
+    p->ensureHighlightVisible();
+    p->showStatus();
+    p->update();
+}
+
+bool AutocompleteField::handleKey(QKeyEvent *event)
+{
+    if (!isOffering() || (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key != Qt::Key_Down && key != Qt::Key_Up && key != Qt::Key_Tab && !(enter && m_enterPicks))
+        return false;
+    event->accept();
+    // A held key does not run through the options.
+    if (event->isAutoRepeat())
+        return true;
+    const int n = int(m_options.size());
+    if (m_highlight >= n)
+        m_highlight = 0;
+    if (key == Qt::Key_Down) {
+        if (n >= 2)
+            m_highlight = (m_highlight + 1) % n;
+    } else if (key == Qt::Key_Up) {
+        if (n >= 2)
+            m_highlight = (m_highlight + n - 1) % n;
+    } else {
+        pick(m_highlight);
+        return true;
+    }
+    m_popup->ensureHighlightVisible();
+    return true;
+}
+
+bool AutocompleteField::event(QEvent *event)
+{
+    // Before QWidget::event, which would take Tab for the focus chain.
+    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
+        return true;
+    if (event->type() == QEvent::ShortcutOverride && isOffering()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Tab ||
+            (m_enterPicks && (key == Qt::Key_Return || key == Qt::Key_Enter))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void AutocompleteField::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    refreshPopup();
+}
+
+void AutocompleteField::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Checked once the event is over: a press on the panel gives the focus back.
+    QTimer::singleShot(0, this, [this] {
+        if (!hasFocus() && m_popup)
+            m_popup->hide();
+    });
+}
+
+void AutocompleteField::hideEvent(QHideEvent *event)
+{
+    QLineEdit::hideEvent(event);
+    if (m_popup)
+        m_popup->hide();
+}
+
+void AutocompleteField::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    if (isPopupVisible())
+        m_popup->place();
+}
+
+void AutocompleteField::moveEvent(QMoveEvent *event)
+{
+    QLineEdit::moveEvent(event);
+    if (isPopupVisible())
+        m_popup->place();
+}
+
+bool AutocompleteField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) &&
+        isPopupVisible())
+        m_popup->place();
+    return QLineEdit::eventFilter(watched, event);
+}
+
+} // namespace Kit

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "core/widgets/kit/page_kit.h"
+#include "models/sales.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QAbstractAnimation;
+class QCalendarWidget;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+
+// The form kit: labelled fields, field decorations, the date picker, required
+// dropdowns, payment-mode entries, the dialog entry animation and capitals.
+// `_labeledField` sits in the page kit. The autocomplete field is in
+// autocomplete_field.h.
+namespace Kit {
+
+// ------------------------------------------------------------ decorations
+
+// `_inputDecoration` copies: outlined, filled, radius 10, green outline when focused.
+enum class InputLook {
+    Sales,        // till, credit sale, cart edit: dense, light fill; `readOnly` fills pale green
+    Base,         // client and supplier invoice histories
+    Staff,        // staff users: with a hint
+    JournalDate,  // journal date fields: hint and a calendar icon at the start
+    Losses,       // hint and a given grey icon (20) at the start
+    Expenses,     // cooler grey fill, darker green focus outline
+    ReturnDialog, // label shown in the field, given darker green icon, not dense, darker green focus
+};
+
+struct InputDecoration
+{
+    InputLook look = InputLook::Sales;
+    QString hint;                // for ReturnDialog: the field's label
+    std::optional<IconRef> icon; // leading icon (JournalDate draws a calendar without one)
+    bool readOnly = false;       // Sales: the pale-green fill of a value the page computes
+};
+
+void _inputDecoration(QLineEdit *field, const InputDecoration &decoration = InputDecoration());
+inline void _inputDecoration(QLineEdit *field, InputLook look, const QString &hint = QString())
+{
+    InputDecoration d;
+    d.look = look;
+    d.hint = hint;
+    _inputDecoration(field, d);
+}
+
+// `_dropdownDecoration`: the sales forms' dropdowns, in the look of the Sales
+// field, with a grey down arrow.
+void _dropdownDecoration(QComboBox *box);
+
+// `_dateInputDecoration`: the sales forms' date fields: read-only, hint
+// "Sélectionner la date", a calendar icon at the end, a thinner focus outline.
+void _dateInputDecoration(QLineEdit *field);
+
+// `_modalFieldDecoration`: fields inside dialogs: not dense, filled 0xFFF4F6F8,
+// a grey outline, 0xFF0DAA1F when focused; the hint grey 13.5. Takes a line
+// edit or a combo box.
+void _modalFieldDecoration(QWidget *field, const QString &hint = QString());
+
+// The pale green of read-only computed fields.
+inline const QColor readOnlyFill{0xE8, 0xF5, 0xE9};
+
+// -------------------------------------------------------------- fields
+
+// Only the digits 0-9 go in from the user, typed or pasted; text the program sets
+// is kept as set (the till shows a decimal net amount).
+void digitsOnly(QLineEdit *field);
+
+// `_inputField`: the label, then the field (standard height, numeric input).
+// readOnly also disables the field: it takes no focus and shows the read-only
+// fill. onChanged runs on each user edit (after the digits filter),
+// onFieldSubmitted on Enter.
+enum class InputFieldLook {
+    Sales,         // grey label, `_inputDecoration` Sales
+    PurchaseOrder, // dark label, `_modalFieldDecoration`
+};
+struct InputFieldOptions
+{
+    bool isInteger = false;
+    bool readOnly = false;
+    InputFieldLook look = InputFieldLook::Sales;
+    std::function<void(const QString &)> onChanged;
+    std::function<void()> onFieldSubmitted;
+};
+QWidget *_inputField(QLineEdit *field, const QString &label, const InputFieldOptions &options = InputFieldOptions());
+
+// `_upperCaseInput`: each user edit turns the whole text to capitals and puts
+// the caret at the end.
+void _upperCaseInput(QLineEdit *field);
+
+// ------------------------------------------------------------ date picker
+
+enum class DateTheme {
+    Green,     // the application's green: till, credit sale, losses, journal
+    DarkGreen, // returns page
+    Default,   // the toolkit's own look
+};
+
+// The calendar dialog of `_selectDate`, limited to 2000-01-01 .. 2100-01-01.
+// Object names: datePickerDialog, datePickerCalendar, dateOkButton, dateCancelButton.
+class DatePickerDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    DatePickerDialog(const QDate &initial, DateTheme theme, QWidget *parent);
+
+    static QDate firstDate() { return QDate(2000, 1, 1); }
+    static QDate lastDate() { return QDate(2100, 1, 1); }
+
+    QCalendarWidget *calendar() const { return m_calendar; }
+    QDate initialDate() const { return m_initial; }
+    QDate selectedDate() const;
+    DateTheme theme() const { return m_theme; }
+    // As the user would: chooses the date and presses OK.
+    void pick(const QDate &date);
+
+private:
+    QCalendarWidget *m_calendar;
+    QLabel *m_header;
+    QDate m_initial;
+    DateTheme m_theme;
+};
+
+// The date a field's text holds when it reads as an ISO date, else today; kept
+// within the picker's range.
+QDate initialDateFor(const QString &fieldText);
+
+// `_selectDate`: opens the picker (open(), not exec()) on the field's date or
+// today; a picked date is written as yyyy-MM-dd and `onPicked` runs with it.
+// Cancelling changes nothing. Nothing is written once the field is gone.
+DatePickerDialog *_selectDate(QLineEdit *field, DateTheme theme = DateTheme::Green,
+                              std::function<void(const QString &)> onPicked = {});
+
+// A read-only date field that opens `_selectDate` when clicked (or on Enter /
+// Space while it has the focus).
+void openDatePickerOnClick(QLineEdit *field, DateTheme theme = DateTheme::Green,
+                           std::function<void(const QString &)> onPicked = {});
+
+// --------------------------------------------------------------- dropdowns
+
+struct DropdownEntry
+{
+    QVariant value;
+    QString text;
+};
+
+enum class DropdownLook {
+    Sales,    // `_labeledField` label, `_dropdownDecoration`
+    Modal,    // dark label, `_modalFieldDecoration`
+    Staff,    // grey label, hint "Sélectionner", Base field look, a given width
+    Expenses, // dark label, expenses look, no validator, a progress bar while loading
+};
+
+// `_buildDropdown`: a labelled dropdown whose validator answers "Champ obligatoire"
+// while nothing is chosen; the message shows only once the page validates.
+// Object names: the combo box "dropdownCombo", the message "dropdownErrorLabel".
+class RequiredDropdown : public QWidget
+{
+    Q_OBJECT
+public:
+    RequiredDropdown(const QString &label, DropdownLook look, QWidget *parent = nullptr);
+
+    QComboBox *comboBox() const { return m_combo; }
+    void setEntries(const QList<DropdownEntry> &entries, const QVariant &current = QVariant());
+    // The chosen entry's value; invalid when none is chosen.
+    QVariant value() const;
+    void setValue(const QVariant &value);
+    void setRequired(bool required) { m_required = required; }
+    void setFieldWidth(int width);
+    // Expenses: a thin progress bar stands in the dropdown's place.
+    void setLoading(bool loading);
+    // The validator's answer: "Champ obligatoire" or empty.
+    QString validator() const;
+    // Validates and shows the answer; true when valid.
+    bool validate();
+
+Q_SIGNALS:
+    void changed(const QVariant &value);
+
+private:
+    QComboBox *m_combo;
+    QLabel *m_error;
+    QProgressBar *m_progress = nullptr;
+    bool m_required = true;
+    bool m_validated = false;
+};
+
+RequiredDropdown *_buildDropdown(const QString &label, const QList<DropdownEntry> &entries, const QVariant &current,
+                                 std::function<void(const QVariant &)> onChanged,
+                                 DropdownLook look = DropdownLook::Sales);
+
+// The `SaleType` choice: value = key ("0", "1"), text = label.
+QList<DropdownEntry> saleTypeEntries();
+// A list of texts: value = text.
+QList<DropdownEntry> textEntries(const QStringList &texts);
+
+// `_paymentModeItem`: dropdown entries of numbered modes. By number: value = the
+// id (int), which the page sends as `mode_paiement_id` (1 by default). By label:
+// value = the label; the page sends `PaymentMode::idForLabel` of the chosen label
+// (its first occurrence).
+enum class ModeItemBy { Number, Label };
+QList<DropdownEntry> _paymentModeItem(const QList<PaymentModeEntry> &entries, ModeItemBy by);
+
+// ------------------------------------------------------------- animation
+
+// `_slideFadeTransition`: the dialog slides from 30 % of its height above its
+// place down to it while fading in. Call it once the dialog is shown.
+QAbstractAnimation *_slideFadeTransition(QWidget *dialog, int durationMs = 300);
+
+} // namespace Kit

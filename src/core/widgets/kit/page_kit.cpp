@@ -1,0 +1,971 @@
+#include "core/widgets/kit/page_kit.h"
+
+#include "core/format.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/theme.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace Kit {
+
+namespace {
+
+QString kitSvgBody(KitIcon icon)
+{
+    switch (icon) {
+    case KitIcon::ChevronLeft:
+        return QStringLiteral("<path d=\"M15 18l-6-6 6-6\"/>");
+    case KitIcon::ChevronRight:
+        return QStringLiteral("<path d=\"M9 6l6 6-6 6\"/>");
+    case KitIcon::Calendar:
+        return QStringLiteral("<rect x=\"3\" y=\"5\" width=\"18\" height=\"16\" rx=\"2\"/>"
+                              "<path d=\"M16 3v4M8 3v4M3 10h18\"/>");
+    case KitIcon::Search:
+        return QStringLiteral("<circle cx=\"11\" cy=\"11\" r=\"7\"/><path d=\"M20 20l-4-4\"/>");
+    case KitIcon::SearchOff:
+        return QStringLiteral("<circle cx=\"11\" cy=\"11\" r=\"7\"/><path d=\"M20 20l-4-4\"/>"
+                              "<path d=\"M8.5 8.5l5 5M13.5 8.5l-5 5\"/>");
+    case KitIcon::Refresh:
+        return QStringLiteral("<path d=\"M20 11a8 8 0 1 0-2.3 5.7\"/><path d=\"M20 4v7h-7\"/>");
+    case KitIcon::CheckCircle:
+        return QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"9\"/><path d=\"M8 12.5l2.5 2.5 5-5.5\"/>");
+    case KitIcon::Trash:
+        return QStringLiteral("<path d=\"M4 7h16\"/><path d=\"M10 11v6M14 11v6\"/>"
+                              "<path d=\"M6 7l1 13a1 1 0 0 0 1 1h8a1 1 0 0 0 1-1l1-13\"/><path d=\"M9 7V4h6v3\"/>");
+    case KitIcon::Receipt:
+        return QStringLiteral("<path d=\"M6 3h12v18l-3-2-3 2-3-2-3 2z\"/><path d=\"M9 8h6M9 12h6M9 16h3\"/>");
+    case KitIcon::Package:
+        return QStringLiteral(
+            "<path d=\"M3 7l9-4 9 4v10l-9 4-9-4z\"/><path d=\"M3 7l9 4 9-4\"/><path d=\"M12 11v10\"/>");
+    case KitIcon::Book:
+        return QStringLiteral("<path d=\"M4 19V5a2 2 0 0 1 2-2h13v16H6a2 2 0 0 0-2 2z\"/><path d=\"M19 19v2H6\"/>");
+    case KitIcon::Print:
+        return QStringLiteral("<path d=\"M6 9V3h12v6\"/><rect x=\"3\" y=\"9\" width=\"18\" height=\"8\" rx=\"2\"/>"
+                              "<path d=\"M6 14h12v7H6z\"/>");
+    case KitIcon::Close:
+        return QStringLiteral("<path d=\"M6 6l12 12M18 6L6 18\"/>");
+    case KitIcon::Payment:
+        return QStringLiteral(
+            "<rect x=\"2\" y=\"5\" width=\"20\" height=\"14\" rx=\"2\"/><path d=\"M2 10h20M6 15h4\"/>");
+    case KitIcon::Edit:
+        return QStringLiteral("<path d=\"M4 20h4L19 9l-4-4L4 16z\"/><path d=\"M13.5 6.5l4 4\"/>");
+    case KitIcon::Check:
+        return QStringLiteral("<path d=\"M5 12.5l4.5 4.5L19 7\"/>");
+    case KitIcon::PendingActions:
+        return QStringLiteral("<path d=\"M8 3h8v3H8z\"/><path d=\"M6 5H5a1 1 0 0 0-1 1v14a1 1 0 0 0 1 1h6\"/>"
+                              "<path d=\"M18 5h1a1 1 0 0 1 1 1v4\"/><circle cx=\"17\" cy=\"17\" r=\"4\"/>"
+                              "<path d=\"M17 15v2l1.5 1\"/>");
+    case KitIcon::ClockLock:
+        return QStringLiteral("<circle cx=\"10\" cy=\"10\" r=\"7\"/><path d=\"M10 6v4l2.5 1.5\"/>"
+                              "<rect x=\"14\" y=\"15\" width=\"8\" height=\"6\" rx=\"1\"/>"
+                              "<path d=\"M16 15v-2a2 2 0 0 1 4 0v2\"/>");
+    }
+    return {};
+}
+
+QString css(const QColor &c)
+{
+    return Theme::rgba(c);
+}
+
+QString escapeMnemonic(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QColor withAlpha(QColor c, qreal alpha)
+{
+    c.setAlphaF(alpha);
+    return c;
+}
+
+} // namespace
+
+QPixmap kitPixmap(KitIcon icon, const QColor &colour, int size)
+{
+    static QHash<QString, QPixmap> cache;
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QString key = QStringLiteral("%1/%2/%3/%4").arg(int(icon)).arg(colour.rgba()).arg(size).arg(dpr);
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    QString svg =
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" fill=\"none\" "
+                       "stroke=\"%1\" stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"%2>")
+            .arg(colour.name(QColor::HexRgb),
+                 colour.alpha() < 255 ? QStringLiteral(" opacity=\"%1\"").arg(colour.alphaF()) : QString()) +
+        kitSvgBody(icon) + QStringLiteral("</svg>");
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QSvgRenderer renderer(svg.toUtf8());
+    renderer.render(&p, QRectF(0, 0, size, size));
+    p.end();
+    cache.insert(key, pm);
+    return pm;
+}
+
+QPixmap IconRef::pixmap(const QColor &colour, int size) const
+{
+    if (const auto *shell = std::get_if<Icons::Icon>(&m_icon))
+        return Icons::pixmap(*shell, colour, size);
+    return kitPixmap(std::get<KitIcon>(m_icon), colour, size);
+}
+
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+    return label;
+}
+
+// ---------------------------------------------------------------- Surface
+
+Surface::Surface(const Look &look, QWidget *parent)
+    : QWidget(parent)
+    , m_look(look)
+    , m_body(new QVBoxLayout(this))
+{
+    m_body->setContentsMargins(look.padding, look.padding, look.padding, look.padding + look.marginBelow);
+    m_body->setSpacing(0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QRect Surface::boxRect() const
+{
+    return rect().adjusted(0, 0, 0, -m_look.marginBelow);
+}
+
+void Surface::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(boxRect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal r = m_look.radius;
+    if (m_look.shadowOpacity > 0 && m_look.shadowBlur > 0) {
+        // Layers that grow outwards: their overlap fades from the full opacity
+        // under the box to nothing at the blur's edge.
+        const int steps = qMax(2, m_look.shadowBlur / 2);
+        p.setPen(Qt::NoPen);
+        for (int i = steps; i >= 1; --i) {
+            const qreal grow = (m_look.shadowBlur / 2.0) * i / steps - m_look.shadowBlur / 4.0;
+            p.setBrush(withAlpha(m_look.shadow, m_look.shadowOpacity * 1.6 / steps));
+            p.drawRoundedRect(box.translated(0, m_look.shadowOffset).adjusted(-grow, -grow, grow, grow), r + grow,
+                              r + grow);
+        }
+    }
+    QPainterPath path;
+    path.addRoundedRect(box, r, r);
+    if (m_look.fillEnd.isValid()) {
+        QLinearGradient g(box.topLeft(), m_look.diagonal ? box.bottomRight() : box.topRight());
+        g.setColorAt(0, m_look.fill);
+        g.setColorAt(1, m_look.fillEnd);
+        p.fillPath(path, g);
+    } else {
+        p.fillPath(path, m_look.fill);
+    }
+    if (m_look.border.isValid()) {
+        p.setPen(QPen(m_look.border, 1));
+        p.drawPath(path);
+    }
+}
+
+Surface::Look cardLook(CardVariant variant)
+{
+    // radius, border, shadow opacity, offset, blur, padding, margin below
+    auto look = [](qreal radius, QColor border, qreal opacity, int offset, int blur, int padding, int below) {
+        Surface::Look l;
+        l.fill = Qt::white;
+        l.radius = radius;
+        l.border = border;
+        l.shadowOpacity = opacity;
+        l.shadowOffset = offset;
+        l.shadowBlur = blur;
+        l.padding = padding;
+        l.marginBelow = below;
+        return l;
+    };
+    switch (variant) {
+    case CardVariant::A:
+        return look(16, QColor(), 0.04, 6, 16, 22, 20);
+    case CardVariant::B:
+        return look(14, Colors::border, 0.04, 4, 12, 20, 20);
+    case CardVariant::C:
+        return look(14, Colors::borderSoft, 0.03, 4, 12, 24, 20);
+    case CardVariant::D:
+        return look(12, QColor(), 0.05, 4, 10, 16, 20);
+    case CardVariant::E:
+        return look(14, Colors::border, 0.04, 4, 12, 20, 0);
+    case CardVariant::F:
+        return look(14, Colors::borderSoft, 0.03, 4, 12, 20, 20);
+    }
+    return look(16, QColor(), 0.04, 6, 16, 22, 20);
+}
+
+Surface *_card(CardVariant variant, QWidget *parent)
+{
+    auto *card = new Surface(cardLook(variant), parent);
+    card->setObjectName(QStringLiteral("card"));
+    return card;
+}
+
+Surface *_card(QWidget *content, CardVariant variant, QWidget *parent)
+{
+    Surface *card = _card(variant, parent);
+    if (content)
+        card->body()->addWidget(content);
+    return card;
+}
+
+Surface::Look cardBreadLook(BreadVariant variant)
+{
+    Surface::Look l;
+    l.marginBelow = 10;
+    l.radius = 14;
+    l.shadowOpacity = 0.25;
+    l.shadowOffset = 6;
+    l.shadowBlur = 14;
+    switch (variant) {
+    case BreadVariant::A:
+        l.fill = Theme::brand;
+        l.fillEnd = Theme::darkGreen;
+        l.shadow = Theme::brand;
+        break;
+    case BreadVariant::B:
+        l.fill = Theme::darkGreen;
+        l.fillEnd = Theme::darkGreen;
+        l.diagonal = true;
+        l.shadow = Theme::darkGreen;
+        break;
+    case BreadVariant::C:
+        l.fill = Theme::deepGreen;
+        l.fillEnd = Theme::brand;
+        l.shadow = Theme::brand;
+        break;
+    case BreadVariant::D:
+        l.fill = Theme::brand;
+        l.radius = 12;
+        l.shadow = Qt::black;
+        l.shadowOpacity = 0.05;
+        l.shadowOffset = 4;
+        l.shadowBlur = 10;
+        l.padding = 3;
+        break;
+    }
+    return l;
+}
+
+Surface *_cardBread(QWidget *content, BreadVariant variant, QWidget *parent)
+{
+    auto *bread = new Surface(cardBreadLook(variant), parent);
+    bread->setObjectName(QStringLiteral("cardBread"));
+    if (content)
+        bread->body()->addWidget(content);
+    return bread;
+}
+
+QWidget *breadTitle(const IconRef &icon, const QString &title, const QString &subtitle, QWidget *trailing)
+{
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(20, 16, 20, 16);
+    h->setSpacing(0);
+    auto *iconBox = new QLabel(row);
+    iconBox->setFixedSize(42, 42);
+    iconBox->setAlignment(Qt::AlignCenter);
+    iconBox->setPixmap(icon.pixmap(Qt::white, 22));
+    iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(css(withAlpha(Qt::white, 0.15))));
+    h->addWidget(iconBox);
+    h->addSpacing(14);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel *t = plainLabel(title, Theme::font(18, QFont::Bold), Qt::white, row);
+    t->setObjectName(QStringLiteral("breadTitleLabel"));
+    texts->addWidget(t);
+    if (!subtitle.isEmpty())
+        texts->addWidget(plainLabel(subtitle, Theme::font(13), withAlpha(Qt::white, 0.85), row));
+    h->addLayout(texts);
+    h->addStretch(1);
+    if (trailing)
+        h->addWidget(trailing);
+    return row;
+}
+
+// ------------------------------------------------------------------ buttons
+
+QPushButton *_actionButton(const QString &label, const QColor &colour, std::function<void()> action, QWidget *parent)
+{
+    auto *b = new QPushButton(escapeMnemonic(label), parent);
+    b->setFixedHeight(38);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFont(Theme::font(13, QFont::DemiBold));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                       " padding: 0 14px; }"
+                       "QPushButton:hover { background: %2; }"
+                       "QPushButton:pressed { background: %3; }"
+                       "QPushButton:disabled { background: %4; }")
+            .arg(css(colour), css(colour.lighter(108)), css(colour.darker(112)), css(withAlpha(colour, 0.5))));
+    if (action)
+        QObject::connect(b, &QPushButton::clicked, b, [action = std::move(action)] { action(); });
+    return b;
+}
+
+QPushButton *_actionButton(const IconRef &icon, const QString &label, const QColor &colour,
+                           std::function<void()> action, QWidget *parent)
+{
+    QPushButton *b = _actionButton(label, colour, std::move(action), parent);
+    b->setIcon(icon.icon(Qt::white, 15));
+    b->setIconSize(QSize(15, 15));
+    b->setFont(Theme::font(12.5, QFont::DemiBold));
+    return b;
+}
+
+QPushButton *_actionButton(FixedAction which, std::function<void()> action, QWidget *parent)
+{
+    switch (which) {
+    case FixedAction::ReglerFacture:
+        return _actionButton(QStringLiteral("Régler la facture"), Theme::brand, std::move(action), parent);
+    case FixedAction::Details:
+        return _actionButton(QStringLiteral("Détails"), Colors::detailsBlue, std::move(action), parent);
+    case FixedAction::Supprimer: {
+        QPushButton *b = _actionButton(QStringLiteral("Supprimer"), Theme::danger, std::move(action), parent);
+        b->setIcon(kitPixmap(KitIcon::Trash, Qt::white, 16));
+        b->setIconSize(QSize(16, 16));
+        return b;
+    }
+    }
+    return nullptr;
+}
+
+QPushButton *_actionDetails(const QString &label, std::function<void()> action, const QColor &textColour,
+                            const QColor &tint, QWidget *parent)
+{
+    auto *b = new QPushButton(escapeMnemonic(label), parent);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFont(Theme::font(13.5, QFont::Bold));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
+                                    " padding: 6px 10px; }"
+                                    "QPushButton:hover { background: %3; }")
+                         .arg(css(tint), css(textColour), css(withAlpha(tint, qMin(1.0, tint.alphaF() * 2)))));
+    if (action)
+        QObject::connect(b, &QPushButton::clicked, b, [action = std::move(action)] { action(); });
+    return b;
+}
+
+QColor pagerIconColour(PagerIconVariant variant)
+{
+    switch (variant) {
+    case PagerIconVariant::V1:
+        return Theme::textDark;
+    case PagerIconVariant::V2:
+        return Colors::slate;
+    case PagerIconVariant::V3:
+        return Colors::ink;
+    }
+    return Theme::textDark;
+}
+
+QPushButton *_pagerIconButton(const IconRef &icon, std::function<void()> action, PagerIconVariant variant,
+                              QWidget *parent)
+{
+    auto *b = new QPushButton(parent);
+    // 38 × 38 plus the margin of 2 on either side.
+    b->setFixedSize(42, 38);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 9px;"
+                                    " margin: 0px 2px; padding: 0px; }")
+                         .arg(css(Theme::grey300)));
+    const QColor colour = action ? pagerIconColour(variant) : Theme::grey300;
+    b->setIcon(QIcon(icon.pixmap(colour, 20)));
+    b->setIconSize(QSize(20, 20));
+    b->setProperty("iconColour", colour);
+    b->setEnabled(bool(action));
+    if (action) {
+        b->setCursor(Qt::PointingHandCursor);
+        QObject::connect(b, &QPushButton::clicked, b, [action = std::move(action)] { action(); });
+    }
+    return b;
+}
+
+QPushButton *_pageNavButton(bool enabled, const IconRef &icon, std::function<void()> action, int iconSize,
+                            QWidget *parent)
+{
+    auto *b = new QPushButton(parent);
+    b->setFixedSize(36, 36);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 8px;"
+                                    " padding: 0px; }")
+                         .arg(css(Colors::borderSoft)));
+    const QColor colour = enabled ? Colors::inkGreen : Theme::grey300;
+    b->setIcon(QIcon(icon.pixmap(colour, iconSize)));
+    b->setIconSize(QSize(iconSize, iconSize));
+    b->setProperty("iconColour", colour);
+    b->setEnabled(enabled);
+    if (enabled && action) {
+        b->setCursor(Qt::PointingHandCursor);
+        QObject::connect(b, &QPushButton::clicked, b, [action = std::move(action)] { action(); });
+    }
+    return b;
+}
+
+// ------------------------------------------------------------------ pager
+
+Pagination::Pagination(std::function<void(int)> load, const PagerStyle &style, QWidget *parent)
+    : QWidget(parent)
+    , m_load(std::move(load))
+    , m_style(style)
+{
+    setObjectName(QStringLiteral("pagination"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_label = plainLabel(QString(), Theme::font(13, QFont::Medium), m_style.labelColour, this);
+    m_label->setObjectName(QStringLiteral("pagerLabel"));
+    row->addWidget(m_label);
+    row->addStretch(1);
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(0);
+    row->addLayout(m_buttons);
+    rebuild();
+}
+
+void Pagination::setPages(int current, int last)
+{
+    m_current = current;
+    m_last = last;
+    rebuild();
+}
+
+void Pagination::rebuild()
+{
+    m_label->setText(QStringLiteral("Page %1 sur %2").arg(m_current).arg(m_last));
+    // The old buttons leave at once but are deleted later: one of them may be
+    // the one whose click is being handled.
+    while (QLayoutItem *item = m_buttons->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    // A copy runs, so that a load that drops this pager does not pull the
+    // function from under itself.
+    auto loadPage = [this](int page) {
+        return [this, page] {
+            if (std::function<void(int)> load = m_load)
+                load(page);
+        };
+    };
+    QPushButton *prev = _pagerIconButton(KitIcon::ChevronLeft,
+                                         m_current >= 2 ? std::function<void()>(loadPage(m_current - 1)) : nullptr,
+                                         m_style.icons, this);
+    prev->setObjectName(QStringLiteral("previousPageButton"));
+    m_buttons->addWidget(prev);
+    for (int n = 1; n <= qMin(m_last, kMaxNumbered); ++n) {
+        auto *b = new QPushButton(QString::number(n), this);
+        b->setObjectName(QStringLiteral("page%1Button").arg(n));
+        b->setFixedSize(46, 38); // 38 × 38 and 4 on either side
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFont(Theme::font(13, QFont::DemiBold));
+        const bool isCurrent = n == m_current;
+        b->setProperty("current", isCurrent);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
+                                        " border-radius: 9px; margin: 0px 4px; padding: 0px; }")
+                             .arg(css(isCurrent ? m_style.accent : QColor(Qt::white)),
+                                  css(isCurrent ? QColor(Qt::white) : m_style.numberColour),
+                                  css(isCurrent ? m_style.accent : Theme::grey300)));
+        connect(b, &QPushButton::clicked, this, loadPage(n));
+        m_buttons->addWidget(b);
+    }
+    QPushButton *next = _pagerIconButton(KitIcon::ChevronRight,
+                                         m_current < m_last ? std::function<void()>(loadPage(m_current + 1)) : nullptr,
+                                         m_style.icons, this);
+    next->setObjectName(QStringLiteral("nextPageButton"));
+    m_buttons->addWidget(next);
+}
+
+Pagination *_buildPagination(int current, int last, std::function<void(int)> load, const PagerStyle &style,
+                             QWidget *parent)
+{
+    auto *pager = new Pagination(std::move(load), style, parent);
+    pager->setPages(current, last);
+    return pager;
+}
+
+// ----------------------------------------------------------------- dialogs
+
+ConfirmDialog::ConfirmDialog(const ConfirmOptions &options, std::function<void()> onConfirm, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_onConfirm(std::move(onConfirm))
+{
+    setObjectName(QStringLiteral("confirmDialog"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setFixedWidth(kWidth);
+
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(24, 28, 24, 24);
+    col->setSpacing(0);
+
+    const int disc = options.iconSize + 32;
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("confirmIcon"));
+    icon->setFixedSize(disc, disc);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(options.icon.pixmap(options.colour, options.iconSize));
+    icon->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: %2px;").arg(css(withAlpha(options.colour, 0.10))).arg(disc / 2));
+    col->addWidget(icon, 0, Qt::AlignHCenter);
+    col->addSpacing(18);
+
+    QLabel *question = plainLabel(options.question, Theme::font(16, QFont::Bold), Theme::textDark, this);
+    question->setObjectName(QStringLiteral("confirmQuestionLabel"));
+    question->setAlignment(Qt::AlignCenter);
+    question->setWordWrap(true);
+    col->addWidget(question);
+    col->addSpacing(8);
+
+    QLabel *detail = plainLabel(options.detail, Theme::font(13), Theme::textGrey, this);
+    detail->setObjectName(QStringLiteral("confirmDetailLabel"));
+    detail->setAlignment(Qt::AlignCenter);
+    detail->setWordWrap(true);
+    col->addWidget(detail);
+    col->addSpacing(24);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    auto *annuler = new QPushButton(QStringLiteral("Annuler"), this);
+    annuler->setObjectName(QStringLiteral("annulerButton"));
+    annuler->setFixedHeight(45);
+    annuler->setCursor(Qt::PointingHandCursor);
+    annuler->setFont(Theme::font(14, QFont::DemiBold));
+    annuler->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
+                                          " border-radius: 10px; }"
+                                          "QPushButton:hover { background: %3; }")
+                               .arg(css(Theme::textDark),
+                                    css(options.lightCancelBorder ? Theme::grey200 : Theme::grey300),
+                                    css(Theme::grey100)));
+    auto *confirm = new QPushButton(escapeMnemonic(options.confirmLabel), this);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    confirm->setFixedHeight(45);
+    confirm->setCursor(Qt::PointingHandCursor);
+    confirm->setFont(Theme::font(14, QFont::DemiBold));
+    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                          " border-radius: 10px; }"
+                                          "QPushButton:hover { background: %2; }")
+                               .arg(css(options.colour), css(options.colour.darker(110))));
+    buttons->addWidget(annuler, 1);
+    buttons->addWidget(confirm, 1);
+    col->addLayout(buttons);
+
+    connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, this, [this] {
+        // The dialog is gone before the page's action starts, so whatever the
+        // action reports is shown with no dialog open.
+        std::function<void()> action = std::move(m_onConfirm);
+        m_onConfirm = nullptr;
+        accept();
+        if (action)
+            action();
+    });
+}
+
+void ConfirmDialog::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Theme::grey200, 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+ConfirmDialog *_confirmDelete(QWidget *page, const ConfirmOptions &options, std::function<void()> onConfirm)
+{
+    auto *dialog = new ConfirmDialog(options, std::move(onConfirm), page);
+    dialog->open();
+    return dialog;
+}
+
+ConfirmDialog *_confirmDelete(QWidget *page, const QString &question, const QString &detail,
+                              std::function<void()> onConfirm)
+{
+    ConfirmOptions options;
+    options.question = question;
+    options.detail = detail;
+    return _confirmDelete(page, options, std::move(onConfirm));
+}
+
+// ------------------------------------------------------- empty and loading
+
+QWidget *_buildEmptyState(const IconRef &icon, const QString &title)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("emptyState"));
+    auto *col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 50, 0, 50);
+    col->setSpacing(0);
+    auto *img = new QLabel(panel);
+    img->setPixmap(icon.pixmap(Theme::grey300, 46));
+    col->addWidget(img, 0, Qt::AlignHCenter);
+    col->addSpacing(12);
+    QLabel *t = plainLabel(title, Theme::font(14), Theme::textGrey, panel);
+    t->setObjectName(QStringLiteral("emptyTitleLabel"));
+    t->setAlignment(Qt::AlignCenter);
+    col->addWidget(t);
+    return panel;
+}
+
+QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QString &title, const QString &hint,
+                          int iconSize)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("emptyState"));
+    auto *col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 45, 0, 45);
+    col->setSpacing(0);
+    const int disc = iconSize + 36;
+    auto *img = new QLabel(panel);
+    img->setFixedSize(disc, disc);
+    img->setAlignment(Qt::AlignCenter);
+    img->setPixmap(icon.pixmap(colour, iconSize));
+    img->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: %2px;").arg(css(withAlpha(colour, 0.08))).arg(disc / 2));
+    col->addWidget(img, 0, Qt::AlignHCenter);
+    col->addSpacing(16);
+    QLabel *t = plainLabel(title, Theme::font(15, QFont::DemiBold), Theme::textDark, panel);
+    t->setObjectName(QStringLiteral("emptyTitleLabel"));
+    t->setAlignment(Qt::AlignCenter);
+    col->addWidget(t);
+    col->addSpacing(5);
+    QLabel *h = plainLabel(hint, Theme::font(13), Theme::textGrey, panel);
+    h->setObjectName(QStringLiteral("emptyHintLabel"));
+    h->setAlignment(Qt::AlignCenter);
+    h->setWordWrap(true);
+    col->addWidget(h);
+    return panel;
+}
+
+QWidget *_buildAucunResultat(const QString &title, const QString &hint, std::function<void()> reset)
+{
+    QWidget *panel = _buildEmptyState(KitIcon::SearchOff, Theme::danger, title, hint);
+    auto *col = static_cast<QVBoxLayout *>(panel->layout());
+    col->addSpacing(14);
+    auto *b = new QPushButton(QStringLiteral("Réinitialiser"), panel);
+    b->setObjectName(QStringLiteral("resetButton"));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setIcon(kitPixmap(KitIcon::Refresh, Colors::linkBlue, 18));
+    b->setIconSize(QSize(18, 18));
+    b->setFont(Theme::font(13.5, QFont::DemiBold));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 6px 12px;"
+                                    " border-radius: 8px; }"
+                                    "QPushButton:hover { background: %2; }")
+                         .arg(css(Colors::linkBlue), css(withAlpha(Colors::linkBlue, 0.08))));
+    if (reset)
+        QObject::connect(b, &QPushButton::clicked, b, [reset = std::move(reset)] { reset(); });
+    col->addWidget(b, 0, Qt::AlignHCenter);
+    return panel;
+}
+
+namespace {
+
+// A still rounded bar in one colour.
+class StillBar : public QWidget
+{
+public:
+    StillBar(int height, int radius, QColor colour, QWidget *parent)
+        : QWidget(parent)
+        , m_radius(radius)
+        , m_colour(std::move(colour))
+    {
+        setObjectName(QStringLiteral("skeletonBar"));
+        setFixedHeight(height);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_colour);
+        p.drawRoundedRect(rect(), m_radius, m_radius);
+    }
+
+private:
+    int m_radius;
+    QColor m_colour;
+};
+
+// The six field bars of the settings outline, laid out in 3, 2 or 1 columns by
+// the width they get.
+class FieldBarGrid : public QWidget
+{
+public:
+    explicit FieldBarGrid(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("fieldBarGrid"));
+        for (int i = 0; i < kBars; ++i)
+            m_bars.append(new ShimmerBar(kBarHeight, 12, Qt::white, QColor(), this));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+    static int columnsFor(int width) { return width >= 900 ? 3 : width >= 560 ? 2 : 1; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int rows = (kBars + columnsFor(width) - 1) / columnsFor(width);
+        return rows * kBarHeight + (rows - 1) * kGap;
+    }
+    QSize sizeHint() const override { return QSize(900, heightForWidth(900)); }
+    QSize minimumSizeHint() const override { return QSize(0, heightForWidth(width() > 0 ? width() : 900)); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int n = columnsFor(width());
+        const qreal w = n == 1 ? width() : (width() - (n - 1) * kGap) / qreal(n);
+        for (int i = 0; i < m_bars.size(); ++i) {
+            const int r = i / n;
+            const int c = i % n;
+            m_bars[i]->setGeometry(qRound(c * (w + kGap)), r * (kBarHeight + kGap), qRound(w), kBarHeight);
+        }
+        updateGeometry();
+    }
+
+private:
+    static constexpr int kBars = 6;
+    static constexpr int kBarHeight = 54;
+    static constexpr int kGap = 18;
+    QList<ShimmerBar *> m_bars;
+};
+
+QWidget *settingsOutline(bool compact)
+{
+    auto *sh = new Shimmer(Theme::grey300, Theme::grey100);
+    QVBoxLayout *col = sh->columnLayout();
+    sh->addBar(compact ? 88 : 100, 18, 20);
+    Surface::Look look;
+    look.fill = Qt::white;
+    look.border = Colors::border;
+    look.radius = 18;
+    look.padding = compact ? 18 : 24;
+    auto *card = new Surface(look, sh);
+    auto *title = new QHBoxLayout;
+    title->setSpacing(12);
+    auto *square = new ShimmerBar(38, 10, Qt::white, QColor(), card);
+    square->setFixedWidth(38);
+    auto *line = new ShimmerBar(16, 6, Qt::white, QColor(), card);
+    line->setFixedWidth(180);
+    title->addWidget(square);
+    title->addWidget(line, 0, Qt::AlignVCenter);
+    title->addStretch(1);
+    card->body()->addLayout(title);
+    card->body()->addSpacing(24);
+    card->body()->addWidget(new FieldBarGrid(card));
+    card->body()->addSpacing(30);
+    auto *button = new ShimmerBar(48, 12, Qt::white, QColor(), card);
+    if (compact) {
+        card->body()->addWidget(button);
+    } else {
+        button->setFixedWidth(240);
+        card->body()->addWidget(button, 0, Qt::AlignRight);
+    }
+    col->addWidget(card);
+    return sh;
+}
+
+} // namespace
+
+QWidget *_tableSkeletonLoader(int barHeight, int radius)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("tableSkeletonLoader"));
+    auto *col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    for (int i = 0; i < 6; ++i) {
+        col->addSpacing(6);
+        col->addWidget(new StillBar(barHeight, radius, Theme::grey200, panel));
+        col->addSpacing(6);
+    }
+    return panel;
+}
+
+QWidget *_buildShimmer(ShimmerVariant variant, bool compact)
+{
+    Shimmer *sh = nullptr;
+    switch (variant) {
+    case ShimmerVariant::V1:
+        sh = new Shimmer(Theme::grey200, Theme::grey100);
+        for (int i = 0; i < 6; ++i) {
+            sh->addSpacing(8);
+            sh->addBar(44, 8, 8);
+        }
+        break;
+    case ShimmerVariant::V2:
+        sh = new Shimmer(Theme::grey200, Theme::grey100);
+        for (int i = 0; i < 5; ++i)
+            sh->addBar(46, 8, 12);
+        break;
+    case ShimmerVariant::V3:
+        sh = new Shimmer(Theme::grey300, Theme::grey100);
+        for (int i = 0; i < 6; ++i)
+            sh->addBar(46, 8, 8);
+        break;
+    case ShimmerVariant::V4:
+        sh = new Shimmer(Colors::border, QColor(0xF8, 0xFA, 0xFC), Shimmer::Sweep::PerBar);
+        for (int i = 0; i < 5; ++i)
+            sh->addBar(52, 10, 12, Qt::white, Colors::border);
+        break;
+    case ShimmerVariant::V5:
+        return settingsOutline(compact);
+    case ShimmerVariant::Returns:
+        sh = new Shimmer(Theme::grey300, Theme::grey100);
+        sh->addBar(44, 8, 12);
+        for (int i = 0; i < 6; ++i)
+            sh->addBar(56, 8, 8);
+        break;
+    }
+    return sh;
+}
+
+// ----------------------------------------------------------- table helpers
+
+QColor _rowColor(int index, RowTint tint)
+{
+    if (index % 2 == 0)
+        return Qt::white;
+    switch (tint) {
+    case RowTint::SurfaceHalf:
+        return withAlpha(Theme::surface, 0.5);
+    case RowTint::Fafbfc:
+        return QColor(0xFA, 0xFB, 0xFC);
+    case RowTint::Fafbfd:
+        return QColor(0xFA, 0xFB, 0xFD);
+    }
+    return Qt::white;
+}
+
+// ----------------------------------------------------------------- amounts
+
+QString _formatNumber(double value)
+{
+    return Format::money(value).replace(QLatin1Char(','), QLatin1Char(' '));
+}
+QString _formatNumber(const QJsonValue &value)
+{
+    return _formatNumber(Format::readAmount(value));
+}
+QString _formatMoney(double value)
+{
+    return Format::money(value) + QLatin1Char(' ');
+}
+QString _formatMoney(const QJsonValue &value)
+{
+    return _formatMoney(Format::readAmount(value));
+}
+
+AmountChip::AmountChip(const QString &text, const QColor &colour, QWidget *parent)
+    : QLabel(parent)
+    , m_colour(colour)
+{
+    setObjectName(QStringLiteral("amountChip"));
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setFont(Theme::font(12.5, QFont::Bold));
+    setAlignment(Qt::AlignCenter);
+    setContentsMargins(12, 5, 12, 5);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, colour);
+    setPalette(pal);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void AmountChip::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(m_colour, 0.10));
+        const qreal r = qMin<qreal>(20, height() / 2.0);
+        p.drawRoundedRect(rect(), r, r);
+    }
+    QLabel::paintEvent(event);
+}
+
+QColor resteColour(double reste, const QColor &red)
+{
+    // Something left to pay, or an amount that cannot be compared: still due.
+    return (std::isnan(reste) || reste > 0) ? red : Theme::brand;
+}
+
+QColor paidColour(double reste)
+{
+    return (std::isnan(reste) || reste > 0) ? Theme::orange : Theme::brand;
+}
+
+AmountChip *_buildResteChip(double reste, const QColor &red)
+{
+    return new AmountChip(_formatMoney(reste), resteColour(reste, red));
+}
+
+AmountChip *_buildPaidChip(double paid, double reste)
+{
+    return new AmountChip(_formatMoney(paid), paidColour(reste));
+}
+
+// -------------------------------------------------------------------- rows
+
+QWidget *_labeledField(QWidget *field, const QString &label)
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    QLabel *l = plainLabel(label, Theme::font(12.5, QFont::DemiBold), Theme::textGrey, box);
+    l->setObjectName(QStringLiteral("fieldLabel"));
+    col->addWidget(l, 0, Qt::AlignLeft);
+    col->addSpacing(6);
+    if (field)
+        col->addWidget(field);
+    return box;
+}
+
+QWidget *_buildTotalRow(const QString &label, const QString &value, bool isBold, TotalRowVariant variant)
+{
+    const QColor text = variant == TotalRowVariant::V1 ? Theme::textDark : Colors::inkGreen;
+    const QColor accent = variant == TotalRowVariant::V1 ? Theme::darkGreen : Theme::deepGreen;
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("totalRow"));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 4, 0, 4);
+    QLabel *l = isBold ? plainLabel(label, Theme::font(15, QFont::Bold), text, row)
+                       : plainLabel(label, Theme::font(13.5, QFont::Medium), Theme::textGrey, row);
+    l->setObjectName(QStringLiteral("totalLabel"));
+    QLabel *v = isBold ? plainLabel(value, Theme::font(16, QFont::Bold), accent, row)
+                       : plainLabel(value, Theme::font(13.5, QFont::DemiBold), text, row);
+    v->setObjectName(QStringLiteral("totalValueLabel"));
+    h->addWidget(l);
+    h->addStretch(1);
+    h->addWidget(v);
+    return row;
+}
+
+} // namespace Kit

@@ -1,0 +1,164 @@
+#include "models/sales.h"
+
+#include "core/format.h"
+#include "core/http.h"
+
+namespace {
+QString key(const char *k)
+{
+    return QString::fromLatin1(k);
+}
+} // namespace
+
+namespace Product {
+
+std::optional<qint64> id(const QJsonObject &product)
+{
+    bool ok = false;
+    const qint64 v = Format::text(product.value(key("id"))).trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+qint64 idOrZero(const QJsonObject &product)
+{
+    return id(product).value_or(0);
+}
+
+QString designation(const QJsonObject &product)
+{
+    return Format::text(product.value(key("designation")));
+}
+
+double prixPublic(const QJsonObject &product)
+{
+    return Format::readAmount(product.value(key("prix_public")));
+}
+
+double prixCession(const QJsonObject &product)
+{
+    return Format::readAmount(product.value(key("prix_cession")));
+}
+
+qint64 quantite(const QJsonObject &product)
+{
+    return Format::readCount(product.value(key("quantite")));
+}
+
+QString datePeremption(const QJsonObject &product)
+{
+    return Format::text(product.value(key("date_peremption")));
+}
+
+qint64 rayonId(const QJsonObject &product)
+{
+    return Format::readCount(product.value(key("rayon_id")));
+}
+
+QString qrcode(const QJsonObject &product)
+{
+    return Format::text(product.value(key("qrcode")));
+}
+
+QString optionText(const QJsonObject &product)
+{
+    return designation(product) + QStringLiteral(" - ") + Format::text(product.value(key("prix_public")));
+}
+
+} // namespace Product
+
+namespace Shelf {
+
+QString name(const QJsonValue &rayon)
+{
+    if (!rayon.isObject())
+        return QString();
+    return Format::text(rayon.toObject().value(key("rayons")));
+}
+
+QString ofProduct(const QJsonObject &product)
+{
+    return name(product.value(key("rayon")));
+}
+
+} // namespace Shelf
+
+ProductSearchReply ProductSearchReply::read(const QJsonValue &reply, bool acceptBareArray)
+{
+    ProductSearchReply out;
+    QJsonValue list;
+    if (acceptBareArray && reply.isArray()) {
+        list = reply;
+    } else {
+        const QJsonObject object = Http::requireObject(reply);
+        list = object.value(key("produits"));
+        const QJsonValue modes = object.value(key("mode"));
+        if (modes.isArray())
+            out.modes = PaymentMode::labels(modes.toArray());
+    }
+    if (list.isUndefined() || list.isNull())
+        return out;
+    for (const QJsonValue &p : Http::requireArray(list))
+        out.produits.append(Http::requireObject(p));
+    return out;
+}
+
+QJsonObject PaymentModeEntry::toJson() const
+{
+    return QJsonObject{{key("id"), id}, {key("mode_paiements"), label}};
+}
+
+namespace PaymentMode {
+
+QString label(const QJsonValue &mode)
+{
+    if (mode.isObject())
+        return Format::text(mode.toObject().value(key("mode_paiements")));
+    return Format::text(mode);
+}
+
+QStringList labels(const QJsonArray &modes)
+{
+    QStringList out;
+    out.reserve(modes.size());
+    for (const QJsonValue &m : modes)
+        out.append(label(m));
+    return out;
+}
+
+QList<PaymentModeEntry> numbered(const QStringList &labels)
+{
+    QList<PaymentModeEntry> out;
+    out.reserve(labels.size());
+    for (int i = 0; i < labels.size(); ++i)
+        out.append(PaymentModeEntry{i + 1, labels.at(i)});
+    return out;
+}
+
+std::optional<int> idForLabel(const QList<PaymentModeEntry> &entries, const QString &label)
+{
+    for (const PaymentModeEntry &e : entries) {
+        if (e.label == label)
+            return e.id;
+    }
+    return std::nullopt;
+}
+
+} // namespace PaymentMode
+
+namespace SaleType {
+
+QList<Entry> entries()
+{
+    return {{QStringLiteral("0"), QStringLiteral("Confirmer")}, {QStringLiteral("1"), QStringLiteral("Proformat")}};
+}
+
+int statuts(const QString &key)
+{
+    bool ok = false;
+    const int v = key.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace SaleType

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Readers of the sales records. Server records stay string-keyed maps; these
+// read one key each, leniently, the way every sales screen reads it.
+
+namespace Product {
+// The till's reading: the value's text as a whole number; none when it is not one
+// (the product then counts as not selected).
+std::optional<qint64> id(const QJsonObject &product);
+// The catalogue's reading: a missing or unreadable id counts as 0.
+qint64 idOrZero(const QJsonObject &product);
+QString designation(const QJsonObject &product);
+double prixPublic(const QJsonObject &product);
+double prixCession(const QJsonObject &product);
+// Units in stock, as a count: "2.0" counts 2.
+qint64 quantite(const QJsonObject &product);
+QString datePeremption(const QJsonObject &product);
+qint64 rayonId(const QJsonObject &product);
+QString qrcode(const QJsonObject &product);
+// The text of a product option: designation, " - ", prix_public, each as sent.
+QString optionText(const QJsonObject &product);
+} // namespace Product
+
+namespace Shelf {
+// `rayons` of a shelf object; anything that is not an object gives "".
+QString name(const QJsonValue &rayon);
+// The shelf name of a product (`rayon.rayons`).
+QString ofProduct(const QJsonObject &product);
+} // namespace Shelf
+
+// The reply of the sales product search.
+struct ProductSearchReply
+{
+    QList<QJsonObject> produits;
+    // The payment-mode labels when the reply carries a `mode` array.
+    std::optional<QStringList> modes;
+
+    // Throws ApiError (type) when the reply is not an object (nor, when accepted,
+    // a bare array of products) or when a product is not an object.
+    static ProductSearchReply read(const QJsonValue &reply, bool acceptBareArray = false);
+};
+
+// One numbered payment mode: `id` is its 1-based position in the list the server
+// sent, which is what requests send as `mode_paiement_id`.
+struct PaymentModeEntry
+{
+    int id = 0;
+    QString label;
+    // {id, mode_paiements}
+    QJsonObject toJson() const;
+    bool operator==(const PaymentModeEntry &) const = default;
+};
+
+namespace PaymentMode {
+// A mode's label: `mode_paiements` of an object (missing gives ""), or the text of
+// a plain element.
+QString label(const QJsonValue &mode);
+QStringList labels(const QJsonArray &modes);
+// One entry per label, in order: id = position + 1.
+QList<PaymentModeEntry> numbered(const QStringList &labels);
+// The id of the first entry bearing the label; none when no entry bears it.
+std::optional<int> idForLabel(const QList<PaymentModeEntry> &entries, const QString &label);
+} // namespace PaymentMode
+
+namespace SaleType {
+struct Entry
+{
+    QString key;
+    QString label;
+};
+// "0" "Confirmer", then "1" "Proformat".
+QList<Entry> entries();
+inline QString defaultKey()
+{
+    return QStringLiteral("0");
+}
+// The key as the integer sent as `statuts`; an unparsable key sends 0.
+int statuts(const QString &key);
+} // namespace SaleType

@@ -1,0 +1,125 @@
+#include "services/api_ventes.h"
+
+#include "core/http.h"
+#include "core/query.h"
+
+#include <QDebug>
+#include <QJsonArray>
+
+namespace {
+
+QString pagedPath(const QString &path, int page, const QString &search)
+{
+    return QueryBuilder().add(QStringLiteral("page"), page).add(QStringLiteral("search"), search).appendTo(path);
+}
+
+QCoro::Task<QJsonObject> readObject(ApiRequest request)
+{
+    const QJsonValue value = co_await Http::answer(std::move(request), ErrorText::serverWithStatus);
+    co_return Http::requireObject(value);
+}
+
+QCoro::Task<QString> writeMessage(ApiRequest request, QString defaultText)
+{
+    const QJsonValue value = co_await Http::message(std::move(request), ErrorText::server());
+    co_return Http::successMessage(value, defaultText);
+}
+
+} // namespace
+
+ApiVenteService::ApiVenteService(QObject *owner)
+    : m_owner(owner)
+{
+}
+
+QCoro::Task<QJsonObject> ApiVenteService::factureAttente(int page, QString search)
+{
+    return readObject(
+        ApiRequest::get(pagedPath(QStringLiteral("ventes-en-attente-v02"), page, search), HeaderSet::JsonToken)
+            .withOwner(m_owner));
+}
+
+QCoro::Task<QJsonObject> ApiVenteService::factureRegler(int page, QString search)
+{
+    return readObject(
+        ApiRequest::get(pagedPath(QStringLiteral("ventes-regler-v02"), page, search), HeaderSet::JsonToken)
+            .withOwner(m_owner));
+}
+
+QCoro::Task<QJsonObject> ApiVenteService::factureNonRegler(int page, QString search)
+{
+    return readObject(
+        ApiRequest::get(pagedPath(QStringLiteral("ventes-non-regler-02"), page, search), HeaderSet::JsonToken)
+            .withOwner(m_owner));
+}
+
+QCoro::Task<QString> ApiVenteService::confirmeFacture(qint64 id)
+{
+    return writeMessage(ApiRequest::get(QStringLiteral("ventes-en-attente/%1").arg(id), HeaderSet::JsonToken)
+                            .withTokenCheck()
+                            .withOwner(m_owner),
+                        confirmeDefault());
+}
+
+QCoro::Task<QString> ApiVenteService::deleteFacture(qint64 id)
+{
+    return writeMessage(ApiRequest::get(QStringLiteral("ventes-supprime/%1").arg(id), HeaderSet::JsonToken)
+                            .withTokenCheck()
+                            .withOwner(m_owner),
+                        deleteFactureDefault());
+}
+
+QCoro::Task<QString> ApiVenteService::deletePaniers(qint64 lineId)
+{
+    return writeMessage(ApiRequest::del(QStringLiteral("paniers-delete/%1").arg(lineId), HeaderSet::JsonToken)
+                            .withTokenCheck()
+                            .withOwner(m_owner),
+                        deletePaniersDefault());
+}
+
+QCoro::Task<QJsonObject> ApiVenteService::journalVente(QString dateDebut, QString dateFin, int page, QString search)
+{
+    const QString path = QueryBuilder()
+                             .add(QStringLiteral("page"), page)
+                             .add(QStringLiteral("search"), search)
+                             .add(QStringLiteral("date_debut"), dateDebut)
+                             .add(QStringLiteral("date_fin"), dateFin)
+                             .appendTo(QStringLiteral("ventes-historic"));
+    return readObject(ApiRequest::get(path, HeaderSet::JsonToken).withOwner(m_owner));
+}
+
+QCoro::Task<QString> ApiVenteService::cloturerVente()
+{
+    return writeMessage(ApiRequest::get(QStringLiteral("cloturer"), HeaderSet::AcceptToken).withOwner(m_owner),
+                        cloturerDefault());
+}
+
+QCoro::Task<QList<QJsonObject>> ApiVenteService::listeRetours(QString dateDebut, QString dateFin)
+{
+    ApiRequest request = ApiRequest::postForm(
+        QStringLiteral("ventes-retourner"), HeaderSet::AcceptToken,
+        FormBody().add(QStringLiteral("date_debut"), dateDebut).add(QStringLiteral("date_fin"), dateFin));
+    request.withOwner(m_owner);
+    const ApiReply reply = co_await Http::send(std::move(request));
+    if (reply.status != 200) {
+        qDebug().noquote() << reply.status;
+        qDebug().noquote() << QString::fromUtf8(reply.body);
+        throw ApiError(QStringLiteral("Erreur de chargement"), ApiError::Kind::Server, reply.status);
+    }
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : Http::requireArray(Http::decodeJson(reply)))
+        out.append(Http::requireObject(v));
+    co_return out;
+}
+
+QCoro::Task<QJsonObject> ApiVenteService::retournerProduit(QString dateEnreg, qint64 id, qint64 quantite)
+{
+    ApiRequest request = ApiRequest::postForm(QStringLiteral("ventes-annuler"), HeaderSet::AcceptToken,
+                                              FormBody()
+                                                  .add(QStringLiteral("id"), QString::number(id))
+                                                  .add(QStringLiteral("quantite"), QString::number(quantite))
+                                                  .add(QStringLiteral("dateEnreg"), dateEnreg));
+    request.withOwner(m_owner);
+    const QJsonValue value = co_await Http::message(std::move(request), ErrorText::server());
+    co_return Http::requireObject(value);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class QObject;
+
+// The sales request class: sale lists, validation and deletion of pending sales,
+// deletion of a cart line, the journal, the day closing and product returns.
+// It holds no state but the page it works for: every reply is aborted when that
+// page goes. A temporary instance is fine (`ApiVenteService(this).factureAttente(...)`):
+// each method builds its request before its first suspension.
+//
+// Failures are ApiError with the French message pages show:
+// reads: "Erreur serveur <status>"; writes: the reply's `message` or "Erreur serveur";
+// the three writes that check the token fail with "Token non trouvé" and send nothing.
+class ApiVenteService
+{
+public:
+    explicit ApiVenteService(QObject *owner = nullptr);
+
+    // GET ventes-en-attente-v02 ?page&search: the page envelope of pending sales.
+    QCoro::Task<QJsonObject> factureAttente(int page, QString search);
+    // GET ventes-regler-v02 ?page&search: paid sales.
+    QCoro::Task<QJsonObject> factureRegler(int page, QString search);
+    // GET ventes-non-regler-02 ?page&search: unpaid sales.
+    QCoro::Task<QJsonObject> factureNonRegler(int page, QString search);
+
+    // GET ventes-en-attente/<id>: validates a pending sale; the server's message.
+    QCoro::Task<QString> confirmeFacture(qint64 id);
+    // GET ventes-supprime/<id>: deletes a sale; the server's message.
+    QCoro::Task<QString> deleteFacture(qint64 id);
+    // DELETE paniers-delete/<lineId>: removes a cart line; the server's message.
+    QCoro::Task<QString> deletePaniers(qint64 lineId);
+
+    // GET ventes-historic ?page&search&date_debut&date_fin: the journal object.
+    QCoro::Task<QJsonObject> journalVente(QString dateDebut, QString dateFin, int page, QString search);
+    // GET cloturer: closes the day; the server's message.
+    QCoro::Task<QString> cloturerVente();
+
+    // POST ventes-retourner (form date_debut, date_fin): the returns of the period.
+    // Any status but 200 is logged (status, then body) and fails with "Erreur de chargement".
+    QCoro::Task<QList<QJsonObject>> listeRetours(QString dateDebut, QString dateFin);
+    // POST ventes-annuler (form id, quantite, dateEnreg): records a return; the decoded reply.
+    QCoro::Task<QJsonObject> retournerProduit(QString dateEnreg, qint64 id, qint64 quantite);
+
+    // The texts a 200 write without `message` succeeds with.
+    static QString confirmeDefault() { return QStringLiteral("Vente validée avec succès"); }
+    static QString deleteFactureDefault() { return QStringLiteral("Vente supprimée avec succès"); }
+    static QString deletePaniersDefault() { return QStringLiteral("Produit retiré du panier"); }
+    static QString cloturerDefault() { return QStringLiteral("Ventes clôturées avec succès"); }
+
+private:
+    QPointer<QObject> m_owner;
+};

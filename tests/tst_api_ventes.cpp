@@ -1,0 +1,622 @@
+// The sales request class against the stand-in server: request lines, headers and
+// bodies, the token check, error texts and the server behaviour the pages rely on.
+#include "core/api_error.h"
+#include "core/http.h"
+#include "core/store.h"
+#include "models/sales.h"
+#include "services/api_ventes.h"
+#include "support/fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Outcome
+{
+    bool done = false;
+    QJsonValue value;
+    QString error;
+    ApiError::Kind kind = ApiError::Kind::Server;
+};
+
+QJsonValue toJson(const QJsonObject &o)
+{
+    return o;
+}
+QJsonValue toJson(const QString &s)
+{
+    return s;
+}
+QJsonValue toJson(const QList<QJsonObject> &list)
+{
+    QJsonArray a;
+    for (const QJsonObject &o : list)
+        a.append(o);
+    return a;
+}
+
+template <typename T> QCoro::Task<> capture(QCoro::Task<T> task, Outcome *out)
+{
+    try {
+        out->value = toJson(co_await std::move(task));
+    } catch (const ApiError &e) {
+        out->error = e.message();
+        out->kind = e.kind();
+    } catch (const std::exception &e) {
+        out->error = QString::fromUtf8(e.what());
+    }
+    out->done = true;
+}
+
+enum class Call {
+    FactureAttente,
+    FactureRegler,
+    FactureNonRegler,
+    ConfirmeFacture,
+    DeleteFacture,
+    DeletePaniers,
+    JournalVente,
+    CloturerVente,
+    ListeRetours,
+    RetournerProduit,
+};
+
+// Starts one method with fixed arguments; the outcome fills in when it ends.
+std::shared_ptr<Outcome> start(Call call, QObject *owner = nullptr, const QString &search = QString())
+{
+    auto out = std::make_shared<Outcome>();
+    ApiVenteService api(owner);
+    QCoro::Task<> task = [&]() -> QCoro::Task<> {
+        switch (call) {
+        case Call::FactureAttente:
+            return capture(api.factureAttente(1, search), out.get());
+        case Call::FactureRegler:
+            return capture(api.factureRegler(2, QStringLiteral("ab")), out.get());
+        case Call::FactureNonRegler:
+            return capture(api.factureNonRegler(1, QStringLiteral("sow")), out.get());
+        case Call::ConfirmeFacture:
+            return capture(api.confirmeFacture(3), out.get());
+        case Call::DeleteFacture:
+            return capture(api.deleteFacture(7), out.get());
+        case Call::DeletePaniers:
+            return capture(api.deletePaniers(5), out.get());
+        case Call::JournalVente:
+            return capture(api.journalVente(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-15"), 1, QString()),
+                           out.get());
+        case Call::CloturerVente:
+            return capture(api.cloturerVente(), out.get());
+        case Call::ListeRetours:
+            return capture(api.listeRetours(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-15")), out.get());
+        case Call::RetournerProduit:
+            return capture(api.retournerProduit(QStringLiteral("2026-12-15"), 5, 2), out.get());
+        }
+        return capture(api.cloturerVente(), out.get());
+    }();
+    // The capture coroutine owns the outcome through the shared pointer's target;
+    // the task may go, the coroutine runs to its end.
+    Q_UNUSED(task);
+    return out;
+}
+
+QString pathOf(Call call)
+{
+    switch (call) {
+    case Call::FactureAttente:
+        return QStringLiteral("ventes-en-attente-v02");
+    case Call::FactureRegler:
+        return QStringLiteral("ventes-regler-v02");
+    case Call::FactureNonRegler:
+        return QStringLiteral("ventes-non-regler-02");
+    case Call::ConfirmeFacture:
+        return QStringLiteral("ventes-en-attente/3");
+    case Call::DeleteFacture:
+        return QStringLiteral("ventes-supprime/7");
+    case Call::DeletePaniers:
+        return QStringLiteral("paniers-delete/5");
+    case Call::JournalVente:
+        return QStringLiteral("ventes-historic");
+    case Call::CloturerVente:
+        return QStringLiteral("cloturer");
+    case Call::ListeRetours:
+        return QStringLiteral("ventes-retourner");
+    case Call::RetournerProduit:
+        return QStringLiteral("ventes-annuler");
+    }
+    return {};
+}
+
+QByteArray methodOf(Call call)
+{
+    switch (call) {
+    case Call::DeletePaniers:
+        return "DELETE";
+    case Call::ListeRetours:
+    case Call::RetournerProduit:
+        return "POST";
+    default:
+        return "GET";
+    }
+}
+
+QStringList designationsOf(const QJsonValue &envelope)
+{
+    QStringList out;
+    for (const QJsonValue &row : envelope[QStringLiteral("data")].toArray())
+        out << row[QStringLiteral("identifiant")].toString();
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+
+class TestApiVentes : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+
+    std::shared_ptr<Outcome> run(Call call, QObject *owner = nullptr, const QString &search = QString())
+    {
+        auto out = start(call, owner, search);
+        [&] { QTRY_VERIFY(out->done); }();
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        if (!env)
+            env = std::make_unique<TestEnv>();
+        else
+            env->reset();
+        env->signIn();
+    }
+
+    void requestLine_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QByteArray>("rawQuery");
+        QTest::addColumn<QByteArray>("contentType"); // empty: absent
+        QTest::addColumn<QByteArray>("accept");      // empty: absent
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray json("application/json");
+        const QByteArray form("application/x-www-form-urlencoded");
+        QTest::newRow("factureAttente") << Call::FactureAttente << QByteArray("page=1&search=") << json << QByteArray()
+                                        << QByteArray();
+        QTest::newRow("factureRegler") << Call::FactureRegler << QByteArray("page=2&search=ab") << json << QByteArray()
+                                       << QByteArray();
+        QTest::newRow("factureNonRegler, no v before 02")
+            << Call::FactureNonRegler << QByteArray("page=1&search=sow") << json << QByteArray() << QByteArray();
+        QTest::newRow("confirmeFacture is a GET")
+            << Call::ConfirmeFacture << QByteArray() << json << QByteArray() << QByteArray();
+        QTest::newRow("deleteFacture is a GET")
+            << Call::DeleteFacture << QByteArray() << json << QByteArray() << QByteArray();
+        QTest::newRow("deletePaniers") << Call::DeletePaniers << QByteArray() << json << QByteArray() << QByteArray();
+        QTest::newRow("journalVente") << Call::JournalVente
+                                      << QByteArray("page=1&search=&date_debut=2026-12-01&date_fin=2026-12-15") << json
+                                      << QByteArray() << QByteArray();
+        QTest::newRow("cloturerVente") << Call::CloturerVente << QByteArray() << QByteArray() << json << QByteArray();
+        QTest::newRow("listeRetours, form") << Call::ListeRetours << QByteArray() << form << json
+                                            << QByteArray("date_debut=2026-12-01&date_fin=2026-12-15");
+        QTest::newRow("retournerProduit, form") << Call::RetournerProduit << QByteArray() << form << json
+                                                << QByteArray("id=5&quantite=2&dateEnreg=2026-12-15");
+    }
+    void requestLine()
+    {
+        QFETCH(Call, call);
+        QFETCH(QByteArray, rawQuery);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, accept);
+        QFETCH(QByteArray, body);
+        run(call);
+        const auto sent = env->server().requestsTo(methodOf(call), pathOf(call));
+        QCOMPARE(sent.size(), 1);
+        const RecordedRequest &r = sent.first();
+        QCOMPARE(r.rawQuery.toUtf8(), rawQuery);
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer ") + env->token().toUtf8());
+        QCOMPARE(r.hasHeader("Content-Type"), !contentType.isEmpty());
+        QCOMPARE(r.header("Content-Type"), contentType);
+        QCOMPARE(r.hasHeader("Accept"), !accept.isEmpty());
+        QCOMPARE(r.header("Accept"), accept);
+        QCOMPARE(r.body, body);
+    }
+
+    void searchReachesServerWhole()
+    {
+        run(Call::FactureAttente, nullptr, QStringLiteral("a&b c#"));
+        const auto sent = env->server().requestsTo("GET", QStringLiteral("ventes-en-attente-v02"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().query(QStringLiteral("search")), QStringLiteral("a&b c#"));
+        QCOMPARE(sent.first().rawQuery, QStringLiteral("page=1&search=a%26b+c%23"));
+    }
+
+    void tokenCheck_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::newRow("confirmeFacture") << Call::ConfirmeFacture;
+        QTest::newRow("deleteFacture") << Call::DeleteFacture;
+        QTest::newRow("deletePaniers") << Call::DeletePaniers;
+    }
+    void tokenCheck()
+    {
+        QFETCH(Call, call);
+        bool removed = false;
+        [](bool &flag) -> QCoro::Task<> {
+            co_await LocalStore::instance().removeToken();
+            flag = true;
+        }(removed);
+        QTRY_VERIFY(removed);
+        const auto out = run(call);
+        QCOMPARE(out->error, QStringLiteral("Token non trouvé"));
+        QCOMPARE(out->kind, ApiError::Kind::Token);
+        QCOMPARE(env->server().requests().size(), 0); // nothing sent
+    }
+
+    void readsWithoutTokenStillSend()
+    {
+        bool removed = false;
+        [](bool &flag) -> QCoro::Task<> {
+            co_await LocalStore::instance().removeToken();
+            flag = true;
+        }(removed);
+        QTRY_VERIFY(removed);
+        const auto out = run(Call::FactureRegler);
+        QCOMPARE(out->error, QStringLiteral("Erreur serveur 401"));
+        const auto sent = env->server().requestsTo("GET", QStringLiteral("ventes-regler-v02"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().header("Authorization"), QByteArray("Bearer null"));
+    }
+
+    void readFailures_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("attente 500 with message")
+            << Call::FactureAttente << 500 << QByteArray("{\"message\":\"x\"}") << "Erreur serveur 500";
+        QTest::newRow("regler 404") << Call::FactureRegler << 404 << QByteArray("{}") << "Erreur serveur 404";
+        QTest::newRow("non regler 500 HTML, not decoded")
+            << Call::FactureNonRegler << 500 << QByteArray("<html>oops</html>") << "Erreur serveur 500";
+        QTest::newRow("journal 503") << Call::JournalVente << 503 << QByteArray("{}") << "Erreur serveur 503";
+    }
+    void readFailures()
+    {
+        QFETCH(Call, call);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        env->server().setOverride(methodOf(call), pathOf(call),
+                                  DevOverride{status, body, body.startsWith('<') ? "text/html" : "application/json"});
+        const auto out = run(call);
+        QCOMPARE(out->error, error);
+        QCOMPARE(out->kind, ApiError::Kind::Server);
+    }
+
+    void readOfWrongShapeIsTypeError()
+    {
+        env->server().setOverride("GET", pathOf(Call::FactureAttente), DevOverride{200, "[]"});
+        QCOMPARE(run(Call::FactureAttente)->kind, ApiError::Kind::Type);
+        env->server().setOverride("GET", pathOf(Call::JournalVente), DevOverride{200, "\"x\""});
+        QCOMPARE(run(Call::JournalVente)->kind, ApiError::Kind::Type);
+    }
+
+    void writeFailures_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error"); // empty: the decoder's own error
+        const QList<QPair<const char *, Call>> writes{{"confirmeFacture", Call::ConfirmeFacture},
+                                                      {"deleteFacture", Call::DeleteFacture},
+                                                      {"deletePaniers", Call::DeletePaniers},
+                                                      {"cloturerVente", Call::CloturerVente},
+                                                      {"retournerProduit", Call::RetournerProduit}};
+        for (const auto &[name, call] : writes) {
+            QTest::addRow("%s 422 message", name)
+                << call << 422 << QByteArray("{\"message\":\"Refusé par le serveur\"}") << "Refusé par le serveur";
+            QTest::addRow("%s 500 {}", name) << call << 500 << QByteArray("{}") << "Erreur serveur";
+            QTest::addRow("%s 500 HTML", name)
+                << call << 500 << QByteArray("<html><body>Error</body></html>") << QString();
+        }
+    }
+    void writeFailures()
+    {
+        QFETCH(Call, call);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        env->server().setOverride(methodOf(call), pathOf(call),
+                                  DevOverride{status, body, body.startsWith('<') ? "text/html" : "application/json"});
+        const auto out = run(call);
+        QVERIFY(out->done);
+        if (error.isEmpty()) {
+            QCOMPARE(out->kind, ApiError::Kind::Decode);
+        } else {
+            QCOMPARE(out->error, error);
+            QCOMPARE(out->kind, ApiError::Kind::Server);
+        }
+    }
+
+    // A 200 without `message` must read as the success it is.
+    void writeWithoutMessageSucceeds_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("confirmeFacture") << Call::ConfirmeFacture << ApiVenteService::confirmeDefault();
+        QTest::newRow("deleteFacture") << Call::DeleteFacture << ApiVenteService::deleteFactureDefault();
+        QTest::newRow("deletePaniers") << Call::DeletePaniers << ApiVenteService::deletePaniersDefault();
+        QTest::newRow("cloturerVente") << Call::CloturerVente << ApiVenteService::cloturerDefault();
+    }
+    void writeWithoutMessageSucceeds()
+    {
+        QFETCH(Call, call);
+        QFETCH(QString, text);
+        env->server().setOverride(methodOf(call), pathOf(call), DevOverride{200, "{}"});
+        const auto out = run(call);
+        QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
+        QCOMPARE(out->value.toString(), text);
+    }
+
+    void writeReturnsServerMessage()
+    {
+        env->server().setOverride("GET", pathOf(Call::CloturerVente),
+                                  DevOverride{200, "{\"message\":\"Journée close\"}"});
+        QCOMPARE(run(Call::CloturerVente)->value.toString(), QStringLiteral("Journée close"));
+        // A `message` that is not a text is a type error, not a success.
+        env->server().setOverride("GET", pathOf(Call::DeleteFacture), DevOverride{200, "{\"message\":42}"});
+        QCOMPARE(run(Call::DeleteFacture)->kind, ApiError::Kind::Type);
+    }
+
+    void listeRetoursFailureLogsAndHidesMessage()
+    {
+        env->server().setOverride("POST", pathOf(Call::ListeRetours),
+                                  DevOverride{500, "{\"message\":\"Base indisponible\"}"});
+        QTest::ignoreMessage(QtDebugMsg, "500");
+        QTest::ignoreMessage(QtDebugMsg, "{\"message\":\"Base indisponible\"}");
+        const auto out = run(Call::ListeRetours);
+        QCOMPARE(out->error, QStringLiteral("Erreur de chargement"));
+    }
+
+    void listeRetoursShapes_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("count"); // -1: type error
+        QTest::newRow("empty array") << QByteArray("[]") << 0;
+        QTest::newRow("two objects") << QByteArray("[{\"id\":1},{\"id\":2}]") << 2;
+        QTest::newRow("object instead of array") << QByteArray("{}") << -1;
+        QTest::newRow("element not an object") << QByteArray("[{\"id\":1},3]") << -1;
+    }
+    void listeRetoursShapes()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, count);
+        env->server().setOverride("POST", pathOf(Call::ListeRetours), DevOverride{200, body});
+        const auto out = run(Call::ListeRetours);
+        if (count < 0) {
+            QCOMPARE(out->kind, ApiError::Kind::Type);
+        } else {
+            QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
+            QCOMPARE(out->value.toArray().size(), count);
+        }
+    }
+
+    void salesListsPageAndFilter()
+    {
+        auto out = run(Call::FactureAttente);
+        QCOMPARE(designationsOf(out->value), QStringList({"FV-2026-0007", "FV-2026-0003"}));
+        QCOMPARE(out->value[QStringLiteral("current_page")].toInt(), 1);
+        QCOMPARE(out->value[QStringLiteral("last_page")].toInt(), 1);
+        out = run(Call::FactureNonRegler); // search "sow": the client's name
+        QCOMPARE(designationsOf(out->value), QStringList({"FV-2026-0004"}));
+
+        // 25 paid sales make three pages of ten.
+        QJsonArray sales = env->server().table(QStringLiteral("ventes"));
+        for (int i = 0; i < 22; ++i) {
+            QJsonObject s = sales.at(0).toObject();
+            s.insert(QStringLiteral("id"), 100 + i);
+            s.insert(QStringLiteral("identifiant"), QStringLiteral("FV-X-%1").arg(i));
+            sales.append(s);
+        }
+        env->server().setTable(QStringLiteral("ventes"), sales);
+        out = run(Call::FactureRegler); // page 2, search "ab": nothing matches
+        QCOMPARE(out->value[QStringLiteral("data")].toArray().size(), 0);
+        Outcome page2;
+        QCoro::Task<> t = capture(ApiVenteService().factureRegler(2, QString()), &page2);
+        QTRY_VERIFY(page2.done);
+        QCOMPARE(page2.value[QStringLiteral("current_page")].toInt(), 2);
+        QCOMPARE(page2.value[QStringLiteral("last_page")].toInt(), 3);
+        QCOMPARE(page2.value[QStringLiteral("data")].toArray().size(), 10);
+    }
+
+    void confirmMovesPendingSale()
+    {
+        const auto out = run(Call::ConfirmeFacture); // sale 3, no client
+        QCOMPARE(out->value.toString(), QStringLiteral("Vente validée avec succès"));
+        const auto sale = env->server().findById(QStringLiteral("ventes"), 3);
+        QCOMPARE(sale->value(QStringLiteral("statut")).toString(), QStringLiteral("regle"));
+        QCOMPARE(sale->value(QStringLiteral("totalReglements")).toDouble(), 15000.0);
+        // Validating it again is refused with the server's text.
+        QCOMPARE(run(Call::ConfirmeFacture)->error, QStringLiteral("Cette vente n'est pas en attente"));
+
+        // A pending sale of a named client becomes owed.
+        QJsonObject s = *env->server().findById(QStringLiteral("ventes"), 7);
+        s.insert(QStringLiteral("client_id"), 2);
+        env->server().replaceById(QStringLiteral("ventes"), s);
+        Outcome o;
+        QCoro::Task<> t = capture(ApiVenteService().confirmeFacture(7), &o);
+        QTRY_VERIFY(o.done);
+        QCOMPARE(env->server().findById(QStringLiteral("ventes"), 7)->value(QStringLiteral("statut")).toString(),
+                 QStringLiteral("non_regle"));
+    }
+
+    void deleteSaleGivesStockBack()
+    {
+        const double before =
+            env->server().findById(QStringLiteral("produits"), 6)->value(QStringLiteral("quantite")).toDouble();
+        const auto out = run(Call::DeleteFacture); // sale 7: 2 × product 6
+        QCOMPARE(out->value.toString(), QStringLiteral("Vente supprimée avec succès"));
+        QVERIFY(!env->server().findById(QStringLiteral("ventes"), 7));
+        QCOMPARE(env->server().findById(QStringLiteral("produits"), 6)->value(QStringLiteral("quantite")).toDouble(),
+                 before + 2);
+        QCOMPARE(run(Call::DeleteFacture)->error, QStringLiteral("Vente introuvable"));
+    }
+
+    void deleteCartLine()
+    {
+        Outcome added;
+        QCoro::Task<> a = [](Outcome *o) -> QCoro::Task<> {
+            try {
+                co_await Http::message(
+                    ApiRequest::post(QStringLiteral("paniers-store"), HeaderSet::JsonToken,
+                                     JsonWriter().add(QStringLiteral("id"), 1).add(QStringLiteral("quantite"), 2)),
+                    ErrorText::server());
+            } catch (const ApiError &e) {
+                o->error = e.message();
+            }
+            o->done = true;
+        }(&added);
+        QTRY_VERIFY(added.done);
+        QVERIFY2(added.error.isEmpty(), qPrintable(added.error));
+        const QJsonArray lines = env->server().table(QStringLiteral("paniers"));
+        QCOMPARE(lines.size(), 1);
+        const qint64 lineId = lines.at(0)[QStringLiteral("id")].toInteger();
+
+        Outcome removed;
+        QCoro::Task<> t = capture(ApiVenteService().deletePaniers(lineId), &removed);
+        QTRY_VERIFY(removed.done);
+        QVERIFY2(removed.error.isEmpty(), qPrintable(removed.error));
+        QVERIFY(!removed.value.toString().isEmpty());
+        QCOMPARE(env->server().table(QStringLiteral("paniers")).size(), 0);
+    }
+
+    void returnsRecordedAndListed()
+    {
+        const double before =
+            env->server().findById(QStringLiteral("produits"), 5)->value(QStringLiteral("quantite")).toDouble();
+        auto out = run(Call::RetournerProduit); // product 5, 2 units, 2026-12-15
+        QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
+        QCOMPARE(out->value[QStringLiteral("message")].toString(), QStringLiteral("Retour enregistré avec succès"));
+        QCOMPARE(env->server().findById(QStringLiteral("produits"), 5)->value(QStringLiteral("quantite")).toDouble(),
+                 before + 2);
+
+        out = run(Call::ListeRetours); // 2026-12-01 .. 2026-12-15
+        const QJsonArray list = out->value.toArray();
+        QCOMPARE(list.size(), 1);
+        const QJsonObject r = list.at(0).toObject();
+        QCOMPARE(r.value(QStringLiteral("quantite")).toInt(), 2);
+        QVERIFY(r.value(QStringLiteral("id")).isDouble());
+        QCOMPARE(r.value(QStringLiteral("produit"))[QStringLiteral("designation")].toString(),
+                 QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS"));
+        QCOMPARE(r.value(QStringLiteral("user"))[QStringLiteral("matricule")].toString(), QStringLiteral("MRV000101"));
+        QVERIFY(r.value(QStringLiteral("created_at")).toString().startsWith(QStringLiteral("2026-12-15T")));
+        QCOMPARE(r.value(QStringLiteral("prix_cession")).toDouble(), 3200.0);
+
+        // The journal counts the return as a negative line.
+        out = run(Call::JournalVente);
+        bool negative = false;
+        for (const QJsonValue &l : out->value[QStringLiteral("ventes")].toArray())
+            negative = negative || l[QStringLiteral("quantite")].toDouble() == -2;
+        QVERIFY(negative);
+    }
+
+    void returnRefusals()
+    {
+        Outcome o;
+        QCoro::Task<> t = capture(ApiVenteService().retournerProduit(QStringLiteral("2026-12-15"), 5, 0), &o);
+        QTRY_VERIFY(o.done);
+        QCOMPARE(o.error, QStringLiteral("Quantité invalide"));
+        Outcome p;
+        QCoro::Task<> u = capture(ApiVenteService().retournerProduit(QStringLiteral("2026-12-15"), 999, 1), &p);
+        QTRY_VERIFY(p.done);
+        QCOMPARE(p.error, QStringLiteral("Produit introuvable"));
+    }
+
+    void journalOfPeriod()
+    {
+        const auto out = run(Call::JournalVente); // 2026-12-01 .. 2026-12-15
+        // Validated sales of the period only: 1, 2, 4, 5 (3 and 7 are pending, 6 and 8 in November).
+        const QJsonArray lines = out->value[QStringLiteral("ventes")].toArray();
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(out->value[QStringLiteral("remise")].toDouble(), 3000.0);
+        for (const QJsonValue &l : lines) {
+            QVERIFY(l[QStringLiteral("designation")].isString());
+            QVERIFY(l[QStringLiteral("prix_public")].isDouble());
+            QVERIFY(l[QStringLiteral("quantite")].isDouble());
+        }
+    }
+
+    void closingAnswersMessage()
+    {
+        const auto out = run(Call::CloturerVente);
+        QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
+        QVERIFY(out->value.toString().contains(QStringLiteral("clôturées")));
+        QCOMPARE(env->server().table(QStringLiteral("clotures")).size(), 1);
+    }
+
+    // The reply of a page that goes is aborted, and its coroutine ends with an error.
+    void ownerGoneAbortsReply()
+    {
+        env->server().setOverride("GET", pathOf(Call::FactureAttente),
+                                  DevOverride{200, "{}", "application/json", 0, true});
+        auto *owner = new QObject;
+        const auto out = start(Call::FactureAttente, owner);
+        QTRY_COMPARE(env->server().countTo("GET", pathOf(Call::FactureAttente)), 1);
+        QVERIFY(!out->done);
+        delete owner;
+        QTRY_VERIFY(out->done);
+        QCOMPARE(out->kind, ApiError::Kind::Transport);
+    }
+
+    void records()
+    {
+        const QJsonObject p{{"id", "12"},
+                            {"designation", "AMOXICILLINE"},
+                            {"prix_public", "12500"},
+                            {"quantite", "2.0"},
+                            {"rayon", QJsonObject{{"rayons", "ANTIBIOTIQUES"}}}};
+        QCOMPARE(Product::id(p), std::optional<qint64>(12));
+        QCOMPARE(Product::id(QJsonObject{{"id", "1.5"}}), std::nullopt);
+        QCOMPARE(Product::quantite(p), 2); // a count read as a decimal
+        QCOMPARE(Product::prixPublic(p), 12500.0);
+        QCOMPARE(Product::prixCession(p), 0.0);
+        QCOMPARE(Product::optionText(p), QStringLiteral("AMOXICILLINE - 12500"));
+        QCOMPARE(Shelf::ofProduct(p), QStringLiteral("ANTIBIOTIQUES"));
+        QCOMPARE(Shelf::ofProduct(QJsonObject{{"rayon", "ANTIBIOTIQUES"}}), QString());
+        QCOMPARE(Shelf::ofProduct(QJsonObject{{"rayon", QJsonValue::Null}}), QString());
+
+        const ProductSearchReply reply = ProductSearchReply::read(
+            QJsonDocument::fromJson(
+                R"({"produits":[{"id":1},{"id":2}],"mode":[{"mode_paiements":"Espèces"},"Orange Money",{}]})")
+                .object());
+        QCOMPARE(reply.produits.size(), 2);
+        QCOMPARE(reply.modes, std::optional<QStringList>(QStringList({"Espèces", "Orange Money", ""})));
+        QCOMPARE(ProductSearchReply::read(QJsonObject{}).produits.size(), 0);
+        QCOMPARE(ProductSearchReply::read(QJsonObject{}).modes, std::nullopt);
+        QCOMPARE(ProductSearchReply::read(QJsonArray{QJsonObject{}}, true).produits.size(), 1);
+        QVERIFY_THROWS_EXCEPTION(ApiError, ProductSearchReply::read(QJsonArray{}));
+        QVERIFY_THROWS_EXCEPTION(ApiError,
+                                 ProductSearchReply::read(QJsonObject{{"produits", QJsonArray{QJsonObject{}, 3}}}));
+
+        const auto modes = PaymentMode::numbered({"Espèces", "Orange Money", "Espèces"});
+        QCOMPARE(modes.size(), 3);
+        QCOMPARE(modes.at(1), (PaymentModeEntry{2, "Orange Money"}));
+        QCOMPARE(modes.at(1).toJson(), (QJsonObject{{"id", 2}, {"mode_paiements", "Orange Money"}}));
+        QCOMPARE(PaymentMode::idForLabel(modes, "Espèces"), std::optional<int>(1)); // first occurrence
+        QCOMPARE(PaymentMode::idForLabel(modes, "Chèque"), std::nullopt);
+
+        QCOMPARE(SaleType::entries().size(), 2);
+        QCOMPARE(SaleType::entries().at(1).label, QStringLiteral("Proformat"));
+        QCOMPARE(SaleType::statuts("1"), 1);
+        QCOMPARE(SaleType::statuts("x"), 0);
+    }
+};
+
+QTEST_MAIN(TestApiVentes)
+#include "tst_api_ventes.moc"

@@ -1,0 +1,531 @@
+// The form kit: the digits-only field, the date picker, capitals, dropdowns,
+// payment-mode entries, the dialog entry and the autocomplete field.
+#include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/theme.h"
+
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Kit;
+using Option = AutocompleteField::Option;
+
+namespace {
+
+QJsonObject product(int id, const QString &designation)
+{
+    return QJsonObject{{"id", id}, {"designation", designation}, {"prix_public", 12500}, {"quantite", 7}};
+}
+
+QList<Option> productOptions(const QList<QJsonObject> &products)
+{
+    QList<Option> out;
+    for (const QJsonObject &p : products)
+        out.append({Product::optionText(p), p});
+    return out;
+}
+
+void sendKey(QWidget *w, QEvent::Type type, int key, bool autoRepeat)
+{
+    QKeyEvent e(type, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(w, &e);
+}
+
+// Counts the key presses that reach a widget from its children.
+struct KeySpy : QObject
+{
+    explicit KeySpy(QWidget *w) { w->installEventFilter(this); }
+    int presses = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+            ++presses;
+        return false;
+    }
+};
+
+// A window with the field and a second field after it in the tab order.
+struct Form
+{
+    QWidget window;
+    AutocompleteField *field;
+    QLineEdit *next;
+
+    Form()
+    {
+        auto *col = new QVBoxLayout(&window);
+        field = new AutocompleteField(&window);
+        field->setObjectName("searchEdit");
+        next = new QLineEdit(&window);
+        next->setObjectName("quantiteEdit");
+        col->addWidget(field);
+        col->addWidget(next);
+        col->addStretch(1);
+        window.resize(500, 500);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+    }
+};
+
+} // namespace
+
+class TestFormKit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Theme::apply(*qApp); }
+
+    void digitsOnlyOnUserInput()
+    {
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        field->setObjectName("netEdit");
+        QStringList changes;
+        InputFieldOptions o;
+        o.isInteger = true;
+        o.onChanged = [&](const QString &t) { changes << t; };
+        auto *box = _inputField(field, QStringLiteral("Montant reçu"), o);
+        auto *col = new QVBoxLayout(&window);
+        col->addWidget(box);
+        window.show();
+        QCOMPARE(box->findChild<QLabel *>("fieldLabel")->text(), QStringLiteral("Montant reçu"));
+
+        QTest::keyClicks(field, "12a.3,-4");
+        QCOMPARE(field->text(), QStringLiteral("1234")); // letters, point, comma and sign refused
+        QCOMPARE(changes.last(), QStringLiteral("1234"));
+
+        // Text the program sets is shown as set…
+        field->setText(QStringLiteral("12000.00"));
+        QCOMPARE(field->text(), QStringLiteral("12000.00"));
+        // …and typing next to it still refuses non-digits without touching it.
+        field->setCursorPosition(int(field->text().size()));
+        QTest::keyClicks(field, "x5");
+        QCOMPARE(field->text(), QStringLiteral("12000.005"));
+
+        // A paste keeps only its digits.
+        field->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("4 500 GNF"));
+        field->paste();
+        QCOMPARE(field->text(), QStringLiteral("4500"));
+        QCOMPARE(field->cursorPosition(), 4);
+    }
+
+    void readOnlyField()
+    {
+        auto *field = new QLineEdit;
+        InputFieldOptions o;
+        o.readOnly = true;
+        std::unique_ptr<QWidget> box(_inputField(field, QStringLiteral("Net"), o));
+        QVERIFY(!field->isEnabled()); // takes no focus, shows the computed fill
+        QVERIFY(field->styleSheet().contains(Theme::rgba(readOnlyFill)));
+        field->setText(QStringLiteral("15000"));
+        QCOMPARE(field->text(), QStringLiteral("15000"));
+    }
+
+    void enterSubmits()
+    {
+        auto *field = new QLineEdit;
+        int submits = 0;
+        InputFieldOptions o;
+        o.onFieldSubmitted = [&] { ++submits; };
+        std::unique_ptr<QWidget> box(_inputField(field, QStringLiteral("Qté"), o));
+        box->show();
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(submits, 1);
+    }
+
+    void selectDateOpensOn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("opens");
+        QTest::newRow("ISO date") << "2025-03-15" << QDate(2025, 3, 15);
+        QTest::newRow("dd/MM/yyyy is not a date here") << "15/03/2025" << QDate::currentDate();
+        QTest::newRow("empty") << "" << QDate::currentDate();
+        QTest::newRow("before the range") << "1990-01-01" << QDate(2000, 1, 1);
+    }
+    void selectDateOpensOn()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, opens);
+        QWidget page;
+        auto *field = new QLineEdit(text, &page);
+        page.show();
+        QPointer<DatePickerDialog> dialog = _selectDate(field);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->objectName(), QStringLiteral("datePickerDialog"));
+        QCOMPARE(dialog->initialDate(), opens);
+        QCOMPARE(dialog->calendar()->selectedDate(), opens);
+        QCOMPARE(dialog->calendar()->minimumDate(), QDate(2000, 1, 1));
+        QCOMPARE(dialog->calendar()->maximumDate(), QDate(2100, 1, 1));
+        dialog->reject();
+    }
+
+    void selectDateWritesIso()
+    {
+        QWidget page;
+        auto *field = new QLineEdit(QStringLiteral("15/03/2025"), &page);
+        page.show();
+        QStringList picked;
+        DatePickerDialog *dialog = _selectDate(field, DateTheme::DarkGreen, [&](const QString &t) { picked << t; });
+        dialog->pick(QDate(2025, 3, 5));
+        QCOMPARE(field->text(), QStringLiteral("2025-03-05")); // two-digit month and day
+        QCOMPARE(picked, QStringList{"2025-03-05"});
+    }
+
+    void selectDateCancelChangesNothing()
+    {
+        QWidget page;
+        auto *field = new QLineEdit(QStringLiteral("2025-03-15"), &page);
+        page.show();
+        int picked = 0;
+        QPointer<DatePickerDialog> dialog = _selectDate(field, DateTheme::Default, [&](const QString &) { ++picked; });
+        QVERIFY(dialog->styleSheet().isEmpty() && dialog->calendar()->styleSheet().isEmpty()); // toolkit look
+        dialog->calendar()->setSelectedDate(QDate(2025, 4, 1));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("dateCancelButton"), Qt::LeftButton);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(field->text(), QStringLiteral("2025-03-15"));
+        QCOMPARE(picked, 0);
+    }
+
+    void selectDateAfterFieldGone()
+    {
+        auto *page = new QWidget;
+        auto *field = new QLineEdit(page);
+        page->show();
+        QPointer<DatePickerDialog> dialog = _selectDate(field);
+        delete page; // the dialog goes with its field: nothing is written late
+        QVERIFY(!dialog);
+    }
+
+    void dateFieldOpensOnClick()
+    {
+        QWidget page;
+        auto *field = new QLineEdit(&page);
+        _dateInputDecoration(field);
+        QString picked;
+        openDatePickerOnClick(field, DateTheme::Green, [&](const QString &t) { picked = t; });
+        page.show();
+        QVERIFY(field->isReadOnly());
+        QCOMPARE(field->placeholderText(), QStringLiteral("Sélectionner la date"));
+        QTest::mouseClick(field, Qt::LeftButton);
+        auto *dialog = field->findChild<DatePickerDialog *>("datePickerDialog");
+        QVERIFY(dialog);
+        dialog->pick(QDate(2026, 12, 1));
+        QCOMPARE(field->text(), QStringLiteral("2026-12-01"));
+        QCOMPARE(picked, QStringLiteral("2026-12-01"));
+    }
+
+    void upperCaseKeepsCaretAtEnd()
+    {
+        QWidget window;
+        auto *field = new QLineEdit(QStringLiteral("AMOXI"), &window);
+        _upperCaseInput(field);
+        window.show();
+        field->setCursorPosition(2);
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Eacute, QStringLiteral("é"), Qt::NoModifier);
+        QCOMPARE(field->text(), QStringLiteral("AMÉOXI"));
+        QCOMPARE(field->cursorPosition(), int(field->text().size()));
+        field->setCursorPosition(1);
+        QTest::keyClick(field, Qt::Key_3);
+        QCOMPARE(field->text(), QStringLiteral("A3MÉOXI"));
+        QCOMPARE(field->cursorPosition(), int(field->text().size()));
+        // A paste is capitalised as well.
+        QGuiApplication::clipboard()->setText(QStringLiteral(" cilline"));
+        field->paste();
+        QCOMPARE(field->text(), QStringLiteral("A3MÉOXI CILLINE"));
+        QCOMPARE(field->cursorPosition(), int(field->text().size()));
+    }
+
+    void paymentModes()
+    {
+        const auto modes = PaymentMode::numbered({"Espèces", "Orange Money", "Espèces"});
+        const auto byNumber = _paymentModeItem(modes, ModeItemBy::Number);
+        QCOMPARE(byNumber.size(), 3);
+        QCOMPARE(byNumber.at(0).value, QVariant(1));
+        QCOMPARE(byNumber.at(1).value, QVariant(2));
+        QCOMPARE(byNumber.at(1).text, QStringLiteral("Orange Money"));
+        const auto byLabel = _paymentModeItem(modes, ModeItemBy::Label);
+        QCOMPARE(byLabel.at(2).value, QVariant(QStringLiteral("Espèces")));
+        // A repeated label always sends its first position.
+        QCOMPARE(PaymentMode::idForLabel(modes, byLabel.at(2).value.toString()), std::optional<int>(1));
+
+        std::unique_ptr<RequiredDropdown> dd(_buildDropdown(QStringLiteral("Mode de paiement"), byNumber, 1, {}));
+        QCOMPARE(dd->value(), QVariant(1));
+        QCOMPARE(dd->comboBox()->currentText(), QStringLiteral("Espèces"));
+    }
+
+    void requiredDropdown()
+    {
+        QVariant chosen;
+        std::unique_ptr<RequiredDropdown> dd(_buildDropdown(QStringLiteral("Choisir le type"), saleTypeEntries(),
+                                                            QVariant(), [&](const QVariant &v) { chosen = v; }));
+        dd->show();
+        auto *error = dd->findChild<QLabel *>("dropdownErrorLabel");
+        QCOMPARE(dd->validator(), QStringLiteral("Champ obligatoire"));
+        QVERIFY(!error->isVisible()); // only once the page validates
+        QVERIFY(!dd->validate());
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Champ obligatoire"));
+
+        QTest::keyClick(dd->comboBox(), Qt::Key_Down);
+        QCOMPARE(chosen, QVariant(QStringLiteral("0")));
+        QCOMPARE(dd->comboBox()->currentText(), QStringLiteral("Confirmer"));
+        QVERIFY(!error->isVisible());
+        QTest::keyClick(dd->comboBox(), Qt::Key_Down);
+        QCOMPARE(chosen, QVariant(QStringLiteral("1")));
+        QCOMPARE(SaleType::statuts(chosen.toString()), 1);
+        QVERIFY(dd->validate());
+    }
+
+    void slideFade()
+    {
+        QWidget page;
+        page.resize(600, 600);
+        auto *dialog = new QWidget(&page);
+        dialog->setGeometry(100, 200, 300, 100);
+        page.show();
+        QPointer<QAbstractAnimation> animation = _slideFadeTransition(dialog, 200);
+        QCOMPARE(dialog->pos(), QPoint(100, 170)); // 30 % of its height above its place
+        QVERIFY(dialog->graphicsEffect());
+        QTRY_VERIFY(!animation);
+        QCOMPARE(dialog->pos(), QPoint(100, 200));
+        QVERIFY(!dialog->graphicsEffect());
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("mixed case") << "AMOXICILLINE"
+                                    << "aMo" << true;
+        QTest::newRow("inside the text") << "AMOXICILLINE"
+                                         << "cill" << true;
+        QTest::newRow("untrimmed space before, none in the name") << "AMOXICILLINE"
+                                                                  << " amo" << false;
+        QTest::newRow("untrimmed space matches a word start") << "GEL AMOXICILLINE"
+                                                              << " amo" << true;
+        QTest::newRow("untrimmed trailing space") << "AMOXICILLINE"
+                                                  << "amo " << false;
+        QTest::newRow("accents lower-cased") << "PARACÉTAMOL"
+                                             << "cétam" << true;
+    }
+    void filter()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, typed);
+        QFETCH(bool, offered);
+        QCOMPARE(AutocompleteField::matches(option, typed), offered);
+        QCOMPARE(AutocompleteField::filterOptions({{option, QVariant()}}, typed).size(), offered ? 1 : 0);
+    }
+
+    void arrowsWrap()
+    {
+        Form f;
+        QTRY_VERIFY(f.field->hasFocus());
+        f.field->setSource(productOptions({product(1, "AMOXICILLINE 500MG"), product(2, "AMOXICILLINE + ACIDE"),
+                                           product(3, "GEL AMOXIL"), product(4, "PARACÉTAMOL")}));
+        QTest::keyClicks(f.field, "amox");
+        QCOMPARE(f.field->options().size(), 3);
+        QVERIFY(f.field->isOffering());
+        QCOMPARE(f.field->highlight(), 0);
+        QTest::keyClick(f.field, Qt::Key_Down);
+        QTest::keyClick(f.field, Qt::Key_Down);
+        QCOMPARE(f.field->highlight(), 2);
+        QTest::keyClick(f.field, Qt::Key_Down);
+        QCOMPARE(f.field->highlight(), 0); // from the last to the first
+        QTest::keyClick(f.field, Qt::Key_Up);
+        QCOMPARE(f.field->highlight(), 2); // from the first to the last
+        QVERIFY(f.field->hasFocus());
+        QCOMPARE(f.field->text(), QStringLiteral("amox"));
+    }
+
+    void heldAndReleasedKeysDoNothing()
+    {
+        Form f;
+        QTRY_VERIFY(f.field->hasFocus());
+        f.field->setSource(productOptions({product(1, "AMOXICILLINE"), product(2, "AMPICILLINE")}));
+        QTest::keyClicks(f.field, "am");
+        QCOMPARE(f.field->options().size(), 2);
+        sendKey(f.field, QEvent::KeyPress, Qt::Key_Down, true); // auto-repeat
+        QCOMPARE(f.field->highlight(), 0);
+        sendKey(f.field, QEvent::KeyRelease, Qt::Key_Down, false);
+        QCOMPARE(f.field->highlight(), 0);
+        sendKey(f.field, QEvent::KeyPress, Qt::Key_Tab, true);
+        QVERIFY(!f.field->hasPick());
+        QVERIFY(f.field->hasFocus());
+        sendKey(f.field, QEvent::KeyPress, Qt::Key_Down, false);
+        QCOMPARE(f.field->highlight(), 1);
+    }
+
+    void singleOptionConsumesArrows()
+    {
+        Form f;
+        QTRY_VERIFY(f.field->hasFocus());
+        f.field->setSource(productOptions({product(1, "AMOXICILLINE"), product(2, "PARACÉTAMOL")}));
+        QTest::keyClicks(f.field, "para");
+        QCOMPARE(f.field->options().size(), 1);
+        KeySpy spy(&f.window);
+        QTest::keyClick(f.field, Qt::Key_Down);
+        QTest::keyClick(f.field, Qt::Key_Up);
+        QCOMPARE(f.field->highlight(), 0);
+        QCOMPARE(spy.presses, 0); // consumed, not passed on to the page
+        QVERIFY(f.field->hasFocus());
+        // Without options the same keys go on as usual.
+        QTest::keyClicks(f.field, "zz");
+        QTest::keyClick(f.field, Qt::Key_Down);
+        QCOMPARE(spy.presses, 1);
+    }
+
+    void tabPicksAndKeepsFocus()
+    {
+        Form f;
+        QTRY_VERIFY(f.field->hasFocus());
+        QSignalSpy picked(f.field, &AutocompleteField::picked);
+        f.field->setSource(productOptions({product(1, "AMOXICILLINE"), product(2, "AMPICILLINE")}));
+        QTest::keyClicks(f.field, "am");
+        QTest::keyClick(f.field, Qt::Key_Down);
+        QTest::keyClick(f.field, Qt::Key_Tab);
+        QCOMPARE(f.field->text(), QStringLiteral("AMPICILLINE - 12500"));
+        QVERIFY(f.field->hasFocus());
+        QVERIFY(!f.field->isPopupVisible()); // closed until the text is edited again
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(f.field->pickedObject().value("id").toInt(), 2);
+        // Closed: Tab goes on and moves the focus.
+        QTest::keyClick(f.field, Qt::Key_Tab);
+        QTRY_VERIFY(f.next->hasFocus());
+    }
+
+    void noOptionsLetsKeysThrough()
+    {
+        Form f;
+        QTRY_VERIFY(f.field->hasFocus());
+        f.field->setSource(productOptions({product(1, "AMOXICILLINE")}));
+        QTest::keyClicks(f.field, "zzz");
+        QVERIFY(f.field->options().isEmpty());
+        QVERIFY(!f.field->isOffering());
+        QTest::keyClick(f.field, Qt::Key_Tab);
+        QTRY_VERIFY(f.next->hasFocus());
+    }
+
+    void enterPicksOnlyWhereAsked_data()
+    {
+        QTest::addColumn<bool>("enterPicks");
+        QTest::newRow("credit sale: Enter picks nothing") << false;
+        QTest::newRow("till: Enter picks") << true;
+    }
+    void enterPicksOnlyWhereAsked()
+    {
+        QFETCH(bool, enterPicks);
+        Form f;
+        QTRY_VERIFY(f.field->hasFocus());
+        f.field->setEnterPicks(enterPicks);
+        QSignalSpy returns(f.field, &QLineEdit::returnPressed);
+        f.field->setSource(productOptions({product(1, "AMOXICILLINE"), product(2, "AMPICILLINE")}));
+        QTest::keyClicks(f.field, "am");
+        QTest::keyClick(f.field, Qt::Key_Return);
+        QCOMPARE(f.field->hasPick(), enterPicks);
+        QCOMPARE(returns.size(), enterPicks ? 0 : 1);
+    }
+
+    void clickPicks()
+    {
+        Form f;
+        QTRY_VERIFY(f.field->hasFocus());
+        f.field->setRowHeight(40);
+        f.field->setSource(productOptions({product(1, "AMOXICILLINE"), product(2, "AMPICILLINE")}));
+        QTest::keyClicks(f.field, "am");
+        QWidget *popup = f.field->popup();
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(popup->focusPolicy(), Qt::NoFocus);
+        // Rows start below the panel's shadow and padding; the second row's middle.
+        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, QPoint(popup->width() / 2, 4 + 6 + 40 + 20));
+        QCOMPARE(f.field->pickedObject().value("id").toInt(), 2);
+        QTRY_VERIFY(f.field->hasFocus());
+    }
+
+    void pickKeepsRecordUntilEdited()
+    {
+        Form f;
+        QTRY_VERIFY(f.field->hasFocus());
+        QSignalSpy dropped(f.field, &AutocompleteField::pickDropped);
+        // Namesakes: two clients with the same text.
+        const QJsonObject first{{"id", 1}, {"prenom", "FATOUMATA"}, {"nom", "BAH"}};
+        const QJsonObject second{{"id", 9}, {"prenom", "FATOUMATA"}, {"nom", "BAH"}};
+        f.field->setSource({{"FATOUMATA BAH", first}, {"FATOUMATA BAH", second}});
+        QTest::keyClicks(f.field, "fat");
+        QTest::keyClick(f.field, Qt::Key_Down);
+        QTest::keyClick(f.field, Qt::Key_Tab);
+        // The record picked, not the first one bearing its text.
+        QCOMPARE(f.field->pickedObject().value("id").toInt(), 9);
+        QCOMPARE(f.field->pickedText(), QStringLiteral("FATOUMATA BAH"));
+        // Editing the text drops it: the name shown no longer names that client.
+        QTest::keyClick(f.field, Qt::Key_Backspace);
+        QVERIFY(!f.field->hasPick());
+        QVERIFY(f.field->pickedRecord().isNull());
+        QCOMPARE(dropped.size(), 1);
+        // So does a text the page sets.
+        f.field->setSource({{"FATOUMATA BAH", first}});
+        QTest::keyClicks(f.field, "H");
+        QTest::keyClick(f.field, Qt::Key_Tab);
+        QVERIFY(f.field->hasPick());
+        f.field->clear();
+        QVERIFY(!f.field->hasPick());
+    }
+
+    void suppliedOptions()
+    {
+        Form f;
+        QTRY_VERIFY(f.field->hasFocus());
+        f.field->setEnterPicks(true);
+        f.field->setEmptyText(QStringLiteral("Aucun produit trouvé"));
+        f.field->setRowPainter(AutocompleteField::productRowPainter());
+        f.field->setRowHeight(58);
+        f.field->setPopupWidth(350);
+        QTest::keyClicks(f.field, "zz");
+        f.field->setSearching(true);
+        QVERIFY(f.field->isPopupVisible()); // the spinner
+        QVERIFY(!f.field->isOffering());
+        f.field->setSearching(false);
+        QVERIFY(f.field->isPopupVisible()); // "Aucun produit trouvé"
+        QTest::keyClick(f.field, Qt::Key_Tab);
+        QTRY_VERIFY(f.next->hasFocus()); // nothing offered: Tab goes on
+
+        f.field->setFocus();
+        QTRY_VERIFY(f.field->hasFocus());
+        f.field->setOptions(productOptions({product(5, "PARACÉTAMOL 500MG")}));
+        QVERIFY(f.field->isOffering());
+        QCOMPARE(f.field->popup()->width() - 16, 350);
+        QTest::keyClick(f.field, Qt::Key_Enter);
+        QCOMPARE(f.field->text(), QStringLiteral("PARACÉTAMOL 500MG - 12500"));
+        QCOMPARE(f.field->pickedObject().value("id").toInt(), 5);
+    }
+
+    void popupFollowsFocus()
+    {
+        Form f;
+        QTRY_VERIFY(f.field->hasFocus());
+        f.field->setSource(productOptions({product(1, "AMOXICILLINE")}));
+        QTest::keyClicks(f.field, "a");
+        QVERIFY(f.field->isPopupVisible());
+        f.next->setFocus();
+        QTRY_VERIFY(!f.field->isPopupVisible());
+        QVERIFY(f.field->popup()->parentWidget() == &f.window);
+    }
+};
+
+QTEST_MAIN(TestFormKit)
+#include "tst_form_kit.moc"

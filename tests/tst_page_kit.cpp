@@ -1,0 +1,395 @@
+// The page kit: chips, row tints, the delete confirmation, the pager, amounts and
+// the loading and empty panels.
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/theme.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+using namespace Kit;
+
+namespace {
+const QString nb = QString(QChar(0x202F)); // the fr_FR group separator
+}
+
+class TestPageKit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Theme::apply(*qApp); }
+
+    void chips_data()
+    {
+        QTest::addColumn<double>("reste");
+        QTest::addColumn<QColor>("resteColour");
+        QTest::addColumn<QString>("resteText");
+        QTest::addColumn<QColor>("paidColour");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("nothing left") << 0.0 << Theme::brand << QStringLiteral("0 ") << Theme::brand;
+        QTest::newRow("overpaid") << -500.0 << Theme::brand << QStringLiteral("-500 ") << Theme::brand;
+        QTest::newRow("half a franc left") << 0.5 << Theme::danger << QStringLiteral("1 ") << Theme::orange;
+        QTest::newRow("not a number") << nan << Theme::danger << QStringLiteral("0 ") << Theme::orange;
+        QTest::newRow("grouped") << 12500.0 << Theme::danger << QStringLiteral("12") + nb + QStringLiteral("500 ")
+                                 << Theme::orange;
+    }
+    void chips()
+    {
+        QFETCH(double, reste);
+        QFETCH(QColor, resteColour);
+        QFETCH(QString, resteText);
+        QFETCH(QColor, paidColour);
+        std::unique_ptr<AmountChip> rest(_buildResteChip(reste));
+        QCOMPARE(rest->colour(), resteColour);
+        QCOMPARE(rest->text(), resteText);
+        QCOMPARE(rest->palette().color(QPalette::WindowText), resteColour);
+        std::unique_ptr<AmountChip> paid(_buildPaidChip(3000, reste));
+        QCOMPARE(paid->colour(), paidColour);
+        QCOMPARE(paid->text(), QStringLiteral("3") + nb + QStringLiteral("000 "));
+        // The purchase order lists draw their red as the red accent.
+        std::unique_ptr<AmountChip> accent(_buildResteChip(reste, Colors::redAccent));
+        QCOMPARE(accent->colour(), resteColour == Theme::danger ? Colors::redAccent : Theme::brand);
+    }
+
+    void rowColor_data()
+    {
+        QTest::addColumn<int>("tint");
+        QTest::addColumn<QColor>("odd");
+        QTest::newRow("surface at 50 %") << int(RowTint::SurfaceHalf)
+                                         << QColor::fromRgbF(0xF4 / 255.0, 0xF6 / 255.0, 0xF8 / 255.0, 0.5);
+        QTest::newRow("FAFBFC") << int(RowTint::Fafbfc) << QColor(0xFA, 0xFB, 0xFC);
+        QTest::newRow("FAFBFD") << int(RowTint::Fafbfd) << QColor(0xFA, 0xFB, 0xFD);
+    }
+    void rowColor()
+    {
+        QFETCH(int, tint);
+        QFETCH(QColor, odd);
+        // The second, fourth, sixth… rows of each page are shaded.
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(_rowColor(i, RowTint(tint)), i % 2 ? odd : QColor(Qt::white));
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("money");
+        QTest::newRow("zero") << 0.0 << "0"
+                              << "0 ";
+        QTest::newRow("millions") << 1234567.0 << "1" + nb + "234" + nb + "567"
+                                  << "1" + nb + "234" + nb + "567 ";
+        QTest::newRow("rounded up") << 1234.6 << "1" + nb + "235"
+                                    << "1" + nb + "235 ";
+        QTest::newRow("half away from zero") << -2.5 << "-3"
+                                             << "-3 ";
+        QTest::newRow("negative grouped") << -1500.0 << "-1" + nb + "500"
+                                          << "-1" + nb + "500 ";
+        QTest::newRow("below a thousand") << 999.4 << "999"
+                                          << "999 ";
+    }
+    void formats()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, number);
+        QFETCH(QString, money);
+        QCOMPARE(_formatNumber(value), number);
+        QCOMPARE(_formatMoney(value), money);
+    }
+
+    void formatsOfServerValues()
+    {
+        QCOMPARE(_formatNumber(QJsonValue(QStringLiteral("12500.4"))), "12" + nb + "500");
+        QCOMPARE(_formatMoney(QJsonValue(QStringLiteral("abc"))), QStringLiteral("0 "));
+        QCOMPARE(_formatMoney(QJsonValue()), QStringLiteral("0 "));
+    }
+
+    void confirmClosesThenRuns()
+    {
+        QWidget page;
+        page.resize(800, 600);
+        page.show();
+        int runs = 0;
+        bool dialogShownDuringRun = true;
+        QPointer<ConfirmDialog> dialog;
+        dialog = _confirmDelete(&page, QStringLiteral("Supprimer la vente FV-1 ?"),
+                                QStringLiteral("Cette action est irréversible."), [&] {
+                                    ++runs;
+                                    dialogShownDuringRun = dialog && dialog->isVisible();
+                                });
+        QTRY_VERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->width(), 400);
+        QCOMPARE(dialog->findChild<QLabel *>("confirmQuestionLabel")->text(),
+                 QStringLiteral("Supprimer la vente FV-1 ?"));
+        QCOMPARE(dialog->findChild<QLabel *>("confirmDetailLabel")->text(),
+                 QStringLiteral("Cette action est irréversible."));
+        auto *confirm = dialog->findChild<QPushButton *>("confirmButton");
+        QCOMPARE(confirm->text(), QStringLiteral("Supprimer"));
+        QCOMPARE(confirm->height(), 45);
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        QVERIFY(!dialogShownDuringRun); // a failure toast must never sit under an open dialog
+        QTRY_VERIFY(!dialog);
+    }
+
+    void cancelRunsNothing()
+    {
+        QWidget page;
+        page.show();
+        int runs = 0;
+        QPointer<ConfirmDialog> dialog =
+            _confirmDelete(&page, QStringLiteral("Q ?"), QStringLiteral("D"), [&] { ++runs; });
+        QTRY_VERIFY(dialog && dialog->isVisible());
+        QTest::mouseClick(dialog->findChild<QPushButton *>("annulerButton"), Qt::LeftButton);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(runs, 0);
+    }
+
+    void confirmOtherUse()
+    {
+        QWidget page;
+        page.show();
+        ConfirmOptions o;
+        o.question = QStringLiteral("Valider la vente FV-3 ?");
+        o.detail = QStringLiteral("La vente passera dans les ventes payées.");
+        o.icon = KitIcon::CheckCircle;
+        o.colour = Theme::blue;
+        o.confirmLabel = QStringLiteral("Valider");
+        int runs = 0;
+        QPointer<ConfirmDialog> dialog = _confirmDelete(&page, o, [&] { ++runs; });
+        QTRY_VERIFY(dialog && dialog->isVisible());
+        auto *confirm = dialog->findChild<QPushButton *>("confirmButton");
+        QCOMPARE(confirm->text(), QStringLiteral("Valider"));
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QCOMPARE(runs, 1);
+    }
+
+    void pager_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("numbered");
+        QTest::addColumn<int>("highlighted"); // 0: none
+        QTest::addColumn<bool>("previous");
+        QTest::addColumn<bool>("next");
+        QTest::newRow("single page") << 1 << 1 << 1 << 1 << false << false;
+        QTest::newRow("page 7 of 12") << 7 << 12 << 5 << 0 << true << true;
+        QTest::newRow("last of 3") << 3 << 3 << 3 << 3 << true << false;
+        QTest::newRow("first of 3") << 1 << 3 << 3 << 1 << false << true;
+    }
+    void pager()
+    {
+        QFETCH(int, current);
+        QFETCH(int, last);
+        QFETCH(int, numbered);
+        QFETCH(int, highlighted);
+        QFETCH(bool, previous);
+        QFETCH(bool, next);
+        QList<int> loads;
+        std::unique_ptr<Pagination> pager(_buildPagination(current, last, [&](int p) { loads << p; }));
+        pager->show();
+        QCOMPARE(pager->findChild<QLabel *>("pagerLabel")->text(),
+                 QStringLiteral("Page %1 sur %2").arg(current).arg(last));
+        for (int n = 1; n <= 6; ++n) {
+            auto *b = pager->findChild<QPushButton *>(QStringLiteral("page%1Button").arg(n));
+            QCOMPARE(b != nullptr, n <= numbered);
+            if (b)
+                QCOMPARE(b->property("current").toBool(), n == highlighted);
+        }
+        auto *prev = pager->findChild<QPushButton *>("previousPageButton");
+        auto *nextButton = pager->findChild<QPushButton *>("nextPageButton");
+        QCOMPARE(prev->isEnabled(), previous);
+        QCOMPARE(nextButton->isEnabled(), next);
+        QCOMPARE(prev->property("iconColour").value<QColor>(), previous ? Theme::textDark : Theme::grey300);
+        QTest::mouseClick(prev, Qt::LeftButton);
+        QTest::mouseClick(nextButton, Qt::LeftButton);
+        QTest::mouseClick(pager->findChild<QPushButton *>("page1Button"), Qt::LeftButton);
+        QList<int> expected;
+        if (previous)
+            expected << current - 1;
+        if (next)
+            expected << current + 1;
+        expected << 1; // a numbered button always loads, the current one included
+        QCOMPARE(loads, expected);
+    }
+
+    void pagerSetPages()
+    {
+        int loaded = 0;
+        Pagination pager([&](int p) { loaded = p; });
+        pager.setPages(2, 4);
+        QTest::mouseClick(pager.findChild<QPushButton *>("nextPageButton"), Qt::LeftButton);
+        QCOMPARE(loaded, 3);
+        pager.setPages(3, 4);
+        QCoreApplication::processEvents(); // the old buttons go
+        QCOMPARE(pager.findChildren<QPushButton *>("page3Button").size(), 1);
+        QVERIFY(pager.findChild<QPushButton *>("page3Button")->property("current").toBool());
+    }
+
+    void pageNavButton()
+    {
+        int runs = 0;
+        std::unique_ptr<QPushButton> off(_pageNavButton(false, KitIcon::ChevronLeft, [&] { ++runs; }));
+        off->show();
+        QCOMPARE(off->size(), QSize(36, 36));
+        QTest::mouseClick(off.get(), Qt::LeftButton);
+        QCOMPARE(runs, 0); // the action is dropped when the flag is false
+        QCOMPARE(off->property("iconColour").value<QColor>(), Theme::grey300);
+        std::unique_ptr<QPushButton> on(_pageNavButton(
+            true, KitIcon::ChevronRight, [&] { ++runs; }, 15));
+        on->show();
+        QTest::mouseClick(on.get(), Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        QCOMPARE(on->iconSize(), QSize(15, 15));
+    }
+
+    void pagerIconVariants()
+    {
+        std::unique_ptr<QPushButton> v2(_pagerIconButton(
+            KitIcon::ChevronLeft, [] {}, PagerIconVariant::V2));
+        QCOMPARE(v2->property("iconColour").value<QColor>(), Colors::slate);
+        std::unique_ptr<QPushButton> v3(_pagerIconButton(
+            KitIcon::ChevronLeft, [] {}, PagerIconVariant::V3));
+        QCOMPARE(v3->property("iconColour").value<QColor>(), Colors::ink);
+        std::unique_ptr<QPushButton> none(_pagerIconButton(KitIcon::ChevronLeft, nullptr, PagerIconVariant::V2));
+        QVERIFY(!none->isEnabled());
+        QCOMPARE(none->property("iconColour").value<QColor>(), Theme::grey300);
+    }
+
+    void actionButtons()
+    {
+        int runs = 0;
+        std::unique_ptr<QPushButton> b(_actionButton(QStringLiteral("Valider"), Theme::blue, [&] { ++runs; }));
+        b->show();
+        QCOMPARE(b->height(), 38);
+        QTest::mouseClick(b.get(), Qt::LeftButton);
+        QCOMPARE(runs, 1);
+        std::unique_ptr<QPushButton> fixed(_actionButton(FixedAction::ReglerFacture, [&] { ++runs; }));
+        QCOMPARE(fixed->text(), QStringLiteral("Régler la facture"));
+        // An invoice number from the server is shown as sent, "&" included.
+        std::unique_ptr<QPushButton> link(_actionDetails(QStringLiteral("FV&01"), [&] { ++runs; }));
+        link->show();
+        QCOMPARE(link->text(), QStringLiteral("FV&&01"));
+        QTest::mouseClick(link.get(), Qt::LeftButton);
+        QCOMPARE(runs, 2);
+    }
+
+    void emptyStates()
+    {
+        std::unique_ptr<QWidget> plain(_buildEmptyState(Icons::Icon::Inbox, QStringLiteral("Aucune facture trouvée")));
+        QCOMPARE(plain->findChild<QLabel *>("emptyTitleLabel")->text(), QStringLiteral("Aucune facture trouvée"));
+        QVERIFY(!plain->findChild<QLabel *>("emptyHintLabel"));
+        std::unique_ptr<QWidget> hint(_buildEmptyState(KitIcon::Receipt, Theme::textGrey,
+                                                       QStringLiteral("Aucune facture trouvée"),
+                                                       QStringLiteral("Ajustez la période ou le terme de recherche")));
+        QCOMPARE(hint->findChild<QLabel *>("emptyHintLabel")->text(),
+                 QStringLiteral("Ajustez la période ou le terme de recherche"));
+        int resets = 0;
+        std::unique_ptr<QWidget> none(_buildAucunResultat(QStringLiteral("Aucun résultat"),
+                                                          QStringLiteral("Essayez un autre terme"), [&] { ++resets; }));
+        none->show();
+        auto *reset = none->findChild<QPushButton *>("resetButton");
+        QCOMPARE(reset->text(), QStringLiteral("Réinitialiser"));
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QCOMPARE(resets, 1);
+        // Server text never turns into markup.
+        std::unique_ptr<QWidget> markup(_buildEmptyState(Icons::Icon::Inbox, QStringLiteral("<b>x</b>")));
+        QCOMPARE(markup->findChild<QLabel *>("emptyTitleLabel")->textFormat(), Qt::PlainText);
+    }
+
+    void loaders()
+    {
+        std::unique_ptr<QWidget> still(_tableSkeletonLoader(55, 10));
+        const auto bars = still->findChildren<QWidget *>("skeletonBar");
+        QCOMPARE(bars.size(), 6);
+        QCOMPARE(bars.first()->height(), 55);
+        QVERIFY(!still->findChild<Shimmer *>()); // drawn still
+
+        const QList<QPair<ShimmerVariant, int>> counts{{ShimmerVariant::V1, 6},
+                                                       {ShimmerVariant::V2, 5},
+                                                       {ShimmerVariant::V3, 6},
+                                                       {ShimmerVariant::V4, 5},
+                                                       {ShimmerVariant::Returns, 7}};
+        for (const auto &[variant, n] : counts) {
+            std::unique_ptr<QWidget> sh(_buildShimmer(variant));
+            QVERIFY(qobject_cast<Shimmer *>(sh.get()));
+            QCOMPARE(sh->findChildren<ShimmerBar *>().size(), n);
+        }
+        std::unique_ptr<QWidget> v4(_buildShimmer(ShimmerVariant::V4));
+        QCOMPARE(static_cast<Shimmer *>(v4.get())->sweep(), Shimmer::Sweep::PerBar);
+    }
+
+    void settingsOutlineColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("barWidth");
+        QTest::newRow("900: three of 288") << 900 << 3 << 288;
+        QTest::newRow("899: two of 440.5") << 899 << 2 << 441;
+        QTest::newRow("560: two") << 560 << 2 << 271;
+        QTest::newRow("559: one full width") << 559 << 1 << 559;
+    }
+    void settingsOutlineColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(int, barWidth);
+        const bool compact = width < 600;
+        std::unique_ptr<QWidget> sh(_buildShimmer(ShimmerVariant::V5, compact));
+        QWidget *grid = sh->findChild<QWidget *>("fieldBarGrid");
+        QVERIFY(grid);
+        // The card's inner width is the page's width less its padding on both sides.
+        sh->resize(width + 2 * (compact ? 18 : 24), 900);
+        sh->show();
+        QTRY_COMPARE(grid->width(), width);
+        const auto bars = grid->findChildren<ShimmerBar *>();
+        QCOMPARE(bars.size(), 6);
+        QSet<int> xs;
+        for (ShimmerBar *b : bars) {
+            xs.insert(b->x());
+            QCOMPARE(b->width(), barWidth);
+            QCOMPARE(b->height(), 54);
+        }
+        QCOMPARE(xs.size(), columns);
+    }
+
+    void totalRows()
+    {
+        std::unique_ptr<QWidget> plain(_buildTotalRow(QStringLiteral("Remise"), QStringLiteral("500")));
+        auto *label = plain->findChild<QLabel *>("totalLabel");
+        QCOMPARE(label->font().weight(), QFont::Medium);
+        QCOMPARE(label->palette().color(QPalette::WindowText), Theme::textGrey);
+        std::unique_ptr<QWidget> bold(
+            _buildTotalRow(QStringLiteral("Montant Net"), QStringLiteral("1 000"), true, TotalRowVariant::V2));
+        auto *value = bold->findChild<QLabel *>("totalValueLabel");
+        QCOMPARE(value->font().weight(), QFont::Bold);
+        QCOMPARE(value->palette().color(QPalette::WindowText), Theme::deepGreen);
+    }
+
+    void labeledField()
+    {
+        auto *edit = new QLabel(QStringLiteral("champ"));
+        std::unique_ptr<QWidget> box(_labeledField(edit, QStringLiteral("Quantité")));
+        auto *label = box->findChild<QLabel *>("fieldLabel");
+        QCOMPARE(label->text(), QStringLiteral("Quantité"));
+        QCOMPARE(label->palette().color(QPalette::WindowText), Theme::textGrey);
+        QCOMPARE(edit->parentWidget(), box.get());
+    }
+
+    void setLoading()
+    {
+        bool loading = false;
+        int shown = 0;
+        _setLoading(loading, true, [&] { ++shown; });
+        QVERIFY(loading);
+        QCOMPARE(shown, 1);
+    }
+};
+
+QTEST_MAIN(TestPageKit)
+#include "tst_page_kit.moc"
