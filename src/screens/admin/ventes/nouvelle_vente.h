@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/http.h"
+#include "core/widgets/kit/autocomplete_field.h"
+#include "models/sales.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class SaleCartCard;
+
+namespace Kit {
+class RequiredDropdown;
+}
+
+// The handling of a product-search reply, apart from the network so that it can
+// be measured and checked on its own.
+namespace TillSearch {
+// The reply of `produits-ventes-02`; none when the status is not 200 or the body
+// has another shape.
+std::optional<ProductSearchReply> read(const ApiReply &reply);
+// One option per product, in order: the designation as text, the product as record.
+QList<Kit::AutocompleteField::Option> options(const QList<QJsonObject> &produits);
+// Reads the reply and fills the field's options with it (emptied when unreadable).
+std::optional<ProductSearchReply> apply(const ApiReply &reply, Kit::AutocompleteField &field);
+} // namespace TillSearch
+
+// The counter sale ("Nouvelle vente"): products found from the keyboard go into
+// the server-side cart, and the sale is validated in one request, optionally
+// printing its receipt.
+class NouvelleVentePage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NouvelleVentePage(QWidget *parent = nullptr);
+    ~NouvelleVentePage() override;
+
+    static constexpr int kSearchDelayMs = 300;
+    static constexpr int kFocusDelayMs = 100;
+
+    bool isLoading() const { return m_loading; }
+    QList<QJsonObject> results() const { return m_results; }
+    std::optional<qint64> selectedProduct() const { return m_selectedProduct; }
+    QStringList modeLabels() const { return m_modeLabels; }
+    int modeNumber() const { return m_modeNumber; }
+    SaleCartCard *cart() const { return m_cart; }
+
+    QCoro::Task<> _chargerDonneesInitiales();
+    QCoro::Task<> _chargerModesPaiement();
+    void _onRechercheProduit(const QString &text);
+    QCoro::Task<> _rechercherProduits(QString text);
+    void _selectionnerProduit(const QJsonObject &product);
+    QCoro::Task<> _ajouterAuPanier();
+    void _calculerMontantNet();
+    QCoro::Task<> submitVente();
+    QCoro::Task<> _imprimerFacture();
+    QByteArray _genererRecuBytes() const;
+    void _showSelectionImprimanteDialog();
+
+private:
+    QWidget *buildContent();
+    QWidget *buildProductCard();
+    QWidget *buildValidationCard();
+    QWidget *buildPrintBox();
+    void viderRecherche();
+    void setModeLabels(const QStringList &labels);
+    void refreshPrinterButton();
+
+    // State
+    bool m_loading = true;
+    QList<QJsonObject> m_results;
+    bool m_searching = false;
+    quint64 m_searchesSent = 0; // a reply to an older search, or to a text since cleared, is dropped
+    std::optional<qint64> m_selectedProduct;
+    QStringList m_modeLabels;
+    int m_modeNumber = 1;
+    QString m_saleType;
+    bool m_adding = false;
+    bool m_submitting = false;
+
+    // Timers, children of the page: nothing fires once it is gone.
+    QTimer *m_searchTimer = nullptr;
+    QTimer *m_quantiteFocusTimer = nullptr;
+    QTimer *m_searchFocusTimer = nullptr;
+
+    QStackedWidget *m_stack = nullptr;
+    Kit::AutocompleteField *m_search = nullptr;
+    QLineEdit *m_quantite = nullptr;
+    QLineEdit *m_rayon = nullptr;
+    QPushButton *m_ajouter = nullptr;
+    SaleCartCard *m_cart = nullptr;
+    Kit::RequiredDropdown *m_type = nullptr;
+    QLineEdit *m_remise = nullptr;
+    QLineEdit *m_net = nullptr;
+    QLineEdit *m_date = nullptr;
+    QComboBox *m_mode = nullptr;
+    QPushButton *m_valider = nullptr;
+    QCheckBox *m_imprimer = nullptr;
+    QToolButton *m_printer = nullptr;
+};

@@ -1,0 +1,512 @@
+#include "screens/admin/ventes/sale_cart.h"
+
+#include "core/api_error.h"
+#include "core/format.h"
+#include "core/http.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "services/api_ventes.h"
+
+#include <QDebug>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString key(const char *k) { return QString::fromLatin1(k); }
+
+enum Column { ColNo, ColProduit, ColPrix, ColQte, ColTotal, ColAction, ColumnCount };
+
+constexpr int kRowHeight = 52;
+
+// The quantity as a pale green badge with green text.
+class QuantityBadgeDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QFont font = Theme::font(12.5, QFont::Bold);
+        const QFontMetrics fm(font);
+        const int w = qMax(34, fm.horizontalAdvance(text) + 20);
+        const int h = 26;
+        const QRect pill(option.rect.left() + 8, option.rect.center().y() - h / 2 + 1, w, h);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        QColor tint = Theme::brand;
+        tint.setAlphaF(0.10);
+        painter->setBrush(tint);
+        painter->drawRoundedRect(pill, 8, 8);
+        painter->setPen(Theme::darkGreen);
+        painter->setFont(font);
+        painter->drawText(pill, Qt::AlignCenter, text);
+        painter->restore();
+    }
+};
+
+QPushButton *smallButton(const QString &label, const QColor &colour, const QString &objectName)
+{
+    auto *b = new QPushButton(label);
+    b->setObjectName(objectName);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedHeight(30);
+    b->setFont(Theme::font(12, QFont::DemiBold));
+    // Measured here: the style sheet's padding is not in the hint before polish.
+    b->setMinimumWidth(QFontMetrics(b->font()).horizontalAdvance(label) + 28);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 7px;"
+                                    " padding: 0 12px; }"
+                                    "QPushButton:hover { background: %2; }"
+                                    "QPushButton:disabled { background: %3; }")
+                         .arg(Theme::rgba(colour), Theme::rgba(colour.darker(112)), Theme::rgba(Theme::grey300)));
+    return b;
+}
+
+QWidget *buildEmptyState()
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("cartEmptyState"));
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 36, 0, 36);
+    col->setSpacing(0);
+    auto *disc = new QLabel(box);
+    disc->setFixedSize(88, 88);
+    disc->setAlignment(Qt::AlignCenter);
+    disc->setPixmap(Icons::pixmap(Icons::Icon::Cart, Theme::textGrey, 40));
+    disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 44px;").arg(Theme::rgba(Theme::grey200)));
+    col->addWidget(disc, 0, Qt::AlignHCenter);
+    col->addSpacing(16);
+    QLabel *title = Kit::plainLabel(SaleCartCard::emptyTitle(), Theme::font(18, QFont::Bold), Theme::textDark, box);
+    title->setObjectName(QStringLiteral("cartEmptyTitleLabel"));
+    title->setAlignment(Qt::AlignCenter);
+    col->addWidget(title, 0, Qt::AlignHCenter);
+    col->addSpacing(6);
+    QLabel *hint = Kit::plainLabel(
+        QStringLiteral("Ajoutez un ou plusieurs médicaments au panier afin de finaliser la vente."),
+        Theme::font(13.5), Theme::textGrey, box);
+    hint->setObjectName(QStringLiteral("cartEmptyHintLabel"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    hint->setMaximumWidth(320);
+    col->addWidget(hint, 0, Qt::AlignHCenter);
+    return box;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ CartLine
+
+qint64 CartLine::id() const { return Format::readCount(record.value(key("id"))); }
+qint64 CartLine::produitId() const { return Format::readCount(record.value(key("produit_id"))); }
+qint64 CartLine::quantite() const { return Format::readCount(record.value(key("quantite"))); }
+double CartLine::prixPublic() const { return Format::readAmount(record.value(key("prix_public"))); }
+
+QString CartLine::designation() const
+{
+    return Format::text(record.value(key("produit")).toObject().value(key("designation")));
+}
+
+QList<CartLine> CartLine::fromReply(const QJsonArray &reply)
+{
+    QList<CartLine> out;
+    out.reserve(reply.size());
+    for (const QJsonValue &v : reply)
+        out.append(CartLine{v.toObject()});
+    return out;
+}
+
+double totalGeneral(const QList<CartLine> &lines)
+{
+    double total = 0;
+    for (const CartLine &line : lines)
+        total += line.total();
+    return total;
+}
+
+// -------------------------------------------------------------- SaleCartCard
+
+QString SaleCartCard::totalText(double total) { return Format::money(total) + QStringLiteral(" GNF"); }
+
+SaleCartCard::SaleCartCard(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("saleCartCard"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    auto *basket = new QLabel(content);
+    basket->setPixmap(Icons::pixmap(Icons::Icon::Cart, Theme::brand, 22));
+    header->addWidget(basket);
+    QLabel *title = Kit::plainLabel(QStringLiteral("Panier de vente"), Theme::font(15, QFont::Bold), Theme::textDark,
+                                    content);
+    title->setObjectName(QStringLiteral("cartTitleLabel"));
+    header->addWidget(title);
+    header->addStretch(1);
+    col->addLayout(header);
+    col->addSpacing(16);
+
+    m_table = new QTableWidget(0, ColumnCount, content);
+    m_table->setObjectName(QStringLiteral("cartTable"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("NO"), QStringLiteral("PRODUIT"), QStringLiteral("PRIX"),
+                                        QStringLiteral("QTÉ"), QStringLiteral("TOTAL"), QStringLiteral("ACTION")});
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setShowGrid(false);
+    m_table->setWordWrap(false);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->setItemDelegateForColumn(ColQte, new QuantityBadgeDelegate(m_table));
+    QHeaderView *head = m_table->horizontalHeader();
+    head->setHighlightSections(false);
+    head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    head->setMinimumSectionSize(60);
+    head->setFixedHeight(44);
+    for (int c = 0; c < ColumnCount; ++c)
+        head->setSectionResizeMode(c, c == ColProduit ? QHeaderView::Stretch
+                                      : c == ColAction  ? QHeaderView::Fixed
+                                                        : QHeaderView::ResizeToContents);
+    m_table->setStyleSheet(
+        QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 10px; background: white; }"
+                       "QHeaderView::section { background: %2; color: %3; border: none; padding: 0 12px;"
+                       " font-weight: 700; font-size: 12px; }"
+                       "QTableWidget::item { padding: 0 12px; border-bottom: 1px solid %1; }")
+            .arg(Theme::rgba(Theme::grey200), Theme::rgba(Theme::grey100), Theme::rgba(Theme::textGrey)));
+
+    m_empty = buildEmptyState();
+    col->addWidget(m_empty);
+    col->addWidget(m_table);
+    col->addSpacing(16);
+
+    auto *totalBox = new QFrame(content);
+    totalBox->setObjectName(QStringLiteral("totalBox"));
+    QColor pale = Theme::brand;
+    pale.setAlphaF(0.07);
+    totalBox->setStyleSheet(
+        QStringLiteral("QFrame#totalBox { background: %1; border-radius: 12px; }").arg(Theme::rgba(pale)));
+    auto *totalRow = new QHBoxLayout(totalBox);
+    totalRow->setContentsMargins(18, 12, 18, 12);
+    totalRow->setSpacing(10);
+    auto *wallet = new QLabel(totalBox);
+    wallet->setPixmap(Kit::kitPixmap(Kit::KitIcon::Payment, Theme::darkGreen, 22));
+    totalRow->addWidget(wallet);
+    totalRow->addWidget(
+        Kit::plainLabel(QStringLiteral("Total Général : "), Theme::font(15, QFont::Medium), Theme::textGrey, totalBox));
+    m_total = Kit::plainLabel(totalText(0), Theme::font(22, QFont::ExtraBold), Theme::darkGreen, totalBox);
+    m_total->setObjectName(QStringLiteral("totalGeneralLabel"));
+    totalRow->addWidget(m_total);
+    auto *totalLine = new QHBoxLayout;
+    totalLine->addStretch(1);
+    totalLine->addWidget(totalBox);
+    col->addLayout(totalLine);
+
+    outer->addWidget(Kit::_card(content, Kit::CardVariant::A, this));
+    fillTable();
+}
+
+void SaleCartCard::setLines(QList<CartLine> lines)
+{
+    m_lines = std::move(lines);
+    fillTable();
+}
+
+void SaleCartCard::fillTable()
+{
+    m_total->setText(totalText(totalGeneral()));
+    m_table->clearContents();
+    m_table->setRowCount(static_cast<int>(m_lines.size()));
+    for (int r = 0; r < m_lines.size(); ++r) {
+        const CartLine &line = m_lines.at(r);
+        const QColor background = Kit::_rowColor(r, Kit::RowTint::Fafbfc);
+        auto cell = [&](int column, const QString &text, const QFont &font, const QColor &colour) {
+            auto *item = new QTableWidgetItem(text);
+            item->setFont(font);
+            item->setForeground(colour);
+            item->setBackground(background);
+            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            m_table->setItem(r, column, item);
+        };
+        cell(ColNo, QString::number(r + 1), Theme::font(13), Theme::textGrey);
+        cell(ColProduit, line.designation(), Theme::font(13.5, QFont::Medium), Theme::textDark);
+        cell(ColPrix, Format::fixed2(line.prixPublic()), Theme::font(13.5), Theme::textDark);
+        cell(ColQte, QString::number(line.quantite()), Theme::font(12.5, QFont::Bold), Theme::darkGreen);
+        cell(ColTotal, Format::fixed2(line.total()), Theme::font(13.5, QFont::Bold), Theme::textDark);
+        cell(ColAction, QString(), Theme::font(12), Theme::textDark);
+
+        auto *actions = new QWidget;
+        actions->setObjectName(QStringLiteral("cartActions"));
+        actions->setAutoFillBackground(true);
+        QPalette pal = actions->palette();
+        pal.setColor(QPalette::Window, background);
+        actions->setPalette(pal);
+        auto *h = new QHBoxLayout(actions);
+        h->setContentsMargins(10, 0, 10, 0);
+        h->setSpacing(8);
+        QPushButton *modifier = smallButton(QStringLiteral("Modifier"), Theme::blue, QStringLiteral("modifierButton"));
+        QPushButton *supprimer =
+            smallButton(QStringLiteral("Supprimer"), Theme::danger, QStringLiteral("supprimerButton"));
+        h->addWidget(modifier);
+        h->addWidget(supprimer);
+        connect(modifier, &QPushButton::clicked, this, [this, r] { _showEditModal(r); });
+        connect(supprimer, &QPushButton::clicked, this, [this, r] { _supprimerDuPanier(r); });
+        m_table->setCellWidget(r, ColAction, actions);
+        // The column is sized by its buttons, which the header does not measure.
+        m_table->setColumnWidth(ColAction, qMax(m_table->columnWidth(ColAction), actions->sizeHint().width() + 4));
+    }
+    // The page scrolls, not the table: it shows every line.
+    const int rows = static_cast<int>(m_lines.size());
+    const int scrollBar = m_table->horizontalScrollBar()->isVisible() ? m_table->horizontalScrollBar()->height() : 0;
+    m_table->setFixedHeight(m_table->horizontalHeader()->height() + rows * kRowHeight + scrollBar + 4);
+    // Shown one at a time, so that the card takes the height of what it shows.
+    m_empty->setVisible(m_lines.isEmpty());
+    m_table->setVisible(!m_lines.isEmpty());
+}
+
+QCoro::Task<bool> SaleCartCard::_chargerPanier()
+{
+    QPointer<SaleCartCard> self(this);
+    const quint64 serial = ++m_loadsSent;
+    try {
+        const ApiReply reply =
+            co_await Http::send(ApiRequest::get(QStringLiteral("paniers"), HeaderSet::AcceptToken).withOwner(this));
+        if (!self)
+            co_return false;
+        // A later load was sent: its reply is the one that counts.
+        if (serial != m_loadsSent)
+            co_return false;
+        if (reply.status != 200)
+            co_return false;
+        const QJsonArray lines = Http::requireArray(Http::decodeJson(reply));
+        setLines(CartLine::fromReply(lines));
+        Q_EMIT cartLoaded();
+        co_return true;
+    } catch (const ApiError &e) {
+        if (self)
+            qDebug().noquote() << QStringLiteral("Erreur chargement panier : ") + e.message();
+    } catch (const std::exception &e) {
+        if (self)
+            qDebug().noquote() << QStringLiteral("Erreur chargement panier : ") + QString::fromUtf8(e.what());
+    }
+    co_return false;
+}
+
+QCoro::Task<SaleCartCard::AddResult> SaleCartCard::_ajouterAuPanier(std::optional<qint64> produitId,
+                                                                     QString quantiteText)
+{
+    if (!produitId) {
+        showAppToast(QStringLiteral("Sélectionnez un produit"), false);
+        co_return AddResult::Refused;
+    }
+    if (quantiteText.trimmed().isEmpty())
+        co_return AddResult::Ignored;
+    const qint64 quantite = Format::readCount(QJsonValue(quantiteText));
+    if (quantite <= 0) {
+        showAppToast(QStringLiteral("Quantité invalide"), false);
+        co_return AddResult::Refused;
+    }
+
+    QPointer<SaleCartCard> self(this);
+    try {
+        const JsonWriter body = JsonWriter().add(QStringLiteral("id"), *produitId).add(QStringLiteral("quantite"), quantite);
+        const ApiReply reply = co_await Http::send(
+            ApiRequest::post(QStringLiteral("paniers-store"), HeaderSet::JsonToken, body).withOwner(this));
+        if (!self)
+            co_return AddResult::Refused;
+        const QJsonValue value = Http::decodeJson(reply);
+        if (reply.status == 200) {
+            showAppToast(Http::messageOr(value, QStringLiteral("Produit ajouté au panier")), true);
+            co_return AddResult::Added;
+        }
+        showAppToast(Http::messageOr(value, QStringLiteral("Erreur")), false);
+    } catch (const std::exception &) {
+        if (self)
+            showAppToast(QStringLiteral("Erreur réseau"), false);
+    }
+    co_return AddResult::Refused;
+}
+
+void SaleCartCard::_showEditModal(int row)
+{
+    if (row < 0 || row >= m_lines.size())
+        return;
+    const CartLine line = m_lines.at(row);
+
+    auto *dialog = new QDialog(window());
+    dialog->setObjectName(QStringLiteral("editQuantiteDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->setWindowTitle(QStringLiteral("Modifier la quantité"));
+    dialog->setMinimumWidth(420);
+    dialog->setStyleSheet(QStringLiteral("QDialog#editQuantiteDialog { background: white; }"));
+
+    auto *col = new QVBoxLayout(dialog);
+    col->setContentsMargins(24, 22, 24, 20);
+    col->setSpacing(0);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    auto *icon = new QLabel(dialog);
+    icon->setPixmap(Kit::kitPixmap(Kit::KitIcon::Edit, Theme::brand, 22));
+    head->addWidget(icon);
+    head->addWidget(
+        Kit::plainLabel(QStringLiteral("Modifier la quantité"), Theme::font(17, QFont::Bold), Theme::textDark, dialog));
+    head->addStretch(1);
+    col->addLayout(head);
+    col->addSpacing(12);
+    auto *divider = new QFrame(dialog);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::rgba(Theme::grey200)));
+    col->addWidget(divider);
+    col->addSpacing(14);
+    QLabel *name = Kit::plainLabel(line.designation(), Theme::font(14, QFont::DemiBold), Theme::textDark, dialog);
+    name->setObjectName(QStringLiteral("editProduitLabel"));
+    name->setWordWrap(true);
+    col->addWidget(name);
+    col->addSpacing(14);
+
+    auto *field = new QLineEdit(dialog);
+    field->setObjectName(QStringLiteral("nouvelleQuantiteEdit"));
+    Kit::digitsOnly(field);
+    Kit::_inputDecoration(field, Kit::InputLook::Sales);
+    field->setText(Format::text(line.record.value(key("quantite"))));
+    col->addWidget(Kit::_labeledField(field, QStringLiteral("Nouvelle quantité")));
+    col->addSpacing(22);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *annuler = new QPushButton(QStringLiteral("Annuler"), dialog);
+    annuler->setObjectName(QStringLiteral("annulerButton"));
+    annuler->setCursor(Qt::PointingHandCursor);
+    annuler->setFlat(true);
+    annuler->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }")
+                               .arg(Theme::rgba(Theme::textGrey)));
+    auto *enregistrer = new QPushButton(QStringLiteral("Enregistrer"), dialog);
+    enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
+    enregistrer->setCursor(Qt::PointingHandCursor);
+    enregistrer->setDefault(true);
+    enregistrer->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                       " padding: 9px 18px; font-weight: 600; }")
+            .arg(Theme::rgba(Theme::brand)));
+    buttons->addWidget(annuler);
+    buttons->addSpacing(8);
+    buttons->addWidget(enregistrer);
+    col->addLayout(buttons);
+
+    connect(annuler, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(enregistrer, &QPushButton::clicked, this,
+            [this, dialog, field, line] { enregistrerQuantite(dialog, field, line); });
+
+    // At the top centre of the window.
+    dialog->adjustSize();
+    if (QWidget *w = window()) {
+        const QPoint topCentre = w->mapToGlobal(QPoint(w->width() / 2, 0));
+        dialog->move(topCentre.x() - dialog->width() / 2, topCentre.y() + 40);
+    }
+    dialog->open();
+    Kit::_slideFadeTransition(dialog);
+    field->setFocus();
+}
+
+void SaleCartCard::enregistrerQuantite(QDialog *dialog, QLineEdit *field, CartLine line)
+{
+    const qint64 quantite = Format::readCount(QJsonValue(field->text()));
+    if (quantite <= 0) {
+        showSnackBar(dialog, QStringLiteral("Quantité invalide"));
+        return;
+    }
+    dialog->accept();
+    _modifierQuantite(std::move(line), quantite);
+}
+
+QCoro::Task<> SaleCartCard::_modifierQuantite(CartLine line, qint64 quantite)
+{
+    QPointer<SaleCartCard> self(this);
+    try {
+        const JsonWriter body =
+            JsonWriter().add(QStringLiteral("quantite"), quantite).add(QStringLiteral("produit_id"), line.produitId());
+        const ApiReply reply = co_await Http::send(
+            ApiRequest::put(QStringLiteral("paniers-update/%1").arg(line.id()), HeaderSet::JsonToken, body)
+                .withOwner(this));
+        if (!self)
+            co_return;
+        const QJsonValue value = Http::decodeJson(reply);
+        if (reply.status != 200) {
+            showAppToast(Http::messageOr(value, QStringLiteral("Erreur")), false);
+            co_return;
+        }
+        co_await _chargerPanier();
+        if (!self)
+            co_return;
+        showAppToast(QStringLiteral("Quantité modifiée"), true);
+    } catch (const std::exception &) {
+        if (self)
+            showAppToast(QStringLiteral("Erreur réseau"), false);
+    }
+}
+
+void SaleCartCard::_supprimerDuPanier(int row)
+{
+    if (row < 0 || row >= m_lines.size())
+        return;
+    const CartLine line = m_lines.at(row);
+    Kit::ConfirmOptions options;
+    options.question = QStringLiteral("Voulez-vous vraiment supprimer ") + line.designation()
+        + QStringLiteral(" du panier ?");
+    options.detail.clear();
+    QPointer<SaleCartCard> self(this);
+    Kit::ConfirmDialog *dialog = Kit::_confirmDelete(this, options, [self, line] {
+        if (self)
+            self->_deleteProduit(line);
+    });
+    // The cart's question stands alone.
+    if (auto *detail = dialog->findChild<QLabel *>(QStringLiteral("confirmDetailLabel")))
+        detail->hide();
+}
+
+QCoro::Task<> SaleCartCard::_deleteProduit(CartLine line)
+{
+    QPointer<SaleCartCard> self(this);
+    QString message;
+    try {
+        message = co_await ApiVenteService(this).deletePaniers(line.id());
+    } catch (const ApiError &e) {
+        if (self)
+            showAppToast(e.message(), false);
+        co_return;
+    } catch (const std::exception &e) {
+        if (self)
+            showAppToast(ApiError::stripPrefix(QString::fromUtf8(e.what())), false);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    showAppToast(message, true);
+    co_await _chargerPanier();
+}

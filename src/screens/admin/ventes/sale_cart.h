@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+// One line of the server-side sale cart, read leniently: a missing or unreadable
+// price counts 0, a quantity is a count ("2.0" counts 2).
+struct CartLine
+{
+    QJsonObject record;
+
+    qint64 id() const;
+    qint64 produitId() const;
+    qint64 quantite() const;
+    double prixPublic() const;
+    QString designation() const;
+    double total() const { return prixPublic() * static_cast<double>(quantite()); }
+
+    // Every element of the `paniers` reply, in order; elements that are not
+    // objects give empty lines.
+    static QList<CartLine> fromReply(const QJsonArray &reply);
+};
+
+// The sum of price times quantity over the lines, from 0.
+double totalGeneral(const QList<CartLine> &lines);
+
+// The cart card of the sale screens ("Panier de vente"): the table of the lines
+// the server holds for the signed-in user, its empty state and its total, with
+// the edit and delete actions of each row. The lines live on the server: every
+// change is followed by a full load. The counter sale and the credit sale both
+// show one, on the same server cart.
+class SaleCartCard : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class AddResult {
+        Ignored, // empty quantity: nothing happened
+        Refused, // a failure toast was shown, the entry keeps what was typed
+        Added,   // the success toast was shown; the caller resets its entry and reloads
+    };
+
+    explicit SaleCartCard(QWidget *parent = nullptr);
+
+    const QList<CartLine> &lines() const { return m_lines; }
+    double totalGeneral() const { return ::totalGeneral(m_lines); }
+
+    // GET paniers. True when the reply replaced the lines. Shows nothing; a reply
+    // older than a later load is dropped. Never throws.
+    QCoro::Task<bool> _chargerPanier();
+    // The add checks (product, empty quantity, quantity above 0), then POST
+    // paniers-store with its toast. Never throws.
+    QCoro::Task<AddResult> _ajouterAuPanier(std::optional<qint64> produitId, QString quantiteText);
+
+    // The row buttons' actions: the quantity dialog and the delete confirmation.
+    void _showEditModal(int row);
+    void _supprimerDuPanier(int row);
+
+    static QString emptyTitle() { return QStringLiteral("Le panier est vide"); }
+    static QString totalText(double total);
+
+Q_SIGNALS:
+    // After every load that replaced the lines, so that the page recomputes its amounts.
+    void cartLoaded();
+
+private:
+    QCoro::Task<> _modifierQuantite(CartLine line, qint64 quantite);
+    QCoro::Task<> _deleteProduit(CartLine line);
+    void enregistrerQuantite(QDialog *dialog, QLineEdit *field, CartLine line);
+    void setLines(QList<CartLine> lines);
+    void fillTable();
+
+    QList<CartLine> m_lines;
+    quint64 m_loadsSent = 0;
+    QTableWidget *m_table = nullptr;
+    QWidget *m_empty = nullptr;
+    QLabel *m_total = nullptr;
+};
