@@ -6,6 +6,7 @@
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
 #include "support/fixture.h"
+#include "support/printer_calls.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,41 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Outcome
-{
-    bool done = false;
-    bool ok = false;
-    QString error;
-};
-
-QCoro::Task<void> scanInto(std::function<void(QList<PrinterInfo>)> onUpdate, Outcome *out)
-{
-    try {
-        co_await PrinterService::instance().rechercher(std::move(onUpdate));
-        out->ok = true;
-    } catch (const ApiError &e) {
-        out->error = e.message();
-    }
-    out->done = true;
-}
-
-QCoro::Task<void> connectInto(PrinterInfo printer, Outcome *out)
-{
-    out->ok = co_await PrinterService::instance().connecter(printer);
-    out->done = true;
-}
-
-QCoro::Task<void> printInto(QByteArray bytes, Outcome *out)
-{
-    try {
-        co_await PrinterService::instance().imprimer(bytes);
-        out->ok = true;
-    } catch (const ApiError &e) {
-        out->error = e.message();
-    }
-    out->done = true;
-}
 
 qint64 fileSize(const QString &path)
 {
@@ -95,7 +61,7 @@ void TestCupsPrint::initTestCase()
 
     // The default back end: the system's spooler and Bluetooth (none here).
     QList<PrinterInfo> latest;
-    Outcome scan;
+    PrinterCall scan;
     scanInto([&latest](QList<PrinterInfo> printers) { latest = printers; }, &scan);
     QTRY_VERIFY_WITH_TIMEOUT(scan.done, 20000);
     QVERIFY2(scan.ok, qPrintable(scan.error));
@@ -121,7 +87,7 @@ void TestCupsPrint::cleanupTestCase()
 
 void TestCupsPrint::receiptArrivesByteForByte()
 {
-    Outcome connected;
+    PrinterCall connected;
     connectInto(*m_printer, &connected);
     QTRY_VERIFY_WITH_TIMEOUT(connected.done, 20000);
     QVERIFY(connected.ok);
@@ -136,7 +102,7 @@ void TestCupsPrint::receiptArrivesByteForByte()
     const QByteArray bytes = receipt.toBytes();
 
     const qint64 before = fileSize(m_out);
-    Outcome printed;
+    PrinterCall printed;
     printInto(bytes, &printed);
     QTRY_VERIFY_WITH_TIMEOUT(printed.done, 20000);
     QVERIFY2(printed.ok, qPrintable(printed.error));
@@ -154,12 +120,12 @@ void TestCupsPrint::receiptArrivesByteForByte()
 void TestCupsPrint::unknownQueueDoesNotConnect()
 {
     // A failed choice keeps the printer connected before it.
-    Outcome first;
+    PrinterCall first;
     connectInto(*m_printer, &first);
     QTRY_VERIFY_WITH_TIMEOUT(first.done, 20000);
     QVERIFY(first.ok);
 
-    Outcome absent;
+    PrinterCall absent;
     connectInto(PrinterInfo{QStringLiteral("Absente"), QStringLiteral("mirvola_absent"), PrinterInfo::Kind::Usb, false},
                 &absent);
     QTRY_VERIFY_WITH_TIMEOUT(absent.done, 20000);
@@ -170,7 +136,7 @@ void TestCupsPrint::unknownQueueDoesNotConnect()
 
 void TestCupsPrint::refusedJobIsReported()
 {
-    Outcome connected;
+    PrinterCall connected;
     connectInto(*m_printer, &connected);
     QTRY_VERIFY_WITH_TIMEOUT(connected.done, 20000);
     QVERIFY(connected.ok);
@@ -178,7 +144,7 @@ void TestCupsPrint::refusedJobIsReported()
         QSKIP("cupsreject not available");
 
     const qint64 before = fileSize(m_out);
-    Outcome printed;
+    PrinterCall printed;
     printInto(SaleReceipt{}.toBytes(), &printed);
     QTRY_VERIFY_WITH_TIMEOUT(printed.done, 20000);
     QVERIFY(runCupsTool(QStringLiteral("cupsaccept"), m_queue));

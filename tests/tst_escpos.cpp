@@ -1,17 +1,11 @@
 #include "platform/escpos.h"
 
+#include "support/bytes.h"
+
 #include <QtTest>
 
 using namespace EscPos;
 
-// Byte comparison that shows both sides readably when they differ.
-#define COMPARE_BYTES(actual, expected)                                                                                \
-    do {                                                                                                               \
-        const QByteArray a_ = (actual);                                                                                \
-        const QByteArray e_ = (expected);                                                                              \
-        QVERIFY2(a_ == e_,                                                                                             \
-                 qPrintable(QStringLiteral("\nactual:\n%1\nexpected:\n%2").arg(escapedDump(a_), escapedDump(e_))));    \
-    } while (false)
 
 namespace {
 

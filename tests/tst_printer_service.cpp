@@ -5,6 +5,7 @@
 #include "services/printer_service.h"
 #include "support/fake_printer_backend.h"
 #include "support/fixture.h"
+#include "support/printer_calls.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -15,37 +16,6 @@
 using Kind = PrinterInfo::Kind;
 
 namespace {
-
-struct Outcome
-{
-    bool done = false;
-    bool ok = false;
-    QString error;
-};
-
-// Coroutines the test starts without blocking on them.
-QCoro::Task<void> connectInto(PrinterInfo printer, Outcome *out)
-{
-    out->ok = co_await PrinterService::instance().connecter(printer);
-    out->done = true;
-}
-
-QCoro::Task<void> printInto(QByteArray bytes, Outcome *out)
-{
-    try {
-        co_await PrinterService::instance().imprimer(bytes);
-        out->ok = true;
-    } catch (const ApiError &e) {
-        out->error = e.message();
-    }
-    out->done = true;
-}
-
-QCoro::Task<void> scanInto(std::function<void(QList<PrinterInfo>)> onUpdate, Outcome *out)
-{
-    co_await PrinterService::instance().rechercher(std::move(onUpdate));
-    out->done = true;
-}
 
 const PrinterInfo kCaisse = fakePrinter(QStringLiteral("TM-T20 Caisse"), QStringLiteral("TM_T20"), Kind::Usb);
 const PrinterInfo kMobile = fakePrinter(QStringLiteral("PT-210"), QStringLiteral("66:22:B3:10:4F:01"), Kind::Ble);
@@ -114,7 +84,7 @@ PrinterSelectionDialog *TestPrinterService::openDialog()
 
 void TestPrinterService::connectFirst(const PrinterInfo &printer)
 {
-    Outcome out;
+    PrinterCall out;
     connectInto(printer, &out);
     QTRY_VERIFY(out.done);
     QVERIFY(out.ok);
@@ -252,7 +222,7 @@ void TestPrinterService::printing()
 {
     const QByteArray bytes("\x1b@receipt\n", 10);
     {
-        Outcome out;
+        PrinterCall out;
         printInto(bytes, &out);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.error, QStringLiteral("Aucune imprimante connectée"));
@@ -260,7 +230,7 @@ void TestPrinterService::printing()
     }
     connectFirst(kMobile);
     {
-        Outcome out;
+        PrinterCall out;
         printInto(bytes, &out);
         QTRY_VERIFY(out.done);
         QVERIFY2(out.ok, qPrintable(out.error));
@@ -271,7 +241,7 @@ void TestPrinterService::printing()
     {
         // A printer that fails while receiving is reported, never taken as printed.
         m_fake->setSendError(QStringLiteral("Échec de l'envoi à l'imprimante Bluetooth"));
-        Outcome out;
+        PrinterCall out;
         printInto(bytes, &out);
         QTRY_VERIFY(out.done);
         QVERIFY(!out.ok);
@@ -283,13 +253,13 @@ void TestPrinterService::newScanReplacesTheOld()
 {
     QList<QList<PrinterInfo>> first;
     QList<QList<PrinterInfo>> second;
-    Outcome a;
+    PrinterCall a;
     scanInto([&first](QList<PrinterInfo> l) { first.append(l); }, &a);
     QTRY_VERIFY(a.done);
     m_fake->announce({kCaisse});
     QCOMPARE(first.size(), 1);
 
-    Outcome b;
+    PrinterCall b;
     scanInto([&second](QList<PrinterInfo> l) { second.append(l); }, &b);
     QTRY_VERIFY(b.done);
     QCOMPARE(m_fake->scansStarted(), 2);
@@ -309,19 +279,19 @@ void TestPrinterService::bluetoothPrinterThatDoesNotAnswer()
 {
     // The real Bluetooth back end, with no adapter or no such printer in reach.
     PrinterService::instance().setBackend(std::make_unique<BlePrinterBackend>());
-    Outcome scan;
+    PrinterCall scan;
     QList<PrinterInfo> reported;
     scanInto([&reported](QList<PrinterInfo> l) { reported = l; }, &scan);
     QTRY_VERIFY(scan.done);
 
-    Outcome out;
+    PrinterCall out;
     connectInto(kMobile, &out);
     QTRY_VERIFY_WITH_TIMEOUT(out.done, 20000);
     QVERIFY(!out.ok);
     QVERIFY(!PrinterService::instance().connectedPrinter());
     QVERIFY(!LocalStore::instance().printerAddress());
 
-    Outcome printed;
+    PrinterCall printed;
     printInto("x", &printed);
     QTRY_VERIFY(printed.done);
     QCOMPARE(printed.error, QStringLiteral("Aucune imprimante connectée"));
