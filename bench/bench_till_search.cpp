@@ -24,7 +24,8 @@ ApiReply searchReply(int products)
             {"quantite", i % 7 == 0 ? QJsonValue(QStringLiteral("12")) : QJsonValue(i % 300)},
             {"date_peremption", "2027-06-30"},
             {"rayon_id", 1 + i % 7},
-            {"rayon", QJsonObject{{"id", 1 + i % 7}, {"rayons", "ANTALGIQUES"}, {"created_at", "2026-01-10T09:30:00.000000Z"}}},
+            {"rayon",
+             QJsonObject{{"id", 1 + i % 7}, {"rayons", "ANTALGIQUES"}, {"created_at", "2026-01-10T09:30:00.000000Z"}}},
             {"qrcode", QStringLiteral("MRV%1").arg(1000 + i)},
         });
     }

@@ -36,8 +36,8 @@ const QString kNnbsp = QStringLiteral("\u202F");
 
 QJsonObject cartRow(int id, int produitId, int quantite, double prix)
 {
-    return QJsonObject{{"id", id}, {"user_id", 1}, {"produit_id", produitId}, {"quantite", quantite},
-                       {"prix_public", prix}};
+    return QJsonObject{
+        {"id", id}, {"user_id", 1}, {"produit_id", produitId}, {"quantite", quantite}, {"prix_public", prix}};
 }
 
 QCoro::Task<> connectPrinter(PrinterInfo printer, bool *done)
@@ -70,10 +70,7 @@ private:
     QLineEdit *edit(const char *name) const { return child<QLineEdit>(QString::fromLatin1(name)); }
     QTableWidget *cartTable() const { return child<QTableWidget>("cartTable"); }
     QString totalText() const { return child<QLabel>("totalGeneralLabel")->text(); }
-    bool cartIsEmpty() const
-    {
-        return !child<QWidget>("cartEmptyState")->isHidden() && cartTable()->isHidden();
-    }
+    bool cartIsEmpty() const { return !child<QWidget>("cartEmptyState")->isHidden() && cartTable()->isHidden(); }
 
     // The product searches sent, leaving out the mode load's empty search.
     QStringList searchesSent() const
@@ -147,10 +144,13 @@ private slots:
         printers = backend.get();
         PrinterService::instance().setBackend(std::move(backend));
         QJsonArray produits = env->server().table("produits");
-        produits.append(QJsonObject{{"id", 31}, {"designation", "DOLIPRANE 1000MG"}, {"prix_public", 1000},
-                                    {"quantite", 50}, {"rayon_id", 2}});
-        produits.append(QJsonObject{{"id", 32}, {"designation", "DOLIPRANE SANS RAYON"}, {"prix_public", "750"},
-                                    {"quantite", "5"}, {"rayon_id", QJsonValue::Null}});
+        produits.append(QJsonObject{
+            {"id", 31}, {"designation", "DOLIPRANE 1000MG"}, {"prix_public", 1000}, {"quantite", 50}, {"rayon_id", 2}});
+        produits.append(QJsonObject{{"id", 32},
+                                    {"designation", "DOLIPRANE SANS RAYON"},
+                                    {"prix_public", "750"},
+                                    {"quantite", "5"},
+                                    {"rayon_id", QJsonValue::Null}});
         env->server().setTable("produits", produits);
         openPage();
     }
@@ -383,9 +383,12 @@ private slots:
         QTest::addColumn<qint64>("sentRemise");
         QTest::addColumn<qint64>("sentTotal");
         QTest::addColumn<qint64>("sentRecu");
-        QTest::newRow("discount") << 12500.0 << "500" << "12000.00" << qint64(500) << qint64(12500) << qint64(12000);
-        QTest::newRow("discount above total") << 300.0 << "500" << "0.00" << qint64(500) << qint64(500) << qint64(0);
-        QTest::newRow("decimal total") << 1999.5 << "" << "1999.50" << qint64(0) << qint64(1999) << qint64(1999);
+        QTest::newRow("discount") << 12500.0 << "500"
+                                  << "12000.00" << qint64(500) << qint64(12500) << qint64(12000);
+        QTest::newRow("discount above total") << 300.0 << "500"
+                                              << "0.00" << qint64(500) << qint64(500) << qint64(0);
+        QTest::newRow("decimal total") << 1999.5 << ""
+                                       << "1999.50" << qint64(0) << qint64(1999) << qint64(1999);
     }
     void saleAmounts()
     {
@@ -405,8 +408,8 @@ private slots:
         const auto posts = env->server().requestsTo("POST", "ventes-store");
         QCOMPARE(posts.size(), 1);
         const RecordedRequest &sent = posts.first();
-        QCOMPARE(sent.jsonKeys(), (QStringList{"statuts", "remise", "montantTotal", "montant_recu", "dateFacture",
-                                               "mode_paiement_id"}));
+        QCOMPARE(sent.jsonKeys(),
+                 (QStringList{"statuts", "remise", "montantTotal", "montant_recu", "dateFacture", "mode_paiement_id"}));
         const QJsonObject body = sent.json().toObject();
         QCOMPARE(body["statuts"].toInteger(), 0);
         QCOMPARE(body["remise"].toInteger(), sentRemise);
@@ -495,10 +498,9 @@ private slots:
     void staleSearchReplyDropped()
     {
         // The first search answers late, with a product the field no longer names.
-        env->server().setOverride(
-            "GET", "produits-ventes-02",
-            DevOverride{200, R"({"produits":[{"id":99,"designation":"ANCIENNE REPONSE"}]})", "application/json", 400,
-                        false, 1});
+        env->server().setOverride("GET", "produits-ventes-02",
+                                  DevOverride{200, R"({"produits":[{"id":99,"designation":"ANCIENNE REPONSE"}]})",
+                                              "application/json", 400, false, 1});
         typeSearch("amo");
         QTRY_COMPARE(searchesSent().size(), 1);
         QVERIFY(search()->isSearching()); // the panel's spinner
@@ -545,8 +547,7 @@ private slots:
         valider();
         QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
         // The print step comes first and does not stop the sale.
-        QCOMPARE(TestEnv::toastTexts(),
-                 (QStringList{"Aucune imprimante sélectionnée", "Vente réussie avec succès"}));
+        QCOMPARE(TestEnv::toastTexts(), (QStringList{"Aucune imprimante sélectionnée", "Vente réussie avec succès"}));
         QVERIFY(TestEnv::hasToast("Aucune imprimante sélectionnée", false));
         QVERIFY(printers->sent().isEmpty());
     }

@@ -21,8 +21,8 @@ const QString kNnbsp = QStringLiteral("\u202F");
 
 QJsonObject cartRow(int id, int produitId, int quantite, double prix, qint64 userId = 1)
 {
-    return QJsonObject{{"id", id}, {"user_id", userId}, {"produit_id", produitId}, {"quantite", quantite},
-                       {"prix_public", prix}};
+    return QJsonObject{
+        {"id", id}, {"user_id", userId}, {"produit_id", produitId}, {"quantite", quantite}, {"prix_public", prix}};
 }
 
 // Runs the add and writes its result once known (-1 until then).
@@ -64,8 +64,7 @@ private:
     }
     bool showsEmptyState() const
     {
-        return !card->findChild<QWidget *>(QStringLiteral("cartEmptyState"))->isHidden()
-            && table()->isHidden();
+        return !card->findChild<QWidget *>(QStringLiteral("cartEmptyState"))->isHidden() && table()->isHidden();
     }
     void load()
     {
@@ -108,15 +107,17 @@ private slots:
         QTest::addColumn<double>("prix");
         QTest::addColumn<QString>("designation");
         QTest::addColumn<double>("total");
-        QTest::newRow("numbers") << QByteArray(R"({"id":1,"quantite":2,"prix_public":1500,"produit":{"designation":"A"}})")
+        QTest::newRow("numbers") << QByteArray(
+                                        R"({"id":1,"quantite":2,"prix_public":1500,"produit":{"designation":"A"}})")
                                  << qint64(2) << 1500.0 << "A" << 3000.0;
-        QTest::newRow("texts") << QByteArray(R"({"id":"1","quantite":"3","prix_public":"1250.5","produit":{"designation":"B"}})")
-                               << qint64(3) << 1250.5 << "B" << 3751.5;
+        QTest::newRow("texts")
+            << QByteArray(R"({"id":"1","quantite":"3","prix_public":"1250.5","produit":{"designation":"B"}})")
+            << qint64(3) << 1250.5 << "B" << 3751.5;
         // A count written with a decimal point is still a count, not 0.
         QTest::newRow("quantity 2.0") << QByteArray(R"({"quantite":"2.0","prix_public":100})") << qint64(2) << 100.0
                                       << "" << 200.0;
-        QTest::newRow("unreadable price") << QByteArray(R"({"quantite":4,"prix_public":"abc","produit":{}})")
-                                          << qint64(4) << 0.0 << "" << 0.0;
+        QTest::newRow("unreadable price")
+            << QByteArray(R"({"quantite":4,"prix_public":"abc","produit":{}})") << qint64(4) << 0.0 << "" << 0.0;
         QTest::newRow("missing everything") << QByteArray("{}") << qint64(0) << 0.0 << "" << 0.0;
     }
     void lineReaders()
@@ -139,8 +140,8 @@ private slots:
     {
         // AMOXICILLINE (1) at 12500 and PARACÉTAMOL (5) at 1500 for this user; a
         // line of another user stays out.
-        env->server().setTable("paniers", QJsonArray{cartRow(7, 1, 1, 12500), cartRow(8, 5, 2, 1500),
-                                                     cartRow(9, 2, 4, 35000, 2)});
+        env->server().setTable("paniers",
+                               QJsonArray{cartRow(7, 1, 1, 12500), cartRow(8, 5, 2, 1500), cartRow(9, 2, 4, 35000, 2)});
         load();
         QCOMPARE(table()->rowCount(), 2);
         QVERIFY(!showsEmptyState());
@@ -222,22 +223,25 @@ private slots:
         using R = SaleCartCard::AddResult;
         const qint64 none = -1;
         const qint64 amox = 1;
-        QTest::newRow("no product") << none << "2" << "" << 0 << int(R::Refused) << "Sélectionnez un produit" << false
-                                    << false;
-        QTest::newRow("empty quantity") << amox << "" << "" << 0 << int(R::Ignored) << "" << false << false;
-        QTest::newRow("zero quantity") << amox << "0" << "" << 0 << int(R::Refused) << "Quantité invalide" << false
-                                       << false;
-        QTest::newRow("added") << amox << "3" << "" << 0 << int(R::Added) << "Produit ajouté au panier" << true << true;
-        QTest::newRow("above stock") << amox << "121" << "" << 0 << int(R::Refused) << "Stock insuffisant" << false
-                                     << true;
-        QTest::newRow("unknown product") << qint64(999) << "1" << "" << 0 << int(R::Refused)
-                                         << "Produit introuvable" << false << true;
-        QTest::newRow("refused without message") << amox << "1" << "{}" << 422 << int(R::Refused) << "Erreur" << false
-                                                 << true;
-        QTest::newRow("200 without message") << amox << "1" << "{}" << 200 << int(R::Added)
-                                             << "Produit ajouté au panier" << true << true;
-        QTest::newRow("reply not JSON") << amox << "1" << "<html>" << 200 << int(R::Refused) << "Erreur réseau"
-                                        << false << true;
+        QTest::newRow("no product") << none << "2"
+                                    << "" << 0 << int(R::Refused) << "Sélectionnez un produit" << false << false;
+        QTest::newRow("empty quantity") << amox << ""
+                                        << "" << 0 << int(R::Ignored) << "" << false << false;
+        QTest::newRow("zero quantity") << amox << "0"
+                                       << "" << 0 << int(R::Refused) << "Quantité invalide" << false << false;
+        QTest::newRow("added") << amox << "3"
+                               << "" << 0 << int(R::Added) << "Produit ajouté au panier" << true << true;
+        QTest::newRow("above stock") << amox << "121"
+                                     << "" << 0 << int(R::Refused) << "Stock insuffisant" << false << true;
+        QTest::newRow("unknown product") << qint64(999) << "1"
+                                         << "" << 0 << int(R::Refused) << "Produit introuvable" << false << true;
+        QTest::newRow("refused without message") << amox << "1"
+                                                 << "{}" << 422 << int(R::Refused) << "Erreur" << false << true;
+        QTest::newRow("200 without message")
+            << amox << "1"
+            << "{}" << 200 << int(R::Added) << "Produit ajouté au panier" << true << true;
+        QTest::newRow("reply not JSON") << amox << "1"
+                                        << "<html>" << 200 << int(R::Refused) << "Erreur réseau" << false << true;
     }
     void add()
     {
@@ -298,7 +302,8 @@ private slots:
 
         QTest::mouseClick(rowButton(0, "modifierButton"), Qt::LeftButton);
         QTRY_VERIFY((dialog = openDialog("editQuantiteDialog")));
-        QCOMPARE(dialog->findChild<QLabel *>("editProduitLabel")->text(), QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS"));
+        QCOMPARE(dialog->findChild<QLabel *>("editProduitLabel")->text(),
+                 QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS"));
         auto *field = dialog->findChild<QLineEdit *>("nouvelleQuantiteEdit");
         QCOMPARE(field->text(), QStringLiteral("2"));
 

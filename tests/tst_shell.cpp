@@ -111,6 +111,8 @@ private slots:
         QCOMPARE(page->property("pageKey").toString(), key);
         if (auto *placeholder = qobject_cast<PlaceholderPage *>(page))
             QCOMPARE(placeholder->pageKey(), key);
+        else
+            QCOMPARE(QString::fromLatin1(page->metaObject()->className()), key); // the page built is that class
     }
     void labelTableDone() { m_app.reset(); }
 

@@ -25,7 +25,10 @@ qint64 count(const QJsonValue &v)
     return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
 }
 
-qint64 userIdOf(const DevServer::Context &ctx) { return ctx.user->value(QStringLiteral("id")).toInteger(); }
+qint64 userIdOf(const DevServer::Context &ctx)
+{
+    return ctx.user->value(QStringLiteral("id")).toInteger();
+}
 
 QJsonValue shelfOf(const DevServer &server, const QJsonObject &product)
 {
@@ -54,8 +57,8 @@ DevReply searchProducts(const DevServer &server, const DevServer::Context &ctx)
     QJsonArray found;
     for (const QJsonValue &v : server.table(kProducts)) {
         QJsonObject product = v.toObject();
-        if (!search.isEmpty()
-            && !product.value(QStringLiteral("designation")).toString().contains(search, Qt::CaseInsensitive))
+        if (!search.isEmpty() &&
+            !product.value(QStringLiteral("designation")).toString().contains(search, Qt::CaseInsensitive))
             continue;
         product.insert(QStringLiteral("rayon"), shelfOf(server, product));
         found.append(product);
@@ -82,8 +85,8 @@ DevReply addLine(DevServer &server, const DevServer::Context &ctx)
     std::optional<QJsonObject> existing;
     for (const QJsonValue &v : server.table(kCart)) {
         const QJsonObject line = v.toObject();
-        if (line.value(QStringLiteral("user_id")).toInteger() == userId
-            && line.value(QStringLiteral("produit_id")).toInteger() == productId) {
+        if (line.value(QStringLiteral("user_id")).toInteger() == userId &&
+            line.value(QStringLiteral("produit_id")).toInteger() == productId) {
             existing = line;
             break;
         }
@@ -169,8 +172,7 @@ DevReply storeSale(DevServer &server, const DevServer::Context &ctx)
     QJsonArray sales = server.table(QStringLiteral("ventes"));
     sales.append(QJsonObject{
         {QStringLiteral("id"), id},
-        {QStringLiteral("identifiant"),
-         QStringLiteral("FV-%1-%2").arg(date.left(4)).arg(id, 4, 10, QLatin1Char('0'))},
+        {QStringLiteral("identifiant"), QStringLiteral("FV-%1-%2").arg(date.left(4)).arg(id, 4, 10, QLatin1Char('0'))},
         {QStringLiteral("date_facture"), date},
         {QStringLiteral("montant_total"), total},
         {QStringLiteral("remise"), remise},
@@ -259,9 +261,8 @@ void registerCartRoutes(DevServer &server)
 {
     server.route("GET", QStringLiteral("produits-ventes-02"),
                  [&server](DevServer::Context &ctx) { return searchProducts(server, ctx); });
-    server.route("GET", QStringLiteral("paniers"), [&server](DevServer::Context &ctx) {
-        return DevReply::json(cartLinesOf(server, userIdOf(ctx)));
-    });
+    server.route("GET", QStringLiteral("paniers"),
+                 [&server](DevServer::Context &ctx) { return DevReply::json(cartLinesOf(server, userIdOf(ctx))); });
     server.route("POST", QStringLiteral("paniers-store"),
                  [&server](DevServer::Context &ctx) { return addLine(server, ctx); });
     server.route("PUT", QStringLiteral("paniers-update/{id}"),

@@ -2,6 +2,7 @@
 
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/admin/ventes/nouvelle_vente.h"
 
 namespace PageTable {
 
@@ -18,7 +19,7 @@ const QList<Entry> &entries()
         {QStringLiteral("Liste des clients"), QStringLiteral("ClientsPage"), nullptr},
         {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), nullptr},
         {QStringLiteral("Compte client"), QStringLiteral("ClientComptePage"), nullptr},
-        {QStringLiteral("Nouvelle vente"), QStringLiteral("NouvelleVentePage"), nullptr},
+        {QStringLiteral("Nouvelle vente"), QStringLiteral("NouvelleVentePage"), &make<NouvelleVentePage>},
         {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), nullptr},
         {QStringLiteral("Vente a credit"), QStringLiteral("VenteCreditPage"), nullptr},
         {QStringLiteral("Ventes en attentes"), QStringLiteral("VenteAttentePage"), nullptr},

@@ -189,8 +189,8 @@ QWidget *NouvelleVentePage::buildContent()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(0);
-    col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Cart, QStringLiteral("Nouvelle vente")),
-                                   Kit::BreadVariant::C));
+    col->addWidget(
+        Kit::_cardBread(Kit::breadTitle(Icons::Icon::Cart, QStringLiteral("Nouvelle vente")), Kit::BreadVariant::C));
     col->addSpacing(10);
     col->addWidget(buildProductCard());
     m_cart = new SaleCartCard(content);
@@ -245,12 +245,12 @@ QWidget *NouvelleVentePage::buildProductCard()
     m_ajouter->setCursor(Qt::PointingHandCursor);
     m_ajouter->setFixedHeight(42);
     m_ajouter->setFont(Theme::font(14, QFont::DemiBold));
-    m_ajouter->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                            " border-radius: 10px; padding: 0 20px; }"
-                                            "QPushButton:hover { background: %2; }"
-                                            "QPushButton:disabled { background: %3; }")
-                                 .arg(Theme::rgba(Theme::brand), Theme::rgba(Theme::darkGreen),
-                                      Theme::rgba(Theme::grey300)));
+    m_ajouter->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                       " border-radius: 10px; padding: 0 20px; }"
+                       "QPushButton:hover { background: %2; }"
+                       "QPushButton:disabled { background: %3; }")
+            .arg(Theme::rgba(Theme::brand), Theme::rgba(Theme::darkGreen), Theme::rgba(Theme::grey300)));
     connect(m_ajouter, &QPushButton::clicked, this, [this] { _ajouterAuPanier(); });
     row->addWidget(m_ajouter, 0, Qt::AlignBottom);
     col->addLayout(row);

@@ -27,7 +27,10 @@
 
 namespace {
 
-QString key(const char *k) { return QString::fromLatin1(k); }
+QString key(const char *k)
+{
+    return QString::fromLatin1(k);
+}
 
 enum Column { ColNo, ColProduit, ColPrix, ColQte, ColTotal, ColAction, ColumnCount };
 
@@ -98,9 +101,9 @@ QWidget *buildEmptyState()
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title, 0, Qt::AlignHCenter);
     col->addSpacing(6);
-    QLabel *hint = Kit::plainLabel(
-        QStringLiteral("Ajoutez un ou plusieurs médicaments au panier afin de finaliser la vente."),
-        Theme::font(13.5), Theme::textGrey, box);
+    QLabel *hint =
+        Kit::plainLabel(QStringLiteral("Ajoutez un ou plusieurs médicaments au panier afin de finaliser la vente."),
+                        Theme::font(13.5), Theme::textGrey, box);
     hint->setObjectName(QStringLiteral("cartEmptyHintLabel"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
@@ -113,10 +116,22 @@ QWidget *buildEmptyState()
 
 // ------------------------------------------------------------------ CartLine
 
-qint64 CartLine::id() const { return Format::readCount(record.value(key("id"))); }
-qint64 CartLine::produitId() const { return Format::readCount(record.value(key("produit_id"))); }
-qint64 CartLine::quantite() const { return Format::readCount(record.value(key("quantite"))); }
-double CartLine::prixPublic() const { return Format::readAmount(record.value(key("prix_public"))); }
+qint64 CartLine::id() const
+{
+    return Format::readCount(record.value(key("id")));
+}
+qint64 CartLine::produitId() const
+{
+    return Format::readCount(record.value(key("produit_id")));
+}
+qint64 CartLine::quantite() const
+{
+    return Format::readCount(record.value(key("quantite")));
+}
+double CartLine::prixPublic() const
+{
+    return Format::readAmount(record.value(key("prix_public")));
+}
 
 QString CartLine::designation() const
 {
@@ -142,7 +157,10 @@ double totalGeneral(const QList<CartLine> &lines)
 
 // -------------------------------------------------------------- SaleCartCard
 
-QString SaleCartCard::totalText(double total) { return Format::money(total) + QStringLiteral(" GNF"); }
+QString SaleCartCard::totalText(double total)
+{
+    return Format::money(total) + QStringLiteral(" GNF");
+}
 
 SaleCartCard::SaleCartCard(QWidget *parent)
     : QWidget(parent)
@@ -162,8 +180,8 @@ SaleCartCard::SaleCartCard(QWidget *parent)
     auto *basket = new QLabel(content);
     basket->setPixmap(Icons::pixmap(Icons::Icon::Cart, Theme::brand, 22));
     header->addWidget(basket);
-    QLabel *title = Kit::plainLabel(QStringLiteral("Panier de vente"), Theme::font(15, QFont::Bold), Theme::textDark,
-                                    content);
+    QLabel *title =
+        Kit::plainLabel(QStringLiteral("Panier de vente"), Theme::font(15, QFont::Bold), Theme::textDark, content);
     title->setObjectName(QStringLiteral("cartTitleLabel"));
     header->addWidget(title);
     header->addStretch(1);
@@ -190,9 +208,9 @@ SaleCartCard::SaleCartCard(QWidget *parent)
     head->setMinimumSectionSize(60);
     head->setFixedHeight(44);
     for (int c = 0; c < ColumnCount; ++c)
-        head->setSectionResizeMode(c, c == ColProduit ? QHeaderView::Stretch
-                                      : c == ColAction  ? QHeaderView::Fixed
-                                                        : QHeaderView::ResizeToContents);
+        head->setSectionResizeMode(c, c == ColProduit  ? QHeaderView::Stretch
+                                      : c == ColAction ? QHeaderView::Fixed
+                                                       : QHeaderView::ResizeToContents);
     m_table->setStyleSheet(
         QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 10px; background: white; }"
                        "QHeaderView::section { background: %2; color: %3; border: none; padding: 0 12px;"
@@ -278,7 +296,7 @@ void SaleCartCard::fillTable()
         connect(supprimer, &QPushButton::clicked, this, [this, r] { _supprimerDuPanier(r); });
         m_table->setCellWidget(r, ColAction, actions);
         // The column is sized by its buttons, which the header does not measure.
-        m_table->setColumnWidth(ColAction, qMax(m_table->columnWidth(ColAction), actions->sizeHint().width() + 4));
+        m_table->setColumnWidth(ColAction, qMax(m_table->columnWidth(ColAction), actions->sizeHint().width() + 16));
     }
     // The page scrolls, not the table: it shows every line.
     const int rows = static_cast<int>(m_lines.size());
@@ -318,7 +336,7 @@ QCoro::Task<bool> SaleCartCard::_chargerPanier()
 }
 
 QCoro::Task<SaleCartCard::AddResult> SaleCartCard::_ajouterAuPanier(std::optional<qint64> produitId,
-                                                                     QString quantiteText)
+                                                                    QString quantiteText)
 {
     if (!produitId) {
         showAppToast(QStringLiteral("Sélectionnez un produit"), false);
@@ -334,7 +352,8 @@ QCoro::Task<SaleCartCard::AddResult> SaleCartCard::_ajouterAuPanier(std::optiona
 
     QPointer<SaleCartCard> self(this);
     try {
-        const JsonWriter body = JsonWriter().add(QStringLiteral("id"), *produitId).add(QStringLiteral("quantite"), quantite);
+        const JsonWriter body =
+            JsonWriter().add(QStringLiteral("id"), *produitId).add(QStringLiteral("quantite"), quantite);
         const ApiReply reply = co_await Http::send(
             ApiRequest::post(QStringLiteral("paniers-store"), HeaderSet::JsonToken, body).withOwner(this));
         if (!self)
@@ -477,8 +496,8 @@ void SaleCartCard::_supprimerDuPanier(int row)
         return;
     const CartLine line = m_lines.at(row);
     Kit::ConfirmOptions options;
-    options.question = QStringLiteral("Voulez-vous vraiment supprimer ") + line.designation()
-        + QStringLiteral(" du panier ?");
+    options.question =
+        QStringLiteral("Voulez-vous vraiment supprimer ") + line.designation() + QStringLiteral(" du panier ?");
     options.detail.clear();
     QPointer<SaleCartCard> self(this);
     Kit::ConfirmDialog *dialog = Kit::_confirmDelete(this, options, [self, line] {
