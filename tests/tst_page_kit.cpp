@@ -109,6 +109,21 @@ private slots:
         QCOMPARE(_formatMoney(QJsonValue()), QStringLiteral("0 "));
     }
 
+    void confirmWithoutSecondLine()
+    {
+        QWidget page;
+        page.resize(800, 600);
+        page.show();
+        ConfirmOptions options;
+        options.question = QStringLiteral("Voulez-vous vraiment supprimer PARACÉTAMOL du panier ?");
+        options.detail.clear();
+        QPointer<ConfirmDialog> dialog = _confirmDelete(&page, options, [] {});
+        QTRY_VERIFY(dialog && dialog->isVisible());
+        QVERIFY(!dialog->findChild<QLabel *>("confirmDetailLabel")->isVisible());
+        QVERIFY(dialog->findChild<QLabel *>("confirmQuestionLabel")->isVisible());
+        dialog->reject();
+    }
+
     void confirmClosesThenRuns()
     {
         QWidget page;

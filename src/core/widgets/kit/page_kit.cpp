@@ -543,6 +543,7 @@ ConfirmDialog::ConfirmDialog(const ConfirmOptions &options, std::function<void()
     detail->setObjectName(QStringLiteral("confirmDetailLabel"));
     detail->setAlignment(Qt::AlignCenter);
     detail->setWordWrap(true);
+    detail->setVisible(!options.detail.isEmpty()); // a question may stand alone
     col->addWidget(detail);
     col->addSpacing(24);
 

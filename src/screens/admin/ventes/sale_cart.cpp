@@ -500,13 +500,10 @@ void SaleCartCard::_supprimerDuPanier(int row)
         QStringLiteral("Voulez-vous vraiment supprimer ") + line.designation() + QStringLiteral(" du panier ?");
     options.detail.clear();
     QPointer<SaleCartCard> self(this);
-    Kit::ConfirmDialog *dialog = Kit::_confirmDelete(this, options, [self, line] {
+    Kit::_confirmDelete(this, options, [self, line] {
         if (self)
             self->_deleteProduit(line);
     });
-    // The cart's question stands alone.
-    if (auto *detail = dialog->findChild<QLabel *>(QStringLiteral("confirmDetailLabel")))
-        detail->hide();
 }
 
 QCoro::Task<> SaleCartCard::_deleteProduit(CartLine line)
