@@ -20,7 +20,8 @@ int main(int argc, char **argv)
     DevServer server;
     server.setVerbose(true);
     if (!server.loadSeed(parser.value(QStringLiteral("seed")))) {
-        QTextStream(stderr) << "Données de démonstration illisibles : " << parser.value(QStringLiteral("seed")) << Qt::endl;
+        QTextStream(stderr) << "Données de démonstration illisibles : " << parser.value(QStringLiteral("seed"))
+                            << Qt::endl;
         return 1;
     }
     const QHostAddress address(parser.value(QStringLiteral("host")));

@@ -16,11 +16,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("relative") << "auth" << "https://h.test/api/auth";
-        QTest::newRow("one slash dropped") << "/auth" << "https://h.test/api/auth";
-        QTest::newRow("only one slash dropped") << "//auth" << "https://h.test/api//auth";
-        QTest::newRow("id as last segment") << "paniers-delete/12" << "https://h.test/api/paniers-delete/12";
-        QTest::newRow("query kept as given") << "ventes-regler-v02?page=1&search=" << "https://h.test/api/ventes-regler-v02?page=1&search=";
+        QTest::newRow("relative") << "auth"
+                                  << "https://h.test/api/auth";
+        QTest::newRow("one slash dropped") << "/auth"
+                                           << "https://h.test/api/auth";
+        QTest::newRow("only one slash dropped") << "//auth"
+                                                << "https://h.test/api//auth";
+        QTest::newRow("id as last segment") << "paniers-delete/12"
+                                            << "https://h.test/api/paniers-delete/12";
+        QTest::newRow("query kept as given") << "ventes-regler-v02?page=1&search="
+                                             << "https://h.test/api/ventes-regler-v02?page=1&search=";
     }
     void url()
     {
@@ -106,9 +111,9 @@ private slots:
             .addNull(QStringLiteral("rien"));
         const QByteArray json = w.toJson();
         QCOMPARE(json.left(38), QByteArray("{\"statuts\":0,\"remise\":500,\"prix\":15000"));
-        QVERIFY(json.contains("\"prix\":15000.0,"));   // decimals keep their point
+        QVERIFY(json.contains("\"prix\":15000.0,")); // decimals keep their point
         QVERIFY(json.contains("\"taux\":0.5,"));
-        QVERIFY(json.contains("\"statuts\":0,"));      // integers have none
+        QVERIFY(json.contains("\"statuts\":0,")); // integers have none
         const QJsonObject parsed = QJsonDocument::fromJson(json).object();
         QCOMPARE(parsed.value(QStringLiteral("note")).toString(), QStringLiteral("« l’été »\n\"x\""));
         QVERIFY(parsed.value(QStringLiteral("rien")).isNull());
@@ -119,7 +124,8 @@ private slots:
     void formBody()
     {
         FormBody f;
-        f.add(QStringLiteral("date_debut"), QStringLiteral("2026-01-01")).add(QStringLiteral("libellé"), QStringLiteral("a&b=c d"));
+        f.add(QStringLiteral("date_debut"), QStringLiteral("2026-01-01"))
+            .add(QStringLiteral("libellé"), QStringLiteral("a&b=c d"));
         QCOMPARE(f.toBytes(), QByteArray("date_debut=2026-01-01&libell%C3%A9=a%26b%3Dc+d"));
     }
 };

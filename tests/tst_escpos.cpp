@@ -6,7 +6,6 @@
 
 using namespace EscPos;
 
-
 namespace {
 
 QByteArray afterReset(const QByteArray &rest)

@@ -62,11 +62,16 @@ private slots:
     {
         QTest::addColumn<QString>("iso");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("date") << "2026-03-05" << "05/03/2026";
-        QTest::newRow("UTC instant") << "2026-03-05T23:30:00.000000Z" << "05/03/2026";
-        QTest::newRow("offset gives the UTC date") << "2026-03-06T00:30:00+01:00" << "05/03/2026";
-        QTest::newRow("no zone keeps the written date") << "2026-03-05T23:30:00" << "05/03/2026";
-        QTest::newRow("unreadable unchanged") << "hier" << "hier";
+        QTest::newRow("date") << "2026-03-05"
+                              << "05/03/2026";
+        QTest::newRow("UTC instant") << "2026-03-05T23:30:00.000000Z"
+                                     << "05/03/2026";
+        QTest::newRow("offset gives the UTC date") << "2026-03-06T00:30:00+01:00"
+                                                   << "05/03/2026";
+        QTest::newRow("no zone keeps the written date") << "2026-03-05T23:30:00"
+                                                        << "05/03/2026";
+        QTest::newRow("unreadable unchanged") << "hier"
+                                              << "hier";
     }
     void isoDates()
     {

@@ -7,7 +7,6 @@
 
 using namespace EscPos;
 
-
 namespace {
 
 QByteArray line(const QByteArray &text)

@@ -58,18 +58,27 @@ private slots:
         QTest::addColumn<QString>("messageResult");
 
         const QByteArray json = "application/json";
-        QTest::newRow("200") << 200 << QByteArray(R"({"message":"Fait"})") << json << "ok:Fait" << "ok:Fait";
-        QTest::newRow("401 with message") << 401 << QByteArray(R"({"message":"Non"})") << json << "Erreur serveur 401" << "Non";
-        QTest::newRow("500 with message") << 500 << QByteArray(R"({"message":"Panne"})") << json << "Erreur serveur 500" << "Panne";
-        QTest::newRow("500 with {}") << 500 << QByteArray("{}") << json << "Erreur serveur 500" << "Erreur serveur";
-        QTest::newRow("500 HTML") << 500 << QByteArray("<html>boom</html>") << QByteArray("text/html") << "Erreur serveur 500" << "decode";
-        QTest::newRow("200 HTML") << 200 << QByteArray("<html>hello</html>") << QByteArray("text/html") << "decode" << "decode";
-        QTest::newRow("Latin-1 without charset") << 200 << QByteArray("{\"message\":\"caf\xe9\"}") << QByteArray("text/plain")
-                                                 << QStringLiteral("ok:café") << QStringLiteral("ok:café");
-        QTest::newRow("named Latin-1 charset") << 200 << QByteArray("{\"message\":\"r\xe9gl\xe9\"}")
-                                               << QByteArray("application/json; charset=ISO-8859-1")
-                                               << QStringLiteral("ok:réglé") << QStringLiteral("ok:réglé");
-        QTest::newRow("malformed UTF-8") << 200 << QByteArray("{\"message\":\"caf\xe9\"}") << json << "decode" << "decode";
+        QTest::newRow("200") << 200 << QByteArray(R"({"message":"Fait"})") << json << "ok:Fait"
+                             << "ok:Fait";
+        QTest::newRow("401 with message") << 401 << QByteArray(R"({"message":"Non"})") << json << "Erreur serveur 401"
+                                          << "Non";
+        QTest::newRow("500 with message") << 500 << QByteArray(R"({"message":"Panne"})") << json << "Erreur serveur 500"
+                                          << "Panne";
+        QTest::newRow("500 with {}") << 500 << QByteArray("{}") << json << "Erreur serveur 500"
+                                     << "Erreur serveur";
+        QTest::newRow("500 HTML") << 500 << QByteArray("<html>boom</html>") << QByteArray("text/html")
+                                  << "Erreur serveur 500"
+                                  << "decode";
+        QTest::newRow("200 HTML") << 200 << QByteArray("<html>hello</html>") << QByteArray("text/html") << "decode"
+                                  << "decode";
+        QTest::newRow("Latin-1 without charset")
+            << 200 << QByteArray("{\"message\":\"caf\xe9\"}") << QByteArray("text/plain") << QStringLiteral("ok:café")
+            << QStringLiteral("ok:café");
+        QTest::newRow("named Latin-1 charset")
+            << 200 << QByteArray("{\"message\":\"r\xe9gl\xe9\"}") << QByteArray("application/json; charset=ISO-8859-1")
+            << QStringLiteral("ok:réglé") << QStringLiteral("ok:réglé");
+        QTest::newRow("malformed UTF-8") << 200 << QByteArray("{\"message\":\"caf\xe9\"}") << json << "decode"
+                                         << "decode";
         QTest::newRow("UTF-8 by default for JSON") << 200 << QByteArray("{\"message\":\"Réglée\"}") << json
                                                    << QStringLiteral("ok:Réglée") << QStringLiteral("ok:Réglée");
     }
@@ -106,14 +115,18 @@ private slots:
         QTest::addColumn<QByteArray>("accept");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<bool>("authorization");
-        QTest::newRow("JSON with token") << int(HeaderSet::JsonToken) << QByteArray() << QByteArray("application/json") << true;
-        QTest::newRow("Accept with token") << int(HeaderSet::AcceptToken) << QByteArray("application/json") << QByteArray() << true;
+        QTest::newRow("JSON with token") << int(HeaderSet::JsonToken) << QByteArray() << QByteArray("application/json")
+                                         << true;
+        QTest::newRow("Accept with token")
+            << int(HeaderSet::AcceptToken) << QByteArray("application/json") << QByteArray() << true;
         QTest::newRow("JSON and Accept with token") << int(HeaderSet::JsonAcceptToken) << QByteArray("application/json")
                                                     << QByteArray("application/json") << true;
         QTest::newRow("Token only") << int(HeaderSet::TokenOnly) << QByteArray() << QByteArray() << true;
-        QTest::newRow("JSON and Accept without token") << int(HeaderSet::JsonAcceptNoToken) << QByteArray("application/json")
-                                                       << QByteArray("application/json") << false;
-        QTest::newRow("JSON type only") << int(HeaderSet::JsonTypeOnly) << QByteArray() << QByteArray("application/json") << false;
+        QTest::newRow("JSON and Accept without token")
+            << int(HeaderSet::JsonAcceptNoToken) << QByteArray("application/json") << QByteArray("application/json")
+            << false;
+        QTest::newRow("JSON type only") << int(HeaderSet::JsonTypeOnly) << QByteArray()
+                                        << QByteArray("application/json") << false;
     }
     void headerSets()
     {
@@ -172,7 +185,8 @@ private slots:
         silent.noReply = true;
         env->server().setOverride("POST", QStringLiteral("auth"), silent);
         Outcome out;
-        run(ApiRequest::post(QStringLiteral("auth"), HeaderSet::JsonAcceptNoToken, JsonWriter()).withTimeout(200), true, &out);
+        run(ApiRequest::post(QStringLiteral("auth"), HeaderSet::JsonAcceptNoToken, JsonWriter()).withTimeout(200), true,
+            &out);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.kind, ApiError::Kind::Timeout);
         QVERIFY(!out.connection);
@@ -203,9 +217,11 @@ private slots:
     {
         QCOMPARE(Http::successMessage(QJsonObject{}, QStringLiteral("Produit ajouté au panier")),
                  QStringLiteral("Produit ajouté au panier"));
-        QCOMPARE(Http::successMessage(QJsonObject{{QStringLiteral("message"), QStringLiteral("Ok")}}, QStringLiteral("x")),
-                 QStringLiteral("Ok"));
-        QVERIFY_THROWS_EXCEPTION(ApiError, Http::successMessage(QJsonObject{{QStringLiteral("message"), 3}}, QString()));
+        QCOMPARE(
+            Http::successMessage(QJsonObject{{QStringLiteral("message"), QStringLiteral("Ok")}}, QStringLiteral("x")),
+            QStringLiteral("Ok"));
+        QVERIFY_THROWS_EXCEPTION(ApiError,
+                                 Http::successMessage(QJsonObject{{QStringLiteral("message"), 3}}, QString()));
     }
 };
 

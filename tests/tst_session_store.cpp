@@ -15,7 +15,8 @@ namespace {
 
 QString userJson(const QJsonValue &etablissements)
 {
-    QJsonObject user{{QStringLiteral("prenom"), QStringLiteral("Awa")}, {QStringLiteral("nom"), QStringLiteral("Barry")}};
+    QJsonObject user{{QStringLiteral("prenom"), QStringLiteral("Awa")},
+                     {QStringLiteral("nom"), QStringLiteral("Barry")}};
     if (!etablissements.isUndefined())
         user.insert(QStringLiteral("etablissements"), etablissements);
     return QString::fromUtf8(QJsonDocument(user).toJson(QJsonDocument::Compact));
@@ -80,7 +81,8 @@ private slots:
     void gettersReadTheFirstPharmacy()
     {
         QJsonArray two = pharmacies(pharmacy(QStringLiteral("Pharmacie Élan"), QJsonValue::Null));
-        two.append(QJsonObject{{QStringLiteral("etablissement_sante"), pharmacy(QStringLiteral("Autre"), QStringLiteral("x"))}});
+        two.append(QJsonObject{
+            {QStringLiteral("etablissement_sante"), pharmacy(QStringLiteral("Autre"), QStringLiteral("x"))}});
         LocalStore::instance().setUser(userJson(two));
         UserManager::instance().loadUserNow();
         const UserManager &u = UserManager::instance();
@@ -99,12 +101,14 @@ private slots:
         QTest::newRow("empty list") << userJson(QJsonArray());
         QTest::newRow("no list") << userJson(QJsonValue(QJsonValue::Undefined));
         QTest::newRow("null list") << userJson(QJsonValue::Null);
-        QTest::newRow("null pharmacy") << userJson(QJsonArray{QJsonObject{{QStringLiteral("etablissement_sante"), QJsonValue::Null}}});
+        QTest::newRow("null pharmacy") << userJson(
+            QJsonArray{QJsonObject{{QStringLiteral("etablissement_sante"), QJsonValue::Null}}});
     }
     void aNewUserResetsThePreviousPharmacy()
     {
         QFETCH(QString, secondUser);
-        LocalStore::instance().setUser(userJson(pharmacies(pharmacy(QStringLiteral("Ancienne"), QStringLiteral("Rue 1")))));
+        LocalStore::instance().setUser(
+            userJson(pharmacies(pharmacy(QStringLiteral("Ancienne"), QStringLiteral("Rue 1")))));
         UserManager::instance().loadUserNow();
         QCOMPARE(UserManager::instance().nom(), QStringLiteral("Ancienne"));
         LocalStore::instance().setUser(secondUser);

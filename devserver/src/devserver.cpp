@@ -35,14 +35,22 @@ QString pairValue(const QByteArray &encoded, const QString &name)
 QByteArray methodName(QHttpServerRequest::Method m)
 {
     switch (m) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    default:
+        return "OTHER";
     }
 }
 
@@ -73,8 +81,14 @@ QJsonValue RecordedRequest::json() const
     return doc.array().at(0);
 }
 
-QString RecordedRequest::query(const QString &name) const { return pairValue(rawQuery.toUtf8(), name); }
-QString RecordedRequest::form(const QString &name) const { return pairValue(body, name); }
+QString RecordedRequest::query(const QString &name) const
+{
+    return pairValue(rawQuery.toUtf8(), name);
+}
+QString RecordedRequest::form(const QString &name) const
+{
+    return pairValue(body, name);
+}
 
 QStringList RecordedRequest::jsonKeys() const
 {
@@ -167,7 +181,10 @@ bool DevServer::loadSeed(const QString &path)
     return true;
 }
 
-void DevServer::loadSeedJson(const QJsonObject &seed) { m_db = seed; }
+void DevServer::loadSeedJson(const QJsonObject &seed)
+{
+    m_db = seed;
+}
 
 quint16 DevServer::start(const QHostAddress &address, quint16 port)
 {
@@ -175,7 +192,10 @@ quint16 DevServer::start(const QHostAddress &address, quint16 port)
     return m_port;
 }
 
-QString DevServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_port); }
+QString DevServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/api").arg(m_port);
+}
 
 void DevServer::route(const QByteArray &method, const QString &pattern, Handler handler, bool auth)
 {
@@ -187,7 +207,10 @@ void DevServer::setOverride(const QByteArray &method, const QString &path, const
     m_overrides.insert(QString::fromLatin1(method) + QLatin1Char(' ') + path, reply);
 }
 
-void DevServer::clearOverrides() { m_overrides.clear(); }
+void DevServer::clearOverrides()
+{
+    m_overrides.clear();
+}
 
 QList<RecordedRequest> DevServer::requestsTo(const QByteArray &method, const QString &path) const
 {
@@ -242,9 +265,9 @@ bool DevServer::removeById(const QString &tableName, qint64 id)
 
 QString DevServer::issueToken(qint64 userId)
 {
-    const QString token = QString::number(userId) + QLatin1Char('|')
-        + QString::number(QRandomGenerator::global()->generate64(), 36)
-        + QString::number(QRandomGenerator::global()->generate64(), 36);
+    const QString token = QString::number(userId) + QLatin1Char('|') +
+                          QString::number(QRandomGenerator::global()->generate64(), 36) +
+                          QString::number(QRandomGenerator::global()->generate64(), 36);
     m_tokens.insert(token, userId);
     return token;
 }
@@ -256,7 +279,10 @@ std::optional<QJsonObject> DevServer::userForToken(const QString &token) const
     return findById(QStringLiteral("users"), m_tokens.value(token));
 }
 
-qint64 DevServer::nowMs() const { return QDateTime::currentMSecsSinceEpoch() + m_clockOffset; }
+qint64 DevServer::nowMs() const
+{
+    return QDateTime::currentMSecsSinceEpoch() + m_clockOffset;
+}
 
 QJsonObject DevServer::publicUser(QJsonObject user)
 {
@@ -327,8 +353,8 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         const QByteArray auth = rec.header("Authorization");
         if (auth.startsWith("Bearer "))
             ctx.user = userForToken(QString::fromUtf8(auth.mid(7)));
-        DevReply r = (route.auth && !ctx.user) ? DevReply::message(QStringLiteral("Unauthenticated."), 401)
-                                               : route.handler(ctx);
+        DevReply r =
+            (route.auth && !ctx.user) ? DevReply::message(QStringLiteral("Unauthenticated."), 401) : route.handler(ctx);
         log(rec, r.status);
         reply(responder, r);
         return true;

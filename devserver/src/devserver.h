@@ -20,17 +20,17 @@ class QHttpServerResponder;
 struct RecordedRequest
 {
     QByteArray method;
-    QString path;      // below /api/, decoded, without the leading "/"
-    QString rawQuery;  // as sent, still encoded
+    QString path;     // below /api/, decoded, without the leading "/"
+    QString rawQuery; // as sent, still encoded
     QList<QPair<QByteArray, QByteArray>> headerList;
     QByteArray body;
 
     QByteArray header(const QByteArray &name) const; // case-insensitive; empty when absent
     bool hasHeader(const QByteArray &name) const;
-    QJsonValue json() const;                         // the body parsed; undefined when not JSON
-    QString query(const QString &name) const;        // one query value, decoded ("+" is a space)
-    QString form(const QString &name) const;         // one form-body value, decoded
-    QStringList jsonKeys() const;                    // the body's keys in the order sent
+    QJsonValue json() const;                  // the body parsed; undefined when not JSON
+    QString query(const QString &name) const; // one query value, decoded ("+" is a space)
+    QString form(const QString &name) const;  // one form-body value, decoded
+    QStringList jsonKeys() const;             // the body's keys in the order sent
 };
 
 struct DevReply
@@ -62,7 +62,7 @@ public:
     struct Context
     {
         const RecordedRequest &request;
-        QStringList params;         // the {placeholders} of the route, in order
+        QStringList params;              // the {placeholders} of the route, in order
         std::optional<QJsonObject> user; // the signed-in user of the token, when valid
     };
     using Handler = std::function<DevReply(Context &)>;

@@ -10,14 +10,21 @@
 
 namespace {
 
-double num(const QJsonValue &v) { return v.isString() ? v.toString().toDouble() : v.toDouble(); }
+double num(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
 
 QJsonObject pharmacyOf(const DevServer &server, const QJsonObject &user)
 {
     const QJsonArray list = user.value(QStringLiteral("etablissements")).toArray();
     const qint64 id = list.isEmpty() ? 1
-                                     : list.at(0).toObject().value(QStringLiteral("etablissement_sante")).toObject()
-                                           .value(QStringLiteral("id")).toInteger();
+                                     : list.at(0)
+                                           .toObject()
+                                           .value(QStringLiteral("etablissement_sante"))
+                                           .toObject()
+                                           .value(QStringLiteral("id"))
+                                           .toInteger();
     return server.findById(QStringLiteral("pharmacies"), id).value_or(QJsonObject());
 }
 
@@ -71,7 +78,8 @@ QJsonObject computeDashboard(const DevServer &server)
             ++perimes;
         else if (exp.isValid() && exp <= today.addMonths(6))
             ++peremption;
-        searched.append({p.value(QStringLiteral("recherches")).toInt(), p.value(QStringLiteral("designation")).toString()});
+        searched.append(
+            {p.value(QStringLiteral("recherches")).toInt(), p.value(QStringLiteral("designation")).toString()});
     }
     QList<QPair<double, qint64>> ranking;
     for (auto it = sold.cbegin(); it != sold.cend(); ++it)
@@ -80,8 +88,9 @@ QJsonObject computeDashboard(const DevServer &server)
     QJsonArray top;
     for (int i = 0; i < ranking.size() && i < 5; ++i) {
         const auto p = server.findById(QStringLiteral("produits"), ranking[i].second);
-        top.append(QJsonObject{{QStringLiteral("designation"), p ? p->value(QStringLiteral("designation")) : QJsonValue()},
-                               {QStringLiteral("total_ventes"), qRound64(ranking[i].first)}});
+        top.append(
+            QJsonObject{{QStringLiteral("designation"), p ? p->value(QStringLiteral("designation")) : QJsonValue()},
+                        {QStringLiteral("total_ventes"), qRound64(ranking[i].first)}});
     }
     std::sort(searched.begin(), searched.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QJsonArray recherche;
@@ -89,18 +98,12 @@ QJsonObject computeDashboard(const DevServer &server)
         recherche.append(QJsonObject{{QStringLiteral("designation"), searched[i].second},
                                      {QStringLiteral("total"), searched[i].first}});
     return QJsonObject{
-        {QStringLiteral("montantAchatDue"), achatDu},
-        {QStringLiteral("montantVenteDue"), venteJour},
-        {QStringLiteral("montantVente"), venteAn},
-        {QStringLiteral("montantAchat"), achat},
-        {QStringLiteral("benefice"), benefice},
-        {QStringLiteral("chiffreAffaire"), venteAn},
-        {QStringLiteral("montantPerte"), perte},
-        {QStringLiteral("montantStock"), stock},
-        {QStringLiteral("countPerimes"), perimes},
-        {QStringLiteral("countRupture"), rupture},
-        {QStringLiteral("countPeremption"), peremption},
-        {QStringLiteral("produitsVendus"), top},
+        {QStringLiteral("montantAchatDue"), achatDu},    {QStringLiteral("montantVenteDue"), venteJour},
+        {QStringLiteral("montantVente"), venteAn},       {QStringLiteral("montantAchat"), achat},
+        {QStringLiteral("benefice"), benefice},          {QStringLiteral("chiffreAffaire"), venteAn},
+        {QStringLiteral("montantPerte"), perte},         {QStringLiteral("montantStock"), stock},
+        {QStringLiteral("countPerimes"), perimes},       {QStringLiteral("countRupture"), rupture},
+        {QStringLiteral("countPeremption"), peremption}, {QStringLiteral("produitsVendus"), top},
         {QStringLiteral("produitRecherche"), recherche},
     };
 }
@@ -115,23 +118,26 @@ void registerShellRoutes(DevServer &server)
                  [&server](DevServer::Context &) { return DevReply::json(computeDashboard(server)); });
 
     // Avatars are served by the online host outside /api; the demo draws one.
-    server.route("GET", QStringLiteral("avatar/{file}"), [](DevServer::Context &ctx) {
-        QImage img(96, 96, QImage::Format_ARGB32);
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(0x0D, 0xAA, 0x1F));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(0, 0, 96, 96);
-        p.setBrush(Qt::white);
-        p.drawEllipse(30, 16, 36, 36);
-        p.drawChord(14, 56, 68, 60, 0, 180 * 16);
-        p.end();
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        (void)ctx;
-        return DevReply::raw(200, png, "image/png");
-    }, false);
+    server.route(
+        "GET", QStringLiteral("avatar/{file}"),
+        [](DevServer::Context &ctx) {
+            QImage img(96, 96, QImage::Format_ARGB32);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(0x0D, 0xAA, 0x1F));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(0, 0, 96, 96);
+            p.setBrush(Qt::white);
+            p.drawEllipse(30, 16, 36, 36);
+            p.drawChord(14, 56, 68, 60, 0, 180 * 16);
+            p.end();
+            QByteArray png;
+            QBuffer buf(&png);
+            buf.open(QIODevice::WriteOnly);
+            img.save(&buf, "PNG");
+            (void)ctx;
+            return DevReply::raw(200, png, "image/png");
+        },
+        false);
 }

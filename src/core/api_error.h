@@ -10,12 +10,12 @@ class ApiError : public std::exception
 {
 public:
     enum class Kind {
-        Server,     // a failing status, or a reply the Part's rules refuse
-        Transport,  // no connection, refused, dropped, TLS failure
-        Decode,     // a body that is not text or not JSON
-        Timeout,    // the whole exchange took longer than its limit
-        Token,      // no token stored, raised before sending
-        Type,       // a 200 reply of the wrong shape
+        Server,    // a failing status, or a reply the Part's rules refuse
+        Transport, // no connection, refused, dropped, TLS failure
+        Decode,    // a body that is not text or not JSON
+        Timeout,   // the whole exchange took longer than its limit
+        Token,     // no token stored, raised before sending
+        Type,      // a 200 reply of the wrong shape
     };
 
     explicit ApiError(QString message, Kind kind = Kind::Server, int status = 0, bool connectionError = false);
@@ -42,8 +42,20 @@ private:
 
 // Shared error texts.
 namespace ErrorText {
-inline QString tokenMissing() { return QStringLiteral("Token non trouvé"); }
-inline QString unauthorized() { return QStringLiteral("Non autorisé"); }
-inline QString server() { return QStringLiteral("Erreur serveur"); }
-inline QString serverWithStatus(int status) { return QStringLiteral("Erreur serveur %1").arg(status); }
+inline QString tokenMissing()
+{
+    return QStringLiteral("Token non trouvé");
+}
+inline QString unauthorized()
+{
+    return QStringLiteral("Non autorisé");
+}
+inline QString server()
+{
+    return QStringLiteral("Erreur serveur");
+}
+inline QString serverWithStatus(int status)
+{
+    return QStringLiteral("Erreur serveur %1").arg(status);
+}
 } // namespace ErrorText

@@ -10,9 +10,12 @@ namespace {
 QString g_baseUrl;
 QString g_onlineHost;
 QString g_localAddress = QStringLiteral("127.0.0.1");
-}
+} // namespace
 
-QString AppConfig::baseUrl() { return g_baseUrl; }
+QString AppConfig::baseUrl()
+{
+    return g_baseUrl;
+}
 
 void AppConfig::setBaseUrl(const QString &base)
 {
@@ -27,12 +30,27 @@ QString AppConfig::url(const QString &path)
     return g_baseUrl + QLatin1Char('/') + rel;
 }
 
-QString AppConfig::onlineHost() { return g_onlineHost; }
-QString AppConfig::localAddress() { return g_localAddress; }
+QString AppConfig::onlineHost()
+{
+    return g_onlineHost;
+}
+QString AppConfig::localAddress()
+{
+    return g_localAddress;
+}
 
-QString AppConfig::onlineBaseUrl() { return QStringLiteral("https://") + g_onlineHost + QStringLiteral("/api"); }
-QString AppConfig::localBaseUrl() { return QStringLiteral("http://") + g_localAddress + QStringLiteral(":8000/api"); }
-QString AppConfig::baseUrlFor(bool online) { return online ? onlineBaseUrl() : localBaseUrl(); }
+QString AppConfig::onlineBaseUrl()
+{
+    return QStringLiteral("https://") + g_onlineHost + QStringLiteral("/api");
+}
+QString AppConfig::localBaseUrl()
+{
+    return QStringLiteral("http://") + g_localAddress + QStringLiteral(":8000/api");
+}
+QString AppConfig::baseUrlFor(bool online)
+{
+    return online ? onlineBaseUrl() : localBaseUrl();
+}
 
 void AppConfig::setServerSettings(const QString &onlineHost, const QString &localAddress)
 {

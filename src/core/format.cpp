@@ -34,7 +34,10 @@ QString groupDigits(qint64 value, QChar separator)
     return negative ? QLatin1Char('-') + out : out;
 }
 
-QString money(double value) { return groupDigits(roundHalfAway(value)); }
+QString money(double value)
+{
+    return groupDigits(roundHalfAway(value));
+}
 
 double readAmountText(const QString &text)
 {

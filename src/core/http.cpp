@@ -20,8 +20,8 @@ namespace {
 
 bool wantsToken(HeaderSet set)
 {
-    return set == HeaderSet::JsonToken || set == HeaderSet::AcceptToken || set == HeaderSet::JsonAcceptToken
-        || set == HeaderSet::TokenOnly;
+    return set == HeaderSet::JsonToken || set == HeaderSet::AcceptToken || set == HeaderSet::JsonAcceptToken ||
+           set == HeaderSet::TokenOnly;
 }
 
 void applyHeaders(QNetworkRequest &req, HeaderSet set, const QString &token)
@@ -185,8 +185,7 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
     }
     if (request.owner) {
         // Queued so that the abort never runs inside the owner's destructor.
-        QObject::connect(request.owner.data(), &QObject::destroyed, reply, &QNetworkReply::abort,
-                         Qt::QueuedConnection);
+        QObject::connect(request.owner.data(), &QObject::destroyed, reply, &QNetworkReply::abort, Qt::QueuedConnection);
     }
 
     if (!reply->isFinished())
@@ -243,12 +242,11 @@ QJsonValue Http::decodeJson(const ApiReply &reply)
     const QString text = decodeText(reply);
     // Wrapped in an array so that a bare JSON value (null, a text) also parses.
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(
-        QByteArray("[") + text.toUtf8() + QByteArray("\n]"), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("\n]"), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
         throw ApiError(QStringLiteral("Réponse illisible : ") + (error.error != QJsonParseError::NoError
-                                                                      ? error.errorString()
-                                                                      : QStringLiteral("JSON invalide")),
+                                                                     ? error.errorString()
+                                                                     : QStringLiteral("JSON invalide")),
                        ApiError::Kind::Decode);
     return doc.array().at(0);
 }

@@ -28,7 +28,7 @@ enum class HeaderSet {
 struct ApiRequest
 {
     QByteArray method = "GET";
-    QString path;            // relative to the base URL; a query, if any, already encoded
+    QString path; // relative to the base URL; a query, if any, already encoded
     HeaderSet headers = HeaderSet::None;
     QByteArray body;
     QByteArray formContentType; // set for form bodies only
@@ -41,9 +41,21 @@ struct ApiRequest
     static ApiRequest post(QString path, HeaderSet headers, const JsonWriter &json);
     static ApiRequest put(QString path, HeaderSet headers, const JsonWriter &json);
     static ApiRequest postForm(QString path, HeaderSet headers, const FormBody &form);
-    ApiRequest &withOwner(QObject *o) { owner = o; return *this; }
-    ApiRequest &withTokenCheck(bool check = true) { checkToken = check; return *this; }
-    ApiRequest &withTimeout(int ms) { timeoutMs = ms; return *this; }
+    ApiRequest &withOwner(QObject *o)
+    {
+        owner = o;
+        return *this;
+    }
+    ApiRequest &withTokenCheck(bool check = true)
+    {
+        checkToken = check;
+        return *this;
+    }
+    ApiRequest &withTimeout(int ms)
+    {
+        timeoutMs = ms;
+        return *this;
+    }
 };
 
 struct ApiReply

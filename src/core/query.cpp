@@ -3,8 +3,8 @@
 namespace {
 bool isUnreserved(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
-        || c == '.' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.' || c == '~';
 }
 
 QByteArray percentEncode(const QString &text, bool spaceAsPlus)
@@ -29,8 +29,14 @@ QByteArray percentEncode(const QString &text, bool spaceAsPlus)
 }
 } // namespace
 
-QByteArray encodeQueryComponent(const QString &text) { return percentEncode(text, true); }
-QByteArray encodePathSegment(const QString &text) { return percentEncode(text, false); }
+QByteArray encodeQueryComponent(const QString &text)
+{
+    return percentEncode(text, true);
+}
+QByteArray encodePathSegment(const QString &text)
+{
+    return percentEncode(text, false);
+}
 
 QueryBuilder &QueryBuilder::add(const QString &name, const QString &value)
 {

@@ -119,13 +119,31 @@ void LocalStore::useSettingsFile(const QString &iniPath)
     m_settings = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
 }
 
-void LocalStore::useSecretStore(std::unique_ptr<SecretStore> store) { m_secrets = std::move(store); }
-QSettings &LocalStore::settings() { return *m_settings; }
-SecretStore &LocalStore::secrets() { return *m_secrets; }
+void LocalStore::useSecretStore(std::unique_ptr<SecretStore> store)
+{
+    m_secrets = std::move(store);
+}
+QSettings &LocalStore::settings()
+{
+    return *m_settings;
+}
+SecretStore &LocalStore::secrets()
+{
+    return *m_secrets;
+}
 
-QCoro::Task<std::optional<QString>> LocalStore::token() { return m_secrets->read(kToken); }
-QCoro::Task<bool> LocalStore::setToken(QString token) { return m_secrets->write(kToken, token); }
-QCoro::Task<bool> LocalStore::removeToken() { return m_secrets->remove(kToken); }
+QCoro::Task<std::optional<QString>> LocalStore::token()
+{
+    return m_secrets->read(kToken);
+}
+QCoro::Task<bool> LocalStore::setToken(QString token)
+{
+    return m_secrets->write(kToken, token);
+}
+QCoro::Task<bool> LocalStore::removeToken()
+{
+    return m_secrets->remove(kToken);
+}
 
 std::optional<QString> LocalStore::user()
 {
@@ -134,8 +152,14 @@ std::optional<QString> LocalStore::user()
     return m_settings->value(kUser).toString();
 }
 
-bool LocalStore::setUser(const QString &json) { return writeSetting(*m_settings, kUser, json); }
-bool LocalStore::removeUser() { return writeSetting(*m_settings, kUser, std::nullopt); }
+bool LocalStore::setUser(const QString &json)
+{
+    return writeSetting(*m_settings, kUser, json);
+}
+bool LocalStore::removeUser()
+{
+    return writeSetting(*m_settings, kUser, std::nullopt);
+}
 
 std::optional<bool> LocalStore::connectionMode()
 {

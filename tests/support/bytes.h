@@ -10,5 +10,5 @@
         const QByteArray a_ = (actual);                                                                                \
         const QByteArray e_ = (expected);                                                                              \
         QVERIFY2(a_ == e_, qPrintable(QStringLiteral("\nactual:\n%1\nexpected:\n%2")                                   \
-                                          .arg(EscPos::escapedDump(a_), EscPos::escapedDump(e_))));                   \
+                                          .arg(EscPos::escapedDump(a_), EscPos::escapedDump(e_))));                    \
     } while (false)

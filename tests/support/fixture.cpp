@@ -11,7 +11,10 @@
 #include <QTest>
 #include <QtTest>
 
-TestEnv::TestEnv() { reset(); }
+TestEnv::TestEnv()
+{
+    reset();
+}
 
 TestEnv::~TestEnv() = default;
 
@@ -35,7 +38,10 @@ void TestEnv::reset()
     m_token.clear();
 }
 
-QString TestEnv::settingsPath() const { return m_dir.filePath(QStringLiteral("settings-%1.ini").arg(m_generation)); }
+QString TestEnv::settingsPath() const
+{
+    return m_dir.filePath(QStringLiteral("settings-%1.ini").arg(m_generation));
+}
 
 void TestEnv::signIn(qint64 userId)
 {
@@ -53,7 +59,10 @@ void TestEnv::signIn(qint64 userId)
             QString::fromUtf8(QJsonDocument(DevServer::publicUser(*user)).toJson(QJsonDocument::Compact)));
 }
 
-QList<ToastWidget *> TestEnv::toasts() { return ToastHost::instance().toasts(); }
+QList<ToastWidget *> TestEnv::toasts()
+{
+    return ToastHost::instance().toasts();
+}
 
 QStringList TestEnv::toastTexts()
 {

@@ -25,4 +25,7 @@ MyApp::MyApp(QWidget *parent)
     m_stack->push(createHome());
 }
 
-QWidget *MyApp::createHome() { return new LoginPage; }
+QWidget *MyApp::createHome()
+{
+    return new LoginPage;
+}

@@ -42,7 +42,10 @@ void NavigationStack::replaceAll(QWidget *screen)
     push(screen);
 }
 
-QWidget *NavigationStack::top() const { return count() ? widget(count() - 1) : nullptr; }
+QWidget *NavigationStack::top() const
+{
+    return count() ? widget(count() - 1) : nullptr;
+}
 
 NavigationStack *NavigationStack::of(QWidget *widget)
 {
@@ -53,5 +56,11 @@ NavigationStack *NavigationStack::of(QWidget *widget)
     return g_main;
 }
 
-NavigationStack *NavigationStack::main() { return g_main; }
-void NavigationStack::setMain(NavigationStack *stack) { g_main = stack; }
+NavigationStack *NavigationStack::main()
+{
+    return g_main;
+}
+void NavigationStack::setMain(NavigationStack *stack)
+{
+    g_main = stack;
+}

@@ -168,9 +168,8 @@ void ToastHost::show(const QString &message, bool success)
 {
     auto *toast = new ToastWidget(host(), message, success);
     m_toasts.append(toast);
-    connect(toast, &QObject::destroyed, this, [this] {
-        m_toasts.removeIf([](const QPointer<ToastWidget> &t) { return t.isNull(); });
-    });
+    connect(toast, &QObject::destroyed, this,
+            [this] { m_toasts.removeIf([](const QPointer<ToastWidget> &t) { return t.isNull(); }); });
 }
 
 QList<ToastWidget *> ToastHost::toasts() const
@@ -191,7 +190,10 @@ bool ToastHost::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void showAppToast(const QString &message, bool success) { ToastHost::instance().show(message, success); }
+void showAppToast(const QString &message, bool success)
+{
+    ToastHost::instance().show(message, success);
+}
 
 void showSnackBar(QWidget *context, const QString &message, bool error)
 {
@@ -204,8 +206,9 @@ void showSnackBar(QWidget *context, const QString &message, bool error)
     bar->setText(message);
     bar->setWordWrap(true);
     bar->setFont(Theme::font(14));
-    bar->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 6px; padding: 14px 18px; }")
-                           .arg(error ? Theme::rgba(Theme::errorRed) : QStringLiteral("#323232")));
+    bar->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: white; border-radius: 6px; padding: 14px 18px; }")
+            .arg(error ? Theme::rgba(Theme::errorRed) : QStringLiteral("#323232")));
     const int width = qMin(560, window->width() - 32);
     bar->setFixedWidth(qMax(120, width));
     bar->adjustSize();

@@ -36,14 +36,19 @@ void loadFonts()
             g_poppinsByWeight.insert(weight, families.first());
             if (weight == 400)
                 g_ui = families.first();
-        }
-        else if (path.contains(QLatin1String("Inter")))
+        } else if (path.contains(QLatin1String("Inter")))
             g_title = families.first();
     }
 }
 
-QString uiFamily() { return g_ui; }
-QString titleFamily() { return g_title; }
+QString uiFamily()
+{
+    return g_ui;
+}
+QString titleFamily()
+{
+    return g_title;
+}
 
 QFont font(qreal pixelSize, int weight, const QString &family)
 {

@@ -8,11 +8,11 @@ class QApplication;
 
 // Colours that carry meaning across pages.
 namespace Theme {
-inline const QColor primary{0x0F, 0x9D, 0x58};       // application primary
-inline const QColor background{0xF5, 0xF7, 0xFA};    // page background
-inline const QColor brand{0x0D, 0xAA, 0x1F};         // buttons, focused fields, settled amounts
-inline const QColor darkGreen{0x09, 0x8A, 0x18};     // emphasised amounts, success icons
-inline const QColor deepGreen{0x09, 0x65, 0x0C};     // banner gradient start
+inline const QColor primary{0x0F, 0x9D, 0x58};    // application primary
+inline const QColor background{0xF5, 0xF7, 0xFA}; // page background
+inline const QColor brand{0x0D, 0xAA, 0x1F};      // buttons, focused fields, settled amounts
+inline const QColor darkGreen{0x09, 0x8A, 0x18};  // emphasised amounts, success icons
+inline const QColor deepGreen{0x09, 0x65, 0x0C};  // banner gradient start
 inline const QColor danger{0xDC, 0x26, 0x26};
 inline const QColor blue{0x19, 0x76, 0xD2};
 inline const QColor orange{0xFF, 0x98, 0x00};
