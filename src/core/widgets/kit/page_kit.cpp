@@ -633,30 +633,43 @@ QWidget *_buildEmptyState(const IconRef &icon, const QString &title)
 QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QString &title, const QString &hint,
                           int iconSize)
 {
+    EmptyStateLook look;
+    look.iconSize = iconSize;
+    return _buildEmptyState(icon, colour, title, hint, look);
+}
+
+QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QString &title, const QString &hint,
+                          const EmptyStateLook &look)
+{
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("emptyState"));
     auto *col = new QVBoxLayout(panel);
-    col->setContentsMargins(0, 45, 0, 45);
+    col->setContentsMargins(0, look.margin, 0, look.margin);
     col->setSpacing(0);
-    const int disc = iconSize + 36;
+    const int disc = look.discSize > 0 ? look.discSize : look.iconSize + 36;
+    const QColor discColour = look.discColour.isValid() ? look.discColour : withAlpha(colour, 0.08);
     auto *img = new QLabel(panel);
     img->setFixedSize(disc, disc);
     img->setAlignment(Qt::AlignCenter);
-    img->setPixmap(icon.pixmap(colour, iconSize));
-    img->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: %2px;").arg(css(withAlpha(colour, 0.08))).arg(disc / 2));
+    img->setPixmap(icon.pixmap(colour, look.iconSize));
+    img->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(css(discColour)).arg(disc / 2));
     col->addWidget(img, 0, Qt::AlignHCenter);
     col->addSpacing(16);
-    QLabel *t = plainLabel(title, Theme::font(15, QFont::DemiBold), Theme::textDark, panel);
+    QLabel *t = plainLabel(title, Theme::font(look.titleSize, look.titleWeight), Theme::textDark, panel);
     t->setObjectName(QStringLiteral("emptyTitleLabel"));
     t->setAlignment(Qt::AlignCenter);
     col->addWidget(t);
-    col->addSpacing(5);
-    QLabel *h = plainLabel(hint, Theme::font(13), Theme::textGrey, panel);
+    col->addSpacing(look.titleGap);
+    QLabel *h = plainLabel(hint, Theme::font(look.hintSize), Theme::textGrey, panel);
     h->setObjectName(QStringLiteral("emptyHintLabel"));
     h->setAlignment(Qt::AlignCenter);
     h->setWordWrap(true);
-    col->addWidget(h);
+    if (look.hintMaxWidth > 0) {
+        h->setMaximumWidth(look.hintMaxWidth);
+        col->addWidget(h, 0, Qt::AlignHCenter);
+    } else {
+        col->addWidget(h);
+    }
     return panel;
 }
 

@@ -251,6 +251,22 @@ QWidget *_buildEmptyState(const IconRef &icon, const QString &title);
 // the title (15, semi-bold), 5 pixels, the grey hint (13), 45 above and below.
 QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QString &title, const QString &hint,
                           int iconSize = 36);
+// The hint form with a page's own sizes (the sale cart: a grey 88 disc, an 18 bold
+// title, a 13.5 hint at most 320 wide).
+struct EmptyStateLook
+{
+    int iconSize = 36;
+    int discSize = 0;  // 0: the icon plus 36
+    QColor discColour; // invalid: `colour` at 8 %
+    qreal titleSize = 15;
+    int titleWeight = QFont::DemiBold;
+    int titleGap = 5;
+    qreal hintSize = 13;
+    int hintMaxWidth = 0; // 0: the panel's width
+    int margin = 45;      // above and below
+};
+QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QString &title, const QString &hint,
+                          const EmptyStateLook &look);
 // `_buildAucunResultat`: the hint form with a red search-off icon, then 14 pixels
 // and a blue "Réinitialiser" text button (resetButton) running `reset`.
 QWidget *_buildAucunResultat(const QString &title, const QString &hint, std::function<void()> reset);

@@ -84,31 +84,22 @@ QPushButton *smallButton(const QString &label, const QColor &colour, const QStri
 
 QWidget *buildEmptyState()
 {
-    auto *box = new QWidget;
+    Kit::EmptyStateLook look;
+    look.iconSize = 40;
+    look.discSize = 88;
+    look.discColour = Theme::grey200;
+    look.titleSize = 18;
+    look.titleWeight = QFont::Bold;
+    look.titleGap = 6;
+    look.hintSize = 13.5;
+    look.hintMaxWidth = 320;
+    look.margin = 36;
+    QWidget *box = Kit::_buildEmptyState(
+        Icons::Icon::Cart, Theme::textGrey, SaleCartCard::emptyTitle(),
+        QStringLiteral("Ajoutez un ou plusieurs médicaments au panier afin de finaliser la vente."), look);
     box->setObjectName(QStringLiteral("cartEmptyState"));
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 36, 0, 36);
-    col->setSpacing(0);
-    auto *disc = new QLabel(box);
-    disc->setFixedSize(88, 88);
-    disc->setAlignment(Qt::AlignCenter);
-    disc->setPixmap(Icons::pixmap(Icons::Icon::Cart, Theme::textGrey, 40));
-    disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 44px;").arg(Theme::rgba(Theme::grey200)));
-    col->addWidget(disc, 0, Qt::AlignHCenter);
-    col->addSpacing(16);
-    QLabel *title = Kit::plainLabel(SaleCartCard::emptyTitle(), Theme::font(18, QFont::Bold), Theme::textDark, box);
-    title->setObjectName(QStringLiteral("cartEmptyTitleLabel"));
-    title->setAlignment(Qt::AlignCenter);
-    col->addWidget(title, 0, Qt::AlignHCenter);
-    col->addSpacing(6);
-    QLabel *hint =
-        Kit::plainLabel(QStringLiteral("Ajoutez un ou plusieurs médicaments au panier afin de finaliser la vente."),
-                        Theme::font(13.5), Theme::textGrey, box);
-    hint->setObjectName(QStringLiteral("cartEmptyHintLabel"));
-    hint->setAlignment(Qt::AlignCenter);
-    hint->setWordWrap(true);
-    hint->setMaximumWidth(320);
-    col->addWidget(hint, 0, Qt::AlignHCenter);
+    box->findChild<QLabel *>(QStringLiteral("emptyTitleLabel"))->setObjectName(QStringLiteral("cartEmptyTitleLabel"));
+    box->findChild<QLabel *>(QStringLiteral("emptyHintLabel"))->setObjectName(QStringLiteral("cartEmptyHintLabel"));
     return box;
 }
 
