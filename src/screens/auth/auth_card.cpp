@@ -1,6 +1,7 @@
 #include "screens/auth/auth_card.h"
 
 #include "core/widgets/navigation.h"
+#include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "screens/auth/login.h"
 
@@ -324,6 +325,35 @@ AuthButton *AuthScreen::addBackToLoginButton()
 void AuthScreen::watchKeys(QWidget *widget)
 {
     widget->installEventFilter(this);
+}
+
+QCoro::Task<bool> AuthScreen::sendRecoveryStep(RecoveryStep step)
+{
+    setLoading(true);
+    QPointer self(this);
+    std::optional<QString> failure;
+    bool ok = false;
+    try {
+        const ApiReply reply =
+            co_await Http::send(ApiRequest::post(step.path, step.headers, step.body).withOwner(this));
+        if (!self)
+            co_return false;
+        const QJsonValue value = Http::decodeJson(reply);
+        ok = reply.status == 200;
+        showAppToast(Http::messageOr(value, ok ? step.successText : step.failureText), ok);
+    } catch (const ApiError &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return false;
+    if (failure)
+        showAppToast(step.networkDetail ? QStringLiteral("Erreur réseau : ") + *failure
+                                        : QStringLiteral("Erreur réseau"),
+                     false);
+    setLoading(false);
+    co_return ok;
 }
 
 void AuthScreen::setLoading(bool loading)

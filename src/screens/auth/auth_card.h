@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/http.h"
+
+#include <QCoroTask>
 #include <QPushButton>
 #include <QWidget>
 
@@ -76,6 +79,21 @@ protected:
 
     void setLoading(bool loading);
     virtual void onEnter() = 0;
+
+    // One password-recovery request: POST, the reply decoded whatever its status,
+    // the toast of its `message` or the step's default texts, "Erreur réseau" on a
+    // failure. The loading flag is set while it runs. True on status 200 while the
+    // page is still shown.
+    struct RecoveryStep
+    {
+        QString path;
+        HeaderSet headers = HeaderSet::JsonAcceptNoToken;
+        JsonWriter body;
+        QString successText;
+        QString failureText;
+        bool networkDetail = false; // "Erreur réseau : " followed by the error's text
+    };
+    QCoro::Task<bool> sendRecoveryStep(RecoveryStep step);
 
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -33,31 +33,14 @@ QCoro::Task<> EmailPage::sendEmail()
     }
     // Trimmed once, so that the code is sent, checked and used for the same account.
     const QString email = m_emailEdit->text().trimmed();
-    setLoading(true);
     QPointer self(this);
-    std::optional<QString> failure;
-    try {
-        const ApiReply reply =
-            co_await Http::send(ApiRequest::post(QStringLiteral("forget-password"), HeaderSet::JsonTypeOnly,
-                                                 JsonWriter().add(QStringLiteral("email"), email))
-                                    .withOwner(this));
-        if (!self)
-            co_return;
-        const QJsonValue value = Http::decodeJson(reply);
-        if (reply.status == 200) {
-            showAppToast(Http::messageOr(value, QStringLiteral("Email envoyé avec succès")), true);
-            NavigationStack::of(this)->push(new OtpPage(email));
-        } else {
-            showAppToast(Http::messageOr(value, QStringLiteral("Erreur")), false);
-        }
-    } catch (const ApiError &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        showAppToast(QStringLiteral("Erreur réseau : ") + *failure, false);
-    setLoading(false);
+    RecoveryStep step{QStringLiteral("forget-password"),
+                      HeaderSet::JsonTypeOnly,
+                      JsonWriter().add(QStringLiteral("email"), email),
+                      QStringLiteral("Email envoyé avec succès"),
+                      QStringLiteral("Erreur"),
+                      true};
+    const bool sent = co_await sendRecoveryStep(std::move(step));
+    if (sent && self)
+        NavigationStack::of(this)->push(new OtpPage(email));
 }

@@ -68,31 +68,14 @@ QCoro::Task<> OtpPage::verifyOtp()
         }
         code << character;
     }
-    setLoading(true);
+    JsonWriter body;
+    body.add(QStringLiteral("email"), m_email);
+    for (int i = 0; i < code.size(); ++i)
+        body.add(QStringLiteral("nombre%1").arg(i + 1), code[i]);
     QPointer self(this);
-    bool failed = false;
-    try {
-        JsonWriter body;
-        body.add(QStringLiteral("email"), m_email);
-        for (int i = 0; i < code.size(); ++i)
-            body.add(QStringLiteral("nombre%1").arg(i + 1), code[i]);
-        const ApiReply reply = co_await Http::send(
-            ApiRequest::post(QStringLiteral("otp-verif"), HeaderSet::JsonAcceptNoToken, body).withOwner(this));
-        if (!self)
-            co_return;
-        const QJsonValue value = Http::decodeJson(reply);
-        if (reply.status == 200) {
-            showAppToast(Http::messageOr(value, QStringLiteral("Code correct")), true);
-            NavigationStack::of(this)->push(new PasswordPage(m_email));
-        } else {
-            showAppToast(Http::messageOr(value, QStringLiteral("Code incorrect")), false);
-        }
-    } catch (...) {
-        failed = true;
-    }
-    if (!self)
-        co_return;
-    if (failed)
-        showAppToast(QStringLiteral("Erreur réseau"), false);
-    setLoading(false);
+    RecoveryStep step{QStringLiteral("otp-verif"), HeaderSet::JsonAcceptNoToken, body, QStringLiteral("Code correct"),
+                      QStringLiteral("Code incorrect")};
+    const bool verified = co_await sendRecoveryStep(std::move(step));
+    if (verified && self)
+        NavigationStack::of(this)->push(new PasswordPage(m_email));
 }

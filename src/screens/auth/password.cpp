@@ -44,31 +44,12 @@ QCoro::Task<> PasswordPage::updatePassword()
         showAppToast(problem, false);
         co_return;
     }
-    setLoading(true);
     QPointer self(this);
-    bool failed = false;
-    try {
-        const ApiReply reply = co_await Http::send(
-            ApiRequest::post(
-                QStringLiteral("pasword-update"), HeaderSet::JsonAcceptNoToken,
-                JsonWriter().add(QStringLiteral("email"), m_email).add(QStringLiteral("password"), password))
-                .withOwner(this));
-        if (!self)
-            co_return;
-        const QJsonValue value = Http::decodeJson(reply);
-        if (reply.status == 200) {
-            showAppToast(Http::messageOr(value, QStringLiteral("Votre mot de passe a été réinitialisé avec succès")),
-                         true);
-            NavigationStack::of(this)->replaceAll(new LoginPage);
-        } else {
-            showAppToast(Http::messageOr(value, QStringLiteral("Erreur lors de la modification")), false);
-        }
-    } catch (...) {
-        failed = true;
-    }
-    if (!self)
-        co_return;
-    if (failed)
-        showAppToast(QStringLiteral("Erreur réseau"), false);
-    setLoading(false);
+    RecoveryStep step{QStringLiteral("pasword-update"), HeaderSet::JsonAcceptNoToken,
+                      JsonWriter().add(QStringLiteral("email"), m_email).add(QStringLiteral("password"), password),
+                      QStringLiteral("Votre mot de passe a été réinitialisé avec succès"),
+                      QStringLiteral("Erreur lors de la modification")};
+    const bool updated = co_await sendRecoveryStep(std::move(step));
+    if (updated && self)
+        NavigationStack::of(this)->replaceAll(new LoginPage);
 }
