@@ -4,6 +4,7 @@
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/theme.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
@@ -309,17 +310,29 @@ QWidget *breadTitle(const IconRef &icon, const QString &title, const QString &su
 
 QPushButton *_actionButton(const QString &label, const QColor &colour, std::function<void()> action, QWidget *parent)
 {
+    return _actionButton(label, colour, std::move(action), ActionSize::Row, parent);
+}
+
+QPushButton *_actionButton(const QString &label, const QColor &colour, std::function<void()> action, ActionSize size,
+                           QWidget *parent)
+{
+    const bool compact = size == ActionSize::Compact;
+    const int padding = compact ? 12 : 14;
     auto *b = new QPushButton(escapeMnemonic(label), parent);
-    b->setFixedHeight(38);
+    b->setFixedHeight(compact ? 30 : 38);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFont(Theme::font(13, QFont::DemiBold));
+    b->setFont(Theme::font(compact ? 12 : 13, QFont::DemiBold));
+    // The style sheet's padding is not in the size hint before the button is polished.
+    b->setMinimumWidth(QFontMetrics(b->font()).horizontalAdvance(label) + 2 * padding + 4);
     b->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                       " padding: 0 14px; }"
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %5px;"
+                       " padding: 0 %6px; }"
                        "QPushButton:hover { background: %2; }"
                        "QPushButton:pressed { background: %3; }"
                        "QPushButton:disabled { background: %4; }")
-            .arg(css(colour), css(colour.lighter(108)), css(colour.darker(112)), css(withAlpha(colour, 0.5))));
+            .arg(css(colour), css(colour.lighter(108)), css(colour.darker(112)), css(withAlpha(colour, 0.5)))
+            .arg(compact ? 7 : 8)
+            .arg(padding));
     if (action)
         QObject::connect(b, &QPushButton::clicked, b, [action = std::move(action)] { action(); });
     return b;

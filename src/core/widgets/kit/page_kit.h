@@ -135,6 +135,10 @@ QWidget *breadTitle(const IconRef &icon, const QString &title, const QString &su
 // `_actionButton`: a filled row button 38 high, radius 8, white label 13 semi-bold.
 QPushButton *_actionButton(const QString &label, const QColor &colour, std::function<void()> action,
                            QWidget *parent = nullptr);
+// Compact: 30 high, radius 7, label 12 (the buttons inside a cart line).
+enum class ActionSize { Row, Compact };
+QPushButton *_actionButton(const QString &label, const QColor &colour, std::function<void()> action, ActionSize size,
+                           QWidget *parent = nullptr);
 // The form with a leading white icon (15) and a label of 12.5 (shelves page).
 QPushButton *_actionButton(const IconRef &icon, const QString &label, const QColor &colour,
                            std::function<void()> action, QWidget *parent = nullptr);

@@ -67,18 +67,8 @@ public:
 
 QPushButton *smallButton(const QString &label, const QColor &colour, const QString &objectName)
 {
-    auto *b = new QPushButton(label);
+    QPushButton *b = Kit::_actionButton(label, colour, nullptr, Kit::ActionSize::Compact);
     b->setObjectName(objectName);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFixedHeight(30);
-    b->setFont(Theme::font(12, QFont::DemiBold));
-    // Measured here: the style sheet's padding is not in the hint before polish.
-    b->setMinimumWidth(QFontMetrics(b->font()).horizontalAdvance(label) + 28);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 7px;"
-                                    " padding: 0 12px; }"
-                                    "QPushButton:hover { background: %2; }"
-                                    "QPushButton:disabled { background: %3; }")
-                         .arg(Theme::rgba(colour), Theme::rgba(colour.darker(112)), Theme::rgba(Theme::grey300)));
     return b;
 }
 
