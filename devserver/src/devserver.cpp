@@ -3,7 +3,9 @@
 #include "routes.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
@@ -177,7 +179,26 @@ bool DevServer::loadSeed(const QString &path)
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
     if (!doc.isObject())
         return false;
-    loadSeedJson(doc.object());
+    QJsonObject seed = doc.object();
+    // Each domain may keep its tables in a file of its own beside the main seed;
+    // its top-level keys replace the main file's.
+    const QFileInfo main(path);
+    const QFileInfoList extras =
+        main.dir().entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &extra : extras) {
+        if (extra.absoluteFilePath() == main.absoluteFilePath())
+            continue;
+        QFile ef(extra.absoluteFilePath());
+        if (!ef.open(QIODevice::ReadOnly))
+            return false;
+        const QJsonDocument ed = QJsonDocument::fromJson(ef.readAll());
+        if (!ed.isObject())
+            return false;
+        const QJsonObject tables = ed.object();
+        for (auto it = tables.begin(); it != tables.end(); ++it)
+            seed.insert(it.key(), it.value());
+    }
+    loadSeedJson(seed);
     return true;
 }
 

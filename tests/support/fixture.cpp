@@ -6,6 +6,7 @@
 #include "core/widgets/notification.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QTest>
@@ -91,6 +92,17 @@ QString TestEnv::outputPath(const QString &fileName)
     QString dir = qEnvironmentVariable("MIRVOLA_TEST_OUTPUT");
     if (dir.isEmpty())
         dir = QDir::temp().filePath(QStringLiteral("mirvola-test-output"));
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(fileName);
+    const QString path = QDir(dir).filePath(fileName);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
+
+QString TestEnv::pagePath(const QString &pageClass)
+{
+    return outputPath(QStringLiteral("pages/") + pageClass + QStringLiteral(".png"));
+}
+
+QString TestEnv::documentPath(const QString &fileName)
+{
+    return outputPath(QStringLiteral("documents/") + fileName);
 }

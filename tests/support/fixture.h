@@ -38,6 +38,10 @@ public:
 
     // A folder under the build tree for pictures a person may review.
     static QString outputPath(const QString &fileName);
+    // test-output/pages/<PageClass>.png: every page of the shell rendered once with demo data.
+    static QString pagePath(const QString &pageClass);
+    // test-output/documents/<file>: every document a test produces, kept for review.
+    static QString documentPath(const QString &fileName);
 
 private:
     std::unique_ptr<DevServer> m_server;
