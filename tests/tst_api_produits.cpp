@@ -5,8 +5,10 @@
 #include "services/api_produits.h"
 #include "support/fixture.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTest>
 #include <memory>
 
@@ -598,6 +600,127 @@ private slots:
             QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
             QCOMPARE(out->value.toString(), text);
         }
+    }
+
+    // The stand-in server answers as the catalogue relies on.
+    void serverLists()
+    {
+        auto page = std::make_shared<Outcome>();
+        launch(ApiProduitsService().listeProduits(1, QString()), page);
+        QTRY_VERIFY(page->done);
+        const ProductPageEnvelope env1 = ProductPageEnvelope::read(page->value);
+        QCOMPARE(env1.data.size(), 10);
+        QCOMPARE(env1.currentPage, 1);
+        QCOMPARE(env1.lastPage, 3);
+        for (const QJsonValue &p : env1.data)
+            QVERIFY(p[QStringLiteral("rayon")][QStringLiteral("rayons")].isString());
+
+        const auto search = [](const QString &text) {
+            auto out = std::make_shared<Outcome>();
+            launch(ApiProduitsService().listeProduits(1, text), out);
+            return out;
+        };
+        auto found = search(QStringLiteral("paracétamol"));
+        QTRY_VERIFY(found->done);
+        QCOMPARE(ProductPageEnvelope::read(found->value).data.size(), 2);
+        QCOMPARE(ProductPageEnvelope::read(found->value).lastPage, 1);
+    }
+
+    // The feeds select products as a real server would: by expiry date and stock.
+    void serverFeeds_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<int>("rule"); // 0 expired, 1 out of stock, 2 expiring within six months
+        QTest::newRow("expired") << Call::TousPerimes << 0;
+        QTest::newRow("out of stock") << Call::TousRupture << 1;
+        QTest::newRow("expiring") << Call::TousPeremption << 2;
+    }
+    void serverFeeds()
+    {
+        QFETCH(Call, call);
+        QFETCH(int, rule);
+        const QDate today = QDate::currentDate();
+        const auto keeps = [&](const QJsonObject &p) {
+            const QDate exp = QDate::fromString(p.value(QStringLiteral("date_peremption")).toString(), Qt::ISODate);
+            if (rule == 0)
+                return exp < today;
+            if (rule == 1)
+                return p.value(QStringLiteral("quantite")).toDouble() <= 0;
+            return exp >= today && exp <= today.addMonths(6);
+        };
+        QSet<int> expected;
+        for (const QJsonValue &p : env->server().table(QStringLiteral("produits")))
+            if (keeps(p.toObject()))
+                expected.insert(p[QStringLiteral("id")].toInt());
+        QVERIFY(!expected.isEmpty()); // the demo data has products of every kind
+        const auto out = run(call);
+        QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
+        QSet<int> got;
+        QString previousDate;
+        for (const QJsonValue &p : out->value.toArray()) {
+            got.insert(p[QStringLiteral("id")].toInt());
+            QVERIFY(p.toObject().contains(QStringLiteral("rayon")));
+            if (rule != 1) { // expiry lists read soonest first
+                QVERIFY(p[QStringLiteral("date_peremption")].toString() >= previousDate);
+                previousDate = p[QStringLiteral("date_peremption")].toString();
+            }
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(run(Call::TousLesProduits)->value.toArray().size(), 30);
+        const QJsonArray sellers = run(Call::TousVendus)->value.toArray();
+        QVERIFY(!sellers.isEmpty());
+        for (const char *key : {"rayons", "designation", "quantite", "montant_total"})
+            QVERIFY(sellers.at(0).toObject().contains(QLatin1String(key)));
+    }
+
+    void serverProductLifecycle()
+    {
+        const auto write = [](QCoro::Task<QString> task) {
+            auto out = std::make_shared<Outcome>();
+            launch(std::move(task), out);
+            return out;
+        };
+        ProductPayload p = payload();
+        auto created = write(ApiProduitsService().newProduits(p));
+        QTRY_VERIFY(created->done);
+        QCOMPARE(created->value.toString(), QStringLiteral("Produit enregistré avec succès"));
+        const QJsonArray all = env->server().table(QStringLiteral("produits"));
+        const QJsonObject stored = all.last().toObject();
+        QCOMPARE(stored.value(QStringLiteral("designation")).toString(), QStringLiteral("PARACÉTAMOL 1G"));
+        QCOMPARE(stored.value(QStringLiteral("prix_public")).toDouble(), 700.0);
+        const qint64 id = stored.value(QStringLiteral("id")).toInteger();
+
+        auto twice = write(ApiProduitsService().newProduits(p));
+        QTRY_VERIFY(twice->done);
+        QCOMPARE(twice->error, QStringLiteral("Ce produit existe déjà."));
+
+        p.rayonId = 42;
+        auto badShelf = write(ApiProduitsService().updateProduit(id, p));
+        QTRY_VERIFY(badShelf->done);
+        QCOMPARE(badShelf->error, QStringLiteral("Le rayon sélectionné est invalide."));
+        p.rayonId = 4;
+        p.quantite = 7;
+        auto updated = write(ApiProduitsService().updateProduit(id, p));
+        QTRY_VERIFY(updated->done);
+        QCOMPARE(updated->value.toString(), QStringLiteral("Produit modifié avec succès"));
+        QCOMPARE(env->server().findById(QStringLiteral("produits"), id)->value(QStringLiteral("quantite")).toInt(), 7);
+
+        auto removed = write(ApiProduitsService().deleteProduit(id));
+        QTRY_VERIFY(removed->done);
+        QCOMPARE(removed->value.toString(), QStringLiteral("Produit supprimé avec succès"));
+        QVERIFY(!env->server().findById(QStringLiteral("produits"), id));
+        auto again = write(ApiProduitsService().deleteProduit(id));
+        QTRY_VERIFY(again->done);
+        QCOMPARE(again->error, QStringLiteral("Produit introuvable"));
+    }
+
+    void serverShelves()
+    {
+        const auto out = run(Call::ListeRayon);
+        QCOMPARE(out->value.toArray().size(), 7);
+        QCOMPARE(out->value.toArray().at(0)[QStringLiteral("rayons")].toString(), QStringLiteral("ANTIBIOTIQUES"));
+        env->server().revokeTokens();
+        QCOMPARE(run(Call::ListeRayon)->error, QStringLiteral("Non autorisé"));
     }
 
     void envelope_data()
