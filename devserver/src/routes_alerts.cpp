@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <functional>
 
-// The stock alert lists: expiring, expired and out-of-stock products (paging under
-// `meta`), best sellers and most searched (paging at the top level), the
-// withdrawal of expired stock, and the shelf writes.
+// The most searched products (paging at the top level), the withdrawal of
+// expired stock, and the shelf writes.
 namespace {
 
 const QString kProducts = QStringLiteral("produits");
@@ -28,28 +27,6 @@ int pageOf(const DevServer::Context &ctx)
     bool ok = false;
     const qint64 page = ctx.request.query(QStringLiteral("page")).trimmed().toLongLong(&ok);
     return ok ? int(std::clamp<qint64>(page, 1, 1000000)) : 1;
-}
-
-QJsonValue shelfOf(const DevServer &server, const QJsonObject &product)
-{
-    const QJsonValue id = product.value(QStringLiteral("rayon_id"));
-    if (!id.isDouble())
-        return QJsonValue::Null;
-    const auto shelf = server.findById(kShelves, id.toInteger());
-    return shelf ? QJsonValue(*shelf) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonObject withShelf(const DevServer &server, QJsonObject product)
-{
-    product.insert(QStringLiteral("rayon"), shelfOf(server, product));
-    product.remove(QStringLiteral("recherches"));
-    return product;
-}
-
-bool matches(const QJsonObject &product, const QString &search)
-{
-    return search.isEmpty() ||
-           product.value(QStringLiteral("designation")).toString().contains(search, Qt::CaseInsensitive);
 }
 
 struct Slice
@@ -71,30 +48,6 @@ Slice slice(const QList<QJsonObject> &rows, int page)
     return s;
 }
 
-QList<QJsonObject> selectProducts(const DevServer &server, const std::function<bool(const QJsonObject &)> &keep,
-                                  const QString &search = QString())
-{
-    QList<QJsonObject> rows;
-    for (const QJsonValue &v : server.table(kProducts)) {
-        const QJsonObject p = v.toObject();
-        if (keep(p) && matches(p, search))
-            rows.append(withShelf(server, p));
-    }
-    return rows;
-}
-
-DevReply metaPage(const QList<QJsonObject> &rows, int page)
-{
-    const Slice s = slice(rows, page);
-    return DevReply::json(QJsonObject{
-        {QStringLiteral("data"), s.data},
-        {QStringLiteral("meta"), QJsonObject{{QStringLiteral("current_page"), s.page},
-                                             {QStringLiteral("last_page"), s.lastPage},
-                                             {QStringLiteral("per_page"), kPageSize},
-                                             {QStringLiteral("total"), s.total}}},
-    });
-}
-
 DevReply topLevelPage(const QList<QJsonObject> &rows, int page)
 {
     const Slice s = slice(rows, page);
@@ -103,50 +56,6 @@ DevReply topLevelPage(const QList<QJsonObject> &rows, int page)
                                       {QStringLiteral("last_page"), s.lastPage},
                                       {QStringLiteral("per_page"), kPageSize},
                                       {QStringLiteral("total"), s.total}});
-}
-
-QJsonArray toArray(const QList<QJsonObject> &rows)
-{
-    QJsonArray a;
-    for (const QJsonObject &o : rows)
-        a.append(o);
-    return a;
-}
-
-// Sold quantities and amounts per product over the confirmed sales, best first.
-QList<QJsonObject> bestSellers(const DevServer &server, const QString &search)
-{
-    QMap<qint64, QPair<double, double>> sold; // quantity, amount
-    for (const QJsonValue &v : server.table(QStringLiteral("ventes"))) {
-        const QJsonObject sale = v.toObject();
-        if (sale.value(QStringLiteral("statut")).toString() == QLatin1String("attente"))
-            continue;
-        for (const QJsonValue &l : sale.value(QStringLiteral("ligne_vente")).toArray()) {
-            const QJsonObject line = l.toObject();
-            const qint64 id = line.value(QStringLiteral("produit_id")).toInteger();
-            const double q = num(line.value(QStringLiteral("quantite")));
-            sold[id].first += q;
-            sold[id].second += q * num(line.value(QStringLiteral("prix_public")));
-        }
-    }
-    QList<QJsonObject> rows;
-    for (auto it = sold.cbegin(); it != sold.cend(); ++it) {
-        const auto product = server.findById(kProducts, it.key());
-        if (!product || !matches(*product, search))
-            continue;
-        const QJsonValue shelf = shelfOf(server, *product);
-        rows.append(QJsonObject{
-            {QStringLiteral("produit_id"), it.key()},
-            {QStringLiteral("rayons"), shelf.isObject() ? shelf[QStringLiteral("rayons")] : QJsonValue::Null},
-            {QStringLiteral("designation"), product->value(QStringLiteral("designation"))},
-            {QStringLiteral("quantite"), qRound64(it.value().first)},
-            {QStringLiteral("montant_total"), qRound64(it.value().second)},
-        });
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return a.value(QStringLiteral("quantite")).toDouble() > b.value(QStringLiteral("quantite")).toDouble();
-    });
-    return rows;
 }
 
 QList<QJsonObject> mostSearched(const DevServer &server)
@@ -192,47 +101,9 @@ bool shelfNameTaken(const DevServer &server, const QString &name, qint64 exceptI
 void registerAlertRoutes(DevServer &server)
 {
     using Ctx = DevServer::Context;
-    const auto search = [](const Ctx &ctx) { return ctx.request.query(QStringLiteral("search")).trimmed(); };
 
-    server.route("GET", QStringLiteral("produits-peremption-v02"), [&server, search](Ctx &ctx) {
-        const QDate today = QDate::currentDate();
-        return metaPage(selectProducts(
-                            server, [today](const QJsonObject &p) { return StockRules::isExpiring(p, today); },
-                            search(ctx)),
-                        pageOf(ctx));
-    });
-    server.route("GET", QStringLiteral("produits-perimes-v02"), [&server, search](Ctx &ctx) {
-        const QDate today = QDate::currentDate();
-        return metaPage(selectProducts(
-                            server, [today](const QJsonObject &p) { return StockRules::isExpired(p, today); },
-                            search(ctx)),
-                        pageOf(ctx));
-    });
-    server.route("GET", QStringLiteral("produits-rupture-v02"), [&server, search](Ctx &ctx) {
-        return metaPage(selectProducts(server, &StockRules::isOutOfStock, search(ctx)), pageOf(ctx));
-    });
-    server.route("GET", QStringLiteral("produits-plus-vendus-v02"), [&server, search](Ctx &ctx) {
-        return topLevelPage(bestSellers(server, search(ctx)), pageOf(ctx));
-    });
     server.route("GET", QStringLiteral("produits-plus-vus"),
                  [&server](Ctx &ctx) { return topLevelPage(mostSearched(server), pageOf(ctx)); });
-
-    // The spreadsheet feeds of the alert lists: every matching product, unpaged.
-    server.route("GET", QStringLiteral("produits-peremption-excel"), [&server](Ctx &) {
-        const QDate today = QDate::currentDate();
-        return DevReply::json(toArray(
-            selectProducts(server, [today](const QJsonObject &p) { return StockRules::isExpiring(p, today); })));
-    });
-    server.route("GET", QStringLiteral("produits-perimes-excel"), [&server](Ctx &) {
-        const QDate today = QDate::currentDate();
-        return DevReply::json(toArray(
-            selectProducts(server, [today](const QJsonObject &p) { return StockRules::isExpired(p, today); })));
-    });
-    server.route("GET", QStringLiteral("produits-rupture-excel"), [&server](Ctx &) {
-        return DevReply::json(toArray(selectProducts(server, &StockRules::isOutOfStock)));
-    });
-    server.route("GET", QStringLiteral("produits-vendus-excel"),
-                 [&server](Ctx &) { return DevReply::json(toArray(bestSellers(server, QString()))); });
 
     // Withdrawal: every expired product leaves the stock, shown or not.
     server.route("GET", QStringLiteral("perimes-all"), [&server](Ctx &) {

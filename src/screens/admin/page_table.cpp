@@ -2,6 +2,7 @@
 
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/admin/produits/rayon_page.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 
 namespace PageTable {
@@ -15,7 +16,7 @@ const QList<Entry> &entries()
         {QStringLiteral("En rupture"), QStringLiteral("RupturePage"), nullptr},
         {QStringLiteral("Péremption"), QStringLiteral("PeremptionPage"), nullptr},
         {QStringLiteral("Plus vendus"), QStringLiteral("ProduitPlusVendu"), nullptr},
-        {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), nullptr},
+        {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), &make<RayonPage>},
         {QStringLiteral("Liste des clients"), QStringLiteral("ClientsPage"), nullptr},
         {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), nullptr},
         {QStringLiteral("Compte client"), QStringLiteral("ClientComptePage"), nullptr},
