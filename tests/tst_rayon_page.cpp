@@ -129,8 +129,8 @@ private slots:
 
         // A later success, then a failing reload after a change.
         env->server().clearOverrides();
-        QTest::keyClicks(field(), "vitamines");
-        QCOMPARE(field()->text(), QStringLiteral("VITAMINES")); // capitals as typed
+        QTest::keyClicks(field(), "hygiene");
+        QCOMPARE(field()->text(), QStringLiteral("HYGIENE")); // capitals as typed
         QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
         QTRY_VERIFY(tableShown());
         env->server().setOverride("GET", "rayons", DevOverride{500, "{}"});
@@ -147,16 +147,16 @@ private slots:
     {
         openPage();
         const int before = shelfCount();
-        QTest::keyClicks(field(), "  vitamines ");
+        QTest::keyClicks(field(), "  hygiene ");
         QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Rayon enregistré avec succès"), true));
         const auto posts = env->server().requestsTo("POST", "rayons-store");
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().jsonKeys(), QStringList{"rayons"});
-        QCOMPARE(posts.first().json()["rayons"].toString(), QStringLiteral("VITAMINES"));
+        QCOMPARE(posts.first().json()["rayons"].toString(), QStringLiteral("HYGIENE"));
         QCOMPARE(field()->text(), QString());
         QTRY_COMPARE(table()->rowCount(), before + 1);
-        QVERIFY(names().contains(QStringLiteral("VITAMINES")));
+        QVERIFY(names().contains(QStringLiteral("HYGIENE")));
         QCOMPARE(chip()->text(), QString::number(before + 1));
     }
 

@@ -91,6 +91,8 @@ RayonPage::RayonPage(QWidget *parent)
     m_countChip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 14px;"
                                               " padding: 4px 14px; font-weight: 700; }")
                                    .arg(Theme::rgba(Qt::white, 0.2)));
+    m_countChip->setAlignment(Qt::AlignCenter);
+    m_countChip->setMinimumSize(48, 30);
     m_countChip->hide();
     col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Warehouse, QStringLiteral("Gestion des rayons"),
                                                    QStringLiteral("Organisation de l'espace de vente"), m_countChip)));
@@ -155,6 +157,7 @@ RayonPage::RayonPage(QWidget *parent)
     m_table->horizontalHeader()->setFixedHeight(48);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->setColumnWidth(0, 70);
     m_table->setColumnWidth(1, 140);
     m_table->setColumnWidth(2, 320);
