@@ -1,8 +1,8 @@
 // Spreadsheet exports of the product lists: the workbook read back with openpyxl,
 // the button's flow and toasts, and an export that outlives its page.
+#include "core/widgets/save_document.h"
 #include "documents/product_sheet.h"
 #include "screens/admin/produits/product_export.h"
-#include "screens/admin/produits/spreadsheet_save.h"
 #include "support/fixture.h"
 
 #include <QDir>
@@ -69,6 +69,7 @@ private slots:
             env->reset();
         env->signIn();
         TestEnv::closeToasts();
+        SaveFileDialog::resetSeam();
     }
 
     // The cells as the sheet's rules give them (counts truncated, as decision 4 reads them).
@@ -156,7 +157,7 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("Exporter Excel"));
         const QString path = TestEnv::documentPath(QStringLiteral("liste_produits_2000.xlsx"));
         QFile::remove(path);
-        setNextSpreadsheetPath(path);
+        SaveFileDialog::setNextFileName(path);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(button->text(), QStringLiteral("Exportation..."));
         QVERIFY(!button->isEnabled());
@@ -164,6 +165,11 @@ private slots:
         QCOMPARE(button->text(), QStringLiteral("Exporter Excel"));
         QVERIFY(button->isEnabled());
         QCOMPARE(env->server().countTo("GET", "produits-excel"), 1);
+        const SaveFileDialog::Request asked = SaveFileDialog::requests().last();
+        QCOMPARE(asked.title, QStringLiteral("Enregistrer la liste des produits"));
+        QCOMPARE(asked.extension, QStringLiteral("xlsx"));
+        QVERIFY2(QRegularExpression("^liste_produits_\\d{8}_\\d{4}\\.xlsx$").match(asked.suggestedName).hasMatch(),
+                 qPrintable(asked.suggestedName));
 
         const QJsonObject book = readBack(path);
         QCOMPARE(book.value("sheets").toArray(), QJsonArray{"Produits"});
@@ -211,7 +217,10 @@ private slots:
         auto *button = new ProductExporter(ProductExports::rupture(), &page);
         const QString path = TestEnv::documentPath(QStringLiteral("jamais.xlsx"));
         QFile::remove(path);
-        setNextSpreadsheetPath(cancel ? std::nullopt : std::optional<QString>(path));
+        if (cancel)
+            SaveFileDialog::setNextCancel();
+        else
+            SaveFileDialog::setNextFileName(path);
         button->click();
         QTRY_VERIFY(button->isEnabled());
         QCOMPARE(button->text(), QStringLiteral("Exporter Excel"));
@@ -220,8 +229,7 @@ private slots:
         else
             QVERIFY2(TestEnv::hasToast(toast, success), qPrintable(TestEnv::toastTexts().join(" | ")));
         QVERIFY(!QFile::exists(path));
-        setNextSpreadsheetPath(std::nullopt); // no seam answer left behind
-        QVERIFY(!saveSpreadsheetAs(nullptr, {}, {}, {}));
+        QCOMPARE(SaveFileDialog::requests().size(), cancel ? 1 : 0); // a failed feed opens no dialog
     }
 
     // A name typed without an extension is saved as typed.
@@ -231,7 +239,7 @@ private slots:
         auto *button = new ProductExporter(ProductExports::perimes(), &page);
         const QString path = TestEnv::documentPath(QStringLiteral("stock"));
         QFile::remove(path);
-        setNextSpreadsheetPath(path);
+        SaveFileDialog::setNextFileName(path);
         button->click();
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("3 produits exportés avec succès"), true));
         QVERIFY(QFile::exists(path));
@@ -250,7 +258,7 @@ private slots:
         page->show();
         const QString path = TestEnv::documentPath(QStringLiteral("apres_fermeture.xlsx"));
         QFile::remove(path);
-        setNextSpreadsheetPath(path);
+        SaveFileDialog::setNextFileName(path);
         button->click();
         QTRY_COMPARE(env->server().countTo("GET", "produits-peremption-excel"), 1);
         delete page; // the page goes while the feed is on its way

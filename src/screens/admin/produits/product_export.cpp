@@ -2,9 +2,9 @@
 
 #include "core/api_error.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/save_document.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/produits/produits_icons.h"
-#include "screens/admin/produits/spreadsheet_save.h"
 #include "services/api_produits.h"
 
 #include <QApplication>
@@ -84,8 +84,7 @@ public:
             }
             const QByteArray bytes = ProductSheet::build(m_variant.kind, rows);
             const QString name = ProductSheet::suggestedName(m_variant.prefix);
-            QWidget *parent = m_page ? m_page->window() : QApplication::activeWindow();
-            saved = saveSpreadsheetAs(parent, bytes, name, ProductExports::dialogTitle());
+            saved = saveSpreadsheetAs(bytes, name, ProductExports::dialogTitle());
         } catch (const ApiError &e) {
             failure = e.displayText();
         } catch (const std::exception &e) {
