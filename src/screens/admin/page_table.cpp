@@ -2,6 +2,7 @@
 
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/admin/produits/most_searched.h"
 #include "screens/admin/produits/rayon_page.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 
@@ -53,7 +54,8 @@ const Entry &home(int index)
 {
     static const QList<Entry> homes = {
         {QStringLiteral("Tableau de bord"), QStringLiteral("DashboardPage"), &make<DashboardPage>},
-        {QStringLiteral("Produits les plus recherchés"), QStringLiteral("MostSearchedMedicamentsScreen"), nullptr},
+        {QStringLiteral("Produits les plus recherchés"), QStringLiteral("MostSearchedMedicamentsScreen"),
+         &make<MostSearchedMedicamentsScreen>},
     };
     return homes.at(qBound(0, index, int(homes.size()) - 1));
 }
