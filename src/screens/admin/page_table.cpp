@@ -3,6 +3,7 @@
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
 #include "screens/admin/produits/most_searched.h"
+#include "screens/admin/produits/produit_plus_vendu.h"
 #include "screens/admin/produits/rayon_page.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 
@@ -16,7 +17,7 @@ const QList<Entry> &entries()
         {QStringLiteral("Périmés"), QStringLiteral("PerimesPage"), nullptr},
         {QStringLiteral("En rupture"), QStringLiteral("RupturePage"), nullptr},
         {QStringLiteral("Péremption"), QStringLiteral("PeremptionPage"), nullptr},
-        {QStringLiteral("Plus vendus"), QStringLiteral("ProduitPlusVendu"), nullptr},
+        {QStringLiteral("Plus vendus"), QStringLiteral("ProduitPlusVendu"), &make<ProduitPlusVendu>},
         {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), &make<RayonPage>},
         {QStringLiteral("Liste des clients"), QStringLiteral("ClientsPage"), nullptr},
         {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), nullptr},
