@@ -2,6 +2,7 @@
 
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/admin/produits/produits.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 
 namespace PageTable {
@@ -10,7 +11,7 @@ const QList<Entry> &entries()
 {
     // A page replaces its placeholder by naming its factory here: make<ProduitsPage>.
     static const QList<Entry> table = {
-        {QStringLiteral("Liste"), QStringLiteral("ProduitsPage"), nullptr},
+        {QStringLiteral("Liste"), QStringLiteral("ProduitsPage"), &make<ProduitsPage>},
         {QStringLiteral("Périmés"), QStringLiteral("PerimesPage"), nullptr},
         {QStringLiteral("En rupture"), QStringLiteral("RupturePage"), nullptr},
         {QStringLiteral("Péremption"), QStringLiteral("PeremptionPage"), nullptr},
