@@ -105,7 +105,7 @@ void openpyxlExport(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(xlsxExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(xlsxExport)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(openpyxlExport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char **argv)
