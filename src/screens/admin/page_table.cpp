@@ -4,6 +4,7 @@
 #include "screens/admin/placeholder_page.h"
 #include "screens/admin/produits/most_searched.h"
 #include "screens/admin/produits/produit_plus_vendu.h"
+#include "screens/admin/produits/produits.h"
 #include "screens/admin/produits/rayon_page.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 
@@ -13,7 +14,7 @@ const QList<Entry> &entries()
 {
     // A page replaces its placeholder by naming its factory here: make<ProduitsPage>.
     static const QList<Entry> table = {
-        {QStringLiteral("Liste"), QStringLiteral("ProduitsPage"), nullptr},
+        {QStringLiteral("Liste"), QStringLiteral("ProduitsPage"), &make<ProduitsPage>},
         {QStringLiteral("Périmés"), QStringLiteral("PerimesPage"), nullptr},
         {QStringLiteral("En rupture"), QStringLiteral("RupturePage"), nullptr},
         {QStringLiteral("Péremption"), QStringLiteral("PeremptionPage"), nullptr},
