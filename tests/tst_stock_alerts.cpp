@@ -2,10 +2,16 @@
 // search and pager, what a failed load leaves, and what each page does of its own.
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/notification.h"
+#include "screens/admin/produits/peremption_page.h"
+#include "screens/admin/produits/perimes_page.h"
 #include "screens/admin/produits/produit_plus_vendu.h"
+#include "screens/admin/produits/rupture_page.h"
 #include "support/fixture.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +36,15 @@ struct PageCase
 
 QList<PageCase> pageCases()
 {
+    const QStringList productHeaders{"N°", "RAYONS", "DESIGNATIONS", "QTE", "PRIX PUBLIC", "PRIX CESSION",
+                                     "DATE PEREMPTION", "ACTIONS"};
     return {
+        {QStringLiteral("PeremptionPage"), [] { return new PeremptionPage; }, QStringLiteral("produits-peremption-v02"),
+         productHeaders},
+        {QStringLiteral("PerimesPage"), [] { return new PerimesPage; }, QStringLiteral("produits-perimes-v02"),
+         productHeaders},
+        {QStringLiteral("RupturePage"), [] { return new RupturePage; }, QStringLiteral("produits-rupture-v02"),
+         {"N°", "RAYONS", "DESIGNATIONS", "PRIX PUBLIC", "PRIX CESSION", "DATE PEREMPTION", "ACTIONS"}},
         {QStringLiteral("ProduitPlusVendu"), [] { return new ProduitPlusVendu; },
          QStringLiteral("produits-plus-vendus-v02"),
          {"N°", "RAYONS", "DESIGNATIONS", "QTE", "MONTANT"}},
@@ -159,6 +173,145 @@ private slots:
         QTRY_VERIFY(frame()->findChild<QPushButton *>("page2Button"));
         QTest::mouseClick(frame()->findChild<QPushButton *>("page2Button"), Qt::LeftButton);
         QTRY_COMPARE(env->server().requestsTo("GET", path).last().rawQuery, QStringLiteral("page=2&search=a%26b"));
+    }
+
+    // The server selects the rows: each list holds exactly the products its rule names.
+    void eachListHoldsWhatTheServerSelects_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<QList<qint64>>("ids");
+        // In the demo seed: three products past their date with stock left, four with none.
+        QTest::newRow("expired") << Factory([] { return new PerimesPage; }) << QList<qint64>{8, 12, 26};
+        QTest::newRow("out of stock") << Factory([] { return new RupturePage; }) << QList<qint64>{4, 10, 20, 29};
+    }
+    void eachListHoldsWhatTheServerSelects()
+    {
+        QFETCH(Factory, make);
+        QFETCH(QList<qint64>, ids);
+        open(make);
+        QStringList shown, expected;
+        for (int r = 0; r < model()->rowCount(); ++r)
+            shown << cell(r, 2);
+        for (qint64 id : ids)
+            expected << env->server().findById("produits", id)->value("designation").toString();
+        shown.sort();
+        expected.sort();
+        QCOMPARE(shown, expected);
+    }
+
+    // Lists without an empty panel show the heading row alone and the pager.
+    void emptyListsShowTheirHeadingOrPanel_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("expiring") << Factory([] { return new PeremptionPage; }) << "produits-peremption-v02"
+                                  << "tablePanel";
+        QTest::newRow("out of stock") << Factory([] { return new RupturePage; }) << "produits-rupture-v02"
+                                      << "tablePanel";
+        QTest::newRow("expired") << Factory([] { return new PerimesPage; }) << "produits-perimes-v02"
+                                 << "emptyPanel";
+    }
+    void emptyListsShowTheirHeadingOrPanel()
+    {
+        QFETCH(Factory, make);
+        QFETCH(QString, path);
+        QFETCH(QString, panel);
+        env->server().setOverride("GET", path,
+                                  DevOverride{200, R"({"meta":{"current_page":1,"last_page":1}})"});
+        open(make);
+        QCOMPARE(visiblePanel(), panel);
+        QCOMPARE(model()->rowCount(), 0);
+    }
+
+    // A failed load of a product list keeps the loading bars, says nothing; typing tries again.
+    void productListFailuresKeepTheBars_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("expiring") << Factory([] { return new PeremptionPage; }) << "produits-peremption-v02";
+        QTest::newRow("expired") << Factory([] { return new PerimesPage; }) << "produits-perimes-v02";
+        QTest::newRow("out of stock") << Factory([] { return new RupturePage; }) << "produits-rupture-v02";
+    }
+    void productListFailuresKeepTheBars()
+    {
+        QFETCH(Factory, make);
+        QFETCH(QString, path);
+        env->server().setOverride("GET", path, DevOverride{500, R"({"message":"panne"})"});
+        open(make, false);
+        QTRY_COMPARE(env->server().countTo("GET", path), 1);
+        QTRY_VERIFY(!frame()->lastError().isEmpty());
+        QCOMPARE(visiblePanel(), QStringLiteral("loadingPanel"));
+        env->server().clearOverrides();
+        search(QStringLiteral("a"));
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("tablePanel"));
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+
+    void expiredCountChipAndBadge()
+    {
+        open([] { return new PerimesPage; });
+        auto *chip = page->findChild<QLabel *>("countChipLabel");
+        QVERIFY(chip);
+        QTRY_COMPARE(chip->text(), QString::number(model()->rowCount()));
+        QVERIFY(chip->isVisibleTo(page));
+        auto *badge = frame()->cellWidget(0, 6)->findChild<QLabel *>("expiryBadgeLabel");
+        QVERIFY(badge);
+        QVERIFY(QDate::fromString(badge->text(), Qt::ISODate) < QDate::currentDate());
+    }
+
+    // The withdrawal goes out once, only after its confirmation; then the list is empty.
+    void withdrawalOfExpiredStock()
+    {
+        open([] { return new PerimesPage; });
+        QVERIFY(model()->rowCount() > 0);
+        auto *perimes = qobject_cast<PerimesPage *>(page.data());
+        auto confirmDialog = [] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); };
+
+        QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
+        QTRY_VERIFY(confirmDialog());
+        bool asked = false;
+        for (QLabel *l : confirmDialog()->findChildren<QLabel *>())
+            asked = asked || l->text() == PerimesPage::retraitQuestion();
+        QVERIFY(asked);
+        confirmDialog()->findChild<QPushButton *>("annulerButton")->click();
+        QTRY_VERIFY(!confirmDialog());
+        QCOMPARE(env->server().countTo("GET", "perimes-all"), 0);
+
+        env->server().setOverride("GET", "perimes-all",
+                                  DevOverride{200, R"({"message":"3 produits retirés"})", "application/json", 200,
+                                              false, 1});
+        QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
+        QTRY_VERIFY(confirmDialog());
+        confirmDialog()->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_VERIFY(!perimes->retirerButton()->isEnabled()); // held while it runs
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("3 produits retirés"), true));
+        QTRY_VERIFY(perimes->retirerButton()->isEnabled());
+        QCOMPARE(env->server().countTo("GET", "perimes-all"), 1);
+        // The override answered without withdrawing: do it for real now.
+        env->server().clearRequests();
+        QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
+        QTRY_VERIFY(confirmDialog());
+        confirmDialog()->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_COMPARE(env->server().countTo("GET", "perimes-all"), 1);
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("emptyPanel"));
+        QCOMPARE(env->server().requestsTo("GET", "produits-perimes-v02").last().rawQuery,
+                 QStringLiteral("page=1&search="));
+    }
+
+    void failedWithdrawalReportsAndKeepsTheList()
+    {
+        open([] { return new PerimesPage; });
+        const int rows = model()->rowCount();
+        env->server().setOverride("GET", "perimes-all", DevOverride{500, "{}"});
+        auto *perimes = qobject_cast<PerimesPage *>(page.data());
+        QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QApplication::activeModalWidget()->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Erreur serveur"), false));
+        QCOMPARE(env->server().countTo("GET", "perimes-all"), 1);
+        QCOMPARE(env->server().countTo("GET", "produits-perimes-v02"), 1);
+        QCOMPARE(model()->rowCount(), rows);
     }
 
     void bestSellersRankAndAmounts()

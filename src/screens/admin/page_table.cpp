@@ -3,9 +3,12 @@
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
 #include "screens/admin/produits/most_searched.h"
+#include "screens/admin/produits/peremption_page.h"
+#include "screens/admin/produits/perimes_page.h"
 #include "screens/admin/produits/produit_plus_vendu.h"
 #include "screens/admin/produits/produits.h"
 #include "screens/admin/produits/rayon_page.h"
+#include "screens/admin/produits/rupture_page.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 
 namespace PageTable {
@@ -15,9 +18,9 @@ const QList<Entry> &entries()
     // A page replaces its placeholder by naming its factory here: make<ProduitsPage>.
     static const QList<Entry> table = {
         {QStringLiteral("Liste"), QStringLiteral("ProduitsPage"), &make<ProduitsPage>},
-        {QStringLiteral("Périmés"), QStringLiteral("PerimesPage"), nullptr},
-        {QStringLiteral("En rupture"), QStringLiteral("RupturePage"), nullptr},
-        {QStringLiteral("Péremption"), QStringLiteral("PeremptionPage"), nullptr},
+        {QStringLiteral("Périmés"), QStringLiteral("PerimesPage"), &make<PerimesPage>},
+        {QStringLiteral("En rupture"), QStringLiteral("RupturePage"), &make<RupturePage>},
+        {QStringLiteral("Péremption"), QStringLiteral("PeremptionPage"), &make<PeremptionPage>},
         {QStringLiteral("Plus vendus"), QStringLiteral("ProduitPlusVendu"), &make<ProduitPlusVendu>},
         {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), &make<RayonPage>},
         {QStringLiteral("Liste des clients"), QStringLiteral("ClientsPage"), nullptr},

@@ -36,6 +36,15 @@ Kit::PagedListConfig baseConfig(ListRequest request)
     return c;
 }
 
+Kit::ListColumn numberColumn(bool grey)
+{
+    if (grey)
+        return Kit::ListColumn::number();
+    Kit::ListColumn c = Kit::ListColumn::number();
+    c.text = [](const Kit::ListRow &r) { return Kit::ListCell(QString::number(r.number)); };
+    return c;
+}
+
 Kit::ListColumn shelfColumn(bool pill, int width)
 {
     if (!pill)

@@ -24,6 +24,8 @@ using ListRequest = QCoro::Task<QJsonObject> (ApiProduitsService::*)(int, QStrin
 Kit::PagedListConfig baseConfig(ListRequest request);
 
 // Cells, by column. `plain` cells are in the body style only.
+// N°: the row's position on the page, grey or in the body style.
+Kit::ListColumn numberColumn(bool grey);
 Kit::ListColumn shelfColumn(bool pill, int width = 170);
 Kit::ListColumn designationColumn(const QString &header, bool semiBold, int width = 0);
 Kit::ListColumn quantiteColumn(int width = 80);

@@ -4,6 +4,7 @@
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/produits/product_export.h"
+#include "screens/admin/produits/product_list.h"
 #include "services/api_produits.h"
 
 #include <QLabel>
@@ -48,7 +49,7 @@ Kit::PagedListConfig ProduitPlusVendu::config()
         return panel;
     };
     c.columns = {
-        Kit::ListColumn::textColumn(QStringLiteral("N°"), 60, nullptr),
+        ProductList::numberColumn(false),
         Kit::ListColumn::textColumn(QStringLiteral("RAYONS"), 200,
                                     [](const QJsonObject &r) { return textOf(r, "rayons"); }),
         Kit::ListColumn::textColumn(QStringLiteral("DESIGNATIONS"), 0,
@@ -59,8 +60,6 @@ Kit::PagedListConfig ProduitPlusVendu::config()
             return Format::readAmount(r.value(QStringLiteral("montant_total")));
         }),
     };
-    // The plain N°: the row's position, in the body style.
-    c.columns[0].text = [](const Kit::ListRow &row) { return Kit::ListCell(QString::number(row.number)); };
     return c;
 }
 
