@@ -6,4 +6,6 @@ void registerAllRoutes(DevServer &server)
     registerShellRoutes(server);
     registerSalesRoutes(server);
     registerCartRoutes(server);
+    registerAlertRoutes(server);
+    registerProduitsRoutes(server);
 }
