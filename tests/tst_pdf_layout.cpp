@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Pdf;
@@ -69,8 +70,9 @@ void TestPdfLayout::tableFlow()
     for (int r = 0; r < rows; ++r)
         table->addRow({{QString::number(r + 1), TextStyle{}, {}}, {text.join('\n'), TextStyle{}, {}}});
     doc.add(table);
-    const QString path = save(
-        doc.render(), QStringLiteral("layout-%1.pdf").arg(QTest::currentDataTag()).replace(' ', '-').replace(':', '-'));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                            .replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("-"));
+    const QString path = save(doc.render(), QStringLiteral("layout-%1.pdf").arg(tag));
     QCOMPARE(doc.pageCount(), pages);
     const QStringList texts = PdfText::pages(path);
     QCOMPARE(texts.size(), pages);
