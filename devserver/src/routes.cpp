@@ -8,4 +8,5 @@ void registerAllRoutes(DevServer &server)
     registerCartRoutes(server);
     registerAlertRoutes(server);
     registerProduitsRoutes(server);
+    registerListRoutes(server);
 }

@@ -10,3 +10,4 @@ void registerSalesRoutes(DevServer &server); // sales lists, journal, closing, r
 void registerCartRoutes(DevServer &server);  // produits-ventes-02, paniers*, ventes-store
 void registerAlertRoutes(DevServer &server); // produits-plus-vus, perimes-all, shelf writes
 void registerProduitsRoutes(DevServer &server); // product lists and feeds, product writes, rayons
+void registerListRoutes(DevServer &server);  // mode-paiements, ventes-payer
