@@ -36,6 +36,7 @@ private slots:
     void tableFlow_data();
     void tableFlow();
     void spacesAreWordGaps();
+    void charactersOutsideTheFace();
 };
 
 void TestPdfLayout::tableFlow_data()
@@ -89,6 +90,18 @@ void TestPdfLayout::spacesAreWordGaps()
     doc.add(text(QString::fromUtf16(u"Montant\u202F1\u202F500"), TextStyle{12}));
     const QString path = save(doc.render(), QStringLiteral("layout-spaces.pdf"));
     QVERIFY(PdfText::all(path).contains(QStringLiteral("Montant 1 500")));
+}
+
+void TestPdfLayout::charactersOutsideTheFace()
+{
+    // A character the embedded face lacks goes through Qt's fallback; the rest of the line still prints.
+    Document doc;
+    doc.add(
+        text(QString::fromUtf16(u"Avant \u6F22\u5B57 après Łódź €"), TextStyle{12, false, Qt::black, 0, Align::Right}));
+    const QString path = save(doc.render(), QStringLiteral("layout-fallback.pdf"));
+    QCOMPARE(doc.pageCount(), 1);
+    const QString t = PdfText::all(path);
+    QVERIFY2(t.contains(QStringLiteral("Avant")) && t.contains(QStringLiteral("après Łódź €")), qPrintable(t));
 }
 
 QTEST_MAIN(TestPdfLayout)
