@@ -414,6 +414,22 @@ private slots:
         d->close();
     }
 
+    void shelvesArriveLater()
+    {
+        auto *d = new ProductDialog(ProductDialog::Mode::Create, 0, ProductFormValues(), std::nullopt, page->host(),
+                                    page->widget.get());
+        d->open();
+        QTRY_VERIFY(d->isVisible());
+        auto *combo = d->findChild<QComboBox *>("categorieCombo");
+        QVERIFY(!combo->isVisible());
+        QVERIFY(d->findChild<QWidget *>("shelfSpinner")->isVisible());
+        d->setShelves(shelves());
+        QVERIFY(combo->isVisible());
+        QVERIFY(!d->findChild<QWidget *>("shelfSpinner")->isVisible());
+        QCOMPARE(combo->currentIndex(), -1);
+        d->close();
+    }
+
     void layoutByWidth()
     {
         QCOMPARE(ProductDialog::fieldWidth(844), 268);
@@ -422,6 +438,12 @@ private slots:
         ProductDialog *d = open(ProductDialog::Mode::Edit, row());
         QTRY_VERIFY(d->isVisible());
         QCOMPARE(d->findChild<QWidget *>("productDialogPanel")->width(), ProductDialog::kMaxWidth);
+        // Three fields a row: "Catégorie", "Désignation" and "Prix Cession" side by side.
+        const auto top = [d](const char *name) {
+            return d->findChild<QWidget *>(QString::fromLatin1(name))->mapTo(d, QPoint(0, 0)).y();
+        };
+        QTRY_COMPARE(top("designationEdit"), top("prixCessionEdit"));
+        QVERIFY(top("prixPublicEdit") > top("prixCessionEdit"));
         d->close();
     }
 };

@@ -170,6 +170,10 @@ private slots:
         QCOMPARE(field("prixPublicEdit")->text(), QStringLiteral("826"));
         QTest::keyClicks(field("quantiteEdit"), "40");
         QTest::keyClicks(field("qrcodeEdit"), "QR-77");
+        // Three fields a row once the dialog has its window's width.
+        QTRY_COMPARE(field("designationEdit")->mapTo(dialog(), QPoint(0, 0)).y(),
+                     field("prixCessionEdit")->mapTo(dialog(), QPoint(0, 0)).y());
+        dialog()->grab().save(TestEnv::outputPath(QStringLiteral("dialogs/ProductDialog.png")));
 
         // "Quitter" keeps what was typed with the page.
         dialog()->findChild<QPushButton *>("quitterButton")->click();

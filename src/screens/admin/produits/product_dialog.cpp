@@ -259,6 +259,7 @@ ProductDialog::ProductDialog(Mode mode, qint64 productId, const ProductFormValue
     buttons->addWidget(m_submit);
     body->addLayout(buttons);
 
+    m_scroll->viewport()->installEventFilter(this);
     if (QWidget *w = page ? page->window() : nullptr)
         w->installEventFilter(this);
     fitToWindow();
@@ -278,6 +279,7 @@ void ProductDialog::buildFields(const ProductFormValues &values)
     Kit::_modalFieldDecoration(m_shelfCombo);
     m_shelfCombo->setVisible(false);
     auto *spinner = new QProgressBar(shelfHolder);
+    m_shelfSpinner = spinner;
     spinner->setObjectName(QStringLiteral("shelfSpinner"));
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
@@ -344,8 +346,7 @@ void ProductDialog::setShelves(const QJsonArray &shelves)
     // A shelf id that no shelf carries selects nothing, and is still the product's.
     m_shelfCombo->setCurrentIndex(current);
     m_shelfCombo->setVisible(true);
-    if (auto *spinner = findChild<QProgressBar *>(QStringLiteral("shelfSpinner")))
-        spinner->setVisible(false);
+    m_shelfSpinner->setVisible(false);
 }
 
 int ProductDialog::fieldWidth(int available)
@@ -548,6 +549,11 @@ void ProductDialog::showEvent(QShowEvent *event)
 
 bool ProductDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_scroll->viewport()) {
+        if (event->type() == QEvent::Resize)
+            layoutFields();
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
         fitToWindow();
     return QDialog::eventFilter(watched, event);

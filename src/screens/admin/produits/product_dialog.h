@@ -116,6 +116,7 @@ private:
     QGridLayout *m_grid = nullptr;
     QList<QWidget *> m_fieldBoxes;
     QComboBox *m_shelfCombo = nullptr;
+    QWidget *m_shelfSpinner = nullptr;
     QLineEdit *m_designation = nullptr;
     QLineEdit *m_prixCession = nullptr;
     QLineEdit *m_prixPublic = nullptr;
