@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollArea>
 #include <QPainterPath>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
@@ -993,6 +994,29 @@ QWidget *_buildTotalRow(const QString &label, const QString &value, bool isBold,
     h->addStretch(1);
     h->addWidget(v);
     return row;
+}
+
+QVBoxLayout *scrollingPage(QWidget *page, const QColor &background)
+{
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, background);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("pageContent"));
+    content->setAutoFillBackground(true);
+    content->setPalette(pal);
+    scroll->setWidget(content);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(0);
+    return column;
 }
 
 } // namespace Kit

@@ -360,4 +360,8 @@ QWidget *_buildTotalRow(const QString &label, const QString &value, bool isBold 
 // A QLabel for server text: always plain text.
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent = nullptr);
 
+// The page skeleton: the whole page scrolls vertically (pageScroll) on the given
+// background with 20 pixels of margin; returns the column the page fills.
+QVBoxLayout *scrollingPage(QWidget *page, const QColor &background);
+
 } // namespace Kit

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -48,20 +47,7 @@ MostSearchedMedicamentsScreen::MostSearchedMedicamentsScreen(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("mostSearchedPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("mostSearchedContent"));
-    content->setStyleSheet(
-        QStringLiteral("QWidget#mostSearchedContent { background: %1; }").arg(Theme::rgba(Theme::background)));
-    scroll->setWidget(content);
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(0);
+    QVBoxLayout *col = Kit::scrollingPage(this, Theme::background);
 
     col->addWidget(Kit::_cardBread(Kit::breadTitle(Kit::KitIcon::Search,
                                                    QStringLiteral("Les Médicaments les plus recherchés dans votre ville")),

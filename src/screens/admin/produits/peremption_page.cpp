@@ -5,14 +5,10 @@
 #include "screens/admin/produits/product_list.h"
 #include "services/api_produits.h"
 
-#include <QVBoxLayout>
-
 PeremptionPage::PeremptionPage(QWidget *parent)
-    : QWidget(parent)
+    : ProductListPage(parent)
 {
     setObjectName(QStringLiteral("peremptionPage"));
-    m_actions = new ProductRowActions(this);
-
     Kit::PagedListConfig config = ProductList::baseConfig(&ApiProduitsService::listeProduitPeremption);
     config.icon = Icons::Icon::Clock;
     config.title = QStringLiteral("Produits en cours de péremption");
@@ -29,18 +25,11 @@ PeremptionPage::PeremptionPage(QWidget *parent)
         ProductList::prixPublicColumn(),
         ProductList::prixCessionColumn(false),
         ProductList::dateColumn(QStringLiteral("DATE PEREMPTION")),
-        m_actions->actionsColumn(),
+        actions()->actionsColumn(),
     };
 
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    m_list = new Kit::PagedListFrame(std::move(config), this);
-    col->addWidget(m_list);
-    m_actions->setFrame(m_list);
-    m_exporter = new ProductExporter(ProductExports::peremption(), this);
-    m_list->addToolbarWidget(m_exporter);
+    mount(std::move(config), ProductExports::peremption());
 
-    // Shelves and page 1 at once, waiting for neither.
-    m_actions->loadRayons();
-    m_list->loadProduits();
+    actions()->loadRayons();
+    list()->loadProduits();
 }

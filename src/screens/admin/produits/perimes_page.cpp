@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -39,11 +38,9 @@ Kit::ListColumn expiredDateColumn()
 } // namespace
 
 PerimesPage::PerimesPage(QWidget *parent)
-    : QWidget(parent)
+    : ProductListPage(parent)
 {
     setObjectName(QStringLiteral("perimesPage"));
-    m_actions = new ProductRowActions(this);
-
     Kit::PagedListConfig config = ProductList::baseConfig(&ApiProduitsService::listeProduitPerimes);
     config.icon = Icons::Icon::Warning;
     config.title = QStringLiteral("Produits périmés");
@@ -67,14 +64,8 @@ PerimesPage::PerimesPage(QWidget *parent)
         ProductList::prixPublicColumn(),
         ProductList::prixCessionColumn(false),
         expiredDateColumn(),
-        m_actions->actionsColumn(),
+        actions()->actionsColumn(),
     };
-
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    m_list = new Kit::PagedListFrame(std::move(config), this);
-    col->addWidget(m_list);
-    m_actions->setFrame(m_list);
 
     m_retirer = new QPushButton(Kit::IconRef(Kit::KitIcon::Trash).icon(Qt::white, 18),
                                 QStringLiteral("Retirer du stock"), this);
@@ -87,12 +78,10 @@ PerimesPage::PerimesPage(QWidget *parent)
                                             "QPushButton:disabled { background: %2; }")
                                  .arg(Theme::rgba(Theme::danger), Theme::rgba(Theme::danger, 0.5)));
     connect(m_retirer, &QPushButton::clicked, this, &PerimesPage::_confirmRetrait);
-    m_list->addToolbarWidget(m_retirer);
-    m_exporter = new ProductExporter(ProductExports::perimes(), this);
-    m_list->addToolbarWidget(m_exporter);
+    mount(std::move(config), ProductExports::perimes(), m_retirer);
 
-    m_list->loadProduits();
-    m_actions->loadRayons();
+    list()->loadProduits();
+    actions()->loadRayons();
 }
 
 void PerimesPage::_confirmRetrait()
@@ -117,7 +106,7 @@ QCoro::Task<> PerimesPage::retirer()
             co_return;
         m_retirer->setEnabled(true);
         showAppToast(message, true);
-        co_await m_list->reload(1);
+        co_await list()->reload(1);
     } catch (const ApiError &e) {
         if (!self)
             co_return;

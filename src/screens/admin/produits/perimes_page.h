@@ -1,26 +1,19 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QWidget>
+#include "screens/admin/produits/product_list.h"
 
-class ProductExporter;
-class ProductRowActions;
+#include <QCoroTask>
+
 class QPushButton;
-namespace Kit {
-class PagedListFrame;
-}
 
 // Products whose expiry date has passed, page by page, and the withdrawal of every
 // expired product from the stock.
-class PerimesPage : public QWidget
+class PerimesPage : public ProductListPage
 {
     Q_OBJECT
 public:
     explicit PerimesPage(QWidget *parent = nullptr);
 
-    Kit::PagedListFrame *list() const { return m_list; }
-    ProductRowActions *actions() const { return m_actions; }
-    ProductExporter *exporter() const { return m_exporter; }
     QPushButton *retirerButton() const { return m_retirer; }
 
     // The confirmation says what the request does: it withdraws every expired
@@ -36,8 +29,5 @@ public:
 private:
     QCoro::Task<> retirer();
 
-    ProductRowActions *m_actions;
-    Kit::PagedListFrame *m_list;
-    ProductExporter *m_exporter;
     QPushButton *m_retirer;
 };

@@ -1,15 +1,19 @@
 #include "screens/admin/produits/product_list.h"
 
+#include "screens/admin/produits/product_export.h"
+
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/sales.h"
+#include "screens/admin/produits/product_export.h"
 #include "services/api_produits.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace ProductList {
 
@@ -254,4 +258,24 @@ QCoro::Task<> ProductRowActions::_deleteProduit(qint64 id)
         QCoro::Task<> reload = m_frame->reload(1); // not waited for
         Q_UNUSED(reload);
     }
+}
+
+ProductListPage::ProductListPage(QWidget *parent)
+    : QWidget(parent)
+    , m_actions(new ProductRowActions(this))
+{
+}
+
+void ProductListPage::mount(Kit::PagedListConfig config, const ProductExportVariant &exportVariant,
+                            QWidget *beforeExport)
+{
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    m_list = new Kit::PagedListFrame(std::move(config), this);
+    col->addWidget(m_list);
+    m_actions->setFrame(m_list);
+    if (beforeExport)
+        m_list->addToolbarWidget(beforeExport);
+    m_exporter = new ProductExporter(exportVariant, this);
+    m_list->addToolbarWidget(m_exporter);
 }

@@ -8,9 +8,12 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <optional>
 
 class ApiProduitsService;
+class ProductExporter;
+struct ProductExportVariant;
 
 // The product lists (catalogue, expiring, expired, out of stock) as configurations
 // of the one paged-list frame, and the row actions they share.
@@ -79,4 +82,27 @@ private:
     QPointer<Kit::PagedListFrame> m_frame;
     std::optional<QJsonArray> m_shelves;
     QPointer<ProductDialog> m_dialog;
+};
+
+// A page made of one product list: the frame, its row actions and its export
+// button after the search field. The page configures the frame, with the
+// actions column from `actions()`, then mounts it.
+class ProductListPage : public QWidget
+{
+    Q_OBJECT
+public:
+    Kit::PagedListFrame *list() const { return m_list; }
+    ProductRowActions *actions() const { return m_actions; }
+    ProductExporter *exporter() const { return m_exporter; }
+
+protected:
+    explicit ProductListPage(QWidget *parent = nullptr);
+    // `beforeExport`: a toolbar button of the page's own, between the search and the export.
+    void mount(Kit::PagedListConfig config, const ProductExportVariant &exportVariant,
+               QWidget *beforeExport = nullptr);
+
+private:
+    ProductRowActions *m_actions;
+    Kit::PagedListFrame *m_list = nullptr;
+    ProductExporter *m_exporter = nullptr;
 };

@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -71,21 +70,9 @@ RayonPage::RayonPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("rayonPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("rayonContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#rayonContent { background: %1; }").arg(Theme::rgba(Theme::background)));
-    scroll->setWidget(content);
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(0);
+    QVBoxLayout *col = Kit::scrollingPage(this, Theme::background);
 
-    m_countChip = new QLabel(content);
+    m_countChip = new QLabel(this);
     m_countChip->setObjectName(QStringLiteral("countChipLabel"));
     m_countChip->setTextFormat(Qt::PlainText);
     m_countChip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 14px;"

@@ -5,14 +5,10 @@
 #include "screens/admin/produits/product_list.h"
 #include "services/api_produits.h"
 
-#include <QVBoxLayout>
-
 RupturePage::RupturePage(QWidget *parent)
-    : QWidget(parent)
+    : ProductListPage(parent)
 {
     setObjectName(QStringLiteral("rupturePage"));
-    m_actions = new ProductRowActions(this);
-
     Kit::PagedListConfig config = ProductList::baseConfig(&ApiProduitsService::listeProduitRupture);
     config.icon = Icons::Icon::CartOff;
     config.title = QStringLiteral("Produits en rupture");
@@ -30,17 +26,11 @@ RupturePage::RupturePage(QWidget *parent)
         ProductList::prixPublicColumn(),
         ProductList::prixCessionColumn(false),
         ProductList::dateColumn(QStringLiteral("DATE PEREMPTION")),
-        m_actions->actionsColumn(),
+        actions()->actionsColumn(),
     };
 
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    m_list = new Kit::PagedListFrame(std::move(config), this);
-    col->addWidget(m_list);
-    m_actions->setFrame(m_list);
-    m_exporter = new ProductExporter(ProductExports::rupture(), this);
-    m_list->addToolbarWidget(m_exporter);
+    mount(std::move(config), ProductExports::rupture());
 
-    m_actions->loadRayons();
-    m_list->loadProduits();
+    actions()->loadRayons();
+    list()->loadProduits();
 }
