@@ -2,6 +2,7 @@
 
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/admin/stocks/nouvelle_commande.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 
 namespace PageTable {
@@ -26,7 +27,7 @@ const QList<Entry> &entries()
         {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), nullptr},
         {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), nullptr},
         {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), nullptr},
-        {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), nullptr},
+        {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), &make<NouvelleCommandePage>},
         {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"), nullptr},
         {QStringLiteral("Commandes valider"), QStringLiteral("CommandeValider"), nullptr},
         {QStringLiteral("Commandes en attentes"), QStringLiteral("CommandeAttentePage"), nullptr},
