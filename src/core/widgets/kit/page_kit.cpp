@@ -562,7 +562,7 @@ ConfirmDialog::ConfirmDialog(const ConfirmOptions &options, std::function<void()
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto *annuler = new QPushButton(QStringLiteral("Annuler"), this);
+    auto *annuler = new QPushButton(options.cancelLabel, this);
     annuler->setObjectName(QStringLiteral("annulerButton"));
     annuler->setFixedHeight(45);
     annuler->setCursor(Qt::PointingHandCursor);
