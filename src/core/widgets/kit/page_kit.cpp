@@ -921,6 +921,8 @@ AmountChip::AmountChip(const QString &text, const QColor &colour, QWidget *paren
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, colour);
     setPalette(pal);
+    // Inside a styled ancestor (the list tables) the palette alone is not kept.
+    setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour.name(QColor::HexArgb)));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
