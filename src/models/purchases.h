@@ -81,16 +81,3 @@ QJsonArray lines(const QJsonObject &order);
 // `reglement_fournisseurs`; none when it is not an array.
 std::optional<QJsonArray> settlements(const QJsonObject &order);
 } // namespace PurchaseOrder
-
-// A `Settlement` of `reglement_fournisseurs`.
-namespace SupplierSettlement {
-// "prenom nom" of `user`, each part empty when missing.
-QString userName(const QJsonObject &settlement);
-QString matricule(const QJsonObject &settlement);
-QString avatar(const QJsonObject &settlement);
-QString modeLabel(const QJsonObject &settlement);
-QString libelle(const QJsonObject &settlement);
-double montant(const QJsonObject &settlement);
-// `created_at` as dd/MM/yyyy, the date written in the text; "-" when it cannot be read.
-QString date(const QJsonObject &settlement);
-} // namespace SupplierSettlement

@@ -20,6 +20,12 @@ public:
     // `message` or "Erreur serveur".
     QCoro::Task<QString> deletePaniersStocks(qint64 lineId);
 
+    // POST commandes-confirmer-v02/<id>, no body / DELETE commandes-delete-v02/<id>:
+    // success on status 200 whatever the body. Fail with "Token non trouvé" (kind
+    // Token, nothing sent), the reply's `message` on another status, or `failure`.
+    QCoro::Task<> confirmerCommande(qint64 id, QString failure);
+    QCoro::Task<> supprimerCommande(qint64 id, QString failure);
+
     // The text a 200 removal without `message` succeeds with.
     static QString deletePaniersDefault() { return QStringLiteral("Produit retiré du panier"); }
 

@@ -2,6 +2,8 @@
 
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/admin/stocks/commande_attente.h"
+#include "screens/admin/stocks/historique_commande.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 
@@ -28,9 +30,10 @@ const QList<Entry> &entries()
         {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), nullptr},
         {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), nullptr},
         {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), &make<NouvelleCommandePage>},
-        {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"), nullptr},
-        {QStringLiteral("Commandes valider"), QStringLiteral("CommandeValider"), nullptr},
-        {QStringLiteral("Commandes en attentes"), QStringLiteral("CommandeAttentePage"), nullptr},
+        {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"),
+         &make<HistoriqueCommandePage>},
+        {QStringLiteral("Commandes valider"), QStringLiteral("CommandeValider"), &make<CommandeValider>},
+        {QStringLiteral("Commandes en attentes"), QStringLiteral("CommandeAttentePage"), &make<CommandeAttentePage>},
         {QStringLiteral("Commandes réglées"), QStringLiteral("CommandeRegler"), nullptr},
         {QStringLiteral("Commandes non réglées"), QStringLiteral("CommandeNonRegler"), nullptr},
         {QStringLiteral("Liste des fournisseurs"), QStringLiteral("FournisseursPage"), nullptr},
