@@ -6,5 +6,6 @@ void registerAllRoutes(DevServer &server)
     registerShellRoutes(server);
     registerSalesRoutes(server);
     registerCartRoutes(server);
+    registerListRoutes(server);
     registerStocksRoutes(server);
 }

@@ -8,4 +8,5 @@ void registerAuthRoutes(DevServer &server);  // auth, forget-password, otp-verif
 void registerShellRoutes(DevServer &server); // ma-pharmacies, dashboard, avatar
 void registerSalesRoutes(DevServer &server); // sales lists, journal, closing, returns, modes
 void registerCartRoutes(DevServer &server);  // produits-ventes-02, paniers*, ventes-store
-void registerStocksRoutes(DevServer &server); // fournisseurs, purchase cart and orders, mode-paiements
+void registerListRoutes(DevServer &server);  // mode-paiements, ventes-payer
+void registerStocksRoutes(DevServer &server); // fournisseurs, purchase cart and orders, their lists and payments

@@ -432,10 +432,6 @@ DevReply storeOrder(DevServer &server, const DevServer::Context &ctx)
 
 void registerStocksRoutes(DevServer &server)
 {
-    // The settlement dialogs load the modes without any header.
-    server.route(
-        "GET", QStringLiteral("mode-paiements"),
-        [&server](DevServer::Context &) { return DevReply::json(server.table(QStringLiteral("modes"))); }, false);
     server.route("GET", QStringLiteral("fournisseurs"),
                  [&server](DevServer::Context &) { return DevReply::json(server.table(kSuppliers)); });
     server.route("GET", QStringLiteral("produits-commandes-02"),

@@ -16,7 +16,6 @@
 
 class QHBoxLayout;
 class QLineEdit;
-class QStackedWidget;
 class QTableView;
 class QTimer;
 class QVBoxLayout;
@@ -174,6 +173,8 @@ public:
     int lastPage() const { return m_last; }
     bool isLoading() const { return m_loading; }
     QTableView *table() const { return m_table; }
+    // The panel shown: loadingPanel, emptyPanel, failureLabel or tablePanel.
+    QWidget *visiblePanel() const { return m_visible; }
     // The widget of a widget cell, for tests and for a page's busy buttons.
     QWidget *cellWidget(int row, int column) const;
 
@@ -184,7 +185,11 @@ signals:
     void loaded();
     void loadFailed();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitTableHeight();
     void onSearchEdited();
     void showState();
     void fillTable();
@@ -204,7 +209,8 @@ private:
     QLineEdit *m_search = nullptr;
     QTimer *m_searchTimer = nullptr;
     QLabel *m_countChip = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    QWidget *m_stack = nullptr;
+    QWidget *m_visible = nullptr;
     QWidget *m_loadingPanel = nullptr;
     QWidget *m_emptyPanel = nullptr;
     QLabel *m_failurePanel = nullptr;
