@@ -3,6 +3,8 @@
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
 #include "screens/admin/stocks/commande_attente.h"
+#include "screens/admin/stocks/commande_non_regler.h"
+#include "screens/admin/stocks/commande_regler.h"
 #include "screens/admin/stocks/historique_commande.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
@@ -37,8 +39,8 @@ const QList<Entry> &entries()
          &make<HistoriqueCommandePage>},
         {QStringLiteral("Commandes valider"), QStringLiteral("CommandeValider"), &make<CommandeValider>},
         {QStringLiteral("Commandes en attentes"), QStringLiteral("CommandeAttentePage"), &make<CommandeAttentePage>},
-        {QStringLiteral("Commandes réglées"), QStringLiteral("CommandeRegler"), nullptr},
-        {QStringLiteral("Commandes non réglées"), QStringLiteral("CommandeNonRegler"), nullptr},
+        {QStringLiteral("Commandes réglées"), QStringLiteral("CommandeRegler"), &make<CommandeRegler>},
+        {QStringLiteral("Commandes non réglées"), QStringLiteral("CommandeNonRegler"), &make<CommandeNonRegler>},
         {QStringLiteral("Liste des fournisseurs"), QStringLiteral("FournisseursPage"), nullptr},
         {QStringLiteral("Factures fournisseurs"), QStringLiteral("FournisseursHistoriquePage"), nullptr},
         {QStringLiteral("Compte Fournisseur"), QStringLiteral("FournisseursComptePage"), nullptr},
