@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -111,10 +110,7 @@ private:
                 return r;
         return -1;
     }
-    QString visiblePanel() const
-    {
-        return frame()->findChild<QStackedWidget *>("listStack")->currentWidget()->objectName();
-    }
+    QString visiblePanel() const { return frame()->visiblePanel()->objectName(); }
     QDialog *confirmDialog() const
     {
         QDialog *d = nullptr;
