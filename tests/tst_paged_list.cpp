@@ -13,7 +13,6 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -80,10 +79,7 @@ private:
     int finished = 0;
 
     QList<RecordedRequest> loads() const { return env->server().requestsTo("GET", kPath); }
-    QString visiblePanel() const
-    {
-        return frame->findChild<QStackedWidget *>("listStack")->currentWidget()->objectName();
-    }
+    QString visiblePanel() const { return frame->visiblePanel()->objectName(); }
 
     void open(const PagedListConfig &config, bool waitLoaded = true)
     {

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -79,7 +78,7 @@ private:
         QTRY_VERIFY(list->hasLoaded() && !list->isLoading());
     }
 
-    QString panel() const { return list->findChild<QStackedWidget *>("listStack")->currentWidget()->objectName(); }
+    QString panel() const { return list->visiblePanel()->objectName(); }
     QString cell(int row, int column) const { return list->table()->model()->index(row, column).data().toString(); }
     template <class T> T *inCell(int row, int column, const char *name) const
     {

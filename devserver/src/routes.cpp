@@ -9,4 +9,5 @@ void registerAllRoutes(DevServer &server)
     registerAlertRoutes(server);
     registerProduitsRoutes(server);
     registerListRoutes(server);
+    registerStocksRoutes(server);
 }

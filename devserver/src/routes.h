@@ -11,3 +11,4 @@ void registerCartRoutes(DevServer &server);  // produits-ventes-02, paniers*, ve
 void registerAlertRoutes(DevServer &server); // produits-plus-vus, perimes-all, shelf writes
 void registerProduitsRoutes(DevServer &server); // product lists and feeds, product writes, rayons
 void registerListRoutes(DevServer &server);  // mode-paiements, ventes-payer
+void registerStocksRoutes(DevServer &server); // fournisseurs, purchase cart and orders, their lists and payments

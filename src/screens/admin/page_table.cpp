@@ -9,6 +9,11 @@
 #include "screens/admin/produits/produits.h"
 #include "screens/admin/produits/rayon_page.h"
 #include "screens/admin/produits/rupture_page.h"
+#include "screens/admin/stocks/commande_attente.h"
+#include "screens/admin/stocks/commande_non_regler.h"
+#include "screens/admin/stocks/commande_regler.h"
+#include "screens/admin/stocks/historique_commande.h"
+#include "screens/admin/stocks/nouvelle_commande.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 #include "screens/admin/ventes/vente_attente.h"
 #include "screens/admin/ventes/vente_non_regler.h"
@@ -36,12 +41,13 @@ const QList<Entry> &entries()
         {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), &make<VenteRegler>},
         {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), &make<VenteNonRegler>},
         {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), nullptr},
-        {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), nullptr},
-        {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"), nullptr},
-        {QStringLiteral("Commandes valider"), QStringLiteral("CommandeValider"), nullptr},
-        {QStringLiteral("Commandes en attentes"), QStringLiteral("CommandeAttentePage"), nullptr},
-        {QStringLiteral("Commandes réglées"), QStringLiteral("CommandeRegler"), nullptr},
-        {QStringLiteral("Commandes non réglées"), QStringLiteral("CommandeNonRegler"), nullptr},
+        {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), &make<NouvelleCommandePage>},
+        {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"),
+         &make<HistoriqueCommandePage>},
+        {QStringLiteral("Commandes valider"), QStringLiteral("CommandeValider"), &make<CommandeValider>},
+        {QStringLiteral("Commandes en attentes"), QStringLiteral("CommandeAttentePage"), &make<CommandeAttentePage>},
+        {QStringLiteral("Commandes réglées"), QStringLiteral("CommandeRegler"), &make<CommandeRegler>},
+        {QStringLiteral("Commandes non réglées"), QStringLiteral("CommandeNonRegler"), &make<CommandeNonRegler>},
         {QStringLiteral("Liste des fournisseurs"), QStringLiteral("FournisseursPage"), nullptr},
         {QStringLiteral("Factures fournisseurs"), QStringLiteral("FournisseursHistoriquePage"), nullptr},
         {QStringLiteral("Compte Fournisseur"), QStringLiteral("FournisseursComptePage"), nullptr},

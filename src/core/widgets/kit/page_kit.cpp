@@ -563,7 +563,7 @@ ConfirmDialog::ConfirmDialog(const ConfirmOptions &options, std::function<void()
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto *annuler = new QPushButton(QStringLiteral("Annuler"), this);
+    auto *annuler = new QPushButton(options.cancelLabel, this);
     annuler->setObjectName(QStringLiteral("annulerButton"));
     annuler->setFixedHeight(45);
     annuler->setCursor(Qt::PointingHandCursor);
@@ -922,6 +922,8 @@ AmountChip::AmountChip(const QString &text, const QColor &colour, QWidget *paren
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, colour);
     setPalette(pal);
+    // Inside a styled ancestor (the list tables) the palette alone is not kept.
+    setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour.name(QColor::HexArgb)));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -224,8 +224,9 @@ struct ConfirmOptions
     IconRef icon = Icons::Icon::Warning;
     QColor colour = QColor(0xDC, 0x26, 0x26);
     QString confirmLabel = QStringLiteral("Supprimer");
-    int iconSize = 40;              // the shelves page: 36
-    bool lightCancelBorder = false; // the shelves page
+    QString cancelLabel = QStringLiteral("Annuler"); // pending orders' deletion: "Retour"
+    int iconSize = 40;                               // the shelves page: 36
+    bool lightCancelBorder = false;                  // the shelves page
 };
 
 class ConfirmDialog : public QDialog

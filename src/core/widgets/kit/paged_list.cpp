@@ -15,7 +15,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -363,20 +362,25 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     }
 
     // Loading, empty, failure and table panels.
-    m_stack = new QStackedWidget;
+    // Panels in a column, one shown at a time: the column takes the height of the
+    // panel shown and the card's full width.
+    m_stack = new QWidget;
     m_stack->setObjectName(QStringLiteral("listStack"));
+    auto *stackCol = new QVBoxLayout(m_stack);
+    stackCol->setContentsMargins(0, 0, 0, 0);
+    stackCol->setSpacing(0);
     m_loadingPanel = m_config.loadingPanel ? m_config.loadingPanel() : _tableSkeletonLoader();
     m_loadingPanel->setObjectName(QStringLiteral("loadingPanel"));
-    m_stack->addWidget(m_loadingPanel);
+    stackCol->addWidget(m_loadingPanel);
     m_emptyPanel =
         m_config.emptyPanel ? m_config.emptyPanel() : _buildEmptyState(Icons::Icon::Inbox, m_config.emptyTitle);
     m_emptyPanel->setObjectName(QStringLiteral("emptyPanel"));
-    m_stack->addWidget(m_emptyPanel);
+    stackCol->addWidget(m_emptyPanel);
     m_failurePanel = plainLabel(m_config.failureText, Theme::font(14), Theme::danger);
     m_failurePanel->setObjectName(QStringLiteral("failureLabel"));
     m_failurePanel->setAlignment(Qt::AlignCenter);
     m_failurePanel->setContentsMargins(0, 40, 0, 40);
-    m_stack->addWidget(m_failurePanel);
+    stackCol->addWidget(m_failurePanel);
 
     m_tablePanel = new QWidget;
     m_tablePanel->setObjectName(QStringLiteral("tablePanel"));
@@ -414,7 +418,11 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
                                        " padding: 0 %3px; }")
                             .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::textGrey))
                             .arg(kCellPadding));
-    m_table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"));
+    // A palette, not a style sheet: a sheet here would reach the cell widgets and
+    // drop the colours their labels carry in their palettes.
+    QPalette tablePal = m_table->palette();
+    tablePal.setColor(QPalette::Base, Qt::white);
+    m_table->setPalette(tablePal);
     int minWidth = 0;
     for (int c = 0; c < m_config.columns.size(); ++c) {
         const int w = m_config.columns.at(c).width;
@@ -434,7 +442,7 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     m_pager = _buildPagination(
         1, 1, [this](int page) { reload(page); }, m_config.pager, m_tablePanel);
     tableCol->addWidget(m_pager);
-    m_stack->addWidget(m_tablePanel);
+    stackCol->addWidget(m_tablePanel);
     listCard->body()->addWidget(m_stack);
     m_content->addStretch(1);
 
@@ -561,9 +569,7 @@ void PagedListFrame::fillTable()
             m_table->setIndexWidget(m_model->index(i, c), cell);
         }
     }
-    const int height = m_config.headerHeight + int(m_rows.size()) * m_config.rowHeight;
-    const int scrollbar = m_table->horizontalScrollBar()->isVisible() ? m_table->horizontalScrollBar()->height() : 0;
-    m_table->setFixedHeight(height + scrollbar);
+    fitTableHeight();
     m_pager->setPages(m_current, m_last);
 }
 
@@ -591,13 +597,27 @@ void PagedListFrame::showState()
     } else if (m_rows.isEmpty() && !m_config.emptyShowsHeader) {
         panel = m_emptyPanel;
     }
-    m_stack->setCurrentWidget(panel);
-    // The stack takes the height of the panel shown, not of the tallest one.
-    for (int i = 0; i < m_stack->count(); ++i) {
-        QWidget *w = m_stack->widget(i);
-        w->setSizePolicy(QSizePolicy::Preferred, w == panel ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    }
-    m_stack->adjustSize();
+    for (QWidget *w : {m_loadingPanel, m_emptyPanel, static_cast<QWidget *>(m_failurePanel), m_tablePanel})
+        w->setVisible(w == panel);
+    m_visible = panel;
+}
+
+void PagedListFrame::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitTableHeight();
+}
+
+void PagedListFrame::fitTableHeight()
+{
+    // The table never scrolls vertically (the page does); it keeps room for its
+    // horizontal scroll bar when the columns are wider than the card.
+    int needed = 0;
+    for (const ListColumn &c : m_config.columns)
+        needed += c.width > 0 ? c.width : 140;
+    const bool scrolls = needed > m_tableBox->width() && m_tableBox->width() > 0;
+    const int bar = scrolls ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
+    m_table->setFixedHeight(m_config.headerHeight + int(m_rows.size()) * m_config.rowHeight + bar);
 }
 
 } // namespace Kit

@@ -17,7 +17,6 @@
 class QBoxLayout;
 class QHBoxLayout;
 class QLineEdit;
-class QStackedWidget;
 class QTableView;
 class QTimer;
 class QVBoxLayout;
@@ -182,6 +181,8 @@ public:
     // The error text of the last load when it failed, empty after a success.
     QString lastError() const { return m_lastError; }
     QTableView *table() const { return m_table; }
+    // The panel shown: loadingPanel, emptyPanel, failureLabel or tablePanel.
+    QWidget *visiblePanel() const { return m_visible; }
     // The widget of a widget cell, for tests and for a page's busy buttons.
     QWidget *cellWidget(int row, int column) const;
 
@@ -192,7 +193,11 @@ signals:
     void loaded();
     void loadFailed();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitTableHeight();
     void onSearchEdited();
     void showState();
     void fillTable();
@@ -213,7 +218,8 @@ private:
     QLineEdit *m_search = nullptr;
     QTimer *m_searchTimer = nullptr;
     QLabel *m_countChip = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    QWidget *m_stack = nullptr;
+    QWidget *m_visible = nullptr;
     QWidget *m_loadingPanel = nullptr;
     QWidget *m_emptyPanel = nullptr;
     QLabel *m_failurePanel = nullptr;

@@ -243,8 +243,9 @@ SettlementHistoryDialog::SettlementHistoryDialog(const QJsonArray &settlements, 
         uh->addLayout(names, 1);
         grid->addWidget(user, r, 1);
         QString date = _formatDate(Settlement::createdAt(s));
-        if (date.isEmpty() && options.todayWhenNoDate)
-            date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        if (date.isEmpty())
+            date = options.todayWhenNoDate ? QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                           : options.noDateText;
         grid->addWidget(
             wrap(cellLabel(date, Theme::font(13.5), Theme::textDark, QStringLiteral("settlementDate%1Label").arg(i))),
             r, 2);

@@ -47,6 +47,7 @@ struct SettlementHistoryOptions
     int width = 800;              // at most; the paid orders' dialog is 850
     bool moneyAmounts = false;    // "Prix" by `_formatMoney` (purchases) rather than `_formatNumber`
     bool todayWhenNoDate = false; // purchases show today's date for a missing or unreadable `created_at`
+    QString noDateText;           // otherwise shown for such a date (purchases: "-")
 };
 
 // `_showUserModal`: one row per settlement (No, Utilisateur with the avatar from

@@ -33,7 +33,7 @@ VenteAttentePage::VenteAttentePage(QWidget *parent)
         ListColumn::money(QStringLiteral("MONTANT"), 130, &SaleRecord::montantTotal),
         ListColumn::money(QStringLiteral("REMISE"), 110, &SaleRecord::remise),
         ListColumn::money(QStringLiteral("MONTANT NET"), 140, &SaleRecord::net, Theme::darkGreen, QFont::Bold),
-        ListColumn::widgetColumn(QStringLiteral("ACTIONS"), 230,
+        ListColumn::widgetColumn(QStringLiteral("ACTIONS"), 250,
                                  [self](const ListRow &row) {
                                      auto *box = new QWidget;
                                      auto *h = new QHBoxLayout(box);

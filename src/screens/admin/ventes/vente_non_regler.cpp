@@ -34,6 +34,8 @@ QWidget *repaymentChip(const QString &date, bool repaid)
     h->addWidget(icon);
     QLabel *text = plainLabel(date, Theme::font(11.5, QFont::Bold), colour);
     text->setObjectName(QStringLiteral("repaymentDateLabel"));
+    // The chip's sheet would otherwise give the label the default text colour.
+    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::rgba(colour)));
     h->addWidget(text);
     return chip;
 }

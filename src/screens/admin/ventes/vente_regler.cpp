@@ -34,7 +34,7 @@ VenteRegler::VenteRegler(QWidget *parent)
         ListColumn::money(QStringLiteral("MONTANT NET"), 140, &SaleRecord::net, Theme::darkGreen, QFont::Bold),
         ListColumn::money(QStringLiteral("MONTANT PAYÉ"), 150, &SaleRecord::totalReglements),
         ListColumn::widgetColumn(
-            QStringLiteral("ACTIONS"), 230,
+            QStringLiteral("ACTIONS"), 250,
             [self](const ListRow &row) {
                 auto *box = new QWidget;
                 auto *h = new QHBoxLayout(box);

@@ -1,0 +1,116 @@
+#include "screens/admin/stocks/commande_list.h"
+
+#include "core/infoetablissement.h"
+#include "core/widgets/documents_save.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/theme.h"
+#include "models/purchases.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace CommandeList {
+
+Kit::PagedListConfig config(const QString &path, const Kit::IconRef &icon, const QString &title, QWidget *page,
+                            Kit::BusyFlag *generating)
+{
+    Kit::PagedListConfig c;
+    c.icon = icon;
+    c.title = title;
+    c.bread = Kit::BreadVariant::A;
+    c.path = path;
+    c.headers = HeaderSet::AcceptToken;
+    c.requireToken = true;
+    c.onFailure = Kit::LoadFailure::KeepRows;
+    c.searchHint = QStringLiteral("Rechercher facture ou fournisseur...");
+    c.debounceMs = 500;
+    c.clearButton = true;
+    c.card = Kit::CardVariant::A;
+    c.numberStep = kPageSize;
+    c.tint = Kit::RowTint::SurfaceHalf;
+    c.loadingPanel = [] { return Kit::_buildShimmer(Kit::ShimmerVariant::V1); };
+    c.emptyTitle = QStringLiteral("Aucune donnée trouvée");
+
+    QPointer<QWidget> owner(page);
+    QPointer<Kit::BusyFlag> busy(generating);
+    c.columns = {
+        Kit::ListColumn::number(QStringLiteral("N°"), 70),
+        Kit::ListColumn::textColumn(QStringLiteral("DATE"), 120, &PurchaseOrder::listDate),
+        Kit::ListColumn::widgetColumn(QStringLiteral("FACTURE"), 170,
+                                      [owner, busy](const Kit::ListRow &row) -> QWidget * {
+                                          const QJsonObject order = row.record;
+                                          QPushButton *link = Kit::_actionDetails(
+                                              PurchaseOrder::identifiant(order), [owner, busy, order] {
+                                                  if (owner)
+                                                      _showFactureModal(owner, order, busy);
+                                              });
+                                          link->setObjectName(QStringLiteral("factureButton"));
+                                          return link;
+                                      }),
+        Kit::ListColumn::textColumn(QStringLiteral("FOURNISSEUR"), 0, &PurchaseOrder::supplierColumn),
+        Kit::ListColumn::widgetColumn(
+            QStringLiteral("MONTANT"), 150,
+            [](const Kit::ListRow &row) -> QWidget * {
+                QLabel *l = Kit::plainLabel(Kit::_formatMoney(PurchaseOrder::montantTotal(row.record)),
+                                            Theme::font(13.5, QFont::DemiBold), Theme::textDark);
+                l->setObjectName(QStringLiteral("montantLabel"));
+                // The table's style sheet would otherwise paint it black.
+                l->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(Theme::textDark.name()));
+                return l;
+            },
+            Qt::AlignRight | Qt::AlignVCenter),
+    };
+    return c;
+}
+
+Kit::InvoiceData invoiceData(const QJsonObject &order)
+{
+    return Kit::InvoiceData{PurchaseOrder::lines(order),       PurchaseOrder::dateFacture(order),
+                            PurchaseOrder::identifiant(order), double(PurchaseOrder::remise(order)),
+                            PurchaseOrder::partyName(order),   PurchaseOrder::partyTelephone(order)};
+}
+
+Kit::InvoiceDialogOptions invoiceOptions(Kit::BusyFlag *generating)
+{
+    Kit::InvoiceDialogOptions o;
+    o.priceKey = QStringLiteral("prix_cession");
+    o.busy = generating;
+    o.action = [](const Kit::InvoiceData &d) {
+        const UserManager &um = UserManager::instance();
+        return FactureStockPdf::generate(establishmentAddressLine(), d.partyName, d.partyTelephone, d.date, d.number,
+                                         d.lines, d.remise, um.nom(), um.telephone());
+    };
+    return o;
+}
+
+Kit::InvoiceDialog *_showFactureModal(QWidget *page, const QJsonObject &order, Kit::BusyFlag *generating)
+{
+    return Kit::_showFactureModal(page, invoiceData(order), invoiceOptions(generating));
+}
+
+Kit::ListColumn paidChipColumn(const QString &header)
+{
+    return Kit::ListColumn::widgetColumn(
+        header, 150,
+        [](const Kit::ListRow &row) -> QWidget * {
+            Kit::AmountChip *chip =
+                Kit::_buildPaidChip(PurchaseOrder::totalReglements(row.record), PurchaseOrder::reste(row.record));
+            chip->setObjectName(QStringLiteral("paidChip"));
+            return chip;
+        },
+        Qt::AlignRight | Qt::AlignVCenter);
+}
+
+Kit::ListColumn resteChipColumn(const QString &header)
+{
+    return Kit::ListColumn::widgetColumn(
+        header, 150,
+        [](const Kit::ListRow &row) -> QWidget * {
+            Kit::AmountChip *chip = Kit::_buildResteChip(PurchaseOrder::reste(row.record), Kit::Colors::redAccent);
+            chip->setObjectName(QStringLiteral("resteChip"));
+            return chip;
+        },
+        Qt::AlignRight | Qt::AlignVCenter);
+}
+
+} // namespace CommandeList

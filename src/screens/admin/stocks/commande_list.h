@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/widgets/kit/invoice_dialog.h"
+#include "core/widgets/kit/paged_list.h"
+
+#include <QJsonObject>
+#include <QString>
+
+class QWidget;
+
+// What the four purchase order lists share on the one list frame: the request,
+// 50 rows a page numbered across pages, the search card with its close icon, the
+// loading bars, the empty panel and the columns N°, DATE, FACTURE, FOURNISSEUR,
+// MONTANT. FACTURE opens the purchase invoice dialog. Each page appends its own
+// columns and keeps its own dialogs.
+namespace CommandeList {
+
+inline constexpr int kPageSize = 50;
+
+Kit::PagedListConfig config(const QString &path, const Kit::IconRef &icon, const QString &title, QWidget *page,
+                            Kit::BusyFlag *generating);
+
+// The purchase invoice dialog's inputs from an order.
+Kit::InvoiceData invoiceData(const QJsonObject &order);
+// Lines priced at `prix_cession`; "Telecharger" saves FactureStockPdf.
+Kit::InvoiceDialogOptions invoiceOptions(Kit::BusyFlag *generating);
+// `_showFactureModal` of the purchase lists.
+Kit::InvoiceDialog *_showFactureModal(QWidget *page, const QJsonObject &order, Kit::BusyFlag *generating);
+
+// The PAYÉ and RESTE chips of the lists, right-aligned in their cells.
+Kit::ListColumn paidChipColumn(const QString &header = QStringLiteral("PAYÉ"));
+Kit::ListColumn resteChipColumn(const QString &header = QStringLiteral("RESTE"));
+
+} // namespace CommandeList

@@ -1,0 +1,113 @@
+#include "screens/admin/stocks/commande_non_regler.h"
+
+#include "core/api_error.h"
+#include "core/http.h"
+#include "core/infoetablissement.h"
+#include "core/query.h"
+#include "core/widgets/kit/invoice_dialog.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/settlement_dialogs.h"
+#include "core/widgets/theme.h"
+#include "models/purchases.h"
+#include "screens/admin/stocks/commande_list.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CommandeNonRegler::CommandeNonRegler(QWidget *parent)
+    : QWidget(parent)
+    , m_generating(new Kit::BusyFlag(this))
+{
+    setObjectName(QStringLiteral("commandeNonReglerPage"));
+    Kit::PagedListConfig config =
+        CommandeList::config(QStringLiteral("commandes-non-regler-v02"), Kit::KitIcon::Receipt,
+                             QStringLiteral("Commandes non réglées"), this, m_generating);
+    // The list address is built at each load, so a change of server applies to the next one.
+    config.path.clear();
+    config.fetch = [](int page, QString search, QObject *owner) -> QCoro::Task<QJsonValue> {
+        const QString path = QueryBuilder()
+                                 .add(QStringLiteral("page"), page)
+                                 .add(QStringLiteral("search"), search)
+                                 .appendTo(QStringLiteral("commandes-non-regler-v02"));
+        return Http::answer(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(owner),
+                            ErrorText::serverWithStatus);
+    };
+    config.columns.append(Kit::ListColumn::widgetColumn(
+        QStringLiteral("PAYÉ"), 150,
+        [](const Kit::ListRow &row) -> QWidget * {
+            QLabel *l = Kit::plainLabel(Kit::_formatMoney(PurchaseOrder::totalReglements(row.record)),
+                                        Theme::font(13.5), Theme::textDark);
+            l->setObjectName(QStringLiteral("payeLabel"));
+            l->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(Theme::textDark.name()));
+            return l;
+        },
+        Qt::AlignRight | Qt::AlignVCenter));
+    config.columns.append(CommandeList::resteChipColumn());
+    QPointer<CommandeNonRegler> self(this);
+    config.columns.append(
+        Kit::ListColumn::widgetColumn(QStringLiteral("ACTIONS"), 190, [self](const Kit::ListRow &row) -> QWidget * {
+            const qint64 id = PurchaseOrder::id(row.record).value_or(0);
+            const double reste = PurchaseOrder::reste(row.record);
+            QPushButton *b = Kit::_actionButton(Kit::FixedAction::ReglerFacture, [self, id, reste] {
+                if (self)
+                    self->_showPaymentModal(id, reste);
+            });
+            b->setObjectName(QStringLiteral("reglerButton"));
+            return b;
+        }));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    m_list = new Kit::PagedListFrame(std::move(config), this);
+    col->addWidget(m_list);
+
+    UserManager::instance().loadUser();
+    fetchPaymentModes();
+    fetchCommandes();
+}
+
+QCoro::Task<> CommandeNonRegler::fetchCommandes(int page, QString search)
+{
+    return m_list->loadProduits(page, std::move(search));
+}
+
+// Once per page life: never repeated, not even after a failure.
+QCoro::Task<> CommandeNonRegler::fetchPaymentModes()
+{
+    QPointer<CommandeNonRegler> self(this);
+    m_modesLoading = true;
+    try {
+        const QStringList labels = co_await Kit::fetchPaymentModes(this);
+        if (!self)
+            co_return;
+        m_modes = labels;
+    } catch (const ApiError &e) {
+        if (!self)
+            co_return;
+        if (e.kind() == ApiError::Kind::Server && e.status() != 0)
+            qDebug().noquote() << QStringLiteral("Erreur API modes de paiement: %1").arg(e.status());
+        else
+            qDebug().noquote() << QStringLiteral("Erreur fetch modes de paiement: ") + e.message();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qDebug().noquote() << QStringLiteral("Erreur fetch modes de paiement: ") + QString::fromUtf8(e.what());
+    }
+    m_modesLoading = false;
+}
+
+void CommandeNonRegler::_showPaymentModal(qint64 id, double reste)
+{
+    Kit::PaymentDialogOptions o;
+    o.pathPrefix = QStringLiteral("commandes-payer/");
+    Kit::PaymentDialog *d = Kit::_showPaymentModal(this, id, reste, m_modesLoading, m_modes, o);
+    if (!d)
+        return;
+    QPointer<CommandeNonRegler> self(this);
+    connect(d, &Kit::PaymentDialog::settled, this, [self] {
+        if (self)
+            self->m_list->reload(1);
+    });
+}

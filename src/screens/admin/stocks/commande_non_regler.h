@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace Kit {
+class BusyFlag;
+class PagedListFrame;
+} // namespace Kit
+
+// The purchase orders not fully paid ("Commandes non réglées"), where a payment
+// to the supplier is recorded against one order.
+class CommandeNonRegler : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CommandeNonRegler(QWidget *parent = nullptr);
+
+    Kit::PagedListFrame *list() const { return m_list; }
+    bool modesLoading() const { return m_modesLoading; }
+    QStringList modes() const { return m_modes; }
+    QCoro::Task<> fetchCommandes(int page = 1, QString search = QString());
+    QCoro::Task<> fetchPaymentModes();
+    void _showPaymentModal(qint64 id, double reste);
+
+private:
+    Kit::BusyFlag *m_generating = nullptr;
+    Kit::PagedListFrame *m_list = nullptr;
+    QStringList m_modes;
+    bool m_modesLoading = true;
+};

@@ -1,0 +1,56 @@
+#include "screens/admin/stocks/commande_regler.h"
+
+#include "core/infoetablissement.h"
+#include "core/widgets/kit/invoice_dialog.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/settlement_dialogs.h"
+#include "models/purchases.h"
+#include "screens/admin/stocks/commande_list.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CommandeRegler::CommandeRegler(QWidget *parent)
+    : QWidget(parent)
+    , m_generating(new Kit::BusyFlag(this))
+{
+    setObjectName(QStringLiteral("commandeReglerPage"));
+    Kit::PagedListConfig config = CommandeList::config(QStringLiteral("commandes-regler-v02"), Icons::Icon::Truck,
+                                                       QStringLiteral("Commandes réglées"), this, m_generating);
+    config.columns.append(CommandeList::paidChipColumn());
+    QPointer<CommandeRegler> self(this);
+    config.columns.append(
+        Kit::ListColumn::widgetColumn(QStringLiteral("RÈGLEMENTS"), 150, [self](const Kit::ListRow &row) -> QWidget * {
+            const std::optional<QJsonArray> settlements = PurchaseOrder::settlements(row.record);
+            QPushButton *b = Kit::_actionButton(Kit::FixedAction::Details, [self, settlements] {
+                // Without an array there is nothing to show, and nothing is said.
+                if (self && settlements)
+                    self->_showPaymentHistoryModal(*settlements);
+            });
+            b->setObjectName(QStringLiteral("detailsButton"));
+            return b;
+        }));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    m_list = new Kit::PagedListFrame(std::move(config), this);
+    col->addWidget(m_list);
+
+    UserManager::instance().loadUser();
+    fetchCommandes();
+}
+
+QCoro::Task<> CommandeRegler::fetchCommandes(int page, QString search)
+{
+    return m_list->loadProduits(page, std::move(search));
+}
+
+void CommandeRegler::_showPaymentHistoryModal(const QJsonArray &settlements)
+{
+    Kit::SettlementHistoryOptions o;
+    o.width = 850;
+    o.moneyAmounts = true;
+    o.noDateText = QStringLiteral("-");
+    Kit::_showUserModal(this, settlements, o);
+}

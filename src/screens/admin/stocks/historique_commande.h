@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+
+namespace Kit {
+class BusyFlag;
+class PagedListFrame;
+} // namespace Kit
+
+// The purchase order history ("Historique des commandes"): confirmed orders with
+// what was paid to the supplier and what remains.
+class HistoriqueCommandePage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HistoriqueCommandePage(QWidget *parent = nullptr);
+
+    Kit::PagedListFrame *list() const { return m_list; }
+    QCoro::Task<> fetchCommandes(int page = 1, QString search = QString());
+
+private:
+    Kit::BusyFlag *m_generating = nullptr;
+    Kit::PagedListFrame *m_list = nullptr;
+};

@@ -1,0 +1,255 @@
+// Supplier settlement against the stand-in server: the unpaid list, a payment
+// recorded with its body, the order then in the paid list with its history.
+#include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/settlement_dialogs.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "screens/admin/stocks/commande_non_regler.h"
+#include "screens/admin/stocks/commande_regler.h"
+#include "support/fixture.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+QString money(QString digits)
+{
+    digits.replace(QLatin1Char(' '), QChar(0x202F));
+    return digits + QLatin1Char(' ');
+}
+
+} // namespace
+
+class TestCommandeReglements : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    QPointer<QWidget> page;
+
+    template <class Page> Page *open()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1360, 900);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        auto *p = new Page(window.get());
+        page = p;
+        col->addWidget(p);
+        ToastHost::instance().setHost(window.get());
+        window->show();
+        window->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
+        [&] { QTRY_VERIFY(!frame()->isLoading()); }();
+        return p;
+    }
+    Kit::PagedListFrame *frame() const { return page->findChild<Kit::PagedListFrame *>(); }
+    QList<RecordedRequest> loads(const char *path) const
+    {
+        return env->server().requestsTo("GET", QString::fromLatin1(path));
+    }
+    int rows() const { return frame()->table()->model()->rowCount(); }
+    QString text(int row, int column) const { return frame()->table()->model()->index(row, column).data().toString(); }
+    template <class T> T *cell(int row, int column) const
+    {
+        return qobject_cast<T *>(frame()->cellWidget(row, column));
+    }
+    int rowOf(const QString &identifiant) const
+    {
+        for (int r = 0; r < rows(); ++r)
+            if (cell<QPushButton>(r, 2)->text() == identifiant)
+                return r;
+        return -1;
+    }
+    template <class T> T *dialogChild(QDialog *d, const char *name) const
+    {
+        return d->findChild<T *>(QString::fromLatin1(name));
+    }
+    QDialog *waitDialog(const char *name) const
+    {
+        QDialog *d = nullptr;
+        [&] { QTRY_VERIFY((d = window->findChild<QDialog *>(QString::fromLatin1(name)))); }();
+        return d;
+    }
+    QDialog *openPayment(const QString &identifiant)
+    {
+        auto *np = qobject_cast<CommandeNonRegler *>(page.data());
+        [&] { QTRY_VERIFY(!np->modesLoading()); }();
+        QTest::mouseClick(cell<QPushButton>(rowOf(identifiant), 7), Qt::LeftButton);
+        return waitDialog("paymentDialog");
+    }
+    void savePage(const QString &pageClass)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(window->grab().save(TestEnv::pagePath(pageClass)));
+    }
+
+private slots:
+    void initTestCase() { env = std::make_unique<TestEnv>(); }
+
+    void init()
+    {
+        env->reset();
+        env->signIn();
+    }
+
+    void cleanup()
+    {
+        TestEnv::closeToasts();
+        ToastHost::instance().setHost(nullptr);
+        window.reset();
+    }
+
+    void unpaidList()
+    {
+        open<CommandeNonRegler>();
+        QCOMPARE(loads("commandes-non-regler-v02").first().rawQuery, QStringLiteral("page=1&search="));
+        QCOMPARE(loads("commandes-non-regler-v02").first().header("Accept"), QByteArray("application/json"));
+        // The modes go without any header; the list with the token.
+        const RecordedRequest modes = loads("mode-paiements").first();
+        QVERIFY(!modes.hasHeader("Authorization"));
+        QVERIFY(!modes.hasHeader("Accept"));
+        QCOMPARE(rows(), 2);
+        const int r = rowOf(QStringLiteral("CA-2026-0002"));
+        QCOMPARE(text(r, 3), QStringLiteral("PHARMAGUI DISTRIBUTION"));
+        QCOMPARE(cell<QLabel>(r, 5)->text(), money("300 000"));
+        QCOMPARE(cell<Kit::AmountChip>(r, 6)->text(), money("560 000"));
+        QCOMPARE(cell<Kit::AmountChip>(r, 6)->colour(), Kit::Colors::redAccent);
+        QCOMPARE(cell<QPushButton>(r, 7)->text(), QStringLiteral("Régler la facture"));
+        savePage(QStringLiteral("CommandeNonRegler"));
+    }
+
+    // The payment recorded with its body; the order then paid, with its history.
+    void settlementMovesTheOrderToThePaidList()
+    {
+        auto *np = open<CommandeNonRegler>();
+        frame()->searchEdit()->setFocus();
+        QTest::keyClicks(frame()->searchEdit(), "pharma");
+        QTRY_COMPARE(loads("commandes-non-regler-v02").size(), 2);
+        QTRY_VERIFY(!frame()->isLoading());
+        QCOMPARE(np->modes().size(), 5);
+        QDialog *d = openPayment(QStringLiteral("CA-2026-0002"));
+        QCOMPARE(dialogChild<QLabel>(d, "resteLabel")->text(), QStringLiteral("Reste à payer : ") + money("560 000"));
+        auto *mode = dialogChild<QComboBox>(d, "modeCombo");
+        mode->setFocus();
+        mode->setCurrentIndex(mode->findText(QStringLiteral("Orange Money")));
+        dialogChild<QLineEdit>(d, "montantEdit")->setFocus();
+        QTest::keyClicks(dialogChild<QLineEdit>(d, "montantEdit"), "560000");
+        QTest::keyClicks(dialogChild<QLineEdit>(d, "libelleEdit"), "Solde");
+        QTest::mouseClick(dialogChild<QPushButton>(d, "enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Paiement effectué avec succès"), true));
+
+        const RecordedRequest post = env->server().requestsTo("POST", "commandes-payer/2").first();
+        QCOMPARE(post.jsonKeys(), (QStringList{"montant", "libelle", "mode_paiement_id", "date_reglements"}));
+        QVERIFY(post.body.contains("\"montant\":560000.0"));
+        QCOMPARE(post.json()["libelle"].toString(), QStringLiteral("Solde"));
+        QCOMPARE(post.json()["mode_paiement_id"].toInt(), 2);
+        const QString when = post.json()["date_reglements"].toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d{3}(\\d{3})?$"))
+                     .match(when)
+                     .hasMatch(),
+                 qPrintable(when));
+        QCOMPARE(post.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(post.header("Authorization"), "Bearer " + env->token().toUtf8());
+        // Reloaded on page 1 with the text the field holds; the order left the list.
+        QTRY_COMPARE(loads("commandes-non-regler-v02").size(), 3);
+        QCOMPARE(loads("commandes-non-regler-v02").last().rawQuery, QStringLiteral("page=1&search=pharma"));
+        QTRY_VERIFY(!frame()->isLoading());
+        QCOMPARE(rowOf(QStringLiteral("CA-2026-0002")), -1);
+        QCOMPARE(env->server().findById("achats", 2)->value("statut").toString(), QStringLiteral("regle"));
+
+        open<CommandeRegler>();
+        QCOMPARE(loads("commandes-regler-v02").last().rawQuery, QStringLiteral("page=1&search="));
+        const int r = rowOf(QStringLiteral("CA-2026-0002"));
+        QVERIFY(r >= 0);
+        QCOMPARE(cell<Kit::AmountChip>(r, 5)->text(), money("860 000"));
+        QCOMPARE(cell<Kit::AmountChip>(r, 5)->colour(), Theme::brand);
+        savePage(QStringLiteral("CommandeRegler"));
+        QTest::mouseClick(cell<QPushButton>(r, 6), Qt::LeftButton);
+        QDialog *history = waitDialog("settlementHistoryDialog");
+        auto label = [history](const QString &name) { return history->findChild<QLabel *>(name)->text(); };
+        QCOMPARE(label("settlementUser0Label"), QStringLiteral("Mamadou Camara"));
+        QCOMPARE(label("settlementDate0Label"), QStringLiteral("05/12/2026"));
+        QCOMPARE(label("settlementLibelle0Label"), QStringLiteral("Acompte"));
+        QCOMPARE(label("settlementPrix0Label"), money("300 000"));
+        QCOMPARE(label("settlementUser1Label"), QStringLiteral("Aïssatou Diallo"));
+        QCOMPARE(label("settlementMode1Label"), QStringLiteral("Orange Money"));
+        QCOMPARE(label("settlementLibelle1Label"), QStringLiteral("Solde"));
+        QCOMPARE(label("settlementPrix1Label"), money("560 000"));
+        QCOMPARE(label("settlementDate1Label"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        history->close();
+    }
+
+    void refusedLocally_data()
+    {
+        QTest::addColumn<bool>("chooseMode");
+        QTest::addColumn<QString>("montant");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no mode") << false << "1000"
+                                 << "Veuillez remplir tous les champs";
+        QTest::newRow("no amount") << true << ""
+                                   << "Veuillez remplir tous les champs";
+        QTest::newRow("comma") << true << "1000,5"
+                               << "Erreur";
+    }
+    void refusedLocally()
+    {
+        QFETCH(bool, chooseMode);
+        QFETCH(QString, montant);
+        QFETCH(QString, toast);
+        open<CommandeNonRegler>();
+        QDialog *d = openPayment(QStringLiteral("CA-2026-0005"));
+        if (chooseMode)
+            dialogChild<QComboBox>(d, "modeCombo")->setCurrentIndex(0);
+        QTest::keyClicks(dialogChild<QLineEdit>(d, "montantEdit"), montant);
+        QTest::mouseClick(dialogChild<QPushButton>(d, "enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(toast, false));
+        QVERIFY(d->isVisible());
+        QCOMPARE(env->server().countTo("POST", "commandes-payer/5"), 0);
+        d->close();
+    }
+
+    // A settlement whose date cannot be read shows "-"; an order without an
+    // array of settlements opens nothing.
+    void historyEdgeCases()
+    {
+        QJsonObject order = env->server().findById("achats", 1).value();
+        QJsonArray settlements = order.value("reglement_fournisseurs").toArray();
+        QJsonObject undated = settlements.first().toObject();
+        undated.remove("created_at");
+        settlements.append(undated);
+        order.insert("reglement_fournisseurs", settlements);
+        env->server().replaceById("achats", order);
+        QJsonObject broken = env->server().findById("achats", 4).value();
+        broken.insert("reglement_fournisseurs", QJsonValue::Null);
+        env->server().replaceById("achats", broken);
+        open<CommandeRegler>();
+        QTest::mouseClick(cell<QPushButton>(rowOf(QStringLiteral("CA-2026-0001")), 6), Qt::LeftButton);
+        QDialog *history = waitDialog("settlementHistoryDialog");
+        QCOMPARE(history->findChild<QLabel *>("settlementDate0Label")->text(), QStringLiteral("20/11/2026"));
+        QCOMPARE(history->findChild<QLabel *>("settlementDate1Label")->text(), QStringLiteral("-"));
+        history->close();
+        history->setObjectName(QStringLiteral("closedDialog"));
+        QTest::mouseClick(cell<QPushButton>(rowOf(QStringLiteral("CA-2026-0004")), 6), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!window->findChild<QDialog *>("settlementHistoryDialog"));
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCommandeReglements)
+#include "tst_commande_reglements.moc"
