@@ -1,4 +1,4 @@
-#include "core/widgets/myapp.h"
+#include "screens/app/myapp.h"
 #include "core/widgets/startup.h"
 
 #include <QApplication>

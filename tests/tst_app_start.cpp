@@ -1,5 +1,5 @@
 // Start-up: embedded fonts and logo, theme, the application window.
-#include "core/widgets/myapp.h"
+#include "screens/app/myapp.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/theme.h"
 #include "support/fixture.h"

@@ -2,7 +2,7 @@
 // the stored session and the server choice.
 #include "core/config.h"
 #include "core/store.h"
-#include "core/widgets/myapp.h"
+#include "screens/app/myapp.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"

@@ -2,7 +2,7 @@
 // requests and failures, and the look they share with the sign-in page.
 #include "core/config.h"
 #include "core/store.h"
-#include "core/widgets/myapp.h"
+#include "screens/app/myapp.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/admin_layout.h"

@@ -3,13 +3,13 @@
 #include "core/config.h"
 #include "core/store.h"
 #include "core/widgets/elided_label.h"
-#include "core/widgets/myapp.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/admin_layout.h"
 #include "screens/admin/page_table.h"
+#include "screens/app/myapp.h"
 #include "screens/auth/login.h"
 #include "support/fixture.h"
 
@@ -47,7 +47,7 @@ class TestSidebar : public QObject
     {
         m_host = std::make_unique<QWidget>();
         m_host->resize(268, 900);
-        auto *menu = new Sidebar(0, user, m_host.get());
+        auto *menu = new Sidebar(0, user, PageTable::menuGroups(), m_host.get());
         menu->setFixedHeight(900);
         m_host->show();
         return menu;

@@ -7,6 +7,7 @@
 #include "core/widgets/kit/settlement_dialogs.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
+#include "core/widgets/theme.h"
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 #include "screens/admin/ventes/vente_attente.h"

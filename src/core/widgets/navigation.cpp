@@ -1,5 +1,9 @@
 #include "core/widgets/navigation.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QVariant>
+
 #include <QPointer>
 
 namespace {
@@ -63,4 +67,19 @@ NavigationStack *NavigationStack::main()
 void NavigationStack::setMain(NavigationStack *stack)
 {
     g_main = stack;
+}
+
+void popDialog(QWidget *insideDialog, std::optional<bool> result)
+{
+    QWidget *from = insideDialog ? insideDialog : QApplication::activeModalWidget();
+    for (QWidget *w = from; w; w = w->parentWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(w)) {
+            dialog->setProperty("popResult", result ? QVariant(*result) : QVariant());
+            if (result && *result)
+                dialog->accept();
+            else
+                dialog->reject();
+            return;
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <QStackedWidget>
 
+#include <optional>
+
 // The one navigation stack of the window: screens are pushed on it, or the
 // whole stack is replaced. Screens below the top stay alive.
 class NavigationStack : public QStackedWidget
@@ -25,3 +27,8 @@ public:
 signals:
     void topChanged(QWidget *screen);
 };
+
+// Closes the dialog that holds `insideDialog` (the active modal dialog when
+// null): with no result, or with a yes/no result the opener reads from the
+// dialog's "popResult" property (false rejects, true accepts).
+void popDialog(QWidget *insideDialog, std::optional<bool> result = {});

@@ -9,9 +9,6 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/theme.h"
-#include "screens/admin/admin_layout.h"
-#include "screens/admin/page_table.h"
-#include "screens/auth/login.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -578,7 +575,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         if (!m_box->geometry().contains(event->position().toPoint())) {
-            AdminLayout::_popDialog(this);
+            popDialog(this);
             return;
         }
         QDialog::mousePressEvent(event);
@@ -602,9 +599,10 @@ private:
 
 using namespace SidebarParts;
 
-Sidebar::Sidebar(int selectedIndex, const std::optional<QJsonObject> &user, QWidget *parent)
+Sidebar::Sidebar(int selectedIndex, const std::optional<QJsonObject> &user, QList<SidebarGroup> groups, QWidget *parent)
     : QWidget(parent)
     , m_selectedIndex(selectedIndex)
+    , m_groups(std::move(groups))
 {
     setObjectName(QStringLiteral("sidebar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -698,7 +696,7 @@ QWidget *Sidebar::buildEntries()
         {QStringLiteral("fournisseur"), Icons::Icon::Truck},  {QStringLiteral("analyse"), Icons::Icon::Analytics},
     };
     section(QStringLiteral("GESTION"));
-    for (const PageTable::MenuGroup &group : PageTable::menuGroups()) {
+    for (const SidebarGroup &group : std::as_const(m_groups)) {
         if (group.key == QLatin1String("analyse"))
             section(QStringLiteral("PILOTAGE"));
         auto *header = new GroupHeader(groupIcons.value(group.key, Icons::Icon::Inventory), group.title, host);
@@ -717,9 +715,9 @@ QWidget *Sidebar::buildEntries()
         col->addWidget(list);
     }
 
-    const QString users = PageTable::utilisateursLabel();
+    const QString users = QStringLiteral("Utilisateurs");
     entry(Icons::Icon::Supervisor, users, 8, false)->onClick = [this, users] { emit subItemSelected(1, users); };
-    const QString settings = PageTable::parametresLabel();
+    const QString settings = QStringLiteral("Parametres");
     entry(Icons::Icon::Gear, settings, 9, false)->onClick = [this, settings] { emit subItemSelected(1, settings); };
 
     col->addSpacing(6);
@@ -856,9 +854,9 @@ void Sidebar::_showLogoutDialog()
     auto *dialog = new LogoutDialog(window());
     m_logoutDialog = dialog;
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
-    connect(dialog->annuler, &QPushButton::clicked, dialog, [dialog] { AdminLayout::_popDialog(dialog->annuler); });
+    connect(dialog->annuler, &QPushButton::clicked, dialog, [dialog] { popDialog(dialog->annuler); });
     connect(dialog->deconnecter, &QPushButton::clicked, this, [this, dialog] {
-        AdminLayout::_popDialog(dialog->deconnecter);
+        popDialog(dialog->deconnecter);
         logout();
     });
     dialog->open();
@@ -874,6 +872,5 @@ QCoro::Task<> Sidebar::logout()
     }
     if (!self)
         co_return;
-    if (NavigationStack *stack = NavigationStack::of(this))
-        stack->replaceAll(new LoginPage);
+    emit loggedOut();
 }

@@ -3,7 +3,9 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -20,13 +22,23 @@ class SubList;
 class Avatar;
 } // namespace SidebarParts
 
+// One group of the side menu.
+struct SidebarGroup
+{
+    QString key;        // "products", "vente", ...
+    QString title;      // "Gestion des produits", ...
+    QStringList labels; // sub-items in menu order
+};
+
 // The shell's side menu: logo, entries in three sections, the signed-in user and
 // the logout. It reports choices and keeps its own highlight state.
 class Sidebar : public QWidget
 {
     Q_OBJECT
 public:
-    Sidebar(int selectedIndex, const std::optional<QJsonObject> &user, QWidget *parent = nullptr);
+    // `groups`: the sections' groups in display order, from the shell's page table.
+    Sidebar(int selectedIndex, const std::optional<QJsonObject> &user, QList<SidebarGroup> groups,
+            QWidget *parent = nullptr);
 
     // 268 from a window of 1100 pixels, 226 below.
     static int widthFor(int windowWidth);
@@ -58,6 +70,8 @@ public:
 signals:
     void itemSelected(int index);
     void subItemSelected(int index, const QString &label);
+    // The logout was confirmed and the token removed; the shell shows the sign-in.
+    void loggedOut();
 
 private:
     void _toggleDropdown(const QString &group);
@@ -68,6 +82,7 @@ private:
     QWidget *buildFooter();
 
     int m_selectedIndex;
+    QList<SidebarGroup> m_groups;
     std::optional<QJsonObject> m_user;
     QString m_openGroup;
     QString m_activeGroup;

@@ -1,8 +1,10 @@
 #include "screens/admin/admin_layout.h"
 
 #include "core/store.h"
+#include "core/widgets/navigation.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/topbar.h"
+#include "screens/auth/login.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -163,7 +165,11 @@ void AdminLayout::_loadUser()
 
 Sidebar *AdminLayout::_newSidebar(QWidget *parent)
 {
-    auto *menu = new Sidebar(m_selectedIndex, m_user, parent);
+    auto *menu = new Sidebar(m_selectedIndex, m_user, PageTable::menuGroups(), parent);
+    connect(menu, &Sidebar::loggedOut, this, [this] {
+        if (NavigationStack *stack = NavigationStack::of(this))
+            stack->replaceAll(new LoginPage);
+    });
     connect(menu, &Sidebar::itemSelected, this, &AdminLayout::onItemSelected);
     connect(menu, &Sidebar::subItemSelected, this, &AdminLayout::onSubItemSelected);
     return menu;
@@ -283,15 +289,5 @@ void AdminLayout::_showPage()
 
 void AdminLayout::_popDialog(QWidget *insideDialog, std::optional<bool> result)
 {
-    QWidget *from = insideDialog ? insideDialog : QApplication::activeModalWidget();
-    for (QWidget *w = from; w; w = w->parentWidget()) {
-        if (auto *dialog = qobject_cast<QDialog *>(w)) {
-            dialog->setProperty("popResult", result ? QVariant(*result) : QVariant());
-            if (result && *result)
-                dialog->accept();
-            else
-                dialog->reject();
-            return;
-        }
-    }
+    popDialog(insideDialog, result);
 }

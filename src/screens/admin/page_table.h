@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/sidebar.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,12 +38,7 @@ const Entry &lookup(int selectedIndex, const QString &label);
 // A new page for the entry, with no arguments.
 QWidget *create(const Entry &entry);
 
-struct MenuGroup
-{
-    QString key;        // "products", "vente", ...
-    QString title;      // "Gestion des produits", ...
-    QStringList labels; // sub-items in menu order
-};
+using MenuGroup = SidebarGroup;
 
 // The side menu's groups in display order, with their sub-item labels.
 const QList<MenuGroup> &menuGroups();

@@ -86,6 +86,8 @@ VenteNonRegler::VenteNonRegler(QWidget *parent)
                                  [](const ListRow &row) {
                                      AmountChip *chip = _buildResteChip(SaleRecord::reste(row.record));
                                      chip->setObjectName(QStringLiteral("resteChip"));
+                                     // Inside the table the palette colour of the label is not used.
+                                     chip->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::rgba(chip->colour())));
                                      return chip;
                                  }),
         ListColumn::widgetColumn(QStringLiteral("ACTIONS"), 190,

@@ -1,4 +1,4 @@
-#include "core/widgets/myapp.h"
+#include "screens/app/myapp.h"
 
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
