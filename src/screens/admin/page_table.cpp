@@ -2,7 +2,10 @@
 
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/admin/ventes/journal_vente.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
+#include "screens/admin/ventes/retour_produit.h"
+#include "screens/admin/ventes/vente_credit.h"
 
 namespace PageTable {
 
@@ -20,12 +23,12 @@ const QList<Entry> &entries()
         {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), nullptr},
         {QStringLiteral("Compte client"), QStringLiteral("ClientComptePage"), nullptr},
         {QStringLiteral("Nouvelle vente"), QStringLiteral("NouvelleVentePage"), &make<NouvelleVentePage>},
-        {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), nullptr},
-        {QStringLiteral("Vente a credit"), QStringLiteral("VenteCreditPage"), nullptr},
+        {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), &make<JournalVentePage>},
+        {QStringLiteral("Vente a credit"), QStringLiteral("VenteCreditPage"), &make<VenteCreditPage>},
         {QStringLiteral("Ventes en attentes"), QStringLiteral("VenteAttentePage"), nullptr},
         {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), nullptr},
         {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), nullptr},
-        {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), nullptr},
+        {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), &make<RetourProduitPage>},
         {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), nullptr},
         {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"), nullptr},
         {QStringLiteral("Commandes valider"), QStringLiteral("CommandeValider"), nullptr},
