@@ -155,9 +155,6 @@ private slots:
         clients.append(
             QJsonObject{{"id", 42}, {"prenom", "MAMADOU"}, {"nom", "DIALLO"}, {"telephone", "620 00 00 42"}});
         env->server().setTable("clients", clients);
-        env->server().setOverride(
-            "GET", "mode-paiements",
-            DevOverride{200, QJsonDocument(env->server().table("modes")).toJson(QJsonDocument::Compact)});
         openPage();
     }
 

@@ -9,4 +9,5 @@ void registerAllRoutes(DevServer &server)
     registerCreditRoutes(server);
     registerAlertRoutes(server);
     registerProduitsRoutes(server);
+    registerListRoutes(server);
 }

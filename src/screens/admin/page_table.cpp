@@ -7,7 +7,10 @@
 #include "screens/admin/ventes/journal_vente.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 #include "screens/admin/ventes/retour_produit.h"
+#include "screens/admin/ventes/vente_attente.h"
 #include "screens/admin/ventes/vente_credit.h"
+#include "screens/admin/ventes/vente_non_regler.h"
+#include "screens/admin/ventes/vente_regler.h"
 
 namespace PageTable {
 
@@ -27,9 +30,9 @@ const QList<Entry> &entries()
         {QStringLiteral("Nouvelle vente"), QStringLiteral("NouvelleVentePage"), &make<NouvelleVentePage>},
         {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), &make<JournalVentePage>},
         {QStringLiteral("Vente a credit"), QStringLiteral("VenteCreditPage"), &make<VenteCreditPage>},
-        {QStringLiteral("Ventes en attentes"), QStringLiteral("VenteAttentePage"), nullptr},
-        {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), nullptr},
-        {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), nullptr},
+        {QStringLiteral("Ventes en attentes"), QStringLiteral("VenteAttentePage"), &make<VenteAttentePage>},
+        {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), &make<VenteRegler>},
+        {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), &make<VenteNonRegler>},
         {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), &make<RetourProduitPage>},
         {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), nullptr},
         {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"), nullptr},
