@@ -10,4 +10,5 @@ void registerAllRoutes(DevServer &server)
     registerProduitsRoutes(server);
     registerListRoutes(server);
     registerStocksRoutes(server);
+    registerCreditRoutes(server);
 }

@@ -14,8 +14,11 @@
 #include "screens/admin/stocks/commande_regler.h"
 #include "screens/admin/stocks/historique_commande.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
+#include "screens/admin/ventes/journal_vente.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
+#include "screens/admin/ventes/retour_produit.h"
 #include "screens/admin/ventes/vente_attente.h"
+#include "screens/admin/ventes/vente_credit.h"
 #include "screens/admin/ventes/vente_non_regler.h"
 #include "screens/admin/ventes/vente_regler.h"
 
@@ -35,8 +38,8 @@ const QList<Entry> &entries()
         {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), nullptr},
         {QStringLiteral("Compte client"), QStringLiteral("ClientComptePage"), nullptr},
         {QStringLiteral("Nouvelle vente"), QStringLiteral("NouvelleVentePage"), &make<NouvelleVentePage>},
-        {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), nullptr},
-        {QStringLiteral("Vente a credit"), QStringLiteral("VenteCreditPage"), nullptr},
+        {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), &make<JournalVentePage>},
+        {QStringLiteral("Vente a credit"), QStringLiteral("VenteCreditPage"), &make<VenteCreditPage>},
         {QStringLiteral("Ventes en attentes"), QStringLiteral("VenteAttentePage"), &make<VenteAttentePage>},
         {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), &make<VenteRegler>},
         {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), &make<VenteNonRegler>},
@@ -48,6 +51,13 @@ const QList<Entry> &entries()
         {QStringLiteral("Commandes en attentes"), QStringLiteral("CommandeAttentePage"), &make<CommandeAttentePage>},
         {QStringLiteral("Commandes réglées"), QStringLiteral("CommandeRegler"), &make<CommandeRegler>},
         {QStringLiteral("Commandes non réglées"), QStringLiteral("CommandeNonRegler"), &make<CommandeNonRegler>},
+        {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), &make<RetourProduitPage>},
+        {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), nullptr},
+        {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"), nullptr},
+        {QStringLiteral("Commandes valider"), QStringLiteral("CommandeValider"), nullptr},
+        {QStringLiteral("Commandes en attentes"), QStringLiteral("CommandeAttentePage"), nullptr},
+        {QStringLiteral("Commandes réglées"), QStringLiteral("CommandeRegler"), nullptr},
+        {QStringLiteral("Commandes non réglées"), QStringLiteral("CommandeNonRegler"), nullptr},
         {QStringLiteral("Liste des fournisseurs"), QStringLiteral("FournisseursPage"), nullptr},
         {QStringLiteral("Factures fournisseurs"), QStringLiteral("FournisseursHistoriquePage"), nullptr},
         {QStringLiteral("Compte Fournisseur"), QStringLiteral("FournisseursComptePage"), nullptr},
