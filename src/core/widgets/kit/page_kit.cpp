@@ -92,9 +92,14 @@ QColor withAlpha(QColor c, qreal alpha)
 
 QPixmap kitPixmap(KitIcon icon, const QColor &colour, int size)
 {
+    return svgBodyPixmap(kitSvgBody(icon), colour, size);
+}
+
+QPixmap svgBodyPixmap(const QString &body, const QColor &colour, int size)
+{
     static QHash<QString, QPixmap> cache;
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    const QString key = QStringLiteral("%1/%2/%3/%4").arg(int(icon)).arg(colour.rgba()).arg(size).arg(dpr);
+    const QString key = QStringLiteral("%1/%2/%3/").arg(colour.rgba()).arg(size).arg(dpr) + body;
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
     QString svg =
@@ -102,7 +107,7 @@ QPixmap kitPixmap(KitIcon icon, const QColor &colour, int size)
                        "stroke=\"%1\" stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"%2>")
             .arg(colour.name(QColor::HexRgb),
                  colour.alpha() < 255 ? QStringLiteral(" opacity=\"%1\"").arg(colour.alphaF()) : QString()) +
-        kitSvgBody(icon) + QStringLiteral("</svg>");
+        body + QStringLiteral("</svg>");
     QPixmap pm(QSize(size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
@@ -119,6 +124,8 @@ QPixmap IconRef::pixmap(const QColor &colour, int size) const
 {
     if (const auto *shell = std::get_if<Icons::Icon>(&m_icon))
         return Icons::pixmap(*shell, colour, size);
+    if (const auto *body = std::get_if<QString>(&m_icon))
+        return svgBodyPixmap(*body, colour, size);
     return kitPixmap(std::get<KitIcon>(m_icon), colour, size);
 }
 

@@ -54,14 +54,22 @@ public:
         : m_icon(icon)
     {
     }
+    // A page's own icon: the inside of a 24 × 24 SVG drawn in the kit's stroke style.
+    static IconRef svgBody(const QString &body)
+    {
+        IconRef r(KitIcon::Close);
+        r.m_icon = body;
+        return r;
+    }
     QPixmap pixmap(const QColor &colour, int size) const;
     QIcon icon(const QColor &colour, int size) const { return QIcon(pixmap(colour, size)); }
 
 private:
-    std::variant<Icons::Icon, KitIcon> m_icon;
+    std::variant<Icons::Icon, KitIcon, QString> m_icon;
 };
 
 QPixmap kitPixmap(KitIcon icon, const QColor &colour, int size);
+QPixmap svgBodyPixmap(const QString &body, const QColor &colour, int size);
 
 // Colours of the kit that the theme does not name.
 namespace Colors {
