@@ -2,6 +2,7 @@
 
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/admin/users/user_page.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 
 namespace PageTable {
@@ -44,7 +45,7 @@ const QList<Entry> &entries()
 
 const Entry &fallback()
 {
-    static const Entry entry{QStringLiteral("Utilisateurs"), QStringLiteral("UserPage"), nullptr};
+    static const Entry entry{QStringLiteral("Utilisateurs"), QStringLiteral("UserPage"), &make<UserPage>};
     return entry;
 }
 

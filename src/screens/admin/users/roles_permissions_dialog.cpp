@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kInset = 20;
 constexpr qreal kRadius = 18;
 
 QColor withAlpha(QColor c, qreal alpha)
@@ -443,7 +442,7 @@ QSize RolesPermissionsDialog::boxSize(const QSize &window)
 {
     const int w = window.width() >= 720 ? 640 : int(0.94 * window.width());
     const int h = window.height() >= 640 ? 620 : int(0.9 * window.height());
-    return {qMin(w, window.width() - 2 * kInset), qMin(h, window.height() - 2 * kInset)};
+    return {qMin(w, window.width()), qMin(h, window.height())};
 }
 
 void RolesPermissionsDialog::place()

@@ -270,8 +270,10 @@ QCoro::Task<> UserPage::loadUsers()
 void UserPage::_listeUtilisateur()
 {
     while (QLayoutItem *item = m_listHost->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     QWidget *card = nullptr;
@@ -299,6 +301,7 @@ void UserPage::_listeUtilisateur()
     }
     card->setObjectName(QStringLiteral("usersListCard"));
     m_listHost->addWidget(card);
+    card->show();
 }
 
 QWidget *UserPage::_emptyState()
