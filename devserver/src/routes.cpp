@@ -7,4 +7,5 @@ void registerAllRoutes(DevServer &server)
     registerSalesRoutes(server);
     registerCartRoutes(server);
     registerAdminRoutes(server);
+    registerProduitsRoutes(server);
 }
