@@ -1,6 +1,9 @@
 #include "screens/admin/page_table.h"
 
+#include "screens/admin/analyses/depenses.h"
+#include "screens/admin/analyses/pertes.h"
 #include "screens/admin/dashboard/dashboard.h"
+#include "screens/admin/parametre.h"
 #include "screens/admin/placeholder_page.h"
 #include "screens/admin/users/user_page.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
@@ -36,9 +39,9 @@ const QList<Entry> &entries()
         {QStringLiteral("Liste des fournisseurs"), QStringLiteral("FournisseursPage"), nullptr},
         {QStringLiteral("Factures fournisseurs"), QStringLiteral("FournisseursHistoriquePage"), nullptr},
         {QStringLiteral("Compte Fournisseur"), QStringLiteral("FournisseursComptePage"), nullptr},
-        {QStringLiteral("Pertes"), QStringLiteral("PertesPage"), nullptr},
-        {QStringLiteral("Dépenses"), QStringLiteral("DepensesPage"), nullptr},
-        {QStringLiteral("Parametres"), QStringLiteral("ParametrePage"), nullptr},
+        {QStringLiteral("Pertes"), QStringLiteral("PertesPage"), &make<PertesPage>},
+        {QStringLiteral("Dépenses"), QStringLiteral("DepensesPage"), &make<DepensesPage>},
+        {QStringLiteral("Parametres"), QStringLiteral("ParametrePage"), &make<ParametrePage>},
     };
     return table;
 }
