@@ -7,5 +7,7 @@ void registerAllRoutes(DevServer &server)
     registerSalesRoutes(server);
     registerCartRoutes(server);
     registerAdminRoutes(server);
+    registerAlertRoutes(server);
     registerProduitsRoutes(server);
+    registerListRoutes(server);
 }

@@ -243,9 +243,4 @@ void registerAdminRoutes(DevServer &server)
     server.route("DELETE", QStringLiteral("depenses-delete/{id}"),
                  [&server](DevServer::Context &ctx) { return deleteExpense(server, ctx); });
     server.route("POST", kLosses, [&server](DevServer::Context &ctx) { return lossesOfPeriod(server, ctx); });
-    // The modes are read with a token by the expenses page and without one by the
-    // settlement dialogs; both are answered.
-    server.route(
-        "GET", QStringLiteral("mode-paiements"),
-        [&server](DevServer::Context &) { return DevReply::json(server.table(kModes)); }, false);
 }

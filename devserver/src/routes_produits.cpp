@@ -1,5 +1,6 @@
 #include "devserver.h"
 #include "routes.h"
+#include "stock_rules.h"
 
 #include <QDate>
 #include <QMap>
@@ -13,7 +14,6 @@ const QString kProducts = QStringLiteral("produits");
 const QString kShelves = QStringLiteral("rayons");
 constexpr int kPageSize = 10;
 // Products whose expiry falls within this many months count as expiring.
-constexpr int kExpiringMonths = 6;
 
 double num(const QJsonValue &v)
 {
@@ -57,16 +57,15 @@ enum class Selection { All, Expired, Expiring, OutOfStock };
 bool selected(const QJsonObject &p, Selection selection)
 {
     const QDate today = QDate::currentDate();
-    const QDate exp = QDate::fromString(p.value(QStringLiteral("date_peremption")).toString(), Qt::ISODate);
     switch (selection) {
     case Selection::All:
         return true;
     case Selection::Expired:
-        return exp.isValid() && exp < today;
+        return StockRules::isExpired(p, today);
     case Selection::Expiring:
-        return exp.isValid() && exp >= today && exp <= today.addMonths(kExpiringMonths);
+        return StockRules::isExpiring(p, today);
     case Selection::OutOfStock:
-        return num(p.value(QStringLiteral("quantite"))) <= 0;
+        return StockRules::isOutOfStock(p);
     }
     return false;
 }

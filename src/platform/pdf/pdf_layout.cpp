@@ -1,17 +1,27 @@
 #include "platform/pdf/pdf_layout.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <algorithm>
 #include <stdexcept>
 
 namespace Pdf {
 
 QString normaliseSpaces(const QString &text)
 {
+    const auto special = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'\t' || u == 0x00A0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x202F || u == 0x205F ||
+               u == 0x3000;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
     QString out = text;
     for (QChar &c : out) {
         const char16_t u = c.unicode();
@@ -68,8 +78,14 @@ Context::FontEntry &Context::entry(const TextStyle &style)
         const qreal unit = (QFontMetricsF(probe, m_device).horizontalAdvance(QStringLiteral("AAAA")) - plain) / 4;
         f.setLetterSpacing(QFont::AbsoluteSpacing, unit > 0 ? style.letterSpacing * m_k / unit : 0);
     }
-    auto owned = std::make_unique<FontEntry>(FontEntry{f, QFontMetricsF(f, m_device)});
+    auto owned = std::make_unique<FontEntry>(FontEntry{f, QFontMetricsF(f, m_device), QRawFont(), 0});
     FontEntry *e = owned.get();
+    // The face the font database resolved for this device: the PDF writer embeds it as a
+    // font (a face loaded from bytes would be drawn as outlines).
+    e->raw = QRawFont::fromFont(QFont(f, m_device));
+    if (!e->raw.familyName().contains(QLatin1String("Liberation")) || qAbs(e->raw.pixelSize() - style.size * m_k) > 0.5)
+        e->raw = QRawFont();
+    e->spacing = style.letterSpacing * m_k;
     m_owned.push_back(std::move(owned));
     m_fonts.insert(key, e);
     return *e;
@@ -80,9 +96,30 @@ const QFont &Context::font(const TextStyle &style)
     return entry(style).font;
 }
 
+bool Context::glyphs(FontEntry &e, const QString &line, QList<quint32> &glyphs, QList<QPointF> &advances) const
+{
+    if (!e.raw.isValid())
+        return false;
+    glyphs = e.raw.glyphIndexesForString(line);
+    for (quint32 g : glyphs)
+        if (g == 0)
+            return false;
+    advances = e.raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+    return advances.size() == glyphs.size();
+}
+
 qreal Context::width(const QString &text, const TextStyle &style)
 {
-    return entry(style).metrics.horizontalAdvance(text) / m_k;
+    FontEntry &e = entry(style);
+    QList<quint32> g;
+    QList<QPointF> adv;
+    if (glyphs(e, text, g, adv)) {
+        qreal w = 0;
+        for (const QPointF &a : adv)
+            w += a.x() + e.spacing;
+        return w / m_k;
+    }
+    return e.metrics.horizontalAdvance(text) / m_k;
 }
 
 qreal Context::lineHeight(const TextStyle &style)
@@ -93,6 +130,8 @@ qreal Context::lineHeight(const TextStyle &style)
 QStringList Context::wrap(const QString &raw, const TextStyle &style, qreal width)
 {
     const QString text = normaliseSpaces(raw);
+    if (!text.contains(QLatin1Char('\n')) && this->width(text, style) <= width)
+        return QStringList{text};
     QStringList lines;
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (const QString &para : paragraphs) {
@@ -130,14 +169,37 @@ void Context::drawText(const QString &line, const TextStyle &style, const QRectF
     if (!m_painter || line.isEmpty())
         return;
     FontEntry &e = entry(style);
+    QList<quint32> g;
+    QList<QPointF> adv;
+    const bool fast = glyphs(e, line, g, adv);
+    qreal w = 0;
+    QList<QPointF> positions;
+    if (fast) {
+        positions.reserve(adv.size());
+        for (const QPointF &a : adv) {
+            positions.append(QPointF(w, 0));
+            w += a.x() + e.spacing;
+        }
+        w /= m_k;
+    }
     qreal x = rect.x();
     if (style.align != Align::Left) {
-        const qreal w = e.metrics.horizontalAdvance(line) / m_k;
+        if (!fast)
+            w = e.metrics.horizontalAdvance(line) / m_k;
         x = style.align == Align::Right ? rect.right() - w : rect.x() + (rect.width() - w) / 2;
     }
-    m_painter->setFont(e.font);
     m_painter->setPen(style.color);
-    m_painter->drawText(QPointF(x * m_k, rect.y() * m_k + e.metrics.ascent()), line);
+    const QPointF origin(x * m_k, rect.y() * m_k + (fast ? e.raw.ascent() : e.metrics.ascent()));
+    if (fast) {
+        QGlyphRun run;
+        run.setRawFont(e.raw);
+        run.setGlyphIndexes(g);
+        run.setPositions(positions);
+        m_painter->drawGlyphRun(origin, run);
+        return;
+    }
+    m_painter->setFont(e.font);
+    m_painter->drawText(origin, line);
 }
 
 void Context::drawLines(const QStringList &lines, const TextStyle &style, const QRectF &rect)
@@ -639,7 +701,8 @@ struct Placement
 
 QByteArray Document::render()
 {
-    QBuffer buffer;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(1200);
@@ -737,7 +800,8 @@ QByteArray Document::render()
     if (!painter.end())
         throw std::runtime_error("Le document PDF n’a pas pu être terminé.");
     buffer.close();
-    return buffer.data();
+    bytes.squeeze();
+    return bytes;
 }
 
 } // namespace Pdf

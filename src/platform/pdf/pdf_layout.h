@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QRawFont>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -79,8 +80,13 @@ private:
     {
         QFont font;
         QFontMetricsF metrics;
+        QRawFont raw;      // the embedded face at the device size; invalid when not loaded
+        qreal spacing = 0; // letter spacing in device units
     };
     FontEntry &entry(const TextStyle &style);
+    // Glyphs and advances of a line in the embedded face; false when a character is not
+    // in it, and the text then goes through Qt's shaping with font fallback.
+    bool glyphs(FontEntry &e, const QString &line, QList<quint32> &glyphs, QList<QPointF> &advances) const;
     QRectF dev(const QRectF &r) const { return {r.x() * m_k, r.y() * m_k, r.width() * m_k, r.height() * m_k}; }
 
     QPaintDevice *m_device;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <cmath>
 #include <stdexcept>
@@ -19,6 +20,9 @@ struct XlsxSheetWriter::State
     lxw_row_t row = 0;
     lxw_col_t col = 0;
     lxw_error error = LXW_NO_ERROR;
+    // One buffer for every text cell: the writer copies what it is given.
+    QByteArray utf8;
+    QStringEncoder encoder{QStringEncoder::Utf8};
 
     void keep(lxw_error e)
     {
@@ -57,8 +61,12 @@ XlsxSheetWriter::~XlsxSheetWriter()
 
 void XlsxSheetWriter::text(const QString &value)
 {
-    if (!value.isEmpty())
-        d->keep(worksheet_write_string(d->sheet, d->row, d->col, value.toUtf8().constData(), nullptr));
+    if (!value.isEmpty()) {
+        d->utf8.resize(d->encoder.requiredSpace(value.size()) + 1);
+        char *end = d->encoder.appendToBuffer(d->utf8.data(), value);
+        *end = '\0';
+        d->keep(worksheet_write_string(d->sheet, d->row, d->col, d->utf8.constData(), nullptr));
+    }
     ++d->col;
 }
 

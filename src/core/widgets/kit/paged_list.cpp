@@ -459,6 +459,11 @@ void PagedListFrame::addToolbarWidget(QWidget *widget, int stretch)
     m_toolbar->addWidget(widget, stretch);
 }
 
+QBoxLayout *PagedListFrame::toolbarLayout() const
+{
+    return m_toolbar;
+}
+
 void PagedListFrame::onSearchEdited()
 {
     m_searchTimer->start();

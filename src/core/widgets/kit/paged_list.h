@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QStackedWidget;
@@ -163,6 +164,8 @@ public:
     QLineEdit *searchEdit() const { return m_search; }
     // Extra toolbar widgets go after the search field (export buttons, ...).
     void addToolbarWidget(QWidget *widget, int stretch = 0);
+    // The search field's row, for a page whose toolbar folds onto two lines.
+    QBoxLayout *toolbarLayout() const;
     // The column holding everything, for a page that adds a widget under the list.
     QVBoxLayout *contentLayout() const { return m_content; }
 
