@@ -192,7 +192,8 @@ RolesPermissionsDialog::RolesPermissionsDialog(Config config, QWidget *window)
         cards->addWidget(buildModuleCard(module));
     cards->addStretch(1);
     scroll->setWidget(body);
-    scroll->viewport()->setStyleSheet(QStringLiteral("background: #F7F8FA;"));
+    scroll->viewport()->setObjectName(QStringLiteral("rolesViewport"));
+    scroll->viewport()->setStyleSheet(QStringLiteral("QWidget#rolesViewport { background: #F7F8FA; }"));
     col->addWidget(scroll, 1);
     col->addWidget(buildFooter());
 
