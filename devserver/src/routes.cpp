@@ -6,6 +6,7 @@ void registerAllRoutes(DevServer &server)
     registerShellRoutes(server);
     registerSalesRoutes(server);
     registerCartRoutes(server);
+    registerAdminRoutes(server);
     registerAlertRoutes(server);
     registerProduitsRoutes(server);
     registerListRoutes(server);

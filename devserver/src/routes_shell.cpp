@@ -111,7 +111,7 @@ QJsonObject computeDashboard(const DevServer &server)
 void registerShellRoutes(DevServer &server)
 {
     server.route("GET", QStringLiteral("ma-pharmacies"), [&server](DevServer::Context &ctx) {
-        return DevReply::json(QJsonArray{pharmacyOf(server, *ctx.user)});
+        return DevReply::json(pharmacyOf(server, *ctx.user));
     });
 
     server.route("GET", QStringLiteral("dashboard"),

@@ -8,6 +8,12 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+SessionEvents &SessionEvents::instance()
+{
+    static SessionEvents events;
+    return events;
+}
+
 UserManager &UserManager::instance()
 {
     static UserManager manager;
@@ -53,6 +59,36 @@ void UserManager::loadUserNow()
     const QJsonValue est = array.at(0).toObject().value(QStringLiteral("etablissement_sante"));
     if (est.isObject())
         m_establishment = est.toObject();
+}
+
+void UserManager::pharmacyUpdated(qint64 id, const QJsonObject &texts)
+{
+    LocalStore &store = LocalStore::instance();
+    if (const std::optional<QString> stored = store.user()) {
+        QJsonObject user = QJsonDocument::fromJson(stored->toUtf8()).object();
+        QJsonArray list = user.value(QStringLiteral("etablissements")).toArray();
+        if (!list.isEmpty() && list.at(0).isObject()) {
+            QJsonObject first = list.at(0).toObject();
+            QJsonObject est = first.value(QStringLiteral("etablissement_sante")).toObject();
+            const QJsonValue estId = est.value(QStringLiteral("id"));
+            if (estId.isDouble() && estId.toInteger() == id) {
+                for (auto it = texts.begin(); it != texts.end(); ++it)
+                    est.insert(it.key(), it.value());
+                first.insert(QStringLiteral("etablissement_sante"), est);
+                list.replace(0, first);
+                user.insert(QStringLiteral("etablissements"), list);
+                store.setUser(QString::fromUtf8(QJsonDocument(user).toJson(QJsonDocument::Compact)));
+            }
+        }
+    }
+    try {
+        loadUserNow();
+    } catch (const ApiError &) {
+        // An unreadable stored user keeps the identity held so far.
+    }
+    QJsonObject pharmacie = texts;
+    pharmacie.insert(QStringLiteral("id"), id);
+    emit SessionEvents::instance().pharmacyUpdated(pharmacie);
 }
 
 QString UserManager::field(const QString &key) const

@@ -2,8 +2,22 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 #include <optional>
+
+// Process-wide news about the session that the shell's widgets follow.
+class SessionEvents : public QObject
+{
+    Q_OBJECT
+public:
+    static SessionEvents &instance();
+
+signals:
+    // The pharmacy's details as the server has just saved them (`id` and the
+    // saved texts), so that nothing keeps showing the old identity.
+    void pharmacyUpdated(const QJsonObject &pharmacie);
+};
 
 // The signed-in user and the pharmacy whose identity documents print.
 class UserManager
@@ -23,6 +37,11 @@ public:
     QString ville() const { return field(QStringLiteral("ville")); }
     QString pays() const { return field(QStringLiteral("pays")); }
     QString telephone() const { return field(QStringLiteral("telephone")); }
+
+    // After the server saved the pharmacy `id`: the saved texts replace those keys
+    // of the stored user's first `etablissement_sante` when it is that pharmacy,
+    // the user is loaded again and SessionEvents::pharmacyUpdated is sent.
+    void pharmacyUpdated(qint64 id, const QJsonObject &texts);
 
     const std::optional<QJsonObject> &user() const { return m_user; }
     const std::optional<QJsonObject> &establishment() const { return m_establishment; }

@@ -197,6 +197,11 @@ void showAppToast(const QString &message, bool success)
 
 void showSnackBar(QWidget *context, const QString &message, bool error)
 {
+    showSnackBar(context, message, error ? Theme::errorRed : QColor(0x32, 0x32, 0x32));
+}
+
+void showSnackBar(QWidget *context, const QString &message, const QColor &background)
+{
     QWidget *window = context ? context->window() : ToastHost::instance().host();
     if (!window)
         return;
@@ -206,9 +211,8 @@ void showSnackBar(QWidget *context, const QString &message, bool error)
     bar->setText(message);
     bar->setWordWrap(true);
     bar->setFont(Theme::font(14));
-    bar->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: white; border-radius: 6px; padding: 14px 18px; }")
-            .arg(error ? Theme::rgba(Theme::errorRed) : QStringLiteral("#323232")));
+    bar->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 6px; padding: 14px 18px; }")
+                           .arg(Theme::rgba(background)));
     const int width = qMin(560, window->width() - 32);
     bar->setFixedWidth(qMax(120, width));
     bar->adjustSize();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -64,3 +65,5 @@ void showAppToast(const QString &message, bool success = true);
 
 // A bar at the bottom of the window that holds `context`, shown 4 seconds.
 void showSnackBar(QWidget *context, const QString &message, bool error = false);
+// The same bar on a background of the caller's choice.
+void showSnackBar(QWidget *context, const QString &message, const QColor &background);

@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/http.h"
+#include "core/infoetablissement.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/theme.h"
@@ -53,6 +54,19 @@ TopBar::TopBar(QWidget *parent)
     m_title->setFixedHeight(40);
     boxRow->addWidget(m_title);
     row->addWidget(box, 1);
+
+    // A save on the settings page changes the name at once, not at the next sign-in.
+    connect(&SessionEvents::instance(), &SessionEvents::pharmacyUpdated, this, [this](const QJsonObject &saved) {
+        const qint64 id = saved.value(QLatin1String("id")).toInteger();
+        if (m_pharmacie && m_pharmacie->contains(QLatin1String("id")) &&
+            m_pharmacie->value(QLatin1String("id")).toInteger() != id)
+            return;
+        QJsonObject record = m_pharmacie.value_or(QJsonObject());
+        for (auto it = saved.begin(); it != saved.end(); ++it)
+            record.insert(it.key(), it.value());
+        m_pharmacie = record;
+        refresh();
+    });
 
     refresh();
     chargerPharmacie();

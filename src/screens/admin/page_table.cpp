@@ -1,6 +1,9 @@
 #include "screens/admin/page_table.h"
 
+#include "screens/admin/analyses/depenses.h"
+#include "screens/admin/analyses/pertes.h"
 #include "screens/admin/dashboard/dashboard.h"
+#include "screens/admin/parametre.h"
 #include "screens/admin/placeholder_page.h"
 #include "screens/admin/produits/most_searched.h"
 #include "screens/admin/produits/peremption_page.h"
@@ -15,6 +18,7 @@
 #include "screens/admin/stocks/historique_commande.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
 #include "screens/admin/ventes/journal_vente.h"
+#include "screens/admin/users/user_page.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 #include "screens/admin/ventes/retour_produit.h"
 #include "screens/admin/ventes/vente_attente.h"
@@ -43,7 +47,6 @@ const QList<Entry> &entries()
         {QStringLiteral("Ventes en attentes"), QStringLiteral("VenteAttentePage"), &make<VenteAttentePage>},
         {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), &make<VenteRegler>},
         {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), &make<VenteNonRegler>},
-        {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), nullptr},
         {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), &make<NouvelleCommandePage>},
         {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"),
          &make<HistoriqueCommandePage>},
@@ -52,25 +55,19 @@ const QList<Entry> &entries()
         {QStringLiteral("Commandes réglées"), QStringLiteral("CommandeRegler"), &make<CommandeRegler>},
         {QStringLiteral("Commandes non réglées"), QStringLiteral("CommandeNonRegler"), &make<CommandeNonRegler>},
         {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), &make<RetourProduitPage>},
-        {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), nullptr},
-        {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"), nullptr},
-        {QStringLiteral("Commandes valider"), QStringLiteral("CommandeValider"), nullptr},
-        {QStringLiteral("Commandes en attentes"), QStringLiteral("CommandeAttentePage"), nullptr},
-        {QStringLiteral("Commandes réglées"), QStringLiteral("CommandeRegler"), nullptr},
-        {QStringLiteral("Commandes non réglées"), QStringLiteral("CommandeNonRegler"), nullptr},
         {QStringLiteral("Liste des fournisseurs"), QStringLiteral("FournisseursPage"), nullptr},
         {QStringLiteral("Factures fournisseurs"), QStringLiteral("FournisseursHistoriquePage"), nullptr},
         {QStringLiteral("Compte Fournisseur"), QStringLiteral("FournisseursComptePage"), nullptr},
-        {QStringLiteral("Pertes"), QStringLiteral("PertesPage"), nullptr},
-        {QStringLiteral("Dépenses"), QStringLiteral("DepensesPage"), nullptr},
-        {QStringLiteral("Parametres"), QStringLiteral("ParametrePage"), nullptr},
+        {QStringLiteral("Pertes"), QStringLiteral("PertesPage"), &make<PertesPage>},
+        {QStringLiteral("Dépenses"), QStringLiteral("DepensesPage"), &make<DepensesPage>},
+        {QStringLiteral("Parametres"), QStringLiteral("ParametrePage"), &make<ParametrePage>},
     };
     return table;
 }
 
 const Entry &fallback()
 {
-    static const Entry entry{QStringLiteral("Utilisateurs"), QStringLiteral("UserPage"), nullptr};
+    static const Entry entry{QStringLiteral("Utilisateurs"), QStringLiteral("UserPage"), &make<UserPage>};
     return entry;
 }
 

@@ -93,9 +93,14 @@ QColor withAlpha(QColor c, qreal alpha)
 
 QPixmap kitPixmap(KitIcon icon, const QColor &colour, int size)
 {
+    return svgBodyPixmap(kitSvgBody(icon), colour, size);
+}
+
+QPixmap svgBodyPixmap(const QString &body, const QColor &colour, int size)
+{
     static QHash<QString, QPixmap> cache;
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    const QString key = QStringLiteral("%1/%2/%3/%4").arg(int(icon)).arg(colour.rgba()).arg(size).arg(dpr);
+    const QString key = QStringLiteral("%1/%2/%3/").arg(colour.rgba()).arg(size).arg(dpr) + body;
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
     QString svg =
@@ -103,7 +108,7 @@ QPixmap kitPixmap(KitIcon icon, const QColor &colour, int size)
                        "stroke=\"%1\" stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"%2>")
             .arg(colour.name(QColor::HexRgb),
                  colour.alpha() < 255 ? QStringLiteral(" opacity=\"%1\"").arg(colour.alphaF()) : QString()) +
-        kitSvgBody(icon) + QStringLiteral("</svg>");
+        body + QStringLiteral("</svg>");
     QPixmap pm(QSize(size, size) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
@@ -120,6 +125,8 @@ QPixmap IconRef::pixmap(const QColor &colour, int size) const
 {
     if (const auto *shell = std::get_if<Icons::Icon>(&m_icon))
         return Icons::pixmap(*shell, colour, size);
+    if (const auto *body = std::get_if<QString>(&m_icon))
+        return svgBodyPixmap(*body, colour, size);
     return kitPixmap(std::get<KitIcon>(m_icon), colour, size);
 }
 
@@ -462,9 +469,31 @@ void Pagination::setPages(int current, int last)
     rebuild();
 }
 
+QList<int> Pagination::pageNumbers(int current, int last, const PagerStyle &style)
+{
+    QList<int> out;
+    switch (style.numbers) {
+    case PagerStyle::Numbers::FirstFive:
+        for (int n = 1; n <= qMin(last, kMaxNumbered); ++n)
+            out << n;
+        break;
+    case PagerStyle::Numbers::All:
+        for (int n = 1; n <= last; ++n)
+            out << n;
+        break;
+    case PagerStyle::Numbers::Window:
+        for (int n = 1; n <= last; ++n)
+            if (last <= style.windowAll || n == 1 || n == last || (n >= current - 1 && n <= current + 1))
+                out << n;
+        break;
+    }
+    return out;
+}
+
 void Pagination::rebuild()
 {
     m_label->setText(QStringLiteral("Page %1 sur %2").arg(m_current).arg(m_last));
+    m_label->setVisible(m_style.showLabel);
     // The old buttons leave at once but are deleted later: one of them may be
     // the one whose click is being handled.
     while (QLayoutItem *item = m_buttons->takeAt(0)) {
@@ -475,6 +504,7 @@ void Pagination::rebuild()
         }
         delete item;
     }
+    setVisible(!(m_style.hideWhenSinglePage && m_last <= 1));
     // A copy runs, so that a load that drops this pager does not pull the
     // function from under itself.
     auto loadPage = [this](int page) {
@@ -483,32 +513,46 @@ void Pagination::rebuild()
                 load(page);
         };
     };
-    QPushButton *prev = _pagerIconButton(KitIcon::ChevronLeft,
-                                         m_current >= 2 ? std::function<void()>(loadPage(m_current - 1)) : nullptr,
-                                         m_style.icons, this);
-    prev->setObjectName(QStringLiteral("previousPageButton"));
-    m_buttons->addWidget(prev);
-    for (int n = 1; n <= qMin(m_last, kMaxNumbered); ++n) {
+    auto arrow = [&](bool left) -> QPushButton * {
+        const bool enabled = left ? m_current >= 2 : m_current < m_last;
+        const int target = left ? m_current - 1 : m_current + 1;
+        const KitIcon icon = left ? KitIcon::ChevronLeft : KitIcon::ChevronRight;
+        QPushButton *b = nullptr;
+        if (m_style.arrows == PagerStyle::Arrows::Chevrons)
+            b = _pagerIconButton(icon, enabled ? std::function<void()>(loadPage(target)) : nullptr, m_style.icons, this);
+        else
+            b = _pageNavButton(enabled, icon, loadPage(target), m_style.navIconSize, this);
+        b->setObjectName(left ? QStringLiteral("previousPageButton") : QStringLiteral("nextPageButton"));
+        return b;
+    };
+    const bool arrows = m_style.arrows != PagerStyle::Arrows::None;
+    if (arrows)
+        m_buttons->addWidget(arrow(true));
+    for (int n : pageNumbers(m_current, m_last, m_style)) {
         auto *b = new QPushButton(QString::number(n), this);
         b->setObjectName(QStringLiteral("page%1Button").arg(n));
-        b->setFixedSize(46, 38); // 38 × 38 and 4 on either side
+        b->setFixedSize(m_style.numberSize + 2 * m_style.numberGap, m_style.numberSize);
         b->setCursor(Qt::PointingHandCursor);
-        b->setFont(Theme::font(13, QFont::DemiBold));
+        b->setFont(Theme::font(m_style.numberFontSize, QFont::DemiBold));
         const bool isCurrent = n == m_current;
         b->setProperty("current", isCurrent);
+        const QString fill = !isCurrent ? css(QColor(Qt::white))
+                             : m_style.accentEnd.isValid()
+                                 ? QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2)")
+                                       .arg(css(m_style.accent), css(m_style.accentEnd))
+                                 : css(m_style.accent);
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                                        " border-radius: 9px; margin: 0px 4px; padding: 0px; }")
-                             .arg(css(isCurrent ? m_style.accent : QColor(Qt::white)),
-                                  css(isCurrent ? QColor(Qt::white) : m_style.numberColour),
-                                  css(isCurrent ? m_style.accent : Theme::grey300)));
-        connect(b, &QPushButton::clicked, this, loadPage(n));
+                                        " border-radius: %4px; margin: 0px %5px; padding: 0px; }")
+                             .arg(fill, css(isCurrent ? QColor(Qt::white) : m_style.numberColour),
+                                  css(isCurrent ? m_style.accent : m_style.numberBorder))
+                             .arg(m_style.numberRadius)
+                             .arg(m_style.numberGap));
+        if (!isCurrent || m_style.currentLoads)
+            connect(b, &QPushButton::clicked, this, loadPage(n));
         m_buttons->addWidget(b);
     }
-    QPushButton *next = _pagerIconButton(KitIcon::ChevronRight,
-                                         m_current < m_last ? std::function<void()>(loadPage(m_current + 1)) : nullptr,
-                                         m_style.icons, this);
-    next->setObjectName(QStringLiteral("nextPageButton"));
-    m_buttons->addWidget(next);
+    if (arrows)
+        m_buttons->addWidget(arrow(false));
 }
 
 Pagination *_buildPagination(int current, int last, std::function<void(int)> load, const PagerStyle &style,

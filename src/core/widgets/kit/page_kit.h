@@ -54,14 +54,22 @@ public:
         : m_icon(icon)
     {
     }
+    // A page's own icon: the inside of a 24 × 24 SVG drawn in the kit's stroke style.
+    static IconRef svgBody(const QString &body)
+    {
+        IconRef r(KitIcon::Close);
+        r.m_icon = body;
+        return r;
+    }
     QPixmap pixmap(const QColor &colour, int size) const;
     QIcon icon(const QColor &colour, int size) const { return QIcon(pixmap(colour, size)); }
 
 private:
-    std::variant<Icons::Icon, KitIcon> m_icon;
+    std::variant<Icons::Icon, KitIcon, QString> m_icon;
 };
 
 QPixmap kitPixmap(KitIcon icon, const QColor &colour, int size);
+QPixmap svgBodyPixmap(const QString &body, const QColor &colour, int size);
 
 // Colours of the kit that the theme does not name.
 namespace Colors {
@@ -183,6 +191,32 @@ struct PagerStyle
     QColor labelColour = QColor(0x6B, 0x72, 0x80);
     QColor numberColour = QColor(0x1F, 0x29, 0x37);
     PagerIconVariant icons = PagerIconVariant::V1;
+
+    // The pagers of the expense and loss pages differ in these; the defaults are
+    // the lists' pager above.
+    enum class Arrows {
+        Chevrons, // `_pagerIconButton` chevrons
+        PageNav,  // `_pageNavButton` arrows (36 × 36), icon `navIconSize`
+        None,
+    };
+    enum class Numbers {
+        FirstFive, // 1 .. min(last, 5)
+        All,       // 1 .. last
+        Window,    // all up to `windowAll` pages; beyond, 1, last and current − 1 .. current + 1
+    };
+    bool showLabel = true;
+    Arrows arrows = Arrows::Chevrons;
+    int navIconSize = 15;
+    Numbers numbers = Numbers::FirstFive;
+    int windowAll = 7;
+    int numberSize = 38;
+    int numberRadius = 9;
+    int numberGap = 4;                        // on either side of a number
+    QColor accentEnd;                         // valid: the current page in a gradient to it
+    QColor numberBorder = QColor(0xE0, 0xE0, 0xE0); // grey 300
+    bool currentLoads = true;                 // false: the current page's button does nothing
+    bool hideWhenSinglePage = false;          // nothing at all while last ≤ 1
+    qreal numberFontSize = 13;
 };
 
 class Pagination : public QWidget
@@ -194,6 +228,8 @@ public:
     int current() const { return m_current; }
     int last() const { return m_last; }
     static constexpr int kMaxNumbered = 5;
+    // The numbers the pager shows for these pages, in order.
+    static QList<int> pageNumbers(int current, int last, const PagerStyle &style);
 
 private:
     void rebuild();

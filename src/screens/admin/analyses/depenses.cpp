@@ -1,0 +1,496 @@
+#include "screens/admin/analyses/depenses.h"
+
+#include "core/api_error.h"
+#include "core/format.h"
+#include "core/http.h"
+#include "core/query.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/spinner.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "screens/admin/admin_icons.h"
+#include "screens/admin/admin_table.h"
+#include "services/api_produits.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QColor kGreen(0x09, 0x8A, 0x18);
+
+enum Column { ColN, ColCree, ColCategories, ColMode, ColMontant, ColSupprimer };
+
+Kit::PagerStyle expensesPager()
+{
+    Kit::PagerStyle style;
+    style.showLabel = false;
+    style.arrows = Kit::PagerStyle::Arrows::None;
+    style.numbers = Kit::PagerStyle::Numbers::All;
+    style.numberSize = 40;
+    style.numberRadius = 10;
+    style.numberGap = 4;
+    style.accent = kGreen;
+    style.numberBorder = Kit::Colors::border;
+    style.numberColour = Theme::textGrey;
+    style.currentLoads = false;
+    style.hideWhenSinglePage = true;
+    return style;
+}
+
+QString modeLabelOf(const QJsonObject &expense)
+{
+    return Format::text(expense.value(QStringLiteral("mode_paiement")).toObject().value(QStringLiteral("mode_paiements")));
+}
+
+} // namespace
+
+DepensesPage::DepensesPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("depensesPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(20, 20, 20, 20);
+    col->setSpacing(0);
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(AdminIcons::payments(), QStringLiteral("Dépenses"),
+                                                   QStringLiteral("Enregistrement et suivi des dépenses")),
+                                   Kit::BreadVariant::B));
+    col->addWidget(_buildDepenseForm());
+    m_listHost = new QVBoxLayout;
+    m_listHost->setContentsMargins(0, 0, 0, 0);
+    col->addLayout(m_listHost);
+    col->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    _refreshList();
+    _fetchPaymentModes();
+    _fetchDepenses(1);
+}
+
+QStringList DepensesPage::categories()
+{
+    return {QStringLiteral("Electricité"), QStringLiteral("Salaires"), QStringLiteral("Autres")};
+}
+
+void DepensesPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xF3, 0xF5, 0xF9));
+}
+
+bool DepensesPage::amountIsValid(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok); // the C locale: a point, never a comma
+    return ok && std::isfinite(value) && value > 0;
+}
+
+QString DepensesPage::formatMoney(const QJsonValue &value)
+{
+    return ::formatMoney(value);
+}
+
+QWidget *DepensesPage::_buildTextField(QLineEdit *field, const QString &label, QLabel **error)
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    QLabel *l = Kit::plainLabel(label, Theme::font(13.5, QFont::DemiBold), Theme::textDark, box);
+    l->setObjectName(QStringLiteral("fieldLabel"));
+    col->addWidget(l);
+    col->addSpacing(6);
+    Kit::_inputDecoration(field, Kit::InputLook::Expenses);
+    field->setMinimumHeight(42);
+    field->setFont(Theme::font(14));
+    col->addWidget(field);
+    if (error) {
+        *error = Kit::plainLabel(QString(), Theme::font(12), Theme::danger, box);
+        (*error)->setContentsMargins(12, 4, 12, 0);
+        (*error)->hide();
+        col->addWidget(*error);
+    }
+    col->addStretch(1);
+    return box;
+}
+
+QWidget *DepensesPage::_buildDepenseForm()
+{
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(10);
+    auto *icon = new QLabel(body);
+    icon->setPixmap(AdminIcons::addCard().pixmap(kGreen, 22));
+    heading->addWidget(icon);
+    heading->addWidget(
+        Kit::plainLabel(QStringLiteral("Nouvelle dépense"), Theme::font(16, QFont::Bold), Theme::textDark, body));
+    heading->addStretch(1);
+    col->addLayout(heading);
+    col->addSpacing(18);
+
+    auto *row = new QGridLayout;
+    row->setHorizontalSpacing(16);
+    QPointer<DepensesPage> self(this);
+    m_categorieDropdown = Kit::_buildDropdown(
+        QStringLiteral("Choisir une catégorie"), Kit::textEntries(categories()), QVariant(),
+        [self](const QVariant &v) {
+            if (self)
+                self->m_categorie = v.toString();
+        },
+        Kit::DropdownLook::Expenses);
+    m_categorieDropdown->setObjectName(QStringLiteral("categorieDropdown"));
+    row->addWidget(m_categorieDropdown, 0, 0, Qt::AlignTop);
+
+    m_montant = new QLineEdit(body);
+    m_montant->setObjectName(QStringLiteral("montantEdit"));
+    m_montant->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    row->addWidget(_buildTextField(m_montant, QStringLiteral("Entrer le montant"), &m_montantError), 0, 1, Qt::AlignTop);
+    m_montantError->setObjectName(QStringLiteral("montantErrorLabel"));
+
+    m_modeDropdown = Kit::_buildDropdown(
+        QStringLiteral("Mode de paiement"), {}, QVariant(),
+        [self](const QVariant &v) {
+            if (self)
+                self->m_mode = v.toString();
+        },
+        Kit::DropdownLook::Expenses);
+    m_modeDropdown->setObjectName(QStringLiteral("modeDropdown"));
+    m_modeDropdown->setLoading(true);
+    row->addWidget(m_modeDropdown, 0, 2, Qt::AlignTop);
+
+    m_libelle = new QLineEdit(body);
+    m_libelle->setObjectName(QStringLiteral("libelleEdit"));
+    row->addWidget(_buildTextField(m_libelle, QStringLiteral("Libellé")), 0, 3, Qt::AlignTop);
+    for (int c = 0; c < 4; ++c)
+        row->setColumnStretch(c, 1);
+
+    // Lined up with the fields under their labels.
+    auto *buttonBox = new QWidget(body);
+    auto *buttonCol = new QVBoxLayout(buttonBox);
+    buttonCol->setContentsMargins(0, 0, 0, 0);
+    buttonCol->setSpacing(6);
+    QLabel *spacer = Kit::plainLabel(QString(), Theme::font(13.5, QFont::DemiBold), Theme::textDark, buttonBox);
+    spacer->setFixedHeight(QFontMetrics(spacer->font()).height());
+    buttonCol->addWidget(spacer);
+    m_enregistrer = new QPushButton(QStringLiteral("Enregistrer"), buttonBox);
+    m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
+    m_enregistrer->setFixedHeight(42);
+    m_enregistrer->setCursor(Qt::PointingHandCursor);
+    m_enregistrer->setIcon(AdminIcons::save().icon(Qt::white, 18));
+    m_enregistrer->setFont(Theme::font(14, QFont::DemiBold));
+    m_enregistrer->setStyleSheet(QStringLiteral("QPushButton { background: #098A18; color: white; border: none;"
+                                                " border-radius: 10px; padding: 0 22px; }"
+                                                "QPushButton:disabled { background: %1; }")
+                                     .arg(Theme::rgba(kGreen, 0.55)));
+    connect(m_enregistrer, &QPushButton::clicked, this, [this] { _submitDepense(); });
+    buttonCol->addWidget(m_enregistrer);
+    buttonCol->addStretch(1);
+    row->addWidget(buttonBox, 0, 4, Qt::AlignTop);
+    col->addLayout(row);
+    return Kit::_card(body, Kit::CardVariant::B);
+}
+
+QCoro::Task<> DepensesPage::_fetchPaymentModes()
+{
+    QPointer<DepensesPage> self(this);
+    m_modesLoading = true;
+    m_modeDropdown->setLoading(true);
+    try {
+        ApiRequest request = ApiRequest::get(QStringLiteral("mode-paiements"), HeaderSet::TokenOnly);
+        request.withOwner(this);
+        const ApiReply reply = co_await Http::send(std::move(request));
+        if (!self)
+            co_return;
+        if (reply.status == 200) {
+            QStringList labels;
+            for (const QJsonValue &mode : Http::requireArray(Http::decodeJson(reply))) {
+                const QJsonValue label = mode.toObject().value(QStringLiteral("mode_paiements"));
+                labels << (label.isNull() || label.isUndefined() ? QStringLiteral("null") : Format::text(label));
+            }
+            m_modes = labels;
+            m_modeDropdown->setEntries(Kit::textEntries(m_modes));
+        } else {
+            qDebug().noquote() << "Erreur API modes de paiement: " + QString::number(reply.status);
+        }
+    } catch (const ApiError &e) {
+        if (!self)
+            co_return;
+        qDebug().noquote() << "Erreur fetch modes de paiement: " + e.message();
+    }
+    m_modesLoading = false;
+    m_modeDropdown->setLoading(false);
+}
+
+QCoro::Task<> DepensesPage::_fetchDepenses(int page)
+{
+    QPointer<DepensesPage> self(this);
+    const quint64 serial = ++m_loadsSent;
+    Kit::_setLoading(m_listLoading, true, [this] { _refreshList(); });
+    try {
+        ApiRequest request = ApiRequest::get(
+            QueryBuilder().add(QStringLiteral("page"), page).appendTo(QStringLiteral("depenses")), HeaderSet::TokenOnly);
+        request.withOwner(this);
+        const ApiReply reply = co_await Http::send(std::move(request));
+        if (!self || serial != m_loadsSent)
+            co_return; // a newer load was sent: its reply is the one shown
+        if (reply.status == 200) {
+            const QJsonObject envelope = Http::requireObject(Http::decodeJson(reply));
+            const QJsonValue inner = envelope.value(QStringLiteral("depenses"));
+            if (!inner.isObject())
+                throw ApiError(QStringLiteral("Réponse sans dépenses"), ApiError::Kind::Type);
+            const QJsonObject paged = inner.toObject();
+            QList<QJsonObject> rows;
+            double total = 0;
+            for (const QJsonValue &v : paged.value(QStringLiteral("data")).toArray()) {
+                rows.append(v.toObject());
+                total += Format::readAmount(v.toObject().value(QStringLiteral("montant")));
+            }
+            const auto pageNumber = [&paged](const char *key) {
+                const QJsonValue v = paged.value(QLatin1String(key));
+                return v.isNull() || v.isUndefined() ? 1 : int(Format::readCount(v));
+            };
+            m_depenses = rows;
+            m_currentPage = pageNumber("current_page");
+            m_lastPage = pageNumber("last_page");
+            m_total = total;
+        } else {
+            qDebug().noquote() << "Erreur API dépenses: " + QString::number(reply.status);
+        }
+    } catch (const ApiError &e) {
+        if (!self || serial != m_loadsSent)
+            co_return;
+        qDebug().noquote() << "Erreur fetch dépenses: " + e.message();
+    }
+    Kit::_setLoading(m_listLoading, false, [this] { _refreshList(); });
+}
+
+QCoro::Task<> DepensesPage::_submitDepense()
+{
+    if (m_saving)
+        co_return;
+    // An amount that is not a number above 0 is refused here rather than sent.
+    const QString montant = m_montant->text();
+    const bool valid = amountIsValid(montant);
+    m_montantError->setText(valid ? QString() : QStringLiteral("Entrer un montant"));
+    m_montantError->setVisible(!valid);
+    if (!valid)
+        co_return;
+
+    QPointer<DepensesPage> self(this);
+    m_saving = true;
+    m_enregistrer->setEnabled(false);
+    JsonWriter body;
+    body.add(QStringLiteral("montant"), montant).add(QStringLiteral("libelle"), m_libelle->text());
+    if (m_categorie)
+        body.add(QStringLiteral("categories"), *m_categorie);
+    else
+        body.addNull(QStringLiteral("categories"));
+    if (m_mode)
+        body.add(QStringLiteral("mode_paiement"), *m_mode);
+    else
+        body.addNull(QStringLiteral("mode_paiement"));
+    bool reload = false;
+    try {
+        ApiRequest request = ApiRequest::post(QStringLiteral("depenses"), HeaderSet::JsonToken, body);
+        request.withOwner(this);
+        const ApiReply reply = co_await Http::send(std::move(request));
+        if (!self)
+            co_return;
+        const QJsonValue decoded = Http::decodeJson(reply);
+        if (reply.status == 200) {
+            m_montant->clear();
+            m_libelle->clear();
+            m_categorie.reset();
+            m_mode.reset();
+            m_categorieDropdown->setValue(QVariant());
+            m_modeDropdown->setValue(QVariant());
+            showAppToast(Http::messageOr(decoded, QStringLiteral("Dépense ajoutée")), true);
+            reload = true;
+        } else {
+            showAppToast(QStringLiteral("Erreur"), false);
+        }
+    } catch (const ApiError &) {
+        if (!self)
+            co_return;
+        showAppToast(QStringLiteral("Une erreur est survenue"), false);
+    }
+    m_saving = false;
+    m_enregistrer->setEnabled(true);
+    if (reload)
+        _fetchDepenses(1);
+}
+
+void DepensesPage::_confirmDelete(qint64 id)
+{
+    QPointer<DepensesPage> self(this);
+    Kit::_confirmDelete(this, QStringLiteral("Voulez-vous vraiment supprimer cette dépense ?"),
+                        QStringLiteral("Cette action est irréversible."), [self, id] {
+                            if (self)
+                                self->_deleteDepenses(id);
+                        });
+}
+
+QCoro::Task<> DepensesPage::_deleteDepenses(qint64 id)
+{
+    QPointer<DepensesPage> self(this);
+    try {
+        ApiProduitsService service(this);
+        const QString message = co_await service.deleteDepenses(id);
+        if (!self)
+            co_return;
+        showAppToast(message, true);
+        _fetchDepenses(1);
+    } catch (const ApiError &e) {
+        if (!self)
+            co_return;
+        showAppToast(ApiError::stripPrefix(e.message()), false);
+    }
+}
+
+void DepensesPage::_refreshList()
+{
+    while (QLayoutItem *item = m_listHost->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    if (m_listLoading) {
+        auto *box = new QWidget;
+        box->setObjectName(QStringLiteral("depensesLoading"));
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 40, 0, 40);
+        h->addStretch(1);
+        h->addWidget(new Kit::Spinner(kGreen, 32, 3, box));
+        h->addStretch(1);
+        m_listHost->addWidget(box);
+        box->show();
+        return;
+    }
+    QWidget *card = Kit::_card(m_depenses.isEmpty() ? _emptyState() : _buildDepensesTable(), Kit::CardVariant::B);
+    card->setObjectName(QStringLiteral("depensesListCard"));
+    m_listHost->addWidget(card);
+    card->show();
+
+    auto *after = new QWidget;
+    after->setObjectName(QStringLiteral("depensesFooter"));
+    auto *col = new QVBoxLayout(after);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(16);
+    auto *totalLine = new QHBoxLayout;
+    totalLine->addStretch(1);
+    auto *box = new QFrame(after);
+    box->setObjectName(QStringLiteral("totalBox"));
+    box->setStyleSheet(QStringLiteral("QFrame#totalBox { background: white; border: 1px solid #E5E9F0;"
+                                      " border-radius: 12px; }"));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(8);
+    auto *icon = new QLabel(box);
+    icon->setPixmap(AdminIcons::wallet().pixmap(kGreen, 20));
+    row->addWidget(icon);
+    row->addWidget(Kit::plainLabel(QStringLiteral("Montant total : "), Theme::font(14, QFont::Medium), Theme::textGrey, box));
+    QLabel *value = Kit::plainLabel(Format::money(m_total), Theme::font(16, QFont::Bold), kGreen, box);
+    value->setObjectName(QStringLiteral("totalValueLabel"));
+    row->addWidget(value);
+    totalLine->addWidget(box);
+    col->addLayout(totalLine);
+
+    QPointer<DepensesPage> self(this);
+    Kit::Pagination *pager = Kit::_buildPagination(
+        m_currentPage, m_lastPage,
+        [self](int page) {
+            if (self)
+                self->_fetchDepenses(page);
+        },
+        expensesPager(), after);
+    pager->setObjectName(QStringLiteral("depensesPager"));
+    auto *pagerLine = new QHBoxLayout;
+    pagerLine->addStretch(1);
+    pagerLine->addWidget(pager);
+    pagerLine->addStretch(1);
+    col->addLayout(pagerLine);
+    m_listHost->addWidget(after);
+    after->show();
+}
+
+QWidget *DepensesPage::_emptyState()
+{
+    QWidget *empty = Kit::_buildEmptyState(Icons::Icon::Inbox, Kit::Colors::linkBlue,
+                                           QStringLiteral("Aucune dépense enregistrée"),
+                                           QStringLiteral("Ajoutez une dépense via le formulaire ci-dessus."));
+    empty->setObjectName(QStringLiteral("depensesEmptyState"));
+    return empty;
+}
+
+QWidget *DepensesPage::_buildDepensesTable()
+{
+    AdminTable::Look look;
+    look.headerHeight = 48;
+    look.rowHeight = 56;
+    look.headerFill = QColor(0xF8, 0xFA, 0xFC);
+    look.headerText = kGreen;
+    look.border = Kit::Colors::border;
+    look.tint = Kit::RowTint::Fafbfd;
+    auto *table = new AdminTable({QStringLiteral("N°"), QStringLiteral("CREE LE"), QStringLiteral("CATEGORIES"),
+                                  QStringLiteral("MODE DE PAIEMENT"), QStringLiteral("MONTANT"),
+                                  QStringLiteral("SUPPRIMER")},
+                                 look);
+    table->setObjectName(QStringLiteral("depensesTable"));
+    table->setRows(int(m_depenses.size()));
+    QPointer<DepensesPage> self(this);
+    const QColor blue = Kit::Colors::linkBlue;
+    QColor paleBlue = blue;
+    paleBlue.setAlphaF(0.1);
+    for (int r = 0; r < m_depenses.size(); ++r) {
+        const QJsonObject &e = m_depenses.at(r);
+        const QJsonValue created = e.value(QStringLiteral("created_at"));
+        table->setText(r, ColN, QString::number(r + 1), Theme::font(13), Theme::textGrey);
+        table->setText(r, ColCree, created.isString() ? Format::isoToDisplayDate(created.toString()) : QString(),
+                       Theme::font(13.5), Theme::textDark);
+        table->setWidgetCell(r, ColCategories,
+                             AdminTable::chip(Format::text(e.value(QStringLiteral("categories"))), blue, paleBlue, 12,
+                                              Theme::font(12.5, QFont::DemiBold)));
+        table->setText(r, ColMode, modeLabelOf(e), Theme::font(13.5), Theme::textDark);
+        table->setText(r, ColMontant, formatMoney(e.value(QStringLiteral("montant"))), Theme::font(13.5, QFont::Bold),
+                       Theme::textDark);
+        const qint64 id = e.value(QStringLiteral("id")).toInteger();
+        QPushButton *supprimer = Kit::_actionButton(Kit::FixedAction::Supprimer, [self, id] {
+            if (self)
+                self->_confirmDelete(id);
+        });
+        supprimer->setObjectName(QStringLiteral("supprimerButton"));
+        table->setWidgetCell(r, ColSupprimer, supprimer);
+    }
+    table->fitColumns();
+    return table;
+}

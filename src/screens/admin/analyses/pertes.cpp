@@ -1,0 +1,364 @@
+#include "screens/admin/analyses/pertes.h"
+
+#include "core/format.h"
+#include "core/http.h"
+#include "core/query.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/flow_layout.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/theme.h"
+#include "screens/admin/admin_icons.h"
+#include "screens/admin/admin_table.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kDeepGreen(0x09, 0x65, 0x0C);
+const QColor kLossRed(0xB4, 0x23, 0x18);
+
+enum Column { ColN, ColDate, ColDesignation, ColPrix, ColQuantite, ColMontant };
+
+Kit::PagerStyle lossesPager()
+{
+    Kit::PagerStyle style;
+    style.showLabel = false;
+    style.arrows = Kit::PagerStyle::Arrows::PageNav;
+    style.navIconSize = 15;
+    style.numbers = Kit::PagerStyle::Numbers::Window;
+    style.windowAll = 7;
+    style.numberSize = 36;
+    style.numberRadius = 8;
+    style.numberGap = 3;
+    style.accent = kDeepGreen;
+    style.accentEnd = Theme::brand;
+    style.numberBorder = Kit::Colors::borderSoft;
+    style.numberColour = Kit::Colors::inkGreen;
+    return style;
+}
+
+} // namespace
+
+PertesPage::PertesPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pertesPage"));
+    m_filterTimer = new QTimer(this);
+    m_filterTimer->setSingleShot(true);
+    m_filterTimer->setInterval(kFilterDelayMs);
+    connect(m_filterTimer, &QTimer::timeout, this, &PertesPage::_refreshView);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(0);
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Warning, QStringLiteral("Produits retirés du stock")),
+                                   Kit::BreadVariant::C));
+    col->addWidget(buildFilterCard());
+    m_contentHost = new QVBoxLayout;
+    m_contentHost->setContentsMargins(0, 0, 0, 0);
+    col->addLayout(m_contentHost);
+    col->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    const QDate today = QDate::currentDate();
+    m_dateDebut->setText(QDate(today.year(), 1, 1).toString(Qt::ISODate));
+    m_dateFin->setText(today.toString(Qt::ISODate));
+    _refreshView();
+    _fetchPertes(1);
+}
+
+void PertesPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Theme::surface);
+}
+
+qreal PertesPage::filterItemWidth(int index, int available)
+{
+    if (available < kNarrowWidth)
+        return (index == 1 || index == 2) ? (available - 12) / 2.0 : qreal(available);
+    static const qreal wide[] = {300, 180, 180, 160};
+    return wide[qBound(0, index, 3)];
+}
+
+QWidget *PertesPage::buildFilterCard()
+{
+    auto *host = new QWidget;
+    host->setObjectName(QStringLiteral("filterItems"));
+    auto *flow = new FlowLayout(host, 12, 16);
+    flow->setWidthRule(&PertesPage::filterItemWidth);
+
+    m_search = new QLineEdit(host);
+    m_search->setObjectName(QStringLiteral("searchEdit"));
+    Kit::InputDecoration search;
+    search.look = Kit::InputLook::Losses;
+    search.hint = QStringLiteral("Rechercher un médicament...");
+    search.icon = Kit::IconRef(Kit::KitIcon::Search);
+    Kit::_inputDecoration(m_search, search);
+    m_search->setMinimumHeight(46);
+    connect(m_search, &QLineEdit::textChanged, m_filterTimer, qOverload<>(&QTimer::start));
+    flow->addWidget(Kit::_labeledField(m_search, QStringLiteral("Rechercher")));
+
+    QPointer<PertesPage> self(this);
+    auto dateField = [&](const QString &name, const QString &hint) {
+        auto *field = new QLineEdit(host);
+        field->setObjectName(name);
+        Kit::InputDecoration d;
+        d.look = Kit::InputLook::Losses;
+        d.hint = hint;
+        d.icon = Kit::IconRef(Kit::KitIcon::Calendar);
+        Kit::_inputDecoration(field, d);
+        field->setMinimumHeight(46);
+        // A picked date is shown at once and sent with the next load.
+        Kit::openDatePickerOnClick(field, Kit::DateTheme::Green, [self](const QString &) {
+            if (self)
+                self->_refreshView();
+        });
+        return field;
+    };
+    m_dateDebut = dateField(QStringLiteral("dateDebutEdit"), QStringLiteral("De"));
+    flow->addWidget(Kit::_labeledField(m_dateDebut, QStringLiteral("Date de début")));
+    m_dateFin = dateField(QStringLiteral("dateFinEdit"), QStringLiteral("Au"));
+    flow->addWidget(Kit::_labeledField(m_dateFin, QStringLiteral("Date de fin")));
+
+    m_rechercher = new QPushButton(QStringLiteral("Rechercher"), host);
+    m_rechercher->setObjectName(QStringLiteral("rechercherButton"));
+    m_rechercher->setFixedHeight(46);
+    m_rechercher->setCursor(Qt::PointingHandCursor);
+    m_rechercher->setIcon(AdminIcons::filter().icon(Qt::white, 18));
+    m_rechercher->setFont(Theme::font(14, QFont::DemiBold));
+    m_rechercher->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; border: none; border-radius: 10px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #09650C, stop:1 #0DAA1F); }"));
+    connect(m_rechercher, &QPushButton::clicked, this, [this] { _fetchPertes(1); });
+    // The zero-width label keeps the button level with the fields.
+    flow->addWidget(Kit::_labeledField(m_rechercher, QStringLiteral("\u200B")));
+
+    return Kit::_card(host, Kit::CardVariant::C);
+}
+
+PertesPage::Period PertesPage::periodInFields() const
+{
+    return {m_dateDebut->text(), m_dateFin->text()};
+}
+
+QCoro::Task<> PertesPage::_fetchPertes(int page)
+{
+    QPointer<PertesPage> self(this);
+    const quint64 serial = ++m_loadsSent;
+    const Period period = periodInFields();
+    Kit::_setLoading(m_loading, true, [this] { _refreshView(); });
+
+    std::optional<QJsonObject> reply;
+    try {
+        const JsonWriter body = JsonWriter().add(QStringLiteral("date_debut"), period.first)
+                                    .add(QStringLiteral("date_fin"), period.second);
+        ApiRequest request =
+            ApiRequest::post(QueryBuilder().add(QStringLiteral("page"), page).appendTo(QStringLiteral("pertes")),
+                             HeaderSet::JsonAcceptToken, body);
+        request.withOwner(this);
+        const ApiReply answer = co_await Http::send(std::move(request));
+        if (!self)
+            co_return;
+        if (answer.status == 200) {
+            const QJsonObject envelope = Http::requireObject(Http::decodeJson(answer));
+            const QJsonValue pertes = envelope.value(QStringLiteral("pertes"));
+            const QJsonObject inner = pertes.toObject();
+            if (pertes.isObject() && inner.value(QStringLiteral("data")).isArray() &&
+                inner.value(QStringLiteral("current_page")).isDouble() &&
+                inner.value(QStringLiteral("last_page")).isDouble())
+                reply = inner;
+        }
+    } catch (const std::exception &) {
+        // A failed load shows nothing and writes nothing.
+    }
+    if (!self || serial != m_loadsSent)
+        co_return; // a newer load was sent: its reply is the one shown
+    if (reply) {
+        m_pertes.clear();
+        for (const QJsonValue &v : reply->value(QStringLiteral("data")).toArray())
+            m_pertes.append(v.toObject());
+        m_currentPage = int(Format::readCount(reply->value(QStringLiteral("current_page"))));
+        m_lastPage = int(Format::readCount(reply->value(QStringLiteral("last_page"))));
+        m_rowsPeriod = period;
+    } else if (m_rowsPeriod != period) {
+        // The rows of another period must not pass for this one's.
+        m_pertes.clear();
+        m_currentPage = 1;
+        m_lastPage = 1;
+        m_rowsPeriod = period;
+    }
+    Kit::_setLoading(m_loading, false, [this] { _refreshView(); });
+}
+
+QString PertesPage::formatMoney(double value)
+{
+    return Format::money(value);
+}
+
+double PertesPage::lineValue(const QJsonObject &loss)
+{
+    return Format::readAmount(loss.value(QStringLiteral("prix_cession"))) *
+           Format::readAmount(loss.value(QStringLiteral("quantite")));
+}
+
+QString PertesPage::dateText(const QJsonObject &loss)
+{
+    const QString created = Format::text(loss.value(QStringLiteral("created_at")));
+    const qsizetype t = created.indexOf(QLatin1Char('T'));
+    return t < 0 ? created : created.left(t);
+}
+
+QString PertesPage::designation(const QJsonObject &loss)
+{
+    return Format::text(loss.value(QStringLiteral("produit")).toObject().value(QStringLiteral("designation")));
+}
+
+bool PertesPage::matchesSearch(const QJsonObject &loss, const QString &search)
+{
+    const QJsonValue name = loss.value(QStringLiteral("produit")).toObject().value(QStringLiteral("designation"));
+    // A product without a name is found by an empty search only.
+    if (name.isNull() || name.isUndefined())
+        return search.isEmpty();
+    return Format::text(name).toLower().contains(search.toLower());
+}
+
+QList<QJsonObject> PertesPage::filteredRows() const
+{
+    QList<QJsonObject> out;
+    const QString search = m_search->text();
+    for (const QJsonObject &loss : m_pertes)
+        if (matchesSearch(loss, search))
+            out.append(loss);
+    return out;
+}
+
+void PertesPage::_refreshView()
+{
+    while (QLayoutItem *item = m_contentHost->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    const QList<QJsonObject> rows = filteredRows();
+    if (m_loading) {
+        QWidget *shimmer = Kit::_buildShimmer(Kit::ShimmerVariant::V3);
+        shimmer->setObjectName(QStringLiteral("pertesShimmer"));
+        col->addWidget(shimmer);
+    } else if (rows.isEmpty()) {
+        col->addWidget(_emptyState());
+    } else {
+        col->addWidget(buildTable(rows));
+        col->addSpacing(16);
+        double total = 0;
+        for (const QJsonObject &loss : rows)
+            total += lineValue(loss);
+        auto *totalLine = new QHBoxLayout;
+        totalLine->addStretch(1);
+        totalLine->addWidget(buildTotal(total));
+        col->addLayout(totalLine);
+        col->addSpacing(16);
+        QPointer<PertesPage> self(this);
+        Kit::Pagination *pager = Kit::_buildPagination(
+            m_currentPage, m_lastPage,
+            [self](int page) {
+                if (self)
+                    self->_fetchPertes(page);
+            },
+            lossesPager(), body);
+        pager->setObjectName(QStringLiteral("pertesPager"));
+        col->addWidget(pager);
+    }
+    Kit::Surface *card = Kit::_card(body, Kit::CardVariant::C);
+    card->setObjectName(QStringLiteral("pertesContentCard"));
+    m_contentHost->addWidget(card);
+    card->show();
+}
+
+QWidget *PertesPage::_emptyState()
+{
+    Kit::EmptyStateLook look;
+    look.discColour = QColor(0xF0, 0xF2, 0xF5);
+    QWidget *empty = Kit::_buildEmptyState(Icons::Icon::Inventory, Theme::textGrey,
+                                           QStringLiteral("Aucune perte trouvée"),
+                                           QStringLiteral("Ajustez la période ou le terme de recherche"), look);
+    empty->setObjectName(QStringLiteral("pertesEmptyState"));
+    return empty;
+}
+
+QWidget *PertesPage::buildTable(const QList<QJsonObject> &rows)
+{
+    AdminTable::Look look;
+    look.headerHeight = 48;
+    look.rowHeight = 54;
+    auto *table = new AdminTable({QStringLiteral("N°"), QStringLiteral("DATE"), QStringLiteral("DÉSIGNATION"),
+                                  QStringLiteral("PRIX ACHAT"), QStringLiteral("QTÉ PERDUE"),
+                                  QStringLiteral("MONTANT TOTAL")},
+                                 look);
+    table->setObjectName(QStringLiteral("pertesTable"));
+    table->setRows(int(rows.size()));
+    const QColor paleRed(0xFE, 0xE4, 0xE2);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QJsonObject &loss = rows.at(r);
+        table->setText(r, ColN, QString::number(r + 1), Theme::font(13), Theme::textGrey);
+        table->setText(r, ColDate, dateText(loss), Theme::font(13.5), Theme::textDark);
+        table->setText(r, ColDesignation, designation(loss), Theme::font(13.5, QFont::Medium), Theme::textDark);
+        table->setText(r, ColPrix, formatMoney(Format::readAmount(loss.value(QStringLiteral("prix_cession")))),
+                       Theme::font(13.5), Theme::textDark);
+        table->setWidgetCell(r, ColQuantite,
+                             AdminTable::chip(Format::text(loss.value(QStringLiteral("quantite"))), kLossRed, paleRed,
+                                              12, Theme::font(12.5, QFont::DemiBold)));
+        table->setText(r, ColMontant, formatMoney(lineValue(loss)) + QStringLiteral(" GNF"),
+                       Theme::font(13.5, QFont::Bold), Theme::textDark);
+    }
+    table->fitColumns();
+    return table;
+}
+
+QWidget *PertesPage::buildTotal(double total)
+{
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("totalBox"));
+    QColor pale = Theme::brand;
+    pale.setAlphaF(0.07);
+    box->setStyleSheet(QStringLiteral("QFrame#totalBox { background: %1; border-radius: 12px; }").arg(Theme::rgba(pale)));
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(8);
+    auto *icon = new QLabel(box);
+    icon->setPixmap(AdminIcons::wallet().pixmap(kDeepGreen, 20));
+    row->addWidget(icon);
+    row->addWidget(Kit::plainLabel(QStringLiteral("Montant total : "), Theme::font(14, QFont::Medium), Theme::textGrey, box));
+    QLabel *value = Kit::plainLabel(formatMoney(total) + QStringLiteral(" GNF"), Theme::font(16, QFont::Bold), kDeepGreen, box);
+    value->setObjectName(QStringLiteral("totalValueLabel"));
+    row->addWidget(value);
+    return box;
+}

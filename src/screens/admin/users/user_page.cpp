@@ -1,0 +1,395 @@
+#include "screens/admin/users/user_page.h"
+
+#include "core/api_error.h"
+#include "core/format.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/flow_layout.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "screens/admin/admin_icons.h"
+#include "screens/admin/admin_table.h"
+#include "screens/admin/users/roles_permissions_dialog.h"
+#include "services/api_users.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kDeepGreen(0x09, 0x65, 0x0C);
+const QColor kPageBackground(0xF4, 0xF6, 0xF8);
+
+enum Column { ColN, ColMatricule, ColNom, ColTelephone, ColEmail, ColGroupe, ColStatus, ColRoles, ColumnCount };
+
+QString textOf(const QJsonObject &record, const char *key)
+{
+    return Format::text(record.value(QLatin1String(key)));
+}
+
+// The staff records carry no status of their own everywhere; where the server
+// sends one it is shown, otherwise the cell stays empty.
+std::optional<QString> statusOf(const QJsonObject &record)
+{
+    for (const char *key : {"statut", "status"}) {
+        const QJsonValue v = record.value(QLatin1String(key));
+        if (!v.isUndefined() && !v.isNull())
+            return Format::text(v);
+    }
+    return std::nullopt;
+}
+
+QLabel *greenChip(const QString &text)
+{
+    QColor fill = Theme::brand;
+    fill.setAlphaF(0.08);
+    return AdminTable::chip(text, kDeepGreen, fill, 6, Theme::font(12.5, QFont::DemiBold));
+}
+
+} // namespace
+
+UserPage::UserPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("userPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->setSpacing(0);
+
+    outer->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::People, QStringLiteral("Gestion des utilisateurs")),
+                                     Kit::BreadVariant::C));
+    outer->addSpacing(20 - Kit::cardBreadLook(Kit::BreadVariant::C).marginBelow);
+
+    // The body keeps at least 1100 pixels and scrolls sideways below that; the
+    // banner stays above it.
+    m_sideways = new QScrollArea(this);
+    m_sideways->setObjectName(QStringLiteral("sidewaysScroll"));
+    m_sideways->setWidgetResizable(true);
+    m_sideways->setFrameShape(QFrame::NoFrame);
+    m_sideways->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sideways->viewport()->setAutoFillBackground(false);
+
+    auto *wide = new QWidget;
+    wide->setObjectName(QStringLiteral("bodyContent"));
+    wide->setMinimumWidth(kMinBodyWidth);
+    auto *wideCol = new QVBoxLayout(wide);
+    wideCol->setContentsMargins(0, 0, 0, 0);
+    m_vertical = new QScrollArea(wide);
+    m_vertical->setObjectName(QStringLiteral("verticalScroll"));
+    m_vertical->setWidgetResizable(true);
+    m_vertical->setFrameShape(QFrame::NoFrame);
+    m_vertical->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_vertical->viewport()->setAutoFillBackground(false);
+    auto *stack = new QWidget;
+    stack->setObjectName(QStringLiteral("bodyStack"));
+    auto *stackCol = new QVBoxLayout(stack);
+    stackCol->setContentsMargins(0, 0, 0, 0);
+    stackCol->setSpacing(0);
+    stackCol->addWidget(buildForm());
+    m_listHost = new QVBoxLayout;
+    m_listHost->setContentsMargins(0, 0, 0, 0);
+    stackCol->addLayout(m_listHost);
+    stackCol->addStretch(1);
+    m_vertical->setWidget(stack);
+    wideCol->addWidget(m_vertical);
+    m_sideways->setWidget(wide);
+    outer->addWidget(m_sideways, 1);
+
+    for (QScrollArea *area : {m_sideways, m_vertical}) {
+        area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        area->widget()->setAutoFillBackground(false);
+    }
+
+    _listeUtilisateur();
+    loadUsers();
+}
+
+QStringList UserPage::genderChoices()
+{
+    return {QStringLiteral("Masculin"), QStringLiteral("Féminin")};
+}
+
+QStringList UserPage::bloodGroupChoices()
+{
+    return {QStringLiteral("A+"),  QStringLiteral("A-"),  QStringLiteral("B+"), QStringLiteral("B-"),
+            QStringLiteral("AB+"), QStringLiteral("AB-"), QStringLiteral("O+"), QStringLiteral("O-")};
+}
+
+qreal UserPage::formItemWidth(qreal w)
+{
+    if (w >= 1400)
+        return (w - 60) / 4;
+    if (w >= 900)
+        return (w - 40) / 3;
+    if (w >= 600)
+        return (w - 20) / 2;
+    return w;
+}
+
+void UserPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), kPageBackground);
+}
+
+QWidget *UserPage::_buildField(QLineEdit *field, const QString &label, const QString &hint)
+{
+    Kit::_inputDecoration(field, Kit::InputLook::Staff, hint);
+    field->setMinimumHeight(46);
+    field->setFont(Theme::font(14));
+    return Kit::_labeledField(field, label);
+}
+
+QWidget *UserPage::buildForm()
+{
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(10);
+    auto *icon = new QLabel(body);
+    icon->setPixmap(AdminIcons::personAdd().pixmap(kDeepGreen, 22));
+    heading->addWidget(icon);
+    heading->addWidget(
+        Kit::plainLabel(QStringLiteral("Nouvel utilisateur"), Theme::font(16, QFont::Bold), Theme::textDark, body));
+    heading->addStretch(1);
+    col->addLayout(heading);
+    col->addSpacing(4);
+    col->addWidget(Kit::plainLabel(QStringLiteral("Renseignez les informations ci-dessous"), Theme::font(13),
+                                   Theme::textGrey, body));
+    col->addSpacing(18);
+
+    auto *itemsHost = new QWidget(body);
+    itemsHost->setObjectName(QStringLiteral("formItems"));
+    auto *items = new FlowLayout(itemsHost, 20, 20);
+    items->setWidthRule([](int, int available) { return formItemWidth(available); });
+
+    m_prenom = new QLineEdit(itemsHost);
+    m_prenom->setObjectName(QStringLiteral("prenomEdit"));
+    items->addWidget(_buildField(m_prenom, QStringLiteral("Prénom"), QStringLiteral("Ex : Sandiro")));
+    m_nom = new QLineEdit(itemsHost);
+    m_nom->setObjectName(QStringLiteral("nomEdit"));
+    items->addWidget(_buildField(m_nom, QStringLiteral("Nom"), QStringLiteral("Ex : Bellomir")));
+    m_telephone = new QLineEdit(itemsHost);
+    m_telephone->setObjectName(QStringLiteral("telephoneEdit"));
+    m_telephone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    items->addWidget(_buildField(m_telephone, QStringLiteral("Téléphone"), QStringLiteral("Ex : 620 00 00 00")));
+    m_email = new QLineEdit(itemsHost);
+    m_email->setObjectName(QStringLiteral("emailEdit"));
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    items->addWidget(_buildField(m_email, QStringLiteral("Email"), QStringLiteral("Ex : s.bellomir@exemple.com")));
+
+    QPointer<UserPage> self(this);
+    m_genreDropdown = Kit::_buildDropdown(
+        QStringLiteral("Genre"), Kit::textEntries(genderChoices()), QVariant(),
+        [self](const QVariant &v) {
+            if (self)
+                self->m_genre = v.toString();
+        },
+        Kit::DropdownLook::Staff);
+    m_genreDropdown->setObjectName(QStringLiteral("genreDropdown"));
+    items->addWidget(m_genreDropdown);
+    m_groupeDropdown = Kit::_buildDropdown(
+        QStringLiteral("Groupe sanguin"), Kit::textEntries(bloodGroupChoices()), QVariant(),
+        [self](const QVariant &v) {
+            if (self)
+                self->m_groupe = v.toString();
+        },
+        Kit::DropdownLook::Staff);
+    m_groupeDropdown->setObjectName(QStringLiteral("groupeDropdown"));
+    items->addWidget(m_groupeDropdown);
+    for (Kit::RequiredDropdown *d : {m_genreDropdown, m_groupeDropdown})
+        d->comboBox()->setMinimumHeight(46);
+
+    // An empty label keeps the button level with the fields.
+    auto *buttonItem = new QWidget(itemsHost);
+    auto *buttonCol = new QVBoxLayout(buttonItem);
+    buttonCol->setContentsMargins(0, 0, 0, 0);
+    buttonCol->setSpacing(6);
+    auto *spacerLabel = Kit::plainLabel(QString(), Theme::font(12.5, QFont::DemiBold), Theme::textGrey, buttonItem);
+    spacerLabel->setFixedHeight(QFontMetrics(spacerLabel->font()).height());
+    buttonCol->addWidget(spacerLabel);
+    m_enregistrer = new QPushButton(QStringLiteral("Enregistrer"), buttonItem);
+    m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
+    m_enregistrer->setFixedHeight(48);
+    m_enregistrer->setCursor(Qt::PointingHandCursor);
+    m_enregistrer->setIcon(AdminIcons::personAdd().icon(Qt::white, 18));
+    m_enregistrer->setFont(Theme::font(14, QFont::DemiBold));
+    m_enregistrer->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; border: none; border-radius: 10px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #09650C, stop:1 #0CC25F); }"));
+    // No request creates staff accounts: the button is shown and does nothing.
+    buttonCol->addWidget(m_enregistrer);
+    buttonCol->addStretch(1);
+    items->addWidget(buttonItem);
+
+    col->addWidget(itemsHost);
+    return Kit::_card(body, Kit::CardVariant::C);
+}
+
+QCoro::Task<> UserPage::loadUsers()
+{
+    QPointer<UserPage> self(this);
+    m_loading = true;
+    m_error.reset();
+    _listeUtilisateur();
+    try {
+        ApiUserService service(this);
+        QJsonArray users = co_await service.listeUser();
+        if (!self)
+            co_return;
+        m_users = std::move(users);
+    } catch (const ApiError &e) {
+        if (!self)
+            co_return;
+        qDebug().noquote() << e.displayText();
+        m_error = QStringLiteral("Erreur lors du chargement des utilisateurs");
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qDebug() << e.what();
+        m_error = QStringLiteral("Erreur lors du chargement des utilisateurs");
+    }
+    Kit::_setLoading(m_loading, false, [this] { _listeUtilisateur(); });
+}
+
+void UserPage::_listeUtilisateur()
+{
+    while (QLayoutItem *item = m_listHost->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    QWidget *card = nullptr;
+    if (m_loading) {
+        QWidget *shimmer = Kit::_buildShimmer(Kit::ShimmerVariant::V3);
+        shimmer->setObjectName(QStringLiteral("usersShimmer"));
+        card = Kit::_card(shimmer, Kit::CardVariant::C);
+    } else if (m_error) {
+        auto *box = new QWidget;
+        auto *col = new QVBoxLayout(box);
+        col->setContentsMargins(0, 30, 0, 30);
+        col->setSpacing(10);
+        auto *icon = new QLabel(box);
+        icon->setPixmap(AdminIcons::error().pixmap(Theme::danger, 40));
+        col->addWidget(icon, 0, Qt::AlignHCenter);
+        QLabel *text = Kit::plainLabel(*m_error, Theme::font(14, QFont::Medium), Theme::danger, box);
+        text->setObjectName(QStringLiteral("usersErrorLabel"));
+        text->setAlignment(Qt::AlignCenter);
+        col->addWidget(text);
+        card = Kit::_card(box, Kit::CardVariant::C);
+    } else if (!m_users || m_users->isEmpty()) {
+        card = Kit::_card(_emptyState(), Kit::CardVariant::C);
+    } else {
+        card = Kit::_card(buildTable(*m_users), Kit::CardVariant::C);
+    }
+    card->setObjectName(QStringLiteral("usersListCard"));
+    m_listHost->addWidget(card);
+    card->show();
+}
+
+QWidget *UserPage::_emptyState()
+{
+    Kit::EmptyStateLook look;
+    look.discColour = QColor(0xF0, 0xF2, 0xF5);
+    QWidget *empty = Kit::_buildEmptyState(AdminIcons::personOff(), Theme::textGrey,
+                                           QStringLiteral("Aucun utilisateur trouvé"),
+                                           QStringLiteral("Ajoutez un utilisateur via le formulaire ci-dessus"), look);
+    empty->setObjectName(QStringLiteral("usersEmptyState"));
+    return empty;
+}
+
+QWidget *UserPage::buildTable(const QJsonArray &users)
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(10);
+    auto *icon = new QLabel(box);
+    icon->setPixmap(Icons::pixmap(Icons::Icon::Groups, kDeepGreen, 22));
+    heading->addWidget(icon);
+    QLabel *count = Kit::plainLabel(QStringLiteral("Liste des utilisateurs (%1)").arg(users.size()),
+                                    Theme::font(15, QFont::Bold), Theme::textDark, box);
+    count->setObjectName(QStringLiteral("usersCountLabel"));
+    heading->addWidget(count);
+    heading->addStretch(1);
+    col->addLayout(heading);
+    col->addSpacing(16);
+
+    AdminTable::Look look;
+    auto *table = new AdminTable({QStringLiteral("N"), QStringLiteral("MATRICULE"), QStringLiteral("PRÉNOM ET NOM"),
+                                  QStringLiteral("TÉLÉPHONE"), QStringLiteral("EMAIL"), QStringLiteral("GROUPE"),
+                                  QStringLiteral("STATUS"), QStringLiteral("RÔLES")},
+                                 look, box);
+    table->setObjectName(QStringLiteral("usersTable"));
+    table->setRows(int(users.size()));
+    QPointer<UserPage> self(this);
+    for (int r = 0; r < users.size(); ++r) {
+        const QJsonObject u = users.at(r).toObject();
+        table->setText(r, ColN, QString::number(r + 1), Theme::font(13), Theme::textGrey);
+        table->setText(r, ColMatricule, textOf(u, "matricule"), Theme::font(13.5, QFont::Medium), Theme::textDark);
+        table->setText(r, ColNom, textOf(u, "prenom") + QLatin1Char(' ') + textOf(u, "nom"), Theme::font(13.5),
+                       Theme::textDark);
+        table->setText(r, ColTelephone, textOf(u, "telephone"), Theme::font(13.5), Theme::textDark);
+        table->setText(r, ColEmail, textOf(u, "email"), Theme::font(13.5), Theme::textDark);
+        table->setWidgetCell(r, ColGroupe, greenChip(textOf(u, "groupe_sanguin")));
+        if (const std::optional<QString> status = statusOf(u))
+            table->setWidgetCell(r, ColStatus, greenChip(*status));
+        auto *roles = new QToolButton;
+        roles->setObjectName(QStringLiteral("rolesButton"));
+        roles->setToolTip(QStringLiteral("Gérer les rôles"));
+        roles->setIcon(AdminIcons::shield().icon(kDeepGreen, 18));
+        roles->setIconSize(QSize(18, 18));
+        roles->setFixedSize(36, 36);
+        roles->setCursor(Qt::PointingHandCursor);
+        roles->setStyleSheet(QStringLiteral("QToolButton { background: #F0F2F5; border: none; border-radius: 8px; }"
+                                            "QToolButton:hover { background: #E4E7EB; }"));
+        connect(roles, &QToolButton::clicked, this, [self, u] {
+            if (self)
+                self->_showRolesModal(u);
+        });
+        table->setWidgetCell(r, ColRoles, roles);
+    }
+    table->fitColumns();
+    col->addWidget(table);
+    return box;
+}
+
+RolesPermissionsDialog *UserPage::_showRolesModal(const QJsonObject &user)
+{
+    const QString name = (textOf(user, "prenom") + QLatin1Char(' ') + textOf(user, "nom")).trimmed();
+    RolesPermissionsDialog::Config config;
+    config.displayName = name;
+    config.modules = RolesPermissionsDialog::defaultModules();
+    config.actions = RolesPermissionsDialog::defaultActions();
+    QPointer<UserPage> self(this);
+    config.onSave = [self, name](const RolePermissions &) {
+        // No request stores permissions yet, so the message must not claim a save.
+        if (self)
+            showSnackBar(self,
+                         QStringLiteral("Permissions non enregistrées : aucun enregistrement n'existe encore pour ") +
+                             name,
+                         QColor(0x09, 0x65, 0x0C));
+    };
+    auto *dialog = new RolesPermissionsDialog(std::move(config), window());
+    dialog->open();
+    return dialog;
+}

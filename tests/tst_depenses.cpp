@@ -1,0 +1,359 @@
+// The expenses page against the stand-in server: modes and pages loaded, an
+// expense recorded (its body and checks) and deleted, the page total and pager.
+#include "core/format.h"
+#include "core/http.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/notification.h"
+#include "screens/admin/admin_table.h"
+#include "screens/admin/analyses/depenses.h"
+#include "support/fixture.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+const QString G = QStringLiteral("\u202F");
+
+QByteArray page(const QJsonArray &data, const QJsonValue &current, const QJsonValue &last)
+{
+    QJsonObject inner{{"data", data}};
+    if (!current.isUndefined())
+        inner.insert("current_page", current);
+    if (!last.isUndefined())
+        inner.insert("last_page", last);
+    return QJsonDocument(QJsonObject{{"depenses", inner}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestDepenses : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    QPointer<DepensesPage> depenses;
+
+    template <class T> T *child(const QString &name) const
+    {
+        T *w = depenses->findChild<T *>(name);
+        if (!w)
+            qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+    AdminTable *table() const { return depenses->findChild<AdminTable *>(QStringLiteral("depensesTable")); }
+    QString total() const { return child<QLabel>("totalValueLabel")->text(); }
+    QList<RecordedRequest> creations() const { return env->server().requestsTo("POST", QStringLiteral("depenses")); }
+    QList<RecordedRequest> listLoads() const { return env->server().requestsTo("GET", QStringLiteral("depenses")); }
+    QStringList pagerNumbers() const
+    {
+        QStringList out;
+        auto *pager = depenses->findChild<Kit::Pagination *>(QStringLiteral("depensesPager"));
+        if (!pager || !pager->isVisible())
+            return out;
+        for (QPushButton *b : pager->findChildren<QPushButton *>())
+            if (b->isVisible())
+                out << b->text();
+        return out;
+    }
+
+    void openPage()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1300, 1000);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        depenses = new DepensesPage(window.get());
+        col->addWidget(depenses);
+        ToastHost::instance().setHost(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(!depenses->listLoading() && !depenses->modesLoading());
+    }
+
+    void choose(const char *dropdown, const QString &text)
+    {
+        QComboBox *box = child<Kit::RequiredDropdown>(QString::fromLatin1(dropdown))->comboBox();
+        box->setFocus();
+        const int index = box->findText(text);
+        QVERIFY(index >= 0);
+        // Down from nothing chosen lands on the first entry.
+        for (int i = box->currentIndex(); i < index; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->currentText(), text);
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->signIn();
+    }
+    void cleanup()
+    {
+        window.reset();
+        env.reset();
+    }
+
+    void listsThePageAndItsTotal()
+    {
+        openPage();
+        const QList<RecordedRequest> modes = env->server().requestsTo("GET", QStringLiteral("mode-paiements"));
+        QCOMPARE(modes.size(), 1);
+        QCOMPARE(modes[0].header("Authorization"), "Bearer " + env->token().toUtf8());
+        QVERIFY(!modes[0].hasHeader("Content-Type"));
+        QCOMPARE(depenses->modeLabels().first(), QStringLiteral("Espèces"));
+        QCOMPARE(listLoads().size(), 1);
+        QCOMPARE(listLoads()[0].rawQuery, QStringLiteral("page=1"));
+        QCOMPARE(listLoads()[0].header("Authorization"), "Bearer " + env->token().toUtf8());
+
+        AdminTable *t = table();
+        QCOMPARE(t->rowCount(), 10);
+        // Newest first; a time just before midnight UTC keeps its UTC day.
+        QCOMPARE(t->cellText(0, 1), QStringLiteral("14/12/2026"));
+        QCOMPARE(t->cellText(0, 2), QStringLiteral("Electricité"));
+        QCOMPARE(t->cellText(0, 3), QStringLiteral("Orange Money"));
+        QCOMPARE(t->cellText(0, 4), QStringLiteral("200") + G + QStringLiteral("000"));
+        QCOMPARE(pagerNumbers(), (QStringList{"1", "2"})); // no arrows, no page text
+        double sum = 0;
+        for (const QJsonObject &row : depenses->rows())
+            sum += row.value("montant").toDouble();
+        QCOMPARE(depenses->pageTotal(), sum);
+        QCOMPARE(total(), Format::money(sum));
+        // Once laid out, the table sits inside its card, above the total.
+        QTRY_VERIFY(child<QWidget>("totalBox")->mapTo(depenses, QPoint(0, 0)).y() >=
+                    t->mapTo(depenses, QPoint(0, t->height())).y());
+        QVERIFY(window->grab().save(TestEnv::pagePath(QStringLiteral("DepensesPage"))));
+
+        QTest::mouseClick(depenses->findChild<QPushButton *>(QStringLiteral("page2Button")), Qt::LeftButton);
+        QTRY_COMPARE(depenses->currentPage(), 2);
+        QTRY_VERIFY(!depenses->listLoading());
+        QCOMPARE(listLoads().last().rawQuery, QStringLiteral("page=2"));
+        QCOMPARE(table()->rowCount(), 3);
+        QCOMPARE(table()->cellText(0, 0), QStringLiteral("1"));
+        // The current page's button does nothing.
+        QTest::mouseClick(depenses->findChild<QPushButton *>(QStringLiteral("page2Button")), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(listLoads().size(), 2);
+    }
+
+    void recordsAnExpense()
+    {
+        openPage();
+        QTest::mouseClick(depenses->findChild<QPushButton *>(QStringLiteral("page2Button")), Qt::LeftButton);
+        QTRY_COMPARE(depenses->currentPage(), 2);
+        choose("categorieDropdown", QStringLiteral("Salaires"));
+        QTest::keyClicks(child<QLineEdit>("montantEdit"), QStringLiteral("12500"));
+        choose("modeDropdown", QStringLiteral("Orange Money"));
+        QTest::keyClicks(child<QLineEdit>("libelleEdit"), QStringLiteral("Prime de fin d'annee"));
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QTRY_COMPARE(creations().size(), 1);
+        const RecordedRequest sent = creations().first();
+        QCOMPARE(sent.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(sent.header("Authorization"), "Bearer " + env->token().toUtf8());
+        QCOMPARE(sent.jsonKeys(), (QStringList{"montant", "libelle", "categories", "mode_paiement"}));
+        QCOMPARE(sent.json()["montant"], QJsonValue(QStringLiteral("12500"))); // the text typed
+        QCOMPARE(sent.json()["categories"].toString(), QStringLiteral("Salaires"));
+        QCOMPARE(sent.json()["mode_paiement"].toString(), QStringLiteral("Orange Money")); // the label, no id
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Dépense enregistrée avec succès"), true));
+        // Back to page 1, the new expense first, the form emptied.
+        QTRY_COMPARE(depenses->currentPage(), 1);
+        QTRY_VERIFY(!depenses->listLoading());
+        QCOMPARE(listLoads().last().rawQuery, QStringLiteral("page=1"));
+        QCOMPARE(table()->cellText(0, 2), QStringLiteral("Salaires"));
+        QCOMPARE(table()->cellText(0, 4), QStringLiteral("12") + G + QStringLiteral("500"));
+        QCOMPARE(child<QLineEdit>("montantEdit")->text(), QString());
+        QCOMPARE(child<QLineEdit>("libelleEdit")->text(), QString());
+        QCOMPARE(child<Kit::RequiredDropdown>("categorieDropdown")->comboBox()->currentIndex(), -1);
+        QCOMPARE(child<Kit::RequiredDropdown>("modeDropdown")->comboBox()->currentIndex(), -1);
+        QCOMPARE(env->server().requestsTo("GET", QStringLiteral("mode-paiements")).size(), 1); // not reloaded
+    }
+
+    void amountChecks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("letters") << QStringLiteral("abc") << false;
+        QTest::newRow("spaces") << QStringLiteral("   ") << false;
+        QTest::newRow("zero") << QStringLiteral("0") << false;
+        QTest::newRow("negative") << QStringLiteral("-5") << false;
+        QTest::newRow("comma") << QStringLiteral("12,5") << false;
+        QTest::newRow("point") << QStringLiteral("12.5") << true;
+    }
+    void amountChecks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, sent);
+        openPage();
+        QTest::keyClicks(child<QLineEdit>("montantEdit"), typed);
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        auto *error = child<QLabel>("montantErrorLabel");
+        if (!sent) {
+            QVERIFY(error->isVisible());
+            QCOMPARE(error->text(), QStringLiteral("Entrer un montant"));
+            QTest::qWait(50);
+            QVERIFY(creations().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(creations().size(), 1);
+        QVERIFY(!error->isVisible());
+        const QJsonValue body = creations()[0].json();
+        QCOMPARE(body["montant"], QJsonValue(typed));
+        // Nothing chosen: null category and mode, an empty label.
+        QVERIFY(body["categories"].isNull());
+        QVERIFY(body["mode_paiement"].isNull());
+        QCOMPARE(body["libelle"], QJsonValue(QString()));
+    }
+
+    void failedRecordings_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << 422 << QByteArray(R"({"message":"Montant invalide"})") << QStringLiteral("Erreur");
+        QTest::newRow("not json") << 200 << QByteArray("<html>") << QStringLiteral("Une erreur est survenue");
+    }
+    void failedRecordings()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, toast);
+        env->server().setOverride("POST", QStringLiteral("depenses"), DevOverride{status, body});
+        openPage();
+        QTest::keyClicks(child<QLineEdit>("montantEdit"), QStringLiteral("9000"));
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(toast, false));
+        QCOMPARE(child<QLineEdit>("montantEdit")->text(), QStringLiteral("9000"));
+        QVERIFY(child<QPushButton>("enregistrerButton")->isEnabled());
+        QCOMPARE(listLoads().size(), 1);
+    }
+
+    void saveButtonHeldWhileSending()
+    {
+        DevOverride slow{200, R"({"message":"ok"})"};
+        slow.delayMs = 250;
+        env->server().setOverride("POST", QStringLiteral("depenses"), slow);
+        openPage();
+        QTest::keyClicks(child<QLineEdit>("montantEdit"), QStringLiteral("5000"));
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QVERIFY(!child<QPushButton>("enregistrerButton")->isEnabled());
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("ok"), true));
+        QTRY_VERIFY(child<QPushButton>("enregistrerButton")->isEnabled());
+        QCOMPARE(creations().size(), 1); // a double click records once
+    }
+
+    void deletesAfterConfirmation_data()
+    {
+        QTest::addColumn<QByteArray>("override");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("server") << QByteArray() << QStringLiteral("Dépense supprimée avec succès") << true;
+        QTest::newRow("missing") << QByteArray("404") << QStringLiteral("Dépense introuvable") << false;
+    }
+    void deletesAfterConfirmation()
+    {
+        QFETCH(QByteArray, override);
+        QFETCH(QString, toast);
+        QFETCH(bool, success);
+        openPage();
+        const qint64 id = depenses->rows().first().value("id").toInteger();
+        if (!override.isEmpty())
+            env->server().removeById("depenses", id);
+        QTest::mouseClick(table()->cellWidget(0, 5)->findChild<QPushButton *>(QStringLiteral("supprimerButton")),
+                          Qt::LeftButton);
+        Kit::ConfirmDialog *confirm = nullptr;
+        QTRY_VERIFY((confirm = window->findChild<Kit::ConfirmDialog *>()) != nullptr);
+        QCOMPARE(confirm->findChild<QLabel *>("confirmQuestionLabel")->text(),
+                 QStringLiteral("Voulez-vous vraiment supprimer cette dépense ?"));
+        QCOMPARE(confirm->findChild<QLabel *>("confirmDetailLabel")->text(), QStringLiteral("Cette action est irréversible."));
+        QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(toast, success));
+        const QList<RecordedRequest> sent =
+            env->server().requestsTo("DELETE", QStringLiteral("depenses-delete/%1").arg(id));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].header("Authorization"), "Bearer " + env->token().toUtf8());
+        QTRY_COMPARE(listLoads().size(), success ? 2 : 1);
+        if (success) {
+            QTRY_VERIFY(!depenses->listLoading());
+            QVERIFY(!env->server().findById("depenses", id));
+        }
+    }
+
+    void cancellingTheConfirmationSendsNothing()
+    {
+        openPage();
+        QTest::mouseClick(table()->cellWidget(0, 5)->findChild<QPushButton *>(QStringLiteral("supprimerButton")),
+                          Qt::LeftButton);
+        Kit::ConfirmDialog *confirm = nullptr;
+        QTRY_VERIFY((confirm = window->findChild<Kit::ConfirmDialog *>()) != nullptr);
+        QTest::mouseClick(confirm->findChild<QPushButton *>("annulerButton"), Qt::LeftButton);
+        QTest::qWait(50);
+        for (const RecordedRequest &r : env->server().requests())
+            QVERIFY(r.method != "DELETE");
+    }
+
+    void emptyAndSinglePages_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("no last_page") << page({QJsonObject{{"id", 1}, {"montant", "abc"}}}, QJsonValue::Undefined,
+                                              QJsonValue::Undefined)
+                                      << false << QStringList();
+        QTest::newRow("empty page of 3") << page({}, 2, 3) << true << QStringList{"1", "2", "3"};
+        QTest::newRow("twelve pages") << page({QJsonObject{{"id", 1}, {"montant", 10}}}, 1, 12) << false
+                                      << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+    }
+    void emptyAndSinglePages()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, empty);
+        QFETCH(QStringList, numbers);
+        env->server().setOverride("GET", QStringLiteral("depenses"), DevOverride{200, body});
+        openPage();
+        QCOMPARE(depenses->findChild<QWidget *>(QStringLiteral("depensesEmptyState")) != nullptr, empty);
+        QCOMPARE(pagerNumbers(), numbers);
+        if (empty)
+            QCOMPARE(total(), QStringLiteral("0"));
+        else if (numbers.isEmpty())
+            QCOMPARE(table()->cellText(0, 4), QStringLiteral("0")); // not a number: 0, and adds 0
+    }
+
+    void anOlderPageIsDropped()
+    {
+        openPage();
+        DevOverride slow{200, page({QJsonObject{{"id", 99}, {"montant", 1}, {"categories", "ANCIENNE"}}}, 2, 2)};
+        slow.delayMs = 300;
+        slow.times = 1;
+        env->server().setOverride("GET", QStringLiteral("depenses"), slow);
+        int finished = 0;
+        connect(Http::manager(), &QNetworkAccessManager::finished, this, [&finished] { ++finished; });
+        QTest::mouseClick(depenses->findChild<QPushButton *>(QStringLiteral("page2Button")), Qt::LeftButton);
+        QTRY_COMPARE(listLoads().size(), 2);
+        // A recording sends the list back to page 1 while page 2 is still on its way.
+        QTest::keyClicks(child<QLineEdit>("montantEdit"), QStringLiteral("700"));
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QTRY_COMPARE(listLoads().size(), 3);
+        QTRY_COMPARE(finished, 3); // page 2 (late), the recording, page 1
+        QTRY_VERIFY(!depenses->listLoading());
+        disconnect(Http::manager(), nullptr, this, nullptr);
+        QCOMPARE(depenses->currentPage(), 1);
+        QVERIFY(table()->cellText(0, 2) != QStringLiteral("ANCIENNE"));
+    }
+};
+
+QTEST_MAIN(TestDepenses)
+#include "tst_depenses.moc"
