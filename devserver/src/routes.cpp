@@ -6,4 +6,5 @@ void registerAllRoutes(DevServer &server)
     registerShellRoutes(server);
     registerSalesRoutes(server);
     registerCartRoutes(server);
+    registerPartyRoutes(server);
 }

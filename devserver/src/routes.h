@@ -8,3 +8,4 @@ void registerAuthRoutes(DevServer &server);  // auth, forget-password, otp-verif
 void registerShellRoutes(DevServer &server); // ma-pharmacies, dashboard, avatar
 void registerSalesRoutes(DevServer &server); // sales lists, journal, closing, returns, modes
 void registerCartRoutes(DevServer &server);  // produits-ventes-02, paniers*, ventes-store
+void registerPartyRoutes(DevServer &server); // clients and suppliers: records, invoices, accounts
