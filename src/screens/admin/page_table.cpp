@@ -1,6 +1,10 @@
 #include "screens/admin/page_table.h"
 
+#include "screens/admin/clients/client_compte.h"
+#include "screens/admin/clients/clients.h"
 #include "screens/admin/dashboard/dashboard.h"
+#include "screens/admin/fournisseurs/fournisseurs.h"
+#include "screens/admin/fournisseurs/fournisseurs_compte.h"
 #include "screens/admin/placeholder_page.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 
@@ -16,9 +20,9 @@ const QList<Entry> &entries()
         {QStringLiteral("Péremption"), QStringLiteral("PeremptionPage"), nullptr},
         {QStringLiteral("Plus vendus"), QStringLiteral("ProduitPlusVendu"), nullptr},
         {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), nullptr},
-        {QStringLiteral("Liste des clients"), QStringLiteral("ClientsPage"), nullptr},
+        {QStringLiteral("Liste des clients"), QStringLiteral("ClientsPage"), &make<ClientsPage>},
         {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), nullptr},
-        {QStringLiteral("Compte client"), QStringLiteral("ClientComptePage"), nullptr},
+        {QStringLiteral("Compte client"), QStringLiteral("ClientComptePage"), &make<ClientComptePage>},
         {QStringLiteral("Nouvelle vente"), QStringLiteral("NouvelleVentePage"), &make<NouvelleVentePage>},
         {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), nullptr},
         {QStringLiteral("Vente a credit"), QStringLiteral("VenteCreditPage"), nullptr},
@@ -32,9 +36,9 @@ const QList<Entry> &entries()
         {QStringLiteral("Commandes en attentes"), QStringLiteral("CommandeAttentePage"), nullptr},
         {QStringLiteral("Commandes réglées"), QStringLiteral("CommandeRegler"), nullptr},
         {QStringLiteral("Commandes non réglées"), QStringLiteral("CommandeNonRegler"), nullptr},
-        {QStringLiteral("Liste des fournisseurs"), QStringLiteral("FournisseursPage"), nullptr},
+        {QStringLiteral("Liste des fournisseurs"), QStringLiteral("FournisseursPage"), &make<FournisseursPage>},
         {QStringLiteral("Factures fournisseurs"), QStringLiteral("FournisseursHistoriquePage"), nullptr},
-        {QStringLiteral("Compte Fournisseur"), QStringLiteral("FournisseursComptePage"), nullptr},
+        {QStringLiteral("Compte Fournisseur"), QStringLiteral("FournisseursComptePage"), &make<FournisseursComptePage>},
         {QStringLiteral("Pertes"), QStringLiteral("PertesPage"), nullptr},
         {QStringLiteral("Dépenses"), QStringLiteral("DepensesPage"), nullptr},
         {QStringLiteral("Parametres"), QStringLiteral("ParametrePage"), nullptr},
