@@ -7,4 +7,5 @@ void registerAllRoutes(DevServer &server)
     registerSalesRoutes(server);
     registerCartRoutes(server);
     registerPartyRoutes(server);
+    registerListRoutes(server);
 }

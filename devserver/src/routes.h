@@ -9,3 +9,4 @@ void registerShellRoutes(DevServer &server); // ma-pharmacies, dashboard, avatar
 void registerSalesRoutes(DevServer &server); // sales lists, journal, closing, returns, modes
 void registerCartRoutes(DevServer &server);  // produits-ventes-02, paniers*, ventes-store
 void registerPartyRoutes(DevServer &server); // clients and suppliers: records, invoices, accounts
+void registerListRoutes(DevServer &server);  // mode-paiements, ventes-payer

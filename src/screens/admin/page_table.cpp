@@ -7,6 +7,9 @@
 #include "screens/admin/fournisseurs/fournisseurs_compte.h"
 #include "screens/admin/placeholder_page.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
+#include "screens/admin/ventes/vente_attente.h"
+#include "screens/admin/ventes/vente_non_regler.h"
+#include "screens/admin/ventes/vente_regler.h"
 
 namespace PageTable {
 
@@ -26,9 +29,9 @@ const QList<Entry> &entries()
         {QStringLiteral("Nouvelle vente"), QStringLiteral("NouvelleVentePage"), &make<NouvelleVentePage>},
         {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), nullptr},
         {QStringLiteral("Vente a credit"), QStringLiteral("VenteCreditPage"), nullptr},
-        {QStringLiteral("Ventes en attentes"), QStringLiteral("VenteAttentePage"), nullptr},
-        {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), nullptr},
-        {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), nullptr},
+        {QStringLiteral("Ventes en attentes"), QStringLiteral("VenteAttentePage"), &make<VenteAttentePage>},
+        {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), &make<VenteRegler>},
+        {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), &make<VenteNonRegler>},
         {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), nullptr},
         {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), nullptr},
         {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"), nullptr},
