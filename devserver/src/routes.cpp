@@ -8,4 +8,5 @@ void registerAllRoutes(DevServer &server)
     registerCartRoutes(server);
     registerPartyRoutes(server);
     registerListRoutes(server);
+    registerStocksRoutes(server);
 }

@@ -10,3 +10,4 @@ void registerSalesRoutes(DevServer &server); // sales lists, journal, closing, r
 void registerCartRoutes(DevServer &server);  // produits-ventes-02, paniers*, ventes-store
 void registerPartyRoutes(DevServer &server); // clients and suppliers: records, invoices, accounts
 void registerListRoutes(DevServer &server);  // mode-paiements, ventes-payer
+void registerStocksRoutes(DevServer &server); // fournisseurs, purchase cart and orders, mode-paiements

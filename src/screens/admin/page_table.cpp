@@ -6,6 +6,7 @@
 #include "screens/admin/fournisseurs/fournisseurs.h"
 #include "screens/admin/fournisseurs/fournisseurs_compte.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/admin/stocks/nouvelle_commande.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 #include "screens/admin/ventes/vente_attente.h"
 #include "screens/admin/ventes/vente_non_regler.h"
@@ -33,7 +34,7 @@ const QList<Entry> &entries()
         {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), &make<VenteRegler>},
         {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), &make<VenteNonRegler>},
         {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), nullptr},
-        {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), nullptr},
+        {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), &make<NouvelleCommandePage>},
         {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"), nullptr},
         {QStringLiteral("Commandes valider"), QStringLiteral("CommandeValider"), nullptr},
         {QStringLiteral("Commandes en attentes"), QStringLiteral("CommandeAttentePage"), nullptr},

@@ -331,16 +331,16 @@ AutocompleteField::RowPainter AutocompleteField::productRowPainter()
     };
 }
 
-AutocompleteField::RowPainter AutocompleteField::personRowPainter()
+AutocompleteField::RowPainter AutocompleteField::personRowPainter(Icons::Icon icon)
 {
-    return [](QPainter &p, const QRect &r, const Option &option, int index, bool highlighted) {
+    return [icon](QPainter &p, const QRect &r, const Option &option, int index, bool highlighted) {
         paintRowBackground(p, r, index, highlighted);
         p.setRenderHint(QPainter::Antialiasing);
         const QRect avatar(r.left() + 14, r.center().y() - 15, 30, 30);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x0D, 0xAA, 0x1F, 0x1F));
         p.drawEllipse(avatar);
-        Icons::paint(p, Icons::Icon::Person, QRectF(avatar).adjusted(7, 7, -7, -7), Theme::darkGreen);
+        Icons::paint(p, icon, QRectF(avatar).adjusted(7, 7, -7, -7), Theme::darkGreen);
         const QString phone = Format::text(option.record.toJsonObject().value(QStringLiteral("telephone")));
         const QRect text = r.adjusted(avatar.right() + 12 - r.left(), 6, -14, -6);
         p.setPen(highlighted ? Theme::brand : Theme::textDark);

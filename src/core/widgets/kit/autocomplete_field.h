@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/icons.h"
+
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QList>
@@ -69,8 +71,9 @@ public:
     void setRowPainter(RowPainter painter);
     // The till's rows: designation, price "#,##0", stock badge (records are products).
     static RowPainter productRowPainter();
-    // Person rows: a round person icon, the text in bold, `telephone` below when set.
-    static RowPainter personRowPainter();
+    // Person rows: a round badge with the icon (a person; suppliers a truck), the
+    // text in bold, `telephone` below when set.
+    static RowPainter personRowPainter(Icons::Icon icon = Icons::Icon::Person);
 
     QList<Option> options() const { return m_options; }
     int highlight() const { return m_highlight; }

@@ -1,0 +1,285 @@
+#include "models/purchases.h"
+
+#include "core/format.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace {
+
+QString key(const char *k)
+{
+    return QString::fromLatin1(k);
+}
+
+std::optional<qint64> wholeId(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (d == static_cast<double>(static_cast<qint64>(d)))
+            return static_cast<qint64>(d);
+        return std::nullopt;
+    }
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 v = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return v;
+    }
+    return std::nullopt;
+}
+
+// The calendar date written at the start of an ISO 8601 text: "2024-05-01T23:30Z"
+// is the 1st whatever the local zone.
+std::optional<QDate> writtenDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, Qt::ISODate);
+    if (dt.isValid()) {
+        const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+        return d.isValid() ? d : dt.date();
+    }
+    // Six digits of fractions, as the server writes them.
+    static const QRegularExpression micro(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})T\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?(Z|[+-]\\d{2}:?\\d{2})?$"));
+    const QRegularExpressionMatch m = micro.match(t);
+    if (m.hasMatch()) {
+        const QDate d = QDate::fromString(m.captured(1), Qt::ISODate);
+        if (d.isValid())
+            return d;
+    }
+    const QDate d = QDate::fromString(t, Qt::ISODate);
+    if (d.isValid())
+        return d;
+    return std::nullopt;
+}
+
+QJsonObject supplierOf(const QJsonObject &order)
+{
+    return order.value(key("fournisseur")).toObject();
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ Supplier
+
+namespace Supplier {
+
+QString optionText(const QJsonObject &supplier)
+{
+    return Format::text(supplier.value(key("prenom"))) + QLatin1Char(' ') + Format::text(supplier.value(key("nom")));
+}
+
+QString telephone(const QJsonObject &supplier)
+{
+    return Format::text(supplier.value(key("telephone")));
+}
+
+std::optional<qint64> id(const QJsonObject &supplier)
+{
+    return wholeId(supplier.value(key("id")));
+}
+
+} // namespace Supplier
+
+// ---------------------------------------------------------- PurchaseProducts
+
+namespace PurchaseProducts {
+
+QList<QJsonObject> read(const QJsonValue &reply)
+{
+    QJsonArray products;
+    if (reply.isArray()) {
+        const QJsonArray outer = reply.toArray();
+        products = (!outer.isEmpty() && outer.first().isArray()) ? outer.first().toArray() : outer;
+    } else if (reply.isObject()) {
+        products = reply.toObject().value(key("produits")).toArray();
+    }
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : products) {
+        if (!v.isObject())
+            continue;
+        out.append(v.toObject());
+        if (out.size() == kMaxResults)
+            break;
+    }
+    return out;
+}
+
+} // namespace PurchaseProducts
+
+// ---------------------------------------------------------- PurchaseCartLine
+
+qint64 PurchaseCartLine::id() const
+{
+    return Format::readCount(record.value(key("id")));
+}
+qint64 PurchaseCartLine::produitId() const
+{
+    return Format::readCount(record.value(key("produit_id")));
+}
+qint64 PurchaseCartLine::quantite() const
+{
+    return Format::readCount(record.value(key("quantite")));
+}
+double PurchaseCartLine::prixPublic() const
+{
+    return Format::readAmount(record.value(key("prix_public")));
+}
+double PurchaseCartLine::prixCession() const
+{
+    return Format::readAmount(record.value(key("prix_cession")));
+}
+QString PurchaseCartLine::designation() const
+{
+    return Format::text(record.value(key("produit")).toObject().value(key("designation")));
+}
+QString PurchaseCartLine::datePeremption() const
+{
+    return Format::text(record.value(key("date_peremption")));
+}
+
+QList<PurchaseCartLine> PurchaseCartLine::fromReply(const QJsonArray &reply)
+{
+    QList<PurchaseCartLine> out;
+    out.reserve(reply.size());
+    for (const QJsonValue &v : reply)
+        out.append(PurchaseCartLine{v.toObject()});
+    return out;
+}
+
+double purchaseTotal(const QList<PurchaseCartLine> &lines)
+{
+    double total = 0;
+    for (const PurchaseCartLine &line : lines)
+        total += line.total();
+    return total;
+}
+
+// ------------------------------------------------------- PurchaseInvoiceLine
+
+namespace PurchaseInvoiceLine {
+
+QString designation(const QJsonObject &line)
+{
+    return Format::text(line.value(key("produits")).toObject().value(key("designation")));
+}
+double quantite(const QJsonObject &line)
+{
+    return Format::readAmount(line.value(key("quantite")));
+}
+double prixCession(const QJsonObject &line)
+{
+    return Format::readAmount(line.value(key("prix_cession")));
+}
+double amount(const QJsonObject &line)
+{
+    return quantite(line) * prixCession(line);
+}
+
+} // namespace PurchaseInvoiceLine
+
+// ------------------------------------------------------------- PurchaseOrder
+
+namespace PurchaseOrder {
+
+std::optional<qint64> id(const QJsonObject &order)
+{
+    return wholeId(order.value(key("id")));
+}
+QString identifiant(const QJsonObject &order)
+{
+    return Format::text(order.value(key("identifiant")));
+}
+QString listDate(const QJsonObject &order)
+{
+    const std::optional<QDate> d = writtenDate(Format::text(order.value(key("created_at"))));
+    return d ? d->toString(QStringLiteral("dd-MM-yyyy")) : QStringLiteral("-");
+}
+QString dateFacture(const QJsonObject &order)
+{
+    return Format::text(order.value(key("date_facture")));
+}
+double montantTotal(const QJsonObject &order)
+{
+    return Format::readAmount(order.value(key("montant_total")));
+}
+double totalReglements(const QJsonObject &order)
+{
+    return Format::readAmount(order.value(key("totalReglements")));
+}
+double reste(const QJsonObject &order)
+{
+    return montantTotal(order) - totalReglements(order);
+}
+qint64 remise(const QJsonObject &order)
+{
+    return Format::readCount(order.value(key("remise")));
+}
+QString supplierColumn(const QJsonObject &order)
+{
+    const QString name = Format::text(supplierOf(order).value(key("prenom")));
+    return name.isEmpty() ? QStringLiteral("-") : name;
+}
+QString partyName(const QJsonObject &order)
+{
+    return Supplier::optionText(supplierOf(order));
+}
+QString partyTelephone(const QJsonObject &order)
+{
+    return Supplier::telephone(supplierOf(order));
+}
+QJsonArray lines(const QJsonObject &order)
+{
+    return order.value(key("ligne_achat")).toArray();
+}
+std::optional<QJsonArray> settlements(const QJsonObject &order)
+{
+    const QJsonValue v = order.value(key("reglement_fournisseurs"));
+    if (!v.isArray())
+        return std::nullopt;
+    return v.toArray();
+}
+
+} // namespace PurchaseOrder
+
+// -------------------------------------------------------- SupplierSettlement
+
+namespace SupplierSettlement {
+
+QString userName(const QJsonObject &settlement)
+{
+    const QJsonObject user = settlement.value(key("user")).toObject();
+    return Format::text(user.value(key("prenom"))) + QLatin1Char(' ') + Format::text(user.value(key("nom")));
+}
+QString matricule(const QJsonObject &settlement)
+{
+    return Format::text(settlement.value(key("user")).toObject().value(key("matricule")));
+}
+QString avatar(const QJsonObject &settlement)
+{
+    return Format::text(settlement.value(key("user")).toObject().value(key("avatar")));
+}
+QString modeLabel(const QJsonObject &settlement)
+{
+    return Format::text(settlement.value(key("mode_paiement")).toObject().value(key("mode_paiements")));
+}
+QString libelle(const QJsonObject &settlement)
+{
+    return Format::text(settlement.value(key("libelle")));
+}
+double montant(const QJsonObject &settlement)
+{
+    return Format::readAmount(settlement.value(key("montant")));
+}
+QString date(const QJsonObject &settlement)
+{
+    const std::optional<QDate> d = writtenDate(Format::text(settlement.value(key("created_at"))));
+    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("-");
+}
+
+} // namespace SupplierSettlement

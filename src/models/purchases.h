@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Readers of the purchase records. Records stay string-keyed maps; each reader
+// takes one key, leniently: amounts unreadable as 0, counts truncated.
+
+// `SupplierRecord`: `prenom` holds the supplier's name, `nom` its address.
+namespace Supplier {
+// "prenom nom": a missing part is empty text, so a supplier without an address
+// reads as its name and one blank.
+QString optionText(const QJsonObject &supplier);
+// `telephone` as text; empty when null or missing.
+QString telephone(const QJsonObject &supplier);
+std::optional<qint64> id(const QJsonObject &supplier);
+} // namespace Supplier
+
+// The reply of `produits-commandes-02`, in any of its three shapes: an array whose
+// first element is itself an array (the products are that inner array), any other
+// array, or an object whose `produits` is an array. Anything else is no product.
+// Of the elements only the objects count, and only the first 20 of them.
+namespace PurchaseProducts {
+inline constexpr int kMaxResults = 20;
+QList<QJsonObject> read(const QJsonValue &reply);
+} // namespace PurchaseProducts
+
+// One line of the purchase cart (`paniers-achats`).
+struct PurchaseCartLine
+{
+    QJsonObject record;
+
+    qint64 id() const;
+    qint64 produitId() const;
+    qint64 quantite() const;
+    double prixPublic() const;
+    double prixCession() const;
+    QString designation() const;
+    QString datePeremption() const;
+    double total() const { return prixCession() * static_cast<double>(quantite()); }
+
+    static QList<PurchaseCartLine> fromReply(const QJsonArray &reply);
+};
+
+// The cart total: prix_cession times quantite over the lines, from 0.
+double purchaseTotal(const QList<PurchaseCartLine> &lines);
+
+// A line of an order's `ligne_achat`.
+namespace PurchaseInvoiceLine {
+QString designation(const QJsonObject &line);
+double quantite(const QJsonObject &line);
+double prixCession(const QJsonObject &line);
+double amount(const QJsonObject &line);
+} // namespace PurchaseInvoiceLine
+
+// `PurchaseOrder`: an order, which is also the supplier's invoice.
+namespace PurchaseOrder {
+std::optional<qint64> id(const QJsonObject &order);
+QString identifiant(const QJsonObject &order);
+// The lists' DATE: the calendar date written in `created_at` as dd-MM-yyyy, with
+// no conversion to local time; "-" when missing, empty or unreadable.
+QString listDate(const QJsonObject &order);
+QString dateFacture(const QJsonObject &order);
+double montantTotal(const QJsonObject &order);
+double totalReglements(const QJsonObject &order);
+// montant_total − totalReglements; the discount is not deducted.
+double reste(const QJsonObject &order);
+// `remise` as the integer the invoice takes; 0 when missing.
+qint64 remise(const QJsonObject &order);
+// The FOURNISSEUR column: the supplier's `prenom`, "-" without one.
+QString supplierColumn(const QJsonObject &order);
+// The invoice's party: `prenom`, one blank, `nom`; each part empty when missing.
+QString partyName(const QJsonObject &order);
+QString partyTelephone(const QJsonObject &order);
+// `ligne_achat`, an empty array when missing.
+QJsonArray lines(const QJsonObject &order);
+// `reglement_fournisseurs`; none when it is not an array.
+std::optional<QJsonArray> settlements(const QJsonObject &order);
+} // namespace PurchaseOrder
+
+// A `Settlement` of `reglement_fournisseurs`.
+namespace SupplierSettlement {
+// "prenom nom" of `user`, each part empty when missing.
+QString userName(const QJsonObject &settlement);
+QString matricule(const QJsonObject &settlement);
+QString avatar(const QJsonObject &settlement);
+QString modeLabel(const QJsonObject &settlement);
+QString libelle(const QJsonObject &settlement);
+double montant(const QJsonObject &settlement);
+// `created_at` as dd/MM/yyyy, the date written in the text; "-" when it cannot be read.
+QString date(const QJsonObject &settlement);
+} // namespace SupplierSettlement

@@ -1,0 +1,1022 @@
+#include "screens/admin/stocks/nouvelle_commande.h"
+
+#include "core/api_error.h"
+#include "core/format.h"
+#include "core/http.h"
+#include "core/query.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "services/api_stocks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDebug>
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+enum Column { ColNo, ColProduit, ColPrixPublic, ColPrixCession, ColDate, ColQte, ColTotal, ColAction, ColumnCount };
+
+constexpr int kHeadHeight = 52;
+constexpr int kRowHeight = 62;
+
+QTimer *singleShotTimer(QObject *parent, int ms)
+{
+    auto *t = new QTimer(parent);
+    t->setSingleShot(true);
+    t->setInterval(ms);
+    return t;
+}
+
+QString searchPath(const QString &term)
+{
+    return QueryBuilder().add(QStringLiteral("search"), term).appendTo(QStringLiteral("produits-commandes-02"));
+}
+
+// The green gradient of the page's two main buttons.
+QString gradientButtonSheet()
+{
+    return QStringLiteral("QPushButton { color: white; border: none; border-radius: 10px; padding: 0 22px;"
+                          " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }"
+                          "QPushButton:disabled { background: %3; }")
+        .arg(Theme::rgba(Theme::darkGreen), Theme::rgba(Theme::brand), Theme::rgba(Theme::grey300));
+}
+
+QPushButton *gradientButton(const QString &label, const QString &objectName, QWidget *parent)
+{
+    auto *b = new QPushButton(label, parent);
+    b->setObjectName(objectName);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedHeight(48);
+    b->setFont(Theme::font(15, QFont::DemiBold));
+    b->setAutoDefault(false);
+    b->setStyleSheet(gradientButtonSheet());
+    return b;
+}
+
+QLabel *cardTitle(const QString &text, QWidget *parent)
+{
+    return Kit::plainLabel(text, Theme::font(15, QFont::Bold), Theme::textDark, parent);
+}
+
+// The label above a field of this page: dark, 13.5 semi-bold, `gap` above the field.
+QWidget *labelled(QWidget *field, const QString &label, int gap)
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(gap);
+    QLabel *l = Kit::plainLabel(label, Theme::font(13.5, QFont::DemiBold), Theme::textDark, box);
+    l->setObjectName(QStringLiteral("fieldLabel"));
+    col->addWidget(l);
+    col->addWidget(field);
+    return box;
+}
+
+// An amount sent by the cart's add: whole prices as integers, a typed fraction kept.
+// None for a text that reads as no finite number.
+std::optional<JsonWriter> withPrice(JsonWriter body, const QString &key, const QString &text)
+{
+    const QString t = text.trimmed();
+    double v = 0;
+    if (!t.isEmpty()) {
+        bool ok = false;
+        v = t.toDouble(&ok);
+        if (!ok)
+            v = 0;
+        else if (!std::isfinite(v))
+            return std::nullopt;
+    }
+    if (std::trunc(v) == v && std::fabs(v) < 9e15)
+        body.add(key, static_cast<qint64>(v));
+    else
+        body.add(key, v);
+    return body;
+}
+
+QString rawText(const ApiReply &reply)
+{
+    return QString::fromUtf8(reply.body);
+}
+
+QPushButton *textButton(const QString &label, const QString &objectName, QWidget *parent)
+{
+    auto *b = new QPushButton(label, parent);
+    b->setObjectName(objectName);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFlat(true);
+    b->setAutoDefault(false);
+    b->setFont(Theme::font(14, QFont::DemiBold));
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 10px 16px; }")
+                         .arg(Theme::rgba(Theme::textGrey)));
+    return b;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ NouvelleCommandePage
+
+NouvelleCommandePage::NouvelleCommandePage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("nouvelleCommandePage"));
+    m_debounce = singleShotTimer(this, kSearchDelayMs);
+    m_quantiteFocus = singleShotTimer(this, kFocusDelayMs);
+    m_produitFocus = singleShotTimer(this, kFocusDelayMs);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+
+    auto *placeholder = new QWidget;
+    auto *placeholderColumn = new QVBoxLayout(placeholder);
+    placeholderColumn->setContentsMargins(24, 24, 24, 24);
+    auto *shimmer = new Shimmer(Theme::grey200, Theme::grey100);
+    shimmer->setObjectName(QStringLiteral("loadingShimmer"));
+    shimmer->addBar(60, 14, 20);
+    shimmer->addBar(130, 16, 20);
+    shimmer->addBar(250, 16, 0);
+    placeholderColumn->addWidget(shimmer);
+    placeholderColumn->addStretch(1);
+    m_stack->addWidget(placeholder);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(buildContent());
+    m_stack->addWidget(scroll);
+    m_stack->setCurrentIndex(0);
+
+    connect(m_debounce, &QTimer::timeout, this,
+            [this] { _rechercherProduits(m_produit->text().trimmed(), m_rechercheSeq); });
+    connect(m_quantiteFocus, &QTimer::timeout, this, [this] {
+        m_quantite->setFocus(Qt::OtherFocusReason);
+        m_quantite->selectAll();
+    });
+    connect(m_produitFocus, &QTimer::timeout, this, [this] { m_produit->setFocus(Qt::OtherFocusReason); });
+
+    m_dateAchat->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    _chargerProduits();
+    fetchFournisseurs();
+    _chargerPanier();
+}
+
+NouvelleCommandePage::~NouvelleCommandePage() = default;
+
+std::optional<qint64> NouvelleCommandePage::fournisseurId() const
+{
+    if (!m_fournisseur->hasPick())
+        return std::nullopt;
+    return Supplier::id(m_fournisseur->pickedObject());
+}
+
+QWidget *NouvelleCommandePage::buildContent()
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("pageContent"));
+    content->setAutoFillBackground(true);
+    QPalette pal = content->palette();
+    pal.setColor(QPalette::Window, Theme::surface);
+    content->setPalette(pal);
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(0);
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(Kit::KitIcon::Package, QStringLiteral("Nouvelle commande")),
+                                   Kit::BreadVariant::A));
+    col->addSpacing(20);
+    col->addWidget(buildProductCard());
+    col->addWidget(buildCartCard());
+    col->addWidget(buildDetailsCard());
+    col->addStretch(1);
+    return content;
+}
+
+QWidget *NouvelleCommandePage::buildProductCard()
+{
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(16);
+    col->addWidget(cardTitle(QStringLiteral("Ajouter un produit"), body));
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+
+    m_produit = new Kit::AutocompleteField(body);
+    m_produit->setObjectName(QStringLiteral("produitEdit"));
+    Kit::_modalFieldDecoration(m_produit, QStringLiteral("Rechercher un produit..."));
+    m_produit->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_produitClear =
+        m_produit->addAction(Kit::IconRef(Kit::KitIcon::Close).icon(Theme::textGrey, 20), QLineEdit::TrailingPosition);
+    m_produitClear->setObjectName(QStringLiteral("produitClearAction"));
+    m_produitClear->setVisible(false);
+    m_produit->setMinimumHeight(48);
+    m_produit->setPopupWidth(350);
+    m_produit->setPopupMaxHeight(300);
+    m_produit->setRowHeight(56);
+    m_produit->setRowPainter(Kit::AutocompleteField::productRowPainter());
+    row->addWidget(labelled(m_produit, QStringLiteral("Produit"), 5), 3, Qt::AlignBottom);
+
+    auto entry = [&](QLineEdit *&field, const char *name, const QString &label, bool integer) {
+        field = new QLineEdit(body);
+        field->setObjectName(QString::fromLatin1(name));
+        Kit::InputFieldOptions o;
+        o.isInteger = integer;
+        o.look = Kit::InputFieldLook::PurchaseOrder;
+        o.onFieldSubmitted = [this] { _ajouterAuPanier(); };
+        QWidget *w = Kit::_inputField(field, label, o);
+        field->setMinimumHeight(48);
+        field->installEventFilter(this);
+        row->addWidget(w, 1, Qt::AlignBottom);
+    };
+    entry(m_quantite, "quantiteEdit", QStringLiteral("Qté"), true);
+    entry(m_prixPublic, "prixPublicEdit", QStringLiteral("Prix Public"), false);
+    entry(m_prixCession, "prixCessionEdit", QStringLiteral("Prix Cession"), false);
+
+    m_datePeremption = new QLineEdit(body);
+    m_datePeremption->setObjectName(QStringLiteral("datePeremptionEdit"));
+    m_datePeremption->setReadOnly(true);
+    m_datePeremption->setCursor(Qt::PointingHandCursor);
+    Kit::_modalFieldDecoration(m_datePeremption);
+    m_datePeremption->setMinimumHeight(48);
+    m_datePeremption->installEventFilter(this);
+    row->addWidget(labelled(m_datePeremption, QStringLiteral("Date Péremption"), 5), 1, Qt::AlignBottom);
+
+    m_ajouter = gradientButton(QStringLiteral("Ajouter"), QStringLiteral("ajouterButton"), body);
+    connect(m_ajouter, &QPushButton::clicked, this, [this] { _ajouterAuPanier(); });
+    row->addWidget(m_ajouter, 0, Qt::AlignBottom);
+    col->addLayout(row);
+
+    connect(m_produit, &Kit::AutocompleteField::userEdited, this, &NouvelleCommandePage::_onRechercheProduit);
+    connect(m_produit, &Kit::AutocompleteField::picked, this,
+            [this](const QString &, const QVariant &record) { _selectionnerProduit(record.toJsonObject()); });
+    // The product added is the one the field names: an edit after a pick drops it.
+    connect(m_produit, &Kit::AutocompleteField::pickDropped, this, [this] { m_produitId.reset(); });
+    connect(m_produit, &QLineEdit::textChanged, this, [this] { refreshSearchDecoration(); });
+    connect(m_produitClear, &QAction::triggered, this, &NouvelleCommandePage::viderProduit);
+    return Kit::_card(body, Kit::CardVariant::A);
+}
+
+QWidget *NouvelleCommandePage::buildCartCard()
+{
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(cardTitle(QStringLiteral("Panier de commande"), body));
+    head->addStretch(1);
+    m_countChip = Kit::plainLabel(QString(), Theme::font(12, QFont::DemiBold), Theme::darkGreen, body);
+    m_countChip->setObjectName(QStringLiteral("countChipLabel"));
+    m_countChip->setFixedHeight(26);
+    m_countChip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 13px; padding: 0 12px; }")
+                                   .arg(Theme::rgba(Theme::brand, 0.10)));
+    head->addWidget(m_countChip);
+    col->addLayout(head);
+    col->addSpacing(18);
+
+    Kit::EmptyStateLook look;
+    look.iconSize = 42;
+    look.discSize = 42;
+    look.discColour = Qt::transparent;
+    look.titleSize = 14;
+    look.titleWeight = QFont::Medium;
+    look.titleGap = 10;
+    look.margin = 24;
+    m_emptyCart =
+        Kit::_buildEmptyState(Icons::Icon::Cart, Theme::grey300, QStringLiteral("Le panier est vide"), QString(), look);
+    m_emptyCart->setObjectName(QStringLiteral("cartEmptyState"));
+    col->addWidget(m_emptyCart);
+
+    m_table = new QTableWidget(0, ColumnCount, body);
+    m_table->setObjectName(QStringLiteral("cartTable"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("No"), QStringLiteral("Produit"), QStringLiteral("Prix public"),
+                                        QStringLiteral("Prix Cession"), QStringLiteral("Date Péremption"),
+                                        QStringLiteral("Qté"), QStringLiteral("Total"), QStringLiteral("Action")});
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setShowGrid(false);
+    m_table->setWordWrap(false);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QHeaderView *h = m_table->horizontalHeader();
+    h->setHighlightSections(false);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->setMinimumSectionSize(60);
+    h->setFixedHeight(kHeadHeight);
+    for (int c = 0; c < ColumnCount; ++c)
+        h->setSectionResizeMode(c, c == ColProduit  ? QHeaderView::Stretch
+                                   : c == ColAction ? QHeaderView::Fixed
+                                                    : QHeaderView::ResizeToContents);
+    m_table->setStyleSheet(
+        QStringLiteral("QTableWidget { border: none; border-radius: 12px; background: white; }"
+                       "QHeaderView::section { background: %1; color: %2; border: none; padding: 0 10px;"
+                       " font-weight: 700; font-size: 12.5px; }"
+                       "QTableWidget::item { padding: 0 10px; border-bottom: 1px solid %3; }")
+            .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::textGrey), Theme::rgba(Theme::grey200)));
+    col->addWidget(m_table);
+    col->addSpacing(18);
+
+    auto *totalBox = new QFrame(body);
+    totalBox->setObjectName(QStringLiteral("totalBox"));
+    totalBox->setStyleSheet(QStringLiteral("QFrame#totalBox { background: %1; border-radius: 12px; }")
+                                .arg(Theme::rgba(Theme::brand, 0.08)));
+    auto *totalRow = new QHBoxLayout(totalBox);
+    totalRow->setContentsMargins(18, 12, 18, 12);
+    totalRow->addWidget(
+        Kit::plainLabel(QStringLiteral("Total Général : "), Theme::font(15, QFont::Medium), Theme::textGrey, totalBox));
+    m_total = Kit::plainLabel(QString(), Theme::font(20, QFont::ExtraBold), Theme::darkGreen, totalBox);
+    m_total->setObjectName(QStringLiteral("totalGeneralLabel"));
+    totalRow->addWidget(m_total);
+    auto *totalLine = new QHBoxLayout;
+    totalLine->addStretch(1);
+    totalLine->addWidget(totalBox);
+    col->addLayout(totalLine);
+
+    fillCart();
+    return Kit::_card(body, Kit::CardVariant::A);
+}
+
+QWidget *NouvelleCommandePage::buildDetailsCard()
+{
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(16);
+    col->addWidget(cardTitle(QStringLiteral("Détails de la commande"), body));
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(16);
+
+    m_fournisseur = new Kit::AutocompleteField(body);
+    m_fournisseur->setObjectName(QStringLiteral("fournisseurEdit"));
+    Kit::_modalFieldDecoration(m_fournisseur, QStringLiteral("Rechercher un fournisseur..."));
+    m_fournisseur->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_fournisseurClear = m_fournisseur->addAction(Kit::IconRef(Kit::KitIcon::Close).icon(Theme::textGrey, 20),
+                                                  QLineEdit::TrailingPosition);
+    m_fournisseurClear->setObjectName(QStringLiteral("fournisseurClearAction"));
+    m_fournisseurClear->setVisible(false);
+    m_fournisseur->setMinimumHeight(48);
+    m_fournisseur->setSource({});
+    m_fournisseur->setPopupWidth(350);
+    m_fournisseur->setPopupMaxHeight(300);
+    m_fournisseur->setRowHeight(56);
+    m_fournisseur->setRowPainter(Kit::AutocompleteField::personRowPainter(Icons::Icon::Truck));
+    connect(m_fournisseur, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_fournisseurClear->setVisible(!text.isEmpty()); });
+    connect(m_fournisseurClear, &QAction::triggered, this, [this] {
+        m_fournisseur->clear();
+        m_fournisseur->clearPick();
+        m_fournisseur->clearOptions();
+    });
+    grid->addWidget(labelled(m_fournisseur, QStringLiteral("Choisir un fournisseur"), 8), 0, 0, Qt::AlignTop);
+
+    QList<Kit::DropdownEntry> types;
+    for (const SaleType::Entry &e : SaleType::entries())
+        types.append(Kit::DropdownEntry{e.key, e.label});
+    m_type = Kit::_buildDropdown(
+        QStringLiteral("Choisir le type"), types, m_statuts, [this](const QVariant &v) { m_statuts = v.toString(); },
+        Kit::DropdownLook::Modal);
+    m_type->setObjectName(QStringLiteral("typeDropdown"));
+    m_type->comboBox()->setMinimumHeight(48);
+    grid->addWidget(m_type, 0, 1, Qt::AlignTop);
+
+    m_numFacture = new QLineEdit(body);
+    m_numFacture->setObjectName(QStringLiteral("numFactureEdit"));
+    Kit::InputFieldOptions num;
+    num.look = Kit::InputFieldLook::PurchaseOrder;
+    QWidget *numBox = Kit::_inputField(m_numFacture, QStringLiteral("Num Facture"), num);
+    m_numFacture->setInputMethodHints(Qt::ImhNone);
+    m_numFacture->setMinimumHeight(48);
+    grid->addWidget(numBox, 0, 2, Qt::AlignTop);
+
+    m_dateAchat = new QLineEdit(body);
+    m_dateAchat->setObjectName(QStringLiteral("dateAchatEdit"));
+    Kit::_modalFieldDecoration(m_dateAchat, QStringLiteral("Sélectionner la date"));
+    m_dateAchat->addAction(Kit::IconRef(Kit::KitIcon::Calendar).icon(Theme::textGrey, 18), QLineEdit::TrailingPosition);
+    m_dateAchat->setMinimumHeight(48);
+    Kit::openDatePickerOnClick(m_dateAchat, Kit::DateTheme::Default);
+    grid->addWidget(labelled(m_dateAchat, QStringLiteral("Date d'achat"), 8), 0, 3, Qt::AlignTop);
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnStretch(c, 1);
+    col->addLayout(grid);
+    col->addSpacing(4);
+
+    auto *buttons = new QGridLayout;
+    buttons->setHorizontalSpacing(10);
+    m_valider = gradientButton(QStringLiteral("Valider la commande"), QStringLiteral("validerButton"), body);
+    connect(m_valider, &QPushButton::clicked, this, [this] { submitVente(); });
+    buttons->addWidget(m_valider, 0, 1);
+    buttons->addWidget(new QWidget(body), 0, 2);
+    buttons->setColumnStretch(0, 1);
+    buttons->setColumnStretch(1, 1);
+    buttons->setColumnStretch(2, 1);
+    buttons->setColumnStretch(3, 1);
+    col->addLayout(buttons);
+    return Kit::_card(body, Kit::CardVariant::A);
+}
+
+// ------------------------------------------------------------------ keys
+
+bool NouvelleCommandePage::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool entry = watched == m_quantite || watched == m_prixPublic || watched == m_prixCession;
+    if (event->type() == QEvent::KeyPress && (entry || watched == m_datePeremption)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Tab, with Shift or without, walks the entry row forwards.
+        if (entry && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            QLineEdit *next = watched == m_quantite     ? m_prixPublic
+                              : watched == m_prixPublic ? m_prixCession
+                                                        : m_datePeremption;
+            next->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == m_datePeremption && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (!key->isAutoRepeat())
+                _ajouterAuPanier();
+            return true;
+        }
+    }
+    if (watched == m_datePeremption && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        openExpiryPicker();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NouvelleCommandePage::openExpiryPicker()
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    // Opens on today whatever the field holds.
+    auto *dialog = new Kit::DatePickerDialog(QDate::currentDate(), Kit::DateTheme::Green, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QLineEdit> field(m_datePeremption);
+    connect(dialog, &QDialog::accepted, this, [field, dialog] {
+        if (field)
+            field->setText(dialog->selectedDate().toString(Qt::ISODate));
+    });
+    dialog->open();
+}
+
+// --------------------------------------------------------------- suppliers
+
+QCoro::Task<> NouvelleCommandePage::fetchFournisseurs()
+{
+    QPointer<NouvelleCommandePage> self(this);
+    try {
+        const ApiReply reply = co_await Http::send(
+            ApiRequest::get(QStringLiteral("fournisseurs"), HeaderSet::AcceptToken).withOwner(this));
+        if (!self)
+            co_return;
+        if (reply.status != 200) {
+            qDebug().noquote() << QStringLiteral("Erreur API fournisseurs: %1").arg(reply.status);
+            co_return;
+        }
+        const QJsonArray list = Http::requireArray(Http::decodeJson(reply));
+        m_listeFournisseurs.clear();
+        QList<Kit::AutocompleteField::Option> options;
+        for (const QJsonValue &v : list) {
+            const QJsonObject supplier = v.toObject();
+            m_listeFournisseurs.append(supplier);
+            options.append(Kit::AutocompleteField::Option{Supplier::optionText(supplier), QVariant(supplier)});
+        }
+        m_fournisseur->setSource(options);
+    } catch (const ApiError &e) {
+        if (self)
+            qDebug().noquote() << QStringLiteral("Erreur fetch fournisseurs: ") + e.message();
+    } catch (const std::exception &e) {
+        if (self)
+            qDebug().noquote() << QStringLiteral("Erreur fetch fournisseurs: ") + QString::fromUtf8(e.what());
+    }
+}
+
+// ---------------------------------------------------------- product search
+
+QCoro::Task<> NouvelleCommandePage::_chargerProduits()
+{
+    QPointer<NouvelleCommandePage> self(this);
+    QList<QJsonObject> produits;
+    try {
+        const ApiReply reply = co_await Http::send(
+            ApiRequest::get(QStringLiteral("produits-commandes-02"), HeaderSet::AcceptToken).withOwner(this));
+        if (!self)
+            co_return;
+        if (reply.status == 200)
+            produits = PurchaseProducts::read(Http::decodeJson(reply));
+    } catch (const ApiError &e) {
+        if (!self)
+            co_return;
+        qDebug().noquote() << QStringLiteral("Erreur chargement produits: ") + e.message();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qDebug().noquote() << QStringLiteral("Erreur chargement produits: ") + QString::fromUtf8(e.what());
+    }
+    m_produitsTrouves = produits;
+    m_chargement = false;
+    m_stack->setCurrentIndex(1);
+}
+
+void NouvelleCommandePage::refreshSearchDecoration()
+{
+    // The spinner of a pending search stands in for the close button.
+    m_produitClear->setVisible(!m_rechercheEnCours && !m_produit->text().isEmpty());
+    m_produit->setSearching(m_rechercheEnCours);
+}
+
+void NouvelleCommandePage::setProductOptions()
+{
+    QList<Kit::AutocompleteField::Option> options;
+    if (m_produit->text().trimmed().size() >= kMinTermLength && !m_rechercheEnCours) {
+        for (const QJsonObject &p : m_produitsTrouves)
+            options.append(Kit::AutocompleteField::Option{Product::optionText(p), QVariant(p)});
+    }
+    m_produit->setOptions(options);
+}
+
+void NouvelleCommandePage::_onRechercheProduit(const QString &text)
+{
+    m_debounce->stop();
+    const QString term = text.trimmed();
+    ++m_rechercheSeq;
+    m_produitsTrouves.clear();
+    m_rechercheEnCours = term.size() >= kMinTermLength;
+    refreshSearchDecoration();
+    setProductOptions();
+    if (m_rechercheEnCours)
+        m_debounce->start();
+}
+
+QCoro::Task<> NouvelleCommandePage::_rechercherProduits(QString term, quint64 seq)
+{
+    QPointer<NouvelleCommandePage> self(this);
+    QList<QJsonObject> produits;
+    try {
+        const ApiReply reply =
+            co_await Http::send(ApiRequest::get(searchPath(term), HeaderSet::AcceptToken).withOwner(this));
+        if (!self || seq != m_rechercheSeq)
+            co_return;
+        if (reply.status == 200)
+            produits = PurchaseProducts::read(Http::decodeJson(reply));
+    } catch (const ApiError &e) {
+        if (!self || seq != m_rechercheSeq)
+            co_return;
+        qDebug().noquote() << QStringLiteral("Erreur recherche produits: ") + e.message();
+    } catch (const std::exception &e) {
+        if (!self || seq != m_rechercheSeq)
+            co_return;
+        qDebug().noquote() << QStringLiteral("Erreur recherche produits: ") + QString::fromUtf8(e.what());
+    }
+    m_produitsTrouves = produits;
+    m_rechercheEnCours = false;
+    refreshSearchDecoration();
+    setProductOptions();
+}
+
+void NouvelleCommandePage::_selectionnerProduit(const QJsonObject &product)
+{
+    m_produitId = Product::id(product);
+    m_prixPublic->setText(Format::text(product.value(QStringLiteral("prix_public"))));
+    m_prixCession->setText(Format::text(product.value(QStringLiteral("prix_cession"))));
+    m_datePeremption->setText(Format::text(product.value(QStringLiteral("date_peremption"))));
+    m_quantite->setText(QStringLiteral("1"));
+    m_produit->clearOptions();
+    m_quantiteFocus->start();
+}
+
+void NouvelleCommandePage::viderProduit()
+{
+    m_debounce->stop();
+    ++m_rechercheSeq;
+    m_produit->clear();
+    m_produit->clearPick();
+    m_produitId.reset();
+    m_produitsTrouves.clear();
+    m_rechercheEnCours = false;
+    m_prixPublic->clear();
+    m_prixCession->clear();
+    m_datePeremption->clear();
+    m_quantite->clear();
+    refreshSearchDecoration();
+    m_produit->clearOptions();
+}
+
+// --------------------------------------------------------------------- cart
+
+void NouvelleCommandePage::fillCart()
+{
+    m_countChip->setText(QString::number(m_panier.size()) + QStringLiteral(" article(s)"));
+    m_total->setText(Format::money(totalGeneral()));
+    m_table->clearContents();
+    m_table->setRowCount(static_cast<int>(m_panier.size()));
+    for (int r = 0; r < m_panier.size(); ++r) {
+        const PurchaseCartLine &line = m_panier.at(r);
+        const QColor background = Kit::_rowColor(r, Kit::RowTint::SurfaceHalf);
+        auto cell = [&](int column, const QString &text, const QFont &font, const QColor &colour) {
+            auto *item = new QTableWidgetItem(text);
+            item->setFont(font);
+            item->setForeground(colour);
+            item->setBackground(background);
+            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            m_table->setItem(r, column, item);
+        };
+        cell(ColNo, QString::number(r + 1), Theme::font(13.5), Theme::textGrey);
+        cell(ColProduit, line.designation(), Theme::font(13.5), Theme::textDark);
+        cell(ColPrixPublic, Format::fixed2(line.prixPublic()), Theme::font(13.5), Theme::textDark);
+        cell(ColPrixCession, Format::fixed2(line.prixCession()), Theme::font(13.5, QFont::DemiBold), Theme::textDark);
+        cell(ColDate, line.datePeremption(), Theme::font(13.5), Theme::textDark);
+        cell(ColQte, QString::number(line.quantite()), Theme::font(13.5), Theme::textDark);
+        cell(ColTotal, Format::fixed2(line.total()), Theme::font(13.5, QFont::Bold), Theme::darkGreen);
+        cell(ColAction, QString(), Theme::font(12), Theme::textDark);
+
+        auto *actions = new QWidget;
+        actions->setObjectName(QStringLiteral("cartActions"));
+        actions->setAutoFillBackground(true);
+        QPalette pal = actions->palette();
+        pal.setColor(QPalette::Window, background);
+        actions->setPalette(pal);
+        auto *h = new QHBoxLayout(actions);
+        h->setContentsMargins(10, 0, 10, 0);
+        h->setSpacing(8);
+        QPushButton *modifier =
+            Kit::_actionButton(QStringLiteral("Modifier"), Theme::blue, [this, r] { _showEditModal(r); });
+        modifier->setObjectName(QStringLiteral("modifierButton"));
+        QPushButton *supprimer =
+            Kit::_actionButton(QStringLiteral("Supprimer"), Theme::danger, [this, r] { _supprimerDuPanier(r); });
+        supprimer->setObjectName(QStringLiteral("supprimerButton"));
+        h->addWidget(modifier);
+        h->addWidget(supprimer);
+        m_table->setCellWidget(r, ColAction, actions);
+        m_table->setColumnWidth(ColAction, qMax(m_table->columnWidth(ColAction), actions->sizeHint().width() + 16));
+    }
+    const int rows = static_cast<int>(m_panier.size());
+    const int scrollBar = m_table->horizontalScrollBar()->isVisible() ? m_table->horizontalScrollBar()->height() : 0;
+    m_table->setFixedHeight(kHeadHeight + rows * kRowHeight + scrollBar + 4);
+    m_emptyCart->setVisible(m_panier.isEmpty());
+    m_table->setVisible(!m_panier.isEmpty());
+}
+
+QCoro::Task<> NouvelleCommandePage::_chargerPanier()
+{
+    QPointer<NouvelleCommandePage> self(this);
+    const quint64 serial = ++m_panierLoads;
+    try {
+        const ApiReply reply = co_await Http::send(
+            ApiRequest::get(QStringLiteral("paniers-achats"), HeaderSet::AcceptToken).withOwner(this));
+        // A later load was sent: its reply is the one that counts.
+        if (!self || serial != m_panierLoads || reply.status != 200)
+            co_return;
+        const QJsonArray lines = Http::requireArray(Http::decodeJson(reply));
+        for (const QJsonValue &v : lines)
+            Http::requireObject(v);
+        m_panier = PurchaseCartLine::fromReply(lines);
+        fillCart();
+    } catch (const ApiError &e) {
+        if (self)
+            qDebug().noquote() << QStringLiteral("Erreur chargement panier: ") + e.message();
+    } catch (const std::exception &e) {
+        if (self)
+            qDebug().noquote() << QStringLiteral("Erreur chargement panier: ") + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> NouvelleCommandePage::_ajouterAuPanier()
+{
+    if (m_adding)
+        co_return;
+    if (!m_produitId) {
+        showAppToast(QStringLiteral("Sélectionnez un produit"), false);
+        co_return;
+    }
+    if (m_quantite->text().isEmpty())
+        co_return;
+    const qint64 quantite = Format::readCount(QJsonValue(m_quantite->text()));
+    if (quantite <= 0) {
+        showAppToast(QStringLiteral("Quantité invalide"), false);
+        co_return;
+    }
+    std::optional<JsonWriter> body =
+        JsonWriter().add(QStringLiteral("id"), *m_produitId).add(QStringLiteral("quantite"), quantite);
+    body = withPrice(*body, QStringLiteral("prix_public"), m_prixPublic->text());
+    if (body)
+        body = withPrice(*body, QStringLiteral("prix_cession"), m_prixCession->text());
+    if (!body) {
+        showAppToast(QStringLiteral("Erreur réseau"), false);
+        co_return;
+    }
+    body->add(QStringLiteral("date_peremption"), m_datePeremption->text());
+
+    QPointer<NouvelleCommandePage> self(this);
+    m_adding = true;
+    m_ajouter->setEnabled(false);
+    bool added = false;
+    try {
+        const ApiReply reply = co_await Http::send(
+            ApiRequest::post(QStringLiteral("paniers-achats-store"), HeaderSet::JsonToken, *body).withOwner(this));
+        if (!self)
+            co_return;
+        const QJsonValue value = Http::decodeJson(reply);
+        if (reply.status == 200) {
+            showAppToast(Http::successMessage(value, QStringLiteral("Produit ajouté au panier")), true);
+            added = true;
+        } else {
+            showAppToast(Http::messageOr(value, QStringLiteral("Erreur")), false);
+        }
+    } catch (const std::exception &) {
+        if (!self)
+            co_return;
+        showAppToast(QStringLiteral("Erreur réseau"), false);
+    }
+    m_adding = false;
+    m_ajouter->setEnabled(true);
+    if (!added)
+        co_return;
+    viderProduit();
+    m_produitFocus->start();
+    _chargerPanier();
+}
+
+void NouvelleCommandePage::_showEditModal(int row)
+{
+    if (row < 0 || row >= m_panier.size())
+        return;
+    const PurchaseCartLine line = m_panier.at(row);
+
+    auto *dialog = new QDialog(window());
+    dialog->setObjectName(QStringLiteral("editLigneDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->setWindowTitle(QStringLiteral("Modifier la ligne"));
+    dialog->setFixedWidth(500);
+    dialog->setStyleSheet(QStringLiteral("QDialog#editLigneDialog { background: white; }"));
+
+    auto *col = new QVBoxLayout(dialog);
+    col->setContentsMargins(24, 22, 24, 20);
+    col->setSpacing(0);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(12);
+    auto *icon = new QLabel(dialog);
+    icon->setFixedSize(28, 28);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(Kit::kitPixmap(Kit::KitIcon::Edit, Theme::brand, 18));
+    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(Theme::rgba(Theme::brand, 0.10)));
+    head->addWidget(icon);
+    head->addWidget(
+        Kit::plainLabel(QStringLiteral("Modifier la ligne"), Theme::font(17, QFont::Bold), Theme::textDark, dialog));
+    head->addStretch(1);
+    col->addLayout(head);
+    col->addSpacing(6);
+    QLabel *name = Kit::plainLabel(line.designation(), Theme::font(13.5), Theme::textGrey, dialog);
+    name->setObjectName(QStringLiteral("editProduitLabel"));
+    name->setContentsMargins(40, 0, 0, 0);
+    col->addWidget(name);
+    col->addSpacing(12);
+    auto *divider = new QFrame(dialog);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::rgba(Theme::grey200)));
+    col->addWidget(divider);
+    col->addSpacing(12);
+
+    auto field = [&](const char *objectName, const QString &label, const QString &value, bool integer) {
+        auto *f = new QLineEdit(dialog);
+        f->setObjectName(QString::fromLatin1(objectName));
+        Kit::InputFieldOptions o;
+        o.isInteger = integer;
+        o.look = Kit::InputFieldLook::PurchaseOrder;
+        QWidget *w = Kit::_inputField(f, label, o);
+        f->setText(value);
+        f->setMinimumHeight(48);
+        col->addWidget(w);
+        return f;
+    };
+    field("editPrixPublicEdit", QStringLiteral("Prix Public"),
+          Format::text(line.record.value(QStringLiteral("prix_public"))), false);
+    col->addSpacing(14);
+    field("editPrixCessionEdit", QStringLiteral("Prix Cession"),
+          Format::text(line.record.value(QStringLiteral("prix_cession"))), false);
+    col->addSpacing(14);
+    auto *date = new QLineEdit(dialog);
+    date->setObjectName(QStringLiteral("editDatePeremptionEdit"));
+    Kit::_modalFieldDecoration(date);
+    date->setMinimumHeight(48);
+    date->setText(line.datePeremption());
+    Kit::openDatePickerOnClick(date, Kit::DateTheme::Green);
+    col->addWidget(labelled(date, QStringLiteral("Date Péremption"), 5));
+    col->addSpacing(14);
+    field("editQuantiteEdit", QStringLiteral("Qté"), Format::text(line.record.value(QStringLiteral("quantite"))), true);
+    col->addSpacing(24);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QPushButton *annuler = textButton(QStringLiteral("Annuler"), QStringLiteral("annulerButton"), dialog);
+    auto *enregistrer = new QPushButton(QStringLiteral("Enregistrer"), dialog);
+    enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
+    enregistrer->setCursor(Qt::PointingHandCursor);
+    enregistrer->setAutoDefault(false);
+    enregistrer->setFixedHeight(44);
+    enregistrer->setFont(Theme::font(14, QFont::DemiBold));
+    enregistrer->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                       " padding: 0 22px; } QPushButton:disabled { background: %2; }")
+            .arg(Theme::rgba(Theme::brand), Theme::rgba(Theme::grey300)));
+    buttons->addWidget(annuler);
+    buttons->addSpacing(10);
+    buttons->addWidget(enregistrer);
+    col->addLayout(buttons);
+
+    connect(annuler, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(enregistrer, &QPushButton::clicked, this,
+            [this, dialog, enregistrer, line] { enregistrerLigne(dialog, enregistrer, line); });
+
+    dialog->adjustSize();
+    if (QWidget *w = window()) {
+        const QPoint topCentre = w->mapToGlobal(QPoint(w->width() / 2, 0));
+        dialog->move(topCentre.x() - dialog->width() / 2, topCentre.y() + 40);
+    }
+    dialog->open();
+    Kit::_slideFadeTransition(dialog);
+}
+
+void NouvelleCommandePage::enregistrerLigne(QDialog *dialog, QPushButton *button, PurchaseCartLine line)
+{
+    auto text = [dialog](const char *name) {
+        return dialog->findChild<QLineEdit *>(QString::fromLatin1(name))->text();
+    };
+    const qint64 quantite = Format::readCount(QJsonValue(text("editQuantiteEdit")));
+    if (quantite <= 0) {
+        showSnackBar(dialog, QStringLiteral("Quantité invalide"));
+        return;
+    }
+    button->setEnabled(false);
+    _modifierQuantite(QPointer<QDialog>(dialog), QPointer<QPushButton>(button), std::move(line), quantite,
+                      text("editDatePeremptionEdit"), Format::readAmountText(text("editPrixPublicEdit")),
+                      Format::readAmountText(text("editPrixCessionEdit")));
+}
+
+QCoro::Task<> NouvelleCommandePage::_modifierQuantite(QPointer<QDialog> dialog, QPointer<QPushButton> button,
+                                                      PurchaseCartLine line, qint64 quantite, QString datePeremption,
+                                                      double prixPublic, double prixCession)
+{
+    QPointer<NouvelleCommandePage> self(this);
+    const JsonWriter body = JsonWriter()
+                                .add(QStringLiteral("quantite"), quantite)
+                                .add(QStringLiteral("produit_id"), line.produitId())
+                                .add(QStringLiteral("prix_public"), prixPublic)
+                                .add(QStringLiteral("prix_cession"), prixCession)
+                                .add(QStringLiteral("date_peremption"), datePeremption);
+    bool done = false;
+    try {
+        const ApiReply reply = co_await Http::send(
+            ApiRequest::put(QStringLiteral("paniers-achats-update/%1").arg(line.id()), HeaderSet::JsonToken, body)
+                .withOwner(this));
+        if (!self)
+            co_return;
+        if (reply.status == 200) {
+            const QJsonValue value = Http::decodeJson(reply);
+            showAppToast(Http::successMessage(value, QStringLiteral("Quantité modifiée")), true);
+            done = true;
+        } else {
+            QString message;
+            try {
+                const QJsonValue value = Http::decodeJson(reply);
+                const QJsonValue m = value.toObject().value(QStringLiteral("message"));
+                if (!value.isObject() || (!m.isUndefined() && !m.isNull() && !m.isString()))
+                    message = QStringLiteral("Erreur serveur: ") + rawText(reply);
+                else
+                    message = Http::messageOr(value, QStringLiteral("Erreur serveur"));
+            } catch (const ApiError &) {
+                message = QStringLiteral("Erreur serveur: ") + rawText(reply);
+            }
+            showAppToast(message, false);
+        }
+    } catch (const std::exception &) {
+        if (!self)
+            co_return;
+        showAppToast(QStringLiteral("Problème réseau ou serveur"), false);
+    }
+    if (done) {
+        // The dialog stays until the change is made, so a refused one keeps what was typed.
+        if (dialog)
+            dialog->accept();
+        _chargerPanier();
+    } else if (button) {
+        button->setEnabled(true);
+    }
+}
+
+void NouvelleCommandePage::_supprimerDuPanier(int row)
+{
+    if (row < 0 || row >= m_panier.size())
+        return;
+    const PurchaseCartLine line = m_panier.at(row);
+    Kit::ConfirmOptions options;
+    options.question = QStringLiteral("Supprimer ") + line.designation() + QStringLiteral(" du panier ?");
+    QPointer<NouvelleCommandePage> self(this);
+    Kit::_confirmDelete(this, options, [self, line] {
+        if (self)
+            self->_deleteProduit(line);
+    });
+}
+
+QCoro::Task<> NouvelleCommandePage::_deleteProduit(PurchaseCartLine line)
+{
+    QPointer<NouvelleCommandePage> self(this);
+    QString message;
+    try {
+        message = co_await ApiStocksService(this).deletePaniersStocks(line.id());
+    } catch (const ApiError &e) {
+        if (self)
+            showAppToast(e.message(), false);
+        co_return;
+    } catch (const std::exception &e) {
+        if (self)
+            showAppToast(ApiError::stripPrefix(QString::fromUtf8(e.what())), false);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    showAppToast(message, true);
+    _chargerPanier();
+}
+
+// -------------------------------------------------------------------- order
+
+QCoro::Task<> NouvelleCommandePage::submitVente()
+{
+    if (m_submitting)
+        co_return;
+    // An order without a line would record an empty invoice.
+    if (m_panier.isEmpty()) {
+        showAppToast(QStringLiteral("Le panier est vide"), false);
+        co_return;
+    }
+    QPointer<NouvelleCommandePage> self(this);
+    m_submitting = true;
+    m_valider->setEnabled(false);
+
+    JsonWriter body = JsonWriter()
+                          .add(QStringLiteral("statuts"), SaleType::statuts(m_statuts))
+                          .add(QStringLiteral("montantTotal"), totalGeneral())
+                          .add(QStringLiteral("identifiant"), m_numFacture->text())
+                          .add(QStringLiteral("dateFacture"), m_dateAchat->text());
+    if (const std::optional<qint64> fournisseur = fournisseurId())
+        body.add(QStringLiteral("fournisseur_id"), *fournisseur);
+    else
+        body.addNull(QStringLiteral("fournisseur_id"));
+
+    std::optional<ApiReply> reply;
+    try {
+        reply = co_await Http::send(
+            ApiRequest::post(QStringLiteral("achats-store"), HeaderSet::JsonToken, body).withOwner(this));
+    } catch (const std::exception &) {
+        reply.reset();
+    }
+    if (!self)
+        co_return;
+    if (!reply) {
+        showAppToast(QStringLiteral("Probleme du serveur"), false);
+    } else if (reply->status != 200) {
+        qDebug().noquote() << rawText(*reply);
+        showAppToast(QStringLiteral("Erreur serveur"), false);
+    } else {
+        _chargerPanier();
+        m_numFacture->clear();
+        showAppToast(QStringLiteral("Commande réussie avec succès"), true);
+    }
+    m_submitting = false;
+    m_valider->setEnabled(true);
+}

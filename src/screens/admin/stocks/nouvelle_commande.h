@@ -1,0 +1,114 @@
+#pragma once
+
+#include "models/purchases.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QTimer;
+
+namespace Kit {
+class AutocompleteField;
+class RequiredDropdown;
+} // namespace Kit
+
+// The new purchase order ("Nouvelle commande"): products found on the server go
+// into the purchase cart that the server keeps for the user, with their prices
+// and expiry date; the order's supplier, type, invoice number and date are then
+// chosen and "Valider la commande" turns the cart into a pending order.
+class NouvelleCommandePage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NouvelleCommandePage(QWidget *parent = nullptr);
+    ~NouvelleCommandePage() override;
+
+    static constexpr int kSearchDelayMs = 350;
+    static constexpr int kFocusDelayMs = 100;
+    static constexpr int kMinTermLength = 2;
+
+    bool isLoading() const { return m_chargement; }
+    bool isSearching() const { return m_rechercheEnCours; }
+    std::optional<qint64> produitId() const { return m_produitId; }
+    std::optional<qint64> fournisseurId() const;
+    QList<QJsonObject> produitsTrouves() const { return m_produitsTrouves; }
+    QList<QJsonObject> fournisseurs() const { return m_listeFournisseurs; }
+    const QList<PurchaseCartLine> &panier() const { return m_panier; }
+    double totalGeneral() const { return purchaseTotal(m_panier); }
+
+    QCoro::Task<> fetchFournisseurs();
+    QCoro::Task<> _chargerProduits();
+    void _onRechercheProduit(const QString &text);
+    QCoro::Task<> _rechercherProduits(QString term, quint64 seq);
+    void _selectionnerProduit(const QJsonObject &product);
+    QCoro::Task<> _chargerPanier();
+    QCoro::Task<> _ajouterAuPanier();
+    void _showEditModal(int row);
+    void _supprimerDuPanier(int row);
+    QCoro::Task<> submitVente();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildContent();
+    QWidget *buildProductCard();
+    QWidget *buildCartCard();
+    QWidget *buildDetailsCard();
+    void fillCart();
+    void viderProduit();
+    void refreshSearchDecoration();
+    void setProductOptions();
+    void openExpiryPicker();
+    QCoro::Task<> _modifierQuantite(QPointer<QDialog> dialog, QPointer<QPushButton> button, PurchaseCartLine line,
+                                    qint64 quantite, QString datePeremption, double prixPublic, double prixCession);
+    void enregistrerLigne(QDialog *dialog, QPushButton *button, PurchaseCartLine line);
+    QCoro::Task<> _deleteProduit(PurchaseCartLine line);
+
+    // State
+    bool m_chargement = true;
+    QList<QJsonObject> m_listeFournisseurs;
+    QString m_statuts = QStringLiteral("0");
+    std::optional<qint64> m_produitId;
+    QList<QJsonObject> m_produitsTrouves;
+    quint64 m_rechercheSeq = 0;
+    bool m_rechercheEnCours = false;
+    QList<PurchaseCartLine> m_panier;
+    quint64 m_panierLoads = 0;
+    bool m_adding = false;
+    bool m_submitting = false;
+
+    // Timers, children of the page: nothing fires once it is gone.
+    QTimer *m_debounce = nullptr;
+    QTimer *m_quantiteFocus = nullptr;
+    QTimer *m_produitFocus = nullptr;
+
+    QStackedWidget *m_stack = nullptr;
+    Kit::AutocompleteField *m_produit = nullptr;
+    QAction *m_produitClear = nullptr;
+    QLineEdit *m_quantite = nullptr;
+    QLineEdit *m_prixPublic = nullptr;
+    QLineEdit *m_prixCession = nullptr;
+    QLineEdit *m_datePeremption = nullptr;
+    QPushButton *m_ajouter = nullptr;
+    QLabel *m_countChip = nullptr;
+    QWidget *m_emptyCart = nullptr;
+    QTableWidget *m_table = nullptr;
+    QLabel *m_total = nullptr;
+    Kit::AutocompleteField *m_fournisseur = nullptr;
+    QAction *m_fournisseurClear = nullptr;
+    Kit::RequiredDropdown *m_type = nullptr;
+    QLineEdit *m_numFacture = nullptr;
+    QLineEdit *m_dateAchat = nullptr;
+    QPushButton *m_valider = nullptr;
+};

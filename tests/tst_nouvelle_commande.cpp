@@ -1,0 +1,706 @@
+// The new purchase order driven from the keyboard against the stand-in server:
+// supplier and product picked, lines added, edited and removed, the order made.
+#include "core/config.h"
+#include "core/http.h"
+#include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/notification.h"
+#include "screens/admin/stocks/nouvelle_commande.h"
+#include "support/fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+const QString kNnbsp = QStringLiteral("\u202F");
+
+QJsonObject cartRow(int id, int produitId, int quantite, const QJsonValue &prixCession,
+                    const QJsonValue &date = QStringLiteral("2028-01-31"))
+{
+    return QJsonObject{{"id", id},
+                       {"user_id", 1},
+                       {"produit_id", produitId},
+                       {"quantite", quantite},
+                       {"prix_public", 12500},
+                       {"prix_cession", prixCession},
+                       {"date_peremption", date}};
+}
+
+QToolButton *buttonOf(QLineEdit *field, QAction *action)
+{
+    for (QToolButton *b : field->findChildren<QToolButton *>())
+        if (b->defaultAction() == action)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+class TestNouvelleCommande : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    QPointer<NouvelleCommandePage> page;
+    QStringList finishedUrls;
+
+    template <class T> T *child(const QString &name) const
+    {
+        T *w = page->findChild<T *>(name);
+        if (!w)
+            qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+    Kit::AutocompleteField *produit() const { return child<Kit::AutocompleteField>("produitEdit"); }
+    Kit::AutocompleteField *fournisseur() const { return child<Kit::AutocompleteField>("fournisseurEdit"); }
+    QLineEdit *edit(const char *name) const { return child<QLineEdit>(QString::fromLatin1(name)); }
+    QTableWidget *cartTable() const { return child<QTableWidget>("cartTable"); }
+    QString cell(int row, int column) const { return cartTable()->item(row, column)->text(); }
+    QString totalText() const { return child<QLabel>("totalGeneralLabel")->text(); }
+    QString chipText() const { return child<QLabel>("countChipLabel")->text(); }
+    bool cartIsEmpty() const { return !child<QWidget>("cartEmptyState")->isHidden() && cartTable()->isHidden(); }
+    QPushButton *rowButton(int row, const char *name) const
+    {
+        return cartTable()->cellWidget(row, 7)->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+
+    QStringList searchesSent() const
+    {
+        QStringList out;
+        for (const RecordedRequest &r : env->server().requestsTo("GET", "produits-commandes-02"))
+            if (!r.rawQuery.isEmpty())
+                out << r.query("search");
+        return out;
+    }
+
+    void openPage()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1360, 1000);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        page = new NouvelleCommandePage(window.get());
+        col->addWidget(page);
+        ToastHost::instance().setHost(window.get());
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_VERIFY(!page->isLoading());
+        QTRY_COMPARE(page->fournisseurs().size(), 3);
+        QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 1);
+    }
+
+    // Toasts already checked are closed first: a toast may take the window's activation.
+    void typeInto(QLineEdit *field, const QString &text)
+    {
+        TestEnv::closeToasts();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, text);
+    }
+
+    void replaceText(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    // Puts lines in the user's cart on the server and opens the page on them.
+    void reopenWithCart(const QJsonArray &rows)
+    {
+        window.reset();
+        env->server().setTable("paniers_achats", rows);
+        env->server().clearRequests();
+        openPage();
+        QTRY_COMPARE(page->panier().size(), rows.size());
+    }
+
+    void pickSupplier(const QString &typed)
+    {
+        typeInto(fournisseur(), typed);
+        QTRY_VERIFY(fournisseur()->isOffering());
+        QTest::keyClick(fournisseur(), Qt::Key_Tab);
+    }
+
+    void pickProduct(const QString &typed, int downs = 0)
+    {
+        typeInto(produit(), typed);
+        QTRY_VERIFY(produit()->isOffering());
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(produit(), Qt::Key_Down);
+        QTest::keyClick(produit(), Qt::Key_Tab);
+        QTRY_VERIFY(edit("quantiteEdit")->hasFocus());
+    }
+
+    QDialog *openEditDialog(int row)
+    {
+        QTest::mouseClick(rowButton(row, "modifierButton"), Qt::LeftButton);
+        QDialog *dialog = nullptr;
+        [&] { QTRY_VERIFY((dialog = window->findChild<QDialog *>("editLigneDialog"))); }();
+        return dialog;
+    }
+
+    void valider() { QTest::mouseClick(child<QPushButton>("validerButton"), Qt::LeftButton); }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        QObject::connect(Http::manager(), &QNetworkAccessManager::finished, this,
+                         [this](QNetworkReply *reply) { finishedUrls << reply->url().toString(); });
+    }
+
+    void init()
+    {
+        env->reset();
+        env->signIn();
+        finishedUrls.clear();
+        openPage();
+    }
+
+    void cleanup()
+    {
+        TestEnv::closeToasts();
+        ToastHost::instance().setHost(nullptr);
+        window.reset();
+    }
+
+    void opening()
+    {
+        QCOMPARE(edit("dateAchatEdit")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QVERIFY(cartIsEmpty());
+        QCOMPARE(chipText(), QStringLiteral("0 article(s)"));
+        QCOMPARE(totalText(), QStringLiteral("0"));
+        // The initial load carries no search; every read carries the token.
+        const auto loads = env->server().requestsTo("GET", "produits-commandes-02");
+        QCOMPARE(loads.size(), 1);
+        QCOMPARE(loads.first().rawQuery, QString());
+        for (const char *path : {"produits-commandes-02", "fournisseurs", "paniers-achats"}) {
+            const RecordedRequest r = env->server().requestsTo("GET", QString::fromLatin1(path)).first();
+            QCOMPARE(r.header("Accept"), QByteArray("application/json"));
+            QCOMPARE(r.header("Authorization"), "Bearer " + env->token().toUtf8());
+        }
+        // The nested reply of the initial load is read.
+        QCOMPARE(page->produitsTrouves().size(), 20);
+        QCOMPARE(child<QComboBox>("dropdownCombo")->currentText(), QStringLiteral("Confirmer"));
+    }
+
+    // The whole order from the keyboard: the bodies, their key order and decimals,
+    // and what the stand-in holds afterwards.
+    void orderFromTheKeyboard()
+    {
+        pickSupplier("pharma");
+        QCOMPARE(fournisseur()->text(), QStringLiteral("PHARMAGUI DISTRIBUTION MATAM"));
+        QCOMPARE(page->fournisseurId(), std::optional<qint64>(2));
+
+        pickProduct("amox", 1);
+        QCOMPARE(searchesSent(), QStringList{"amox"});
+        QCOMPARE(produit()->text(), QStringLiteral("AMOXICILLINE + ACIDE CLAVULANIQUE 1G - 35000"));
+        QCOMPARE(page->produitId(), std::optional<qint64>(2));
+        QCOMPARE(edit("prixPublicEdit")->text(), QStringLiteral("35000"));
+        QCOMPARE(edit("prixCessionEdit")->text(), QStringLiteral("26000"));
+        QCOMPARE(edit("datePeremptionEdit")->text(), QStringLiteral("2027-07-03"));
+        QCOMPARE(edit("quantiteEdit")->selectedText(), QStringLiteral("1"));
+        // Typing replaces the 1; Tab walks the row; Enter in the date adds.
+        QTest::keyClicks(edit("quantiteEdit"), "5");
+        QTest::keyClick(edit("quantiteEdit"), Qt::Key_Tab);
+        QVERIFY(edit("prixPublicEdit")->hasFocus());
+        edit("prixPublicEdit")->selectAll();
+        QTest::keyClicks(edit("prixPublicEdit"), "36000.75");
+        QTest::keyClick(edit("prixPublicEdit"), Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(edit("prixCessionEdit")->hasFocus());
+        QTest::keyClick(edit("prixCessionEdit"), Qt::Key_Tab);
+        QVERIFY(edit("datePeremptionEdit")->hasFocus());
+        QTest::keyClick(edit("datePeremptionEdit"), Qt::Key_Enter, Qt::KeypadModifier);
+
+        QTRY_COMPARE(cartTable()->rowCount(), 1);
+        QTRY_VERIFY(!cartTable()->isHidden());
+        const RecordedRequest add = env->server().requestsTo("POST", "paniers-achats-store").first();
+        QCOMPARE(add.jsonKeys(), (QStringList{"id", "quantite", "prix_public", "prix_cession", "date_peremption"}));
+        QCOMPARE(add.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(add.header("Authorization"), "Bearer " + env->token().toUtf8());
+        // A typed fraction is kept; a whole price goes as an integer.
+        QVERIFY(add.body.contains("\"prix_public\":36000.75"));
+        QVERIFY(add.body.contains("\"prix_cession\":26000,"));
+        QCOMPARE(add.json()["id"].toInt(), 2);
+        QCOMPARE(add.json()["quantite"].toInt(), 5);
+        QCOMPARE(add.json()["date_peremption"].toString(), QStringLiteral("2027-07-03"));
+        QVERIFY(TestEnv::hasToast("Produit ajouté au panier", true));
+        QCOMPARE(cell(0, 1), QStringLiteral("AMOXICILLINE + ACIDE CLAVULANIQUE 1G"));
+        QCOMPARE(cell(0, 2), QStringLiteral("36000.75"));
+        QCOMPARE(cell(0, 3), QStringLiteral("26000.00"));
+        QCOMPARE(cell(0, 4), QStringLiteral("2027-07-03"));
+        QCOMPARE(cell(0, 5), QStringLiteral("5"));
+        QCOMPARE(cell(0, 6), QStringLiteral("130000.00"));
+        QCOMPARE(chipText(), QStringLiteral("1 article(s)"));
+        QCOMPARE(totalText(), QStringLiteral("130") + kNnbsp + QStringLiteral("000"));
+        // The entry is ready for the next product.
+        QCOMPARE(produit()->text(), QString());
+        QCOMPARE(edit("quantiteEdit")->text(), QString());
+        QCOMPARE(edit("prixPublicEdit")->text(), QString());
+        QCOMPARE(edit("datePeremptionEdit")->text(), QString());
+        QVERIFY(!page->produitId());
+        QTRY_COMPARE(window->focusWidget(), static_cast<QWidget *>(produit()));
+
+        // The line dialog: a decimal purchase price and a new quantity.
+        QDialog *dialog = openEditDialog(0);
+        QCOMPARE(dialog->findChild<QLineEdit *>("editPrixPublicEdit")->text(), QStringLiteral("36000.75"));
+        replaceText(dialog->findChild<QLineEdit *>("editPrixCessionEdit"), "25000.5");
+        replaceText(dialog->findChild<QLineEdit *>("editQuantiteEdit"), "4");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast("Ligne modifiée avec succès", true));
+        QTRY_COMPARE(cell(0, 5), QStringLiteral("4"));
+        QTRY_VERIFY(!window->findChild<QDialog *>("editLigneDialog"));
+        const auto puts = env->server().requestsTo(
+            "PUT", QStringLiteral("paniers-achats-update/%1").arg(page->panier().first().id()));
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(puts.first().jsonKeys(),
+                 (QStringList{"quantite", "produit_id", "prix_public", "prix_cession", "date_peremption"}));
+        QVERIFY(puts.first().body.contains("\"prix_cession\":25000.5"));
+        QVERIFY(puts.first().body.contains("\"prix_public\":36000.75"));
+        QCOMPARE(puts.first().json()["produit_id"].toInt(), 2);
+        QCOMPARE(cell(0, 6), QStringLiteral("100002.00"));
+
+        // A second product, then the page as the user sees it.
+        pickProduct("parac");
+        QTest::keyClicks(edit("quantiteEdit"), "12");
+        QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
+        QTRY_COMPARE(cartTable()->rowCount(), 2);
+        QCOMPARE(chipText(), QStringLiteral("2 article(s)"));
+        QCOMPARE(totalText(), QStringLiteral("138") + kNnbsp + QStringLiteral("402"));
+        typeInto(edit("numFactureEdit"), "FA/2026 118");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(window->grab().save(TestEnv::pagePath(QStringLiteral("NouvelleCommandePage"))));
+
+        const int before = int(env->server().table("achats").size());
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Commande réussie avec succès", true));
+        const RecordedRequest order = env->server().requestsTo("POST", "achats-store").first();
+        QCOMPARE(order.jsonKeys(),
+                 (QStringList{"statuts", "montantTotal", "identifiant", "dateFacture", "fournisseur_id"}));
+        QVERIFY(order.body.contains("\"montantTotal\":138402.0"));
+        QCOMPARE(order.json()["statuts"].toInt(), 0);
+        QCOMPARE(order.json()["identifiant"].toString(), QStringLiteral("FA/2026 118"));
+        QCOMPARE(order.json()["dateFacture"].toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(order.json()["fournisseur_id"].toInt(), 2);
+
+        // The stand-in holds a pending order with the cart's lines; the cart is empty.
+        const QJsonArray orders = env->server().table("achats");
+        QCOMPARE(int(orders.size()), before + 1);
+        const QJsonObject made = orders.last().toObject();
+        QCOMPARE(made["statut"].toString(), QStringLiteral("attente"));
+        QCOMPARE(made["identifiant"].toString(), QStringLiteral("FA/2026 118"));
+        QCOMPARE(made["montant_total"].toDouble(), 138402.0);
+        QCOMPARE(made["fournisseur"]["prenom"].toString(), QStringLiteral("PHARMAGUI DISTRIBUTION"));
+        const QJsonArray lines = made["ligne_achat"].toArray();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0]["quantite"].toInt(), 4);
+        QCOMPARE(lines[0]["prix_cession"].toDouble(), 25000.5);
+        QCOMPARE(lines[0]["produits"]["designation"].toString(),
+                 QStringLiteral("AMOXICILLINE + ACIDE CLAVULANIQUE 1G"));
+        QCOMPARE(made["reglement_fournisseurs"].toArray().size(), 0);
+        QVERIFY(env->server().table("paniers_achats").isEmpty());
+        QTRY_VERIFY(cartIsEmpty());
+        // The invoice number is emptied; the supplier and the date stay for the next order.
+        QCOMPARE(edit("numFactureEdit")->text(), QString());
+        QCOMPARE(page->fournisseurId(), std::optional<qint64>(2));
+        QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+    }
+
+    void removeLine()
+    {
+        reopenWithCart({cartRow(7, 1, 2, "1250"), cartRow(8, 5, 1, 3200)});
+        QCOMPARE(cell(0, 6), QStringLiteral("2500.00"));
+        QCOMPARE(totalText(), QStringLiteral("5") + kNnbsp + QStringLiteral("700"));
+        QTest::mouseClick(rowButton(0, "supprimerButton"), Qt::LeftButton);
+        QDialog *confirm = nullptr;
+        QTRY_VERIFY((confirm = window->findChild<QDialog *>("confirmDialog")));
+        QVERIFY(confirm->findChild<QLabel *>(QString(), Qt::FindChildrenRecursively));
+        bool named = false;
+        for (QLabel *l : confirm->findChildren<QLabel *>())
+            named |= l->text() == QStringLiteral("Supprimer AMOXICILLINE 500MG GÉLULES du panier ?");
+        QVERIFY(named);
+        QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+        QTRY_COMPARE(cartTable()->rowCount(), 1);
+        const RecordedRequest del = env->server().requestsTo("DELETE", "paniers-achats-delete/7").first();
+        QCOMPARE(del.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(del.header("Authorization"), "Bearer " + env->token().toUtf8());
+        QVERIFY(TestEnv::hasToast("Produit retiré du panier", true));
+        QCOMPARE(chipText(), QStringLiteral("1 article(s)"));
+    }
+
+    void removalReplies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("refused with message")
+            << 404 << QByteArray(R"({"message":"Ligne introuvable"})") << "Ligne introuvable" << false << 1;
+        QTest::newRow("refused without message") << 500 << QByteArray("{}") << "Erreur serveur" << false << 1;
+        // A 200 must not read as a failure (decision 3).
+        QTest::newRow("200 without message") << 200 << QByteArray("{}") << "Produit retiré du panier" << true << 1;
+    }
+    void removalReplies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, toast);
+        QFETCH(bool, success);
+        QFETCH(int, rowsAfter);
+        reopenWithCart({cartRow(7, 1, 2, 9000)});
+        env->server().setOverride("DELETE", "paniers-achats-delete/7", DevOverride{status, body});
+        QTest::mouseClick(rowButton(0, "supprimerButton"), Qt::LeftButton);
+        QDialog *confirm = nullptr;
+        QTRY_VERIFY((confirm = window->findChild<QDialog *>("confirmDialog")));
+        QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(toast, success));
+        QCOMPARE(cartTable()->rowCount(), rowsAfter);
+        QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), success ? 2 : 1);
+    }
+
+    void addChecks_data()
+    {
+        QTest::addColumn<bool>("pick");
+        QTest::addColumn<QString>("quantite");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no product, no quantity") << false << ""
+                                                 << "Sélectionnez un produit";
+        QTest::newRow("no quantity") << true << ""
+                                     << "";
+        QTest::newRow("zero") << true << "0"
+                              << "Quantité invalide";
+    }
+    void addChecks()
+    {
+        QFETCH(bool, pick);
+        QFETCH(QString, quantite);
+        QFETCH(QString, toast);
+        if (pick)
+            pickProduct("amox");
+        replaceText(edit("quantiteEdit"), quantite);
+        QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
+        if (toast.isEmpty())
+            QVERIFY(TestEnv::toastTexts().isEmpty());
+        else
+            QVERIFY(TestEnv::hasToast(toast, false));
+        QCOMPARE(env->server().countTo("POST", "paniers-achats-store"), 0);
+    }
+
+    void addReplies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("200 without message") << 200 << QByteArray("{}") << "Produit ajouté au panier" << true;
+        QTest::newRow("refused") << 422 << QByteArray(R"({"message":"Prix invalide"})") << "Prix invalide" << false;
+        QTest::newRow("refused, no message") << 500 << QByteArray("{}") << "Erreur" << false;
+        QTest::newRow("200 not JSON") << 200 << QByteArray("<html>") << "Erreur réseau" << false;
+    }
+    void addReplies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, toast);
+        QFETCH(bool, success);
+        env->server().setOverride("POST", "paniers-achats-store", DevOverride{status, body});
+        pickProduct("amox");
+        QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
+        QTRY_VERIFY(TestEnv::hasToast(toast, success));
+        QVERIFY(child<QPushButton>("ajouterButton")->isEnabled());
+        // A refused line keeps the entry row as typed.
+        QCOMPARE(edit("quantiteEdit")->text(), success ? QString() : QStringLiteral("1"));
+        QCOMPARE(page->produitId().has_value(), !success);
+    }
+
+    void addDisabledWhileItRuns()
+    {
+        env->server().setOverride("POST", "paniers-achats-store",
+                                  DevOverride{200, R"({"message":"Ajouté"})", "application/json", 300});
+        pickProduct("amox");
+        auto *ajouter = child<QPushButton>("ajouterButton");
+        QTest::mouseClick(ajouter, Qt::LeftButton);
+        QVERIFY(!ajouter->isEnabled());
+        QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
+        QTRY_VERIFY(TestEnv::hasToast("Ajouté", true));
+        QCOMPARE(env->server().countTo("POST", "paniers-achats-store"), 1);
+    }
+
+    void lineDialogFailures_data()
+    {
+        QTest::addColumn<QString>("quantite");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("empty quantity") << "" << 0 << QByteArray() << "";
+        QTest::newRow("refused") << "3" << 422 << QByteArray(R"({"message":"Quantité invalide"})")
+                                 << "Quantité invalide";
+        QTest::newRow("error page") << "3" << 500 << QByteArray("<h1>Oups</h1>") << "Erreur serveur: <h1>Oups</h1>";
+    }
+    void lineDialogFailures()
+    {
+        QFETCH(QString, quantite);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, toast);
+        reopenWithCart({cartRow(7, 1, 2, 9000)});
+        if (status)
+            env->server().setOverride(
+                "PUT", "paniers-achats-update/7",
+                DevOverride{status, body, body.startsWith('{') ? "application/json" : "text/html"});
+        QDialog *dialog = openEditDialog(0);
+        replaceText(dialog->findChild<QLineEdit *>("editPrixCessionEdit"), "9100");
+        replaceText(dialog->findChild<QLineEdit *>("editQuantiteEdit"), quantite);
+        auto *enregistrer = dialog->findChild<QPushButton *>("enregistrerButton");
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        if (toast.isEmpty()) {
+            QCOMPARE(env->server().countTo("PUT", "paniers-achats-update/7"), 0);
+        } else {
+            QTRY_VERIFY(TestEnv::hasToast(toast, false));
+            QTRY_VERIFY(enregistrer->isEnabled());
+        }
+        // The dialog stays with what was typed; the table is unchanged.
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLineEdit *>("editPrixCessionEdit")->text(), QStringLiteral("9100"));
+        QCOMPARE(cell(0, 3), QStringLiteral("9000.00"));
+        dialog->reject();
+    }
+
+    void emptyCartIsRefused()
+    {
+        valider();
+        QVERIFY(TestEnv::hasToast("Le panier est vide", false));
+        QCOMPARE(env->server().countTo("POST", "achats-store"), 0);
+    }
+
+    void doubleClickCreatesOneOrder()
+    {
+        reopenWithCart({cartRow(7, 1, 2, 9000)});
+        const int before = int(env->server().table("achats").size());
+        auto *button = child<QPushButton>("validerButton");
+        QTest::mouseDClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast("Commande réussie avec succès", true));
+        QCOMPARE(env->server().countTo("POST", "achats-store"), 1);
+        QCOMPARE(int(env->server().table("achats").size()), before + 1);
+    }
+
+    // The close button of the supplier field, and an edit of its text, leave no
+    // supplier: the order goes without one (decision 16).
+    void orderWithoutSupplier_data()
+    {
+        QTest::addColumn<bool>("closeButton");
+        QTest::newRow("close button") << true;
+        QTest::newRow("text edited after the pick") << false;
+    }
+    void orderWithoutSupplier()
+    {
+        QFETCH(bool, closeButton);
+        reopenWithCart({cartRow(7, 1, 2, 9000)});
+        pickSupplier("lab");
+        QCOMPARE(page->fournisseurId(), std::optional<qint64>(1));
+        if (closeButton) {
+            auto *action = fournisseur()->findChild<QAction *>("fournisseurClearAction");
+            QTest::mouseClick(buttonOf(fournisseur(), action), Qt::LeftButton);
+            QCOMPARE(fournisseur()->text(), QString());
+        } else {
+            QTest::keyClick(fournisseur(), Qt::Key_Backspace);
+        }
+        QVERIFY(!page->fournisseurId());
+        auto *type = child<QComboBox>("dropdownCombo");
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Down);
+        QCOMPARE(type->currentText(), QStringLiteral("Proformat"));
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Commande réussie avec succès", true));
+        const QJsonObject body = env->server().requestsTo("POST", "achats-store").first().json().toObject();
+        QVERIFY(body["fournisseur_id"].isNull());
+        QCOMPARE(body["statuts"].toInt(), 1);
+        QVERIFY(env->server().table("achats").last()["fournisseur"].isNull());
+    }
+
+    void failedOrder_data()
+    {
+        QTest::addColumn<bool>("noConnection");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << false << "Erreur serveur";
+        QTest::newRow("unreachable") << true << "Probleme du serveur";
+    }
+    void failedOrder()
+    {
+        QFETCH(bool, noConnection);
+        QFETCH(QString, toast);
+        reopenWithCart({cartRow(7, 1, 2, 9000)});
+        typeInto(edit("numFactureEdit"), "FA-9");
+        if (noConnection)
+            AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1/api"));
+        else
+            env->server().setOverride("POST", "achats-store", DevOverride{422, R"({"message":"Non"})"});
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast(toast, false));
+        QCOMPARE(edit("numFactureEdit")->text(), QStringLiteral("FA-9"));
+        QCOMPARE(cartTable()->rowCount(), 1);
+        QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+    }
+
+    void supplierOptions()
+    {
+        typeInto(fournisseur(), "a");
+        QTRY_VERIFY(fournisseur()->isOffering());
+        QCOMPARE(fournisseur()->options().size(), 3);
+        QTest::keyClicks(fournisseur(), "ta");
+        QCOMPARE(fournisseur()->options().size(), 1); // "... MATAM"
+        QCOMPARE(fournisseur()->options().first().text, QStringLiteral("PHARMAGUI DISTRIBUTION MATAM"));
+    }
+
+    void typingSendsOneSearch()
+    {
+        typeInto(produit(), "pa");
+        QTest::keyClicks(produit(), "r");
+        QVERIFY(page->isSearching());
+        QVERIFY(!produit()->isOffering());
+        QTRY_COMPARE(searchesSent(), QStringList{"par"});
+        QTRY_VERIFY(produit()->isOffering());
+        QCOMPARE(produit()->options().first().text, QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS - 5000"));
+        // One character after trimming: nothing sent, no options.
+        produit()->selectAll();
+        QTest::keyClicks(produit(), " a ");
+        QVERIFY(!page->isSearching());
+        QVERIFY(produit()->options().isEmpty());
+        QTest::qWait(NouvelleCommandePage::kSearchDelayMs + 100);
+        QCOMPARE(searchesSent(), QStringList{"par"});
+    }
+
+    void termIsEncoded()
+    {
+        typeInto(produit(), "acide & co");
+        QTRY_COMPARE(searchesSent().size(), 1);
+        QCOMPARE(env->server().requestsTo("GET", "produits-commandes-02").last().rawQuery,
+                 QStringLiteral("search=acide+%26+co"));
+    }
+
+    void replyShapes_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QByteArray>("override");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("nested") << "imbrique" << QByteArray() << QStringList{"AMOXICILLINE 500MG GÉLULES - 12500"};
+        QTest::newRow("array") << "tableau" << QByteArray() << QStringList{"AMOXICILLINE 500MG GÉLULES - 12500"};
+        QTest::newRow("object") << "objet" << QByteArray() << QStringList{"AMOXICILLINE 500MG GÉLULES - 12500"};
+        QTest::newRow("other key") << "" << QByteArray(R"({"data":[{"id":1,"designation":"X"}]})") << QStringList{};
+        QTest::newRow("non-objects skipped, no price")
+            << "" << QByteArray(R"([[1,"a",{"id":9,"designation":"SANS PRIX"}],{"id":3}])")
+            << QStringList{"SANS PRIX - "};
+    }
+    void replyShapes()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QByteArray, override);
+        QFETCH(QStringList, options);
+        if (!shape.isEmpty())
+            env->server().setValue("produits_commandes_forme", shape);
+        else
+            env->server().setOverride("GET", "produits-commandes-02", DevOverride{200, override});
+        typeInto(produit(), "amoxicilline 500");
+        QTRY_COMPARE(searchesSent().size(), 1);
+        QTRY_VERIFY(!page->isSearching());
+        QStringList shown;
+        for (const auto &o : produit()->options())
+            shown << o.text;
+        QCOMPARE(shown, options);
+    }
+
+    void twentyResultsAtMost()
+    {
+        QJsonArray many;
+        for (int i = 1; i <= 30; ++i)
+            many.append(
+                QJsonObject{{"id", i}, {"designation", QStringLiteral("PRODUIT %1").arg(i)}, {"prix_public", i}});
+        env->server().setOverride("GET", "produits-commandes-02",
+                                  DevOverride{200, QJsonDocument(many).toJson(QJsonDocument::Compact)});
+        typeInto(produit(), "produit");
+        QTRY_VERIFY(produit()->isOffering());
+        QCOMPARE(produit()->options().size(), 20);
+        QCOMPARE(produit()->options().last().text, QStringLiteral("PRODUIT 20 - 20"));
+    }
+
+    void staleSearchReplyDropped()
+    {
+        env->server().setOverride(
+            "GET", "produits-commandes-02",
+            DevOverride{200, R"([{"id":99,"designation":"ANCIENNE REPONSE"}])", "application/json", 500, false, 1});
+        typeInto(produit(), "amo");
+        QTRY_COMPARE(searchesSent().size(), 1);
+        QTest::keyClicks(produit(), "x");
+        QTRY_COMPARE(searchesSent(), (QStringList{"amo", "amox"}));
+        QTRY_VERIFY(produit()->isOffering());
+        QTRY_VERIFY(finishedUrls.filter("search=amo").size() == 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(produit()->options().size(), 2);
+        QCOMPARE(produit()->options().first().text, QStringLiteral("AMOXICILLINE 500MG GÉLULES - 12500"));
+    }
+
+    void productCloseButtonEmptiesTheEntry()
+    {
+        pickProduct("amox");
+        auto *action = produit()->findChild<QAction *>("produitClearAction");
+        QTRY_VERIFY(action->isVisible());
+        QTest::mouseClick(buttonOf(produit(), action), Qt::LeftButton);
+        QCOMPARE(produit()->text(), QString());
+        for (const char *name : {"quantiteEdit", "prixPublicEdit", "prixCessionEdit", "datePeremptionEdit"})
+            QCOMPARE(edit(name)->text(), QString());
+        QVERIFY(!page->produitId());
+    }
+
+    // An edit after a pick drops the product, the entry fields keep their values.
+    void editedProductIsNoLongerPicked()
+    {
+        pickProduct("amox");
+        produit()->setFocus();
+        QTest::keyClick(produit(), Qt::Key_Backspace);
+        QVERIFY(!page->produitId());
+        QCOMPARE(edit("prixCessionEdit")->text(), QStringLiteral("9000"));
+        QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
+        QVERIFY(TestEnv::hasToast("Sélectionnez un produit", false));
+    }
+
+    void droppedPageIgnoresItsReplies()
+    {
+        env->server().setOverride("GET", "produits-commandes-02",
+                                  DevOverride{200, "[]", "application/json", 300, false, 1});
+        typeInto(produit(), "amo");
+        QTRY_COMPARE(searchesSent().size(), 1);
+        window.reset();
+        QVERIFY(page.isNull());
+        QTRY_VERIFY(finishedUrls.filter("search=amo").size() == 1);
+        QCoreApplication::processEvents();
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestNouvelleCommande)
+#include "tst_nouvelle_commande.moc"
