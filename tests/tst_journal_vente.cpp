@@ -4,11 +4,15 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "core/widgets/save_document.h"
 #include "screens/admin/ventes/journal_vente.h"
+#include "support/pdf_text.h"
 #include "support/fixture.h"
 
 #include <QDate>
 #include <QDialog>
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +94,7 @@ private slots:
     {
         env->reset();
         env->signIn();
+        SaveFileDialog::resetSeam();
     }
 
     void cleanup()
@@ -251,6 +256,65 @@ private slots:
         QCOMPARE(table()->rowCount(), 2);
         QCOMPARE(label("montantNetLabel"), QStringLiteral("1") + kNnbsp + QStringLiteral("000"));
         QVERIFY(telecharger()->isEnabled());
+    }
+
+    void telechargerSavesTheJournalShown()
+    {
+        QJsonArray lines;
+        lines.append(QJsonObject{{"designation", "AMOXICILLINE 500MG"}, {"prix_public", 1500}, {"quantite", 2}});
+        lines.append(QJsonObject{{"designation", "RETOUR IBUPROFENE"}, {"prix_public", 1500}, {"quantite", -2}});
+        for (int i = 3; i <= 30; ++i)
+            lines.append(QJsonObject{{"designation", QStringLiteral("LIGNE %1").arg(i, 3, 10, QLatin1Char('0'))},
+                                     {"prix_public", 250},
+                                     {"quantite", 1}});
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{"ventes", lines}, {"remise", 500}}).toJson(QJsonDocument::Compact);
+        env->server().setOverride("GET", "ventes-historic", DevOverride{200, body});
+        openPage();
+        pickDate("dateDebutEdit", QDate(2026, 12, 1));
+        QTRY_COMPARE(loads(), 2);
+        QTRY_VERIFY(telecharger()->isEnabled());
+
+        const QString target = TestEnv::documentPath(QStringLiteral("journal-ventes.pdf"));
+        QFile::remove(target);
+        SaveFileDialog::setNextFileName(target);
+        QTest::mouseClick(telecharger(), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast("PDF téléchargé avec succès", true));
+        const SaveFileDialog::Request asked = SaveFileDialog::requests().value(0);
+        QCOMPARE(asked.title, QStringLiteral("Enregistrer le journal des ventes"));
+        const QString fin = QDate::currentDate().toString("yyyyMMdd");
+        QCOMPARE(asked.suggestedName, QStringLiteral("Journal_Ventes_20261201_%1.pdf").arg(fin));
+
+        // Read back: the header on every page, the lines and totals shown on screen.
+        const QStringList pages = PdfText::pages(target);
+        QCOMPARE(pages.size(), 2);
+        const QString period = QStringLiteral("Periode : 01/12/2026 au ") + QDate::currentDate().toString("dd/MM/yyyy");
+        for (const QString &p : pages) {
+            QVERIFY2(p.contains(QStringLiteral("PHARMACIE DU NIGER")), qPrintable(p));
+            QVERIFY(p.contains(QStringLiteral("Avenue de la République")));
+            QVERIFY(p.contains(QStringLiteral("JOURNAL DES VENTES")));
+            QVERIFY(p.contains(period));
+        }
+        QVERIFY(pages[0].contains(QStringLiteral("2 RETOUR IBUPROFENE 1 500 -2 -3 000")));
+        // 3 000 - 3 000 + 28 × 250 = 7 000, less 500.
+        QVERIFY(pages[1].contains(QStringLiteral("Montant Total 7 000 GNF")));
+        QVERIFY(pages[1].contains(QStringLiteral("Remise 500 GNF")));
+        QVERIFY(pages[1].contains(QStringLiteral("Montant Net 6 500 GNF")));
+    }
+
+    void telechargerCancelledOrFailing()
+    {
+        env->server().setOverride("GET", "ventes-historic", DevOverride{200, kTwoLines});
+        openPage();
+        SaveFileDialog::setNextCancel();
+        QTest::mouseClick(telecharger(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(SaveFileDialog::requests().size(), 1);
+        QVERIFY(TestEnv::toastTexts().isEmpty()); // a cancelled dialog says nothing
+        SaveFileDialog::setNextFileName(QStringLiteral("/nonexistent-folder/journal.pdf"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(".*"));
+        QTest::mouseClick(telecharger(), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast("Erreur lors de la génération du PDF", false));
     }
 };
 

@@ -7,4 +7,6 @@ void registerAllRoutes(DevServer &server)
     registerSalesRoutes(server);
     registerCartRoutes(server);
     registerCreditRoutes(server);
+    registerAlertRoutes(server);
+    registerProduitsRoutes(server);
 }

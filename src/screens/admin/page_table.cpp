@@ -2,6 +2,8 @@
 
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/admin/produits/most_searched.h"
+#include "screens/admin/produits/rayon_page.h"
 #include "screens/admin/ventes/journal_vente.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 #include "screens/admin/ventes/retour_produit.h"
@@ -18,7 +20,7 @@ const QList<Entry> &entries()
         {QStringLiteral("En rupture"), QStringLiteral("RupturePage"), nullptr},
         {QStringLiteral("Péremption"), QStringLiteral("PeremptionPage"), nullptr},
         {QStringLiteral("Plus vendus"), QStringLiteral("ProduitPlusVendu"), nullptr},
-        {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), nullptr},
+        {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), &make<RayonPage>},
         {QStringLiteral("Liste des clients"), QStringLiteral("ClientsPage"), nullptr},
         {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), nullptr},
         {QStringLiteral("Compte client"), QStringLiteral("ClientComptePage"), nullptr},
@@ -55,7 +57,8 @@ const Entry &home(int index)
 {
     static const QList<Entry> homes = {
         {QStringLiteral("Tableau de bord"), QStringLiteral("DashboardPage"), &make<DashboardPage>},
-        {QStringLiteral("Produits les plus recherchés"), QStringLiteral("MostSearchedMedicamentsScreen"), nullptr},
+        {QStringLiteral("Produits les plus recherchés"), QStringLiteral("MostSearchedMedicamentsScreen"),
+         &make<MostSearchedMedicamentsScreen>},
     };
     return homes.at(qBound(0, index, int(homes.size()) - 1));
 }

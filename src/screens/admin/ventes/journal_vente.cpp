@@ -4,6 +4,7 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/infoetablissement.h"
+#include "core/widgets/documents_save.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/badge_delegate.h"
 #include "core/widgets/kit/form_kit.h"
@@ -504,5 +505,25 @@ QCoro::Task<> JournalVentePage::_downloadJournalPdf()
         showAppToast(QStringLiteral("Aucune vente à exporter"), false);
         co_return;
     }
-    co_return;
+    QPointer<JournalVentePage> self(this);
+    QJsonArray lines;
+    for (const JournalLine &l : *m_lines)
+        lines.append(l.record);
+    const double total = _calculateTotal();
+    const double net = _calculateNet();
+    const UserManager &user = UserManager::instance();
+    std::optional<bool> saved;
+    try {
+        // The save dialog is modal and runs its own loop: the page may be gone after it.
+        saved = JournalVentePdf::generate(user.adresse(), m_debut->text(), m_fin->text(), user.nom(),
+                                          user.telephone(), lines, net, m_remise, total);
+    } catch (const std::exception &) {
+        saved.reset();
+    }
+    if (!self)
+        co_return;
+    if (!saved)
+        showAppToast(QStringLiteral("Erreur lors de la génération du PDF"), false);
+    else if (*saved)
+        showAppToast(QStringLiteral("PDF téléchargé avec succès"), true);
 }
