@@ -32,12 +32,46 @@ QJsonValue toJson(const QString &s)
 {
     return s;
 }
-QJsonValue toJson(const QList<QJsonObject> &list)
+QJsonValue toJson(const QList<RetourProduit> &list)
 {
     QJsonArray a;
-    for (const QJsonObject &o : list)
-        a.append(o);
+    for (const RetourProduit &r : list)
+        a.append(QJsonObject{{"designation", r.designation()},
+                             {"quantite", r.quantite()},
+                             {"prix_cession", r.prixCession()},
+                             {"created_at", r.createdAt()},
+                             {"nom", r.nom()},
+                             {"matricule", r.matricule()},
+                             {"avatar", r.avatar()}});
     return a;
+}
+
+// A return element as the server sends it, with one key replaced or removed.
+QByteArray returnElement(const QString &key = QString(), const QJsonValue &value = QJsonValue::Undefined)
+{
+    QJsonObject o{{"id", 7},
+                  {"quantite", 3},
+                  {"prix_cession", 1250.0},
+                  {"created_at", "2026-12-15T09:30:00.000000Z"},
+                  {"produit", QJsonObject{{"designation", "IBUPROFÈNE 400MG"}}},
+                  {"user", QJsonObject{{"nom", "CAMARA"},
+                                       {"prenom", "AÏSSATOU"},
+                                       {"matricule", "MRV-001"},
+                                       {"avatar", QJsonValue::Null}}}};
+    if (key.startsWith("user.")) {
+        QJsonObject user = o["user"].toObject();
+        if (value.isUndefined())
+            user.remove(key.mid(5));
+        else
+            user[key.mid(5)] = value;
+        o["user"] = user;
+    } else if (!key.isEmpty()) {
+        if (value.isUndefined())
+            o.remove(key);
+        else
+            o[key] = value;
+    }
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 template <typename T> QCoro::Task<> capture(QCoro::Task<T> task, Outcome *out)
@@ -388,10 +422,25 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("count"); // -1: type error
+        const QByteArray good = returnElement();
+        auto list = [&good](const QByteArray &second) { return "[" + good + "," + second + "]"; };
         QTest::newRow("empty array") << QByteArray("[]") << 0;
-        QTest::newRow("two objects") << QByteArray("[{\"id\":1},{\"id\":2}]") << 2;
+        QTest::newRow("two records") << list(good) << 2;
+        QTest::newRow("price as a text") << list(returnElement("prix_cession", " 1250.5 ")) << 2;
+        QTest::newRow("avatar as a text") << list(returnElement("user.avatar", "a.png")) << 2;
+        QTest::newRow("quantity 2.0 counts 2") << list(returnElement("quantite", 2.0)) << 2;
         QTest::newRow("object instead of array") << QByteArray("{}") << -1;
-        QTest::newRow("element not an object") << QByteArray("[{\"id\":1},3]") << -1;
+        QTest::newRow("element not an object") << list("3") << -1;
+        // One malformed element fails the whole list.
+        QTest::newRow("price null") << list(returnElement("prix_cession", QJsonValue::Null)) << -1;
+        QTest::newRow("price not a number") << list(returnElement("prix_cession", "gratuit")) << -1;
+        QTest::newRow("quantity as a text") << list(returnElement("quantite", "3")) << -1;
+        QTest::newRow("id missing") << list(returnElement("id")) << -1;
+        QTest::newRow("user missing") << list(returnElement("user")) << -1;
+        QTest::newRow("prenom missing") << list(returnElement("user.prenom")) << -1;
+        QTest::newRow("avatar a number") << list(returnElement("user.avatar", 5)) << -1;
+        QTest::newRow("designation missing") << list(returnElement("produit", QJsonObject())) << -1;
+        QTest::newRow("created_at a number") << list(returnElement("created_at", 1)) << -1;
     }
     void listeRetoursShapes()
     {
@@ -405,6 +454,22 @@ private slots:
             QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
             QCOMPARE(out->value.toArray().size(), count);
         }
+    }
+
+    void listeRetoursReadsTheRecord()
+    {
+        env->server().setOverride("POST", pathOf(Call::ListeRetours),
+                                  DevOverride{200, "[" + returnElement("prix_cession", " 1250.5 ") + "]"});
+        const auto out = run(Call::ListeRetours);
+        QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
+        const QJsonObject r = out->value.toArray().first().toObject();
+        QCOMPARE(r["designation"].toString(), QStringLiteral("IBUPROFÈNE 400MG"));
+        QCOMPARE(r["quantite"].toInt(), 3);
+        QCOMPARE(r["prix_cession"].toDouble(), 1250.5);
+        QCOMPARE(r["created_at"].toString(), QStringLiteral("2026-12-15T09:30:00.000000Z"));
+        QCOMPARE(r["nom"].toString(), QStringLiteral("CAMARA"));
+        QCOMPARE(r["matricule"].toString(), QStringLiteral("MRV-001"));
+        QCOMPARE(r["avatar"].toString(), QString()); // null becomes the empty text
     }
 
     void salesListsPageAndFilter()
@@ -510,11 +575,10 @@ private slots:
         const QJsonArray list = out->value.toArray();
         QCOMPARE(list.size(), 1);
         const QJsonObject r = list.at(0).toObject();
+        // The stand-in server's record reads as a return: every key in its form.
         QCOMPARE(r.value(QStringLiteral("quantite")).toInt(), 2);
-        QVERIFY(r.value(QStringLiteral("id")).isDouble());
-        QCOMPARE(r.value(QStringLiteral("produit"))[QStringLiteral("designation")].toString(),
-                 QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS"));
-        QCOMPARE(r.value(QStringLiteral("user"))[QStringLiteral("matricule")].toString(), QStringLiteral("MRV000101"));
+        QCOMPARE(r.value(QStringLiteral("designation")).toString(), QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS"));
+        QCOMPARE(r.value(QStringLiteral("matricule")).toString(), QStringLiteral("MRV000101"));
         QVERIFY(r.value(QStringLiteral("created_at")).toString().startsWith(QStringLiteral("2026-12-15T")));
         QCOMPARE(r.value(QStringLiteral("prix_cession")).toDouble(), 3200.0);
 

@@ -385,8 +385,8 @@ private slots:
         QTest::addColumn<qint64>("sentRecu");
         QTest::newRow("discount") << 12500.0 << "500"
                                   << "12000.00" << qint64(500) << qint64(12500) << qint64(12000);
-        QTest::newRow("discount above total") << 300.0 << "500"
-                                              << "0.00" << qint64(500) << qint64(500) << qint64(0);
+        QTest::newRow("discount equal to total") << 300.0 << "300"
+                                                 << "0.00" << qint64(300) << qint64(300) << qint64(0);
         QTest::newRow("decimal total") << 1999.5 << ""
                                        << "1999.50" << qint64(0) << qint64(1999) << qint64(1999);
     }
@@ -467,6 +467,18 @@ private slots:
         valider();
         QVERIFY(TestEnv::hasToast("Le panier est vide", false));
         QCOMPARE(env->server().countTo("POST", "ventes-store"), 0);
+    }
+
+    void discountAboveTotalIsRefused()
+    {
+        seedCart({cartRow(1, 1, 1, 300)});
+        setRemise("500");
+        QCOMPARE(edit("netEdit")->text(), QStringLiteral("0.00"));
+        valider();
+        // Otherwise the discount itself would be recorded as the sale's total.
+        QVERIFY(TestEnv::hasToast("La remise ne peut pas dépasser le total", false));
+        QCOMPARE(env->server().countTo("POST", "ventes-store"), 0);
+        QVERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 
     void failedSaleKeepsEverything_data()

@@ -9,7 +9,9 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrlQuery>
@@ -342,7 +344,12 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         const DevReply r = DevReply::raw(o.status, o.body, o.contentType);
         if (o.delayMs > 0) {
             auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-            QTimer::singleShot(o.delayMs, this, [this, held, r] { reply(*held, r); });
+            // The client may have hung up meanwhile (a dropped page aborts its reply).
+            QPointer<QTcpSocket> alive(socket);
+            QTimer::singleShot(o.delayMs, this, [this, held, r, alive] {
+                if (alive && alive->state() == QAbstractSocket::ConnectedState)
+                    reply(*held, r);
+            });
             return true;
         }
         reply(responder, r);

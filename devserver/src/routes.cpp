@@ -9,4 +9,7 @@ void registerAllRoutes(DevServer &server)
     registerPartyRoutes(server);
     registerListRoutes(server);
     registerStocksRoutes(server);
+    registerCreditRoutes(server);
+    registerAlertRoutes(server);
+    registerProduitsRoutes(server);
 }

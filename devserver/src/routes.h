@@ -11,3 +11,6 @@ void registerCartRoutes(DevServer &server);  // produits-ventes-02, paniers*, ve
 void registerPartyRoutes(DevServer &server); // clients and suppliers: records, invoices, accounts
 void registerListRoutes(DevServer &server);  // mode-paiements, ventes-payer
 void registerStocksRoutes(DevServer &server); // fournisseurs, purchase cart and orders, mode-paiements
+void registerAlertRoutes(DevServer &server); // produits-plus-vus, perimes-all, shelf writes
+void registerProduitsRoutes(DevServer &server); // product lists and feeds, product writes, rayons
+void registerCreditRoutes(DevServer &server); // clients, produits, ventes-store-credit

@@ -94,7 +94,7 @@ QCoro::Task<QString> ApiVenteService::cloturerVente()
                         cloturerDefault());
 }
 
-QCoro::Task<QList<QJsonObject>> ApiVenteService::listeRetours(QString dateDebut, QString dateFin)
+QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebut, QString dateFin)
 {
     ApiRequest request = ApiRequest::postForm(
         QStringLiteral("ventes-retourner"), HeaderSet::AcceptToken,
@@ -106,9 +106,9 @@ QCoro::Task<QList<QJsonObject>> ApiVenteService::listeRetours(QString dateDebut,
         qDebug().noquote() << QString::fromUtf8(reply.body);
         throw ApiError(QStringLiteral("Erreur de chargement"), ApiError::Kind::Server, reply.status);
     }
-    QList<QJsonObject> out;
+    QList<RetourProduit> out;
     for (const QJsonValue &v : Http::requireArray(Http::decodeJson(reply)))
-        out.append(Http::requireObject(v));
+        out.append(RetourProduit::fromJson(Http::requireObject(v)));
     co_return out;
 }
 

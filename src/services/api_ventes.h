@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/retour_produit.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
@@ -41,9 +43,11 @@ public:
     // GET cloturer: closes the day; the server's message.
     QCoro::Task<QString> cloturerVente();
 
-    // POST ventes-retourner (form date_debut, date_fin): the returns of the period.
-    // Any status but 200 is logged (status, then body) and fails with "Erreur de chargement".
-    QCoro::Task<QList<QJsonObject>> listeRetours(QString dateDebut, QString dateFin);
+    // POST ventes-retourner (form date_debut, date_fin): the returns of the period,
+    // each read by RetourProduit::fromJson; one element that breaks its rules fails
+    // the whole list (type error). Any status but 200 is logged (status, then body)
+    // and fails with "Erreur de chargement".
+    QCoro::Task<QList<RetourProduit>> listeRetours(QString dateDebut, QString dateFin);
     // POST ventes-annuler (form id, quantite, dateEnreg): records a return; the decoded reply.
     QCoro::Task<QJsonObject> retournerProduit(QString dateEnreg, qint64 id, qint64 quantite);
 

@@ -6,9 +6,14 @@
 #include "screens/admin/fournisseurs/fournisseurs.h"
 #include "screens/admin/fournisseurs/fournisseurs_compte.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/admin/produits/most_searched.h"
+#include "screens/admin/produits/rayon_page.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
+#include "screens/admin/ventes/journal_vente.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
+#include "screens/admin/ventes/retour_produit.h"
 #include "screens/admin/ventes/vente_attente.h"
+#include "screens/admin/ventes/vente_credit.h"
 #include "screens/admin/ventes/vente_non_regler.h"
 #include "screens/admin/ventes/vente_regler.h"
 
@@ -23,17 +28,17 @@ const QList<Entry> &entries()
         {QStringLiteral("En rupture"), QStringLiteral("RupturePage"), nullptr},
         {QStringLiteral("Péremption"), QStringLiteral("PeremptionPage"), nullptr},
         {QStringLiteral("Plus vendus"), QStringLiteral("ProduitPlusVendu"), nullptr},
-        {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), nullptr},
+        {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), &make<RayonPage>},
         {QStringLiteral("Liste des clients"), QStringLiteral("ClientsPage"), &make<ClientsPage>},
         {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), nullptr},
         {QStringLiteral("Compte client"), QStringLiteral("ClientComptePage"), &make<ClientComptePage>},
         {QStringLiteral("Nouvelle vente"), QStringLiteral("NouvelleVentePage"), &make<NouvelleVentePage>},
-        {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), nullptr},
-        {QStringLiteral("Vente a credit"), QStringLiteral("VenteCreditPage"), nullptr},
+        {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), &make<JournalVentePage>},
+        {QStringLiteral("Vente a credit"), QStringLiteral("VenteCreditPage"), &make<VenteCreditPage>},
         {QStringLiteral("Ventes en attentes"), QStringLiteral("VenteAttentePage"), &make<VenteAttentePage>},
         {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), &make<VenteRegler>},
         {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), &make<VenteNonRegler>},
-        {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), nullptr},
+        {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), &make<RetourProduitPage>},
         {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), &make<NouvelleCommandePage>},
         {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"), nullptr},
         {QStringLiteral("Commandes valider"), QStringLiteral("CommandeValider"), nullptr},
@@ -60,7 +65,8 @@ const Entry &home(int index)
 {
     static const QList<Entry> homes = {
         {QStringLiteral("Tableau de bord"), QStringLiteral("DashboardPage"), &make<DashboardPage>},
-        {QStringLiteral("Produits les plus recherchés"), QStringLiteral("MostSearchedMedicamentsScreen"), nullptr},
+        {QStringLiteral("Produits les plus recherchés"), QStringLiteral("MostSearchedMedicamentsScreen"),
+         &make<MostSearchedMedicamentsScreen>},
     };
     return homes.at(qBound(0, index, int(homes.size()) - 1));
 }

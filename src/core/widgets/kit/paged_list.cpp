@@ -472,6 +472,7 @@ QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)
     showState();
     QJsonValue value;
     bool ok = false;
+    QString failure;
     try {
         if (m_config.requireToken) {
             const std::optional<QString> token = co_await LocalStore::instance().token();
@@ -491,19 +492,26 @@ QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)
                                           ErrorText::serverWithStatus);
         }
         ok = true;
-    } catch (const std::exception &) {
-        ok = false;
+    } catch (const ApiError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     }
     if (!self || generation != m_generation)
         co_return;
     if (ok) {
         try {
             applyReply(value);
+            m_lastError.clear();
             emit loaded();
             co_return;
-        } catch (const std::exception &) {
+        } catch (const ApiError &e) {
+            failure = e.message();
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
         }
     }
+    m_lastError = failure;
     m_failed = true;
     if (m_config.onFailure != LoadFailure::KeepLoading)
         m_loading = false;
@@ -560,6 +568,12 @@ QWidget *PagedListFrame::cellWidget(int row, int column) const
     if (!box || !box->layout() || box->layout()->count() == 0)
         return nullptr;
     return box->layout()->itemAt(0)->widget();
+}
+
+void PagedListFrame::setLoading(bool loading)
+{
+    m_loading = loading;
+    showState();
 }
 
 void PagedListFrame::showState()

@@ -173,6 +173,11 @@ public:
     int currentPage() const { return m_current; }
     int lastPage() const { return m_last; }
     bool isLoading() const { return m_loading; }
+    // The loading bars shown or withdrawn by the page itself (while a dialog of
+    // the page saves).
+    void setLoading(bool loading);
+    // The error text of the last load when it failed, empty after a success.
+    QString lastError() const { return m_lastError; }
     QTableView *table() const { return m_table; }
     // The widget of a widget cell, for tests and for a page's busy buttons.
     QWidget *cellWidget(int row, int column) const;
@@ -198,6 +203,7 @@ private:
     bool m_failed = false;
     bool m_hasLoaded = false;
     quint64 m_generation = 0;
+    QString m_lastError;
 
     QVBoxLayout *m_content = nullptr;
     QHBoxLayout *m_toolbar = nullptr;

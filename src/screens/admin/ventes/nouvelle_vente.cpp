@@ -9,10 +9,10 @@
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
-#include "screens/admin/ventes/printer_dialog.h"
+#include "screens/admin/ventes/print_box.h"
 #include "screens/admin/ventes/sale_cart.h"
-#include "services/printer_service.h"
-#include "services/sale_receipt.h"
+#include "screens/admin/ventes/sale_form.h"
+#include "services/receipt_printing.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,52 +39,6 @@ namespace {
 QString searchPath(const QString &text)
 {
     return QueryBuilder().add(QStringLiteral("search"), text).appendTo(QStringLiteral("produits-ventes-02"));
-}
-
-// Amounts sent by the sale are whole numbers, truncated toward zero.
-qint64 truncated(const QString &text)
-{
-    const double v = Format::readAmountText(text);
-    if (v >= 9.2e18 || v <= -9.2e18)
-        return 0;
-    return static_cast<qint64>(std::trunc(v));
-}
-
-QWidget *cardHeader(const Kit::IconRef &icon, const QString &title)
-{
-    auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 16);
-    h->setSpacing(10);
-    auto *i = new QLabel(row);
-    i->setPixmap(icon.pixmap(Theme::brand, 22));
-    h->addWidget(i);
-    h->addWidget(Kit::plainLabel(title, Theme::font(15, QFont::Bold), Theme::textDark, row));
-    h->addStretch(1);
-    return row;
-}
-
-QIcon plusIcon()
-{
-    QPixmap pm(36, 36);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Qt::white, 2.2);
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    p.drawLine(QPointF(9, 3.5), QPointF(9, 14.5));
-    p.drawLine(QPointF(3.5, 9), QPointF(14.5, 9));
-    return QIcon(pm);
-}
-
-QTimer *singleShotTimer(QObject *parent, int ms)
-{
-    auto *t = new QTimer(parent);
-    t->setSingleShot(true);
-    t->setInterval(ms);
-    return t;
 }
 
 } // namespace
@@ -130,9 +84,9 @@ NouvelleVentePage::NouvelleVentePage(QWidget *parent)
     , m_saleType(SaleType::defaultKey())
 {
     setObjectName(QStringLiteral("nouvelleVentePage"));
-    m_searchTimer = singleShotTimer(this, kSearchDelayMs);
-    m_quantiteFocusTimer = singleShotTimer(this, kFocusDelayMs);
-    m_searchFocusTimer = singleShotTimer(this, kFocusDelayMs);
+    m_searchTimer = SaleForm::singleShotTimer(this, kSearchDelayMs);
+    m_quantiteFocusTimer = SaleForm::singleShotTimer(this, kFocusDelayMs);
+    m_searchFocusTimer = SaleForm::singleShotTimer(this, kFocusDelayMs);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -173,9 +127,6 @@ NouvelleVentePage::NouvelleVentePage(QWidget *parent)
     // the pick is gone.
     connect(m_search, &Kit::AutocompleteField::pickDropped, this, [this] { m_selectedProduct.reset(); });
     connect(m_cart, &SaleCartCard::cartLoaded, this, &NouvelleVentePage::_calculerMontantNet);
-    connect(&PrinterService::instance(), &PrinterService::connectedPrinterChanged, this,
-            &NouvelleVentePage::refreshPrinterButton);
-    refreshPrinterButton();
 
     _chargerDonneesInitiales();
 }
@@ -206,7 +157,7 @@ QWidget *NouvelleVentePage::buildProductCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(cardHeader(Kit::KitIcon::Search, QStringLiteral("Ajouter un produit")));
+    col->addWidget(SaleForm::cardHeader(Kit::KitIcon::Search, QStringLiteral("Ajouter un produit")));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
@@ -239,18 +190,7 @@ QWidget *NouvelleVentePage::buildProductCard()
     rayon.readOnly = true;
     row->addWidget(Kit::_inputField(m_rayon, QStringLiteral("Rayons"), rayon), 1, Qt::AlignBottom);
 
-    m_ajouter = new QPushButton(QStringLiteral("Ajouter"), body);
-    m_ajouter->setObjectName(QStringLiteral("ajouterButton"));
-    m_ajouter->setIcon(plusIcon());
-    m_ajouter->setCursor(Qt::PointingHandCursor);
-    m_ajouter->setFixedHeight(42);
-    m_ajouter->setFont(Theme::font(14, QFont::DemiBold));
-    m_ajouter->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                       " border-radius: 10px; padding: 0 20px; }"
-                       "QPushButton:hover { background: %2; }"
-                       "QPushButton:disabled { background: %3; }")
-            .arg(Theme::rgba(Theme::brand), Theme::rgba(Theme::darkGreen), Theme::rgba(Theme::grey300)));
+    m_ajouter = SaleForm::ajouterButton(42, body);
     connect(m_ajouter, &QPushButton::clicked, this, [this] { _ajouterAuPanier(); });
     row->addWidget(m_ajouter, 0, Qt::AlignBottom);
     col->addLayout(row);
@@ -263,7 +203,7 @@ QWidget *NouvelleVentePage::buildValidationCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(cardHeader(Kit::KitIcon::CheckCircle, QStringLiteral("Validation de la vente")));
+    col->addWidget(SaleForm::cardHeader(Kit::KitIcon::CheckCircle, QStringLiteral("Validation de la vente")));
 
     auto *first = new QGridLayout;
     first->setHorizontalSpacing(10);
@@ -316,66 +256,16 @@ QWidget *NouvelleVentePage::buildValidationCard()
     });
     second->addWidget(Kit::_labeledField(m_mode, QStringLiteral("Mode de paiement")), 0, 0, Qt::AlignVCenter);
 
-    m_valider = new QPushButton(QStringLiteral("Valider la vente"), body);
-    m_valider->setObjectName(QStringLiteral("validerButton"));
-    m_valider->setIcon(Kit::IconRef(Kit::KitIcon::Check).icon(Qt::white, 18));
-    m_valider->setCursor(Qt::PointingHandCursor);
-    m_valider->setFixedHeight(48);
-    m_valider->setFont(Theme::font(15, QFont::Bold));
-    m_valider->setStyleSheet(
-        QStringLiteral("QPushButton { color: white; border: none; border-radius: 12px;"
-                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2); }"
-                       "QPushButton:disabled { background: %3; }")
-            .arg(Theme::rgba(Theme::brand), Theme::rgba(Theme::darkGreen), Theme::rgba(Theme::grey300)));
+    m_valider = SaleForm::validerButton(body);
     connect(m_valider, &QPushButton::clicked, this, [this] { submitVente(); });
     second->addWidget(m_valider, 0, 1, Qt::AlignVCenter);
-    second->addWidget(buildPrintBox(), 0, 2, Qt::AlignVCenter);
+    m_imprimer = new PrintReceiptBox(body);
+    second->addWidget(m_imprimer, 0, 2, Qt::AlignVCenter);
     second->addWidget(new QWidget(body), 0, 3);
     for (int c = 0; c < 4; ++c)
         second->setColumnStretch(c, 1);
     col->addLayout(second);
     return Kit::_card(body, Kit::CardVariant::A);
-}
-
-QWidget *NouvelleVentePage::buildPrintBox()
-{
-    auto *box = new QWidget;
-    box->setObjectName(QStringLiteral("printBox"));
-    auto *h = new QHBoxLayout(box);
-    h->setContentsMargins(6, 0, 0, 0);
-    h->setSpacing(6);
-    m_imprimer = new QCheckBox(QStringLiteral("Imprimer le reçu"), box);
-    m_imprimer->setObjectName(QStringLiteral("imprimerCheck"));
-    m_imprimer->setFont(Theme::font(14, QFont::Medium));
-    m_imprimer->setStyleSheet(
-        QStringLiteral("QCheckBox::indicator { width: 16px; height: 16px; border-radius: 3px; }"
-                       "QCheckBox::indicator:unchecked { background: white; border: 2px solid %2; }"
-                       "QCheckBox::indicator:checked { background: %1; border: 2px solid %1; }")
-            .arg(Theme::rgba(Theme::brand), Theme::rgba(Theme::textGrey)));
-    h->addWidget(m_imprimer);
-    m_printer = new QToolButton(box);
-    m_printer->setObjectName(QStringLiteral("printerButton"));
-    m_printer->setAutoRaise(true);
-    m_printer->setCursor(Qt::PointingHandCursor);
-    m_printer->setIconSize(QSize(24, 24));
-    connect(m_printer, &QToolButton::clicked, this, &NouvelleVentePage::_showSelectionImprimanteDialog);
-    h->addWidget(m_printer);
-    h->addStretch(1);
-    return box;
-}
-
-void NouvelleVentePage::refreshPrinterButton()
-{
-    const std::optional<PrinterInfo> printer = PrinterService::instance().connectedPrinter();
-    m_printer->setIcon(Kit::IconRef(Kit::KitIcon::Print).icon(printer ? Theme::brand : Theme::textGrey, 24));
-    m_printer->setToolTip(printer ? printer->name : QStringLiteral("Choisir une imprimante"));
-}
-
-void NouvelleVentePage::_showSelectionImprimanteDialog()
-{
-    auto *dialog = new PrinterSelectionDialog(QPointer<QWidget>(this), this);
-    connect(dialog, &PrinterSelectionDialog::printerChosen, this, &NouvelleVentePage::refreshPrinterButton);
-    dialog->open();
 }
 
 void NouvelleVentePage::setModeLabels(const QStringList &labels)
@@ -515,51 +405,41 @@ void NouvelleVentePage::_calculerMontantNet()
     m_net->setText(Format::fixed2(net < 0 ? 0.0 : net));
 }
 
-QByteArray NouvelleVentePage::_genererRecuBytes() const
+SaleReceipt NouvelleVentePage::_genererRecu() const
 {
     SaleReceipt receipt;
     receipt.date = m_date->text();
-    for (const CartLine &line : m_cart->lines())
-        receipt.lines.append(SaleReceiptLine{line.designation(), line.prixPublic(), line.quantite()});
+    receipt.lines = m_cart->receiptLines();
     receipt.remise = Format::readAmountText(m_remise->text());
     receipt.net = Format::readAmountText(m_net->text());
-    return receipt.toBytes();
+    return receipt;
 }
 
 QCoro::Task<> NouvelleVentePage::_imprimerFacture()
 {
-    if (!PrinterService::instance().connectedPrinter()) {
-        showAppToast(QStringLiteral("Aucune imprimante sélectionnée"), false);
-        co_return;
-    }
     QPointer<NouvelleVentePage> self(this);
-    QString failure;
-    try {
-        co_await PrinterService::instance().imprimer(_genererRecuBytes());
-    } catch (const ApiError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
-    }
+    const QString failure = co_await ReceiptPrinting::imprimerRecu(_genererRecu());
     if (self && !failure.isNull())
-        showAppToast(QStringLiteral("Erreur d'impression : ") + failure, false);
+        showAppToast(failure, false);
 }
 
 QCoro::Task<> NouvelleVentePage::submitVente()
 {
     if (m_submitting)
         co_return;
-    // A sale without a line would record an empty invoice.
-    if (m_cart->lines().isEmpty()) {
-        showAppToast(QStringLiteral("Le panier est vide"), false);
+    // A sale without a line would record an empty invoice, one with a discount
+    // above the total would record the discount as its total.
+    if (const QString refusal = saleRefusal(m_cart->lines(), Format::readAmountText(m_remise->text()));
+        !refusal.isNull()) {
+        showAppToast(refusal, false);
         co_return;
     }
     QPointer<NouvelleVentePage> self(this);
     m_submitting = true;
     m_valider->setEnabled(false);
 
-    const qint64 remise = truncated(m_remise->text());
-    const qint64 net = truncated(m_net->text());
+    const qint64 remise = SaleForm::truncatedAmount(m_remise->text());
+    const qint64 net = SaleForm::truncatedAmount(m_net->text());
     const JsonWriter body = JsonWriter()
                                 .add(QStringLiteral("statuts"), SaleType::statuts(m_saleType))
                                 .add(QStringLiteral("remise"), remise)

@@ -3,6 +3,7 @@
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "models/sales.h"
+#include "services/sale_receipt.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -11,13 +12,12 @@
 #include <QWidget>
 #include <optional>
 
-class QCheckBox;
+class PrintReceiptBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
-class QToolButton;
 class SaleCartCard;
 
 namespace Kit {
@@ -65,17 +65,15 @@ public:
     void _calculerMontantNet();
     QCoro::Task<> submitVente();
     QCoro::Task<> _imprimerFacture();
-    QByteArray _genererRecuBytes() const;
-    void _showSelectionImprimanteDialog();
+    // The receipt of the lines shown, with the sale date, discount and net.
+    SaleReceipt _genererRecu() const;
 
 private:
     QWidget *buildContent();
     QWidget *buildProductCard();
     QWidget *buildValidationCard();
-    QWidget *buildPrintBox();
     void viderRecherche();
     void setModeLabels(const QStringList &labels);
-    void refreshPrinterButton();
 
     // State
     bool m_loading = true;
@@ -106,6 +104,5 @@ private:
     QLineEdit *m_date = nullptr;
     QComboBox *m_mode = nullptr;
     QPushButton *m_valider = nullptr;
-    QCheckBox *m_imprimer = nullptr;
-    QToolButton *m_printer = nullptr;
+    PrintReceiptBox *m_imprimer = nullptr;
 };

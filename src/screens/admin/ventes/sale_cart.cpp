@@ -4,11 +4,13 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/kit/badge_delegate.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "services/api_ventes.h"
+#include "services/sale_receipt.h"
 
 #include <QDebug>
 #include <QDialog>
@@ -35,35 +37,6 @@ QString key(const char *k)
 enum Column { ColNo, ColProduit, ColPrix, ColQte, ColTotal, ColAction, ColumnCount };
 
 constexpr int kRowHeight = 52;
-
-// The quantity as a pale green badge with green text.
-class QuantityBadgeDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        painter->save();
-        painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
-        const QString text = index.data(Qt::DisplayRole).toString();
-        const QFont font = Theme::font(12.5, QFont::Bold);
-        const QFontMetrics fm(font);
-        const int w = qMax(34, fm.horizontalAdvance(text) + 20);
-        const int h = 26;
-        const QRect pill(option.rect.left() + 8, option.rect.center().y() - h / 2 + 1, w, h);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        QColor tint = Theme::brand;
-        tint.setAlphaF(0.10);
-        painter->setBrush(tint);
-        painter->drawRoundedRect(pill, 8, 8);
-        painter->setPen(Theme::darkGreen);
-        painter->setFont(font);
-        painter->drawText(pill, Qt::AlignCenter, text);
-        painter->restore();
-    }
-};
 
 QPushButton *smallButton(const QString &label, const QColor &colour, const QString &objectName)
 {
@@ -136,6 +109,15 @@ double totalGeneral(const QList<CartLine> &lines)
     return total;
 }
 
+QString saleRefusal(const QList<CartLine> &lines, double remise)
+{
+    if (lines.isEmpty())
+        return SaleCartCard::emptyTitle();
+    if (remise > totalGeneral(lines))
+        return QStringLiteral("La remise ne peut pas dépasser le total");
+    return QString();
+}
+
 // -------------------------------------------------------------- SaleCartCard
 
 QString SaleCartCard::totalText(double total)
@@ -144,7 +126,13 @@ QString SaleCartCard::totalText(double total)
 }
 
 SaleCartCard::SaleCartCard(QWidget *parent)
+    : SaleCartCard(Options(), parent)
+{
+}
+
+SaleCartCard::SaleCartCard(const Options &options, QWidget *parent)
     : QWidget(parent)
+    , m_options(options)
 {
     setObjectName(QStringLiteral("saleCartCard"));
     auto *outer = new QVBoxLayout(this);
@@ -182,7 +170,7 @@ SaleCartCard::SaleCartCard(QWidget *parent)
     m_table->setWordWrap(false);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_table->setItemDelegateForColumn(ColQte, new QuantityBadgeDelegate(m_table));
+    m_table->setItemDelegateForColumn(ColQte, new Kit::BadgeDelegate(m_table));
     QHeaderView *head = m_table->horizontalHeader();
     head->setHighlightSections(false);
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -228,6 +216,15 @@ SaleCartCard::SaleCartCard(QWidget *parent)
 
     outer->addWidget(Kit::_card(content, Kit::CardVariant::A, this));
     fillTable();
+}
+
+QList<SaleReceiptLine> SaleCartCard::receiptLines() const
+{
+    QList<SaleReceiptLine> out;
+    out.reserve(m_lines.size());
+    for (const CartLine &line : m_lines)
+        out.append(SaleReceiptLine{line.designation(), line.prixPublic(), line.quantite()});
+    return out;
 }
 
 void SaleCartCard::setLines(QList<CartLine> lines)
@@ -392,7 +389,8 @@ void SaleCartCard::_showEditModal(int row)
 
     auto *field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("nouvelleQuantiteEdit"));
-    Kit::digitsOnly(field);
+    if (m_options.editDigitsOnly)
+        Kit::digitsOnly(field);
     Kit::_inputDecoration(field, Kit::InputLook::Sales);
     field->setText(Format::text(line.record.value(key("quantite"))));
     col->addWidget(Kit::_labeledField(field, QStringLiteral("Nouvelle quantité")));
@@ -436,7 +434,14 @@ void SaleCartCard::_showEditModal(int row)
 
 void SaleCartCard::enregistrerQuantite(QDialog *dialog, QLineEdit *field, CartLine line)
 {
-    const qint64 quantite = Format::readCount(QJsonValue(field->text()));
+    qint64 quantite = Format::readCount(QJsonValue(field->text()));
+    if (!m_options.editDigitsOnly) {
+        // Any text can be typed here: only a whole number counts.
+        bool whole = false;
+        quantite = field->text().trimmed().toLongLong(&whole);
+        if (!whole)
+            quantite = 0;
+    }
     if (quantite <= 0) {
         showSnackBar(dialog, QStringLiteral("Quantité invalide"));
         return;
@@ -459,6 +464,11 @@ QCoro::Task<> SaleCartCard::_modifierQuantite(CartLine line, qint64 quantite)
         const QJsonValue value = Http::decodeJson(reply);
         if (reply.status != 200) {
             showAppToast(Http::messageOr(value, QStringLiteral("Erreur")), false);
+            co_return;
+        }
+        if (!m_options.toastEditAfterReload) {
+            showAppToast(QStringLiteral("Quantité modifiée"), true);
+            co_await _chargerPanier();
             co_return;
         }
         co_await _chargerPanier();

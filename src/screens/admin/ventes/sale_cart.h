@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <optional>
 
+struct SaleReceiptLine;
+
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -34,6 +36,12 @@ struct CartLine
 // The sum of price times quantity over the lines, from 0.
 double totalGeneral(const QList<CartLine> &lines);
 
+// Why a sale of these lines with this discount must not be sent, or a null text:
+// "Le panier est vide" without a line, "La remise ne peut pas dépasser le total"
+// when the discount is above the cart total (the total sent would otherwise be the
+// discount itself).
+QString saleRefusal(const QList<CartLine> &lines, double remise);
+
 // The cart card of the sale screens ("Panier de vente"): the table of the lines
 // the server holds for the signed-in user, its empty state and its total, with
 // the edit and delete actions of each row. The lines live on the server: every
@@ -49,9 +57,23 @@ public:
         Added,   // the success toast was shown; the caller resets its entry and reloads
     };
 
+    // Where the sale screens' carts differ; the defaults are the till's.
+    struct Options
+    {
+        // The edit dialog's "Nouvelle quantité" takes digits only (the credit sale's
+        // takes any text and refuses what is not a whole number above 0).
+        bool editDigitsOnly = true;
+        // After a quantity edit, "Quantité modifiée" is shown once the reload is
+        // done (the credit sale shows it at once, the reload running behind it).
+        bool toastEditAfterReload = true;
+    };
+
     explicit SaleCartCard(QWidget *parent = nullptr);
+    SaleCartCard(const Options &options, QWidget *parent = nullptr);
 
     const QList<CartLine> &lines() const { return m_lines; }
+    // The lines shown, as the receipt prints them.
+    QList<SaleReceiptLine> receiptLines() const;
     double totalGeneral() const { return ::totalGeneral(m_lines); }
 
     // GET paniers. True when the reply replaced the lines. Shows nothing; a reply
@@ -79,6 +101,7 @@ private:
     void setLines(QList<CartLine> lines);
     void fillTable();
 
+    Options m_options;
     QList<CartLine> m_lines;
     quint64 m_loadsSent = 0;
     QTableWidget *m_table = nullptr;

@@ -1,0 +1,529 @@
+#include "screens/admin/ventes/journal_vente.h"
+
+#include "core/api_error.h"
+#include "core/format.h"
+#include "core/http.h"
+#include "core/infoetablissement.h"
+#include "core/widgets/documents_save.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/badge_delegate.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "services/api_ventes.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int kRowHeight = 50;
+const QColor kDeepRed{0xB7, 0x1C, 0x1C};
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// `_buildFooterItem`: a small grey caption over a 17-point value.
+QWidget *footerItem(const QString &caption, const QColor &colour, bool bold, QLabel **value, const QString &name)
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    col->addWidget(Kit::plainLabel(caption, Theme::font(12, QFont::Medium), Theme::textGrey, box), 0, Qt::AlignHCenter);
+    *value = Kit::plainLabel(QString(), Theme::font(17, bold ? QFont::Bold : QFont::DemiBold), colour, box);
+    (*value)->setObjectName(name);
+    col->addWidget(*value, 0, Qt::AlignHCenter);
+    return box;
+}
+
+QPushButton *filterButton(const QString &label, const QString &style, const Kit::IconRef &icon, const QString &name)
+{
+    auto *b = new QPushButton(label);
+    b->setObjectName(name);
+    b->setIcon(icon.icon(Qt::white, 18));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedHeight(46);
+    b->setFont(Theme::font(14, QFont::DemiBold));
+    b->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; border-radius: 10px; background: %1; }"
+                                    "QPushButton:disabled { background: %2; }")
+                         .arg(style, Theme::rgba(Theme::grey300)));
+    return b;
+}
+
+QPixmap spinnerFrame(qreal angle)
+{
+    QPixmap pm(40, 40);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Qt::white, 2.2);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.drawArc(QRectF(3, 3, 14, 14), int(-angle * 16), 270 * 16);
+    return pm;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ records
+
+QString JournalLine::designation() const
+{
+    return Format::text(record.value(QStringLiteral("designation")));
+}
+double JournalLine::prixPublic() const
+{
+    return Format::readAmount(record.value(QStringLiteral("prix_public")));
+}
+double JournalLine::quantite() const
+{
+    return Format::readAmount(record.value(QStringLiteral("quantite")));
+}
+
+JournalReply JournalReply::read(const QJsonObject &reply)
+{
+    JournalReply out;
+    const QJsonValue ventes = reply.value(QStringLiteral("ventes"));
+    if (!ventes.isUndefined() && !ventes.isNull()) {
+        for (const QJsonValue &v : Http::requireArray(ventes))
+            out.ventes.append(JournalLine{v.toObject()});
+    }
+    out.remise = Format::readAmount(reply.value(QStringLiteral("remise")));
+    return out;
+}
+
+double JournalReply::total() const
+{
+    double total = 0;
+    for (const JournalLine &l : ventes)
+        total += l.montant();
+    return total;
+}
+
+// ------------------------------------------------------------------ the page
+
+QString JournalVentePage::confirmText()
+{
+    return QStringLiteral("Cette opération va clôturer les ventes de la journée, envoyer automatiquement le "
+                          "récapitulatif par SMS ainsi que par e-mail.\n\nCette action est irréversible.");
+}
+
+JournalVentePage::JournalVentePage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("journalVentePage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(0);
+
+    auto *pill = new QFrame;
+    pill->setObjectName(QStringLiteral("netPill"));
+    pill->setStyleSheet(QStringLiteral("QFrame#netPill { background: rgba(255, 255, 255, 46); border-radius: 18px; }"));
+    auto *pillRow = new QHBoxLayout(pill);
+    pillRow->setContentsMargins(14, 8, 16, 8);
+    pillRow->setSpacing(8);
+    auto *pillIcon = new QLabel(pill);
+    pillIcon->setPixmap(Kit::kitPixmap(Kit::KitIcon::Payment, Qt::white, 18));
+    pillRow->addWidget(pillIcon);
+    m_netPill = Kit::plainLabel(QString(), Theme::font(15, QFont::Bold), Qt::white, pill);
+    m_netPill->setObjectName(QStringLiteral("netPillLabel"));
+    pillRow->addWidget(m_netPill);
+    col->addWidget(
+        Kit::_cardBread(Kit::breadTitle(Kit::KitIcon::Book, QStringLiteral("Journal de vente"), QString(), pill),
+                        Kit::BreadVariant::C));
+    col->addSpacing(10);
+
+    auto *body = new QWidget;
+    auto *bodyCol = new QVBoxLayout(body);
+    bodyCol->setContentsMargins(0, 0, 0, 0);
+    bodyCol->setSpacing(16);
+    bodyCol->addWidget(buildFilterRow());
+    bodyCol->addWidget(Kit::_card(buildTableArea(), Kit::CardVariant::E));
+    col->addWidget(Kit::_card(body, Kit::CardVariant::A));
+    col->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    m_spin = new QVariantAnimation(this);
+    m_spin->setStartValue(0.0);
+    m_spin->setEndValue(360.0);
+    m_spin->setDuration(900);
+    m_spin->setLoopCount(-1);
+    connect(m_spin, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { m_cloturer->setIcon(QIcon(spinnerFrame(v.toReal()))); });
+
+    UserManager::instance().loadUser();
+    m_debut->setText(today());
+    m_fin->setText(today());
+    showLines();
+    loadJournals();
+}
+
+QWidget *JournalVentePage::buildFilterRow()
+{
+    m_filters = new QWidget;
+    m_filters->setObjectName(QStringLiteral("journalFilters"));
+    auto dateField = [this](const QString &name, const QString &hint) {
+        auto *field = new QLineEdit(m_filters);
+        field->setObjectName(name);
+        Kit::_inputDecoration(field, Kit::InputLook::JournalDate, hint);
+        field->setReadOnly(true);
+        field->setMinimumHeight(46);
+        Kit::openDatePickerOnClick(field, Kit::DateTheme::Green, [this](const QString &) { loadJournals(); });
+        return field;
+    };
+    m_debut = dateField(QStringLiteral("dateDebutEdit"), QStringLiteral("De"));
+    m_fin = dateField(QStringLiteral("dateFinEdit"), QStringLiteral("Au"));
+    m_cloturer = filterButton(QStringLiteral("Clôturer"),
+                              QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2)")
+                                  .arg(Theme::rgba(Theme::brand), Theme::rgba(Theme::darkGreen)),
+                              Kit::KitIcon::ClockLock, QStringLiteral("cloturerButton"));
+    connect(m_cloturer, &QPushButton::clicked, this, &JournalVentePage::_confirmRetrait);
+    m_telecharger = filterButton(QStringLiteral("Telecharger"), Theme::rgba(Theme::blue), Kit::KitIcon::Print,
+                                 QStringLiteral("telechargerButton"));
+    connect(m_telecharger, &QPushButton::clicked, this, [this] { _downloadJournalPdf(); });
+    // The buttons carry an invisible label so that they line up with the dates.
+    m_filterCells = {Kit::_labeledField(m_debut, QStringLiteral("Date de début")),
+                     Kit::_labeledField(m_fin, QStringLiteral("Date de fin")),
+                     Kit::_labeledField(m_cloturer, QStringLiteral("\u200B")),
+                     Kit::_labeledField(m_telecharger, QStringLiteral("\u200B"))};
+    auto *grid = new QGridLayout(m_filters);
+    m_filters->installEventFilter(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(16);
+    layoutFilters();
+    return m_filters;
+}
+
+void JournalVentePage::layoutFilters()
+{
+    auto *grid = static_cast<QGridLayout *>(m_filters->layout());
+    const int width = m_filters->width() > 0 ? m_filters->width() : 1000;
+    const bool narrow = width < 900;
+    if (m_narrow && *m_narrow == narrow)
+        return;
+    m_narrow = narrow;
+    for (QWidget *cell : m_filterCells)
+        grid->removeWidget(cell);
+    for (int i = 0; i < m_filterCells.size(); ++i) {
+        QWidget *cell = m_filterCells.at(i);
+        if (narrow) {
+            // Two a line: the cells follow the row's width without holding it open.
+            cell->setMinimumWidth(0);
+            cell->setMaximumWidth(QWIDGETSIZE_MAX);
+        } else {
+            cell->setFixedWidth(i < 2 ? 170 : 160);
+        }
+        grid->addWidget(cell, narrow ? i / 2 : 0, narrow ? i % 2 : i,
+                        narrow ? Qt::Alignment(Qt::AlignBottom) : Qt::AlignLeft | Qt::AlignBottom);
+    }
+    for (int c = 0; c < 5; ++c)
+        grid->setColumnStretch(c, narrow ? (c < 2 ? 1 : 0) : (c == 4 ? 1 : 0));
+}
+
+void JournalVentePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutFilters();
+}
+
+bool JournalVentePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_filters && event->type() == QEvent::Resize)
+        layoutFilters();
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget *JournalVentePage::buildTableArea()
+{
+    m_area = new QStackedWidget;
+    m_area->setObjectName(QStringLiteral("journalArea"));
+    m_skeleton = Kit::_tableSkeletonLoader(52, 8);
+    m_skeleton->setObjectName(QStringLiteral("journalSkeleton"));
+    m_area->addWidget(m_skeleton);
+    m_empty = Kit::_buildEmptyState(Kit::KitIcon::Receipt, Theme::textGrey, QStringLiteral("Aucune facture trouvée"),
+                                    QStringLiteral("Ajustez la période ou le terme de recherche"));
+    m_empty->setObjectName(QStringLiteral("journalEmptyState"));
+    m_area->addWidget(m_empty);
+
+    m_tableBox = new QWidget;
+    auto *col = new QVBoxLayout(m_tableBox);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(14);
+    m_table = new QTableWidget(0, 5, m_tableBox);
+    m_table->setObjectName(QStringLiteral("journalTable"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("DÉSIGNATION"),
+                                        QStringLiteral("PRIX PUBLIC"), QStringLiteral("QTE"),
+                                        QStringLiteral("MONTANT TOTAL")});
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setShowGrid(false);
+    m_table->setWordWrap(false);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setItemDelegateForColumn(3, new Kit::BadgeDelegate(m_table));
+    QHeaderView *head = m_table->horizontalHeader();
+    head->setHighlightSections(false);
+    head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    head->setFixedHeight(44);
+    head->setMinimumSectionSize(70);
+    for (int c = 0; c < 5; ++c)
+        head->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    m_table->setStyleSheet(
+        QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 10px; background: white; }"
+                       "QHeaderView::section { background: %2; color: %3; border: none; padding: 0 12px;"
+                       " font-weight: 700; font-size: 12px; }"
+                       "QTableWidget::item { padding: 0 12px; border-bottom: 1px solid %1; }")
+            .arg(Theme::rgba(Theme::grey200), Theme::rgba(Theme::grey100), Theme::rgba(Theme::textGrey)));
+    col->addWidget(m_table);
+
+    auto *footer = new QFrame(m_tableBox);
+    footer->setObjectName(QStringLiteral("journalFooter"));
+    footer->setStyleSheet(QStringLiteral("QFrame#journalFooter { background: %1; border-radius: 12px; }")
+                              .arg(Theme::rgba(Theme::grey100)));
+    auto *items = new QHBoxLayout(footer);
+    items->setContentsMargins(18, 14, 18, 14);
+    items->addWidget(footerItem(QStringLiteral("Montant Total"), Theme::textDark, false, &m_totalLabel,
+                                QStringLiteral("montantTotalLabel")));
+    items->addStretch(1);
+    items->addWidget(
+        footerItem(QStringLiteral("Remise"), Theme::danger, false, &m_remiseLabel, QStringLiteral("remiseLabel")));
+    items->addStretch(1);
+    items->addWidget(footerItem(QStringLiteral("Montant Net"), Theme::darkGreen, true, &m_netLabel,
+                                QStringLiteral("montantNetLabel")));
+    col->addWidget(footer);
+
+    // The reply carries no paging: always page 1 of 1, both arrows inert.
+    auto *pager = new QHBoxLayout;
+    pager->addStretch(1);
+    m_pageLabel =
+        Kit::plainLabel(QStringLiteral("Page 1 sur 1"), Theme::font(13, QFont::Medium), Theme::textGrey, m_tableBox);
+    m_pageLabel->setObjectName(QStringLiteral("pagerLabel"));
+    pager->addWidget(m_pageLabel);
+    pager->addSpacing(10);
+    pager->addWidget(Kit::_pageNavButton(false, Kit::KitIcon::ChevronLeft, nullptr, 18, m_tableBox));
+    pager->addSpacing(6);
+    pager->addWidget(Kit::_pageNavButton(false, Kit::KitIcon::ChevronRight, nullptr, 18, m_tableBox));
+    col->addLayout(pager);
+    m_area->addWidget(m_tableBox);
+    return m_area;
+}
+
+double JournalVentePage::_calculateTotal() const
+{
+    double total = 0;
+    if (m_lines)
+        for (const JournalLine &l : *m_lines)
+            total += l.montant();
+    return total;
+}
+
+double JournalVentePage::_calculateNet()
+{
+    m_net = _calculateTotal() - m_remise;
+    return m_net;
+}
+
+bool JournalVentePage::periodShownIsLoaded() const
+{
+    return m_loadedPeriod && m_loadedPeriod->first == m_debut->text() && m_loadedPeriod->second == m_fin->text();
+}
+
+void JournalVentePage::showLines()
+{
+    const double total = _calculateTotal();
+    const double net = _calculateNet();
+    m_netPill->setText(Kit::_formatNumber(net) + QStringLiteral(" GNF"));
+    m_netPill->setMinimumWidth(m_netPill->sizeHint().width() + 8);
+    m_netPill->parentWidget()->adjustSize();
+    m_telecharger->setEnabled(periodShownIsLoaded());
+    QWidget *current = m_loading ? m_skeleton : (!m_lines || m_lines->isEmpty()) ? m_empty : m_tableBox;
+    if (current == m_tableBox) {
+        const QList<JournalLine> &lines = *m_lines;
+        m_table->clearContents();
+        m_table->setRowCount(int(lines.size()));
+        for (int r = 0; r < lines.size(); ++r) {
+            const JournalLine &line = lines.at(r);
+            const bool red = line.isNegative();
+            const QColor background = Kit::_rowColor(r, Kit::RowTint::Fafbfc);
+            const QColor ink = red ? kDeepRed : Theme::textDark;
+            auto cell = [&](int column, const QString &text, const QFont &font) {
+                auto *item = new QTableWidgetItem(text);
+                item->setFont(font);
+                item->setForeground(ink);
+                item->setBackground(background);
+                m_table->setItem(r, column, item);
+                return item;
+            };
+            cell(0, QString::number(r + 1), Theme::font(13));
+            cell(1, line.designation(), Theme::font(13.5, QFont::Medium));
+            cell(2, Kit::_formatNumber(line.prixPublic()), Theme::font(13.5));
+            QTableWidgetItem *qte = cell(3, Kit::_formatNumber(line.quantite()), Theme::font(12.5, QFont::Bold));
+            if (red) {
+                qte->setData(Kit::BadgeDelegate::TextColourRole, QColor(Theme::danger));
+                QColor fill = Theme::danger;
+                fill.setAlphaF(0.10);
+                qte->setData(Kit::BadgeDelegate::FillColourRole, fill);
+            }
+            cell(4, Kit::_formatNumber(line.montant()), Theme::font(13.5, QFont::Bold));
+        }
+        m_table->setFixedHeight(m_table->horizontalHeader()->height() + int(lines.size()) * kRowHeight + 4);
+    }
+    m_totalLabel->setText(Kit::_formatNumber(total));
+    m_remiseLabel->setText(Kit::_formatNumber(m_remise));
+    m_netLabel->setText(Kit::_formatNumber(net));
+    m_area->setCurrentWidget(current);
+    if (current->layout())
+        current->layout()->invalidate();
+    m_area->setFixedHeight(current->sizeHint().height());
+}
+
+QCoro::Task<> JournalVentePage::loadJournals()
+{
+    QPointer<JournalVentePage> self(this);
+    const std::pair<QString, QString> period{m_debut->text(), m_fin->text()};
+    const quint64 serial = ++m_loadsSent;
+    m_loading = true;
+    showLines();
+    std::optional<JournalReply> reply;
+    try {
+        const QJsonObject object =
+            co_await ApiVenteService(this).journalVente(period.first, period.second, 1, QString());
+        reply = JournalReply::read(object);
+    } catch (const std::exception &) {
+        reply.reset();
+    }
+    // A later load was sent: its reply is the one that counts.
+    if (!self || serial != m_loadsSent)
+        co_return;
+    m_loading = false;
+    if (reply) {
+        m_lines = reply->ventes;
+        m_remise = reply->remise;
+        m_loadedPeriod = period;
+    } else if (!m_loadedPeriod || *m_loadedPeriod != period) {
+        // The lines of another period must not stand under these dates.
+        m_lines.reset();
+        m_remise = 0;
+        m_loadedPeriod.reset();
+    }
+    showLines();
+}
+
+void JournalVentePage::setClosing(bool closing)
+{
+    m_closing = closing;
+    m_cloturer->setEnabled(!closing);
+    if (closing) {
+        m_cloturer->setText(QString());
+        m_spin->start();
+    } else {
+        m_spin->stop();
+        m_cloturer->setText(QStringLiteral("Clôturer"));
+        m_cloturer->setIcon(Kit::IconRef(Kit::KitIcon::ClockLock).icon(Qt::white, 18));
+    }
+}
+
+void JournalVentePage::_confirmRetrait()
+{
+    if (m_closing)
+        return;
+    Kit::ConfirmOptions options;
+    options.question = QStringLiteral("Clôture des ventes");
+    options.detail = confirmText();
+    options.icon = Kit::KitIcon::ClockLock;
+    options.colour = Theme::brand;
+    options.confirmLabel = QStringLiteral("Clôturer");
+    QPointer<JournalVentePage> self(this);
+    Kit::_confirmDelete(this, options, [self] {
+        if (self)
+            self->cloturer();
+    });
+}
+
+QCoro::Task<> JournalVentePage::cloturer()
+{
+    if (m_closing)
+        co_return;
+    QPointer<JournalVentePage> self(this);
+    setClosing(true);
+    QString message;
+    QString failure;
+    try {
+        message = co_await ApiVenteService(this).cloturerVente();
+    } catch (const ApiError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
+    }
+    if (!self)
+        co_return;
+    if (failure.isNull()) {
+        qDebug().noquote() << QStringLiteral("MESSAGE API : ") + message;
+        showAppToast(QStringLiteral("Vente clôturée avec succès"), true);
+        loadJournals();
+    } else {
+        qDebug().noquote() << failure;
+        showSnackBar(this, failure, true);
+    }
+    setClosing(false);
+}
+
+QCoro::Task<> JournalVentePage::_downloadJournalPdf()
+{
+    if (!m_lines || m_lines->isEmpty()) {
+        showAppToast(QStringLiteral("Aucune vente à exporter"), false);
+        co_return;
+    }
+    QPointer<JournalVentePage> self(this);
+    QJsonArray lines;
+    for (const JournalLine &l : *m_lines)
+        lines.append(l.record);
+    const double total = _calculateTotal();
+    const double net = _calculateNet();
+    const UserManager &user = UserManager::instance();
+    std::optional<bool> saved;
+    try {
+        // The save dialog is modal and runs its own loop: the page may be gone after it.
+        saved = JournalVentePdf::generate(user.adresse(), m_debut->text(), m_fin->text(), user.nom(),
+                                          user.telephone(), lines, net, m_remise, total);
+    } catch (const std::exception &) {
+        saved.reset();
+    }
+    if (!self)
+        co_return;
+    if (!saved)
+        showAppToast(QStringLiteral("Erreur lors de la génération du PDF"), false);
+    else if (*saved)
+        showAppToast(QStringLiteral("PDF téléchargé avec succès"), true);
+}

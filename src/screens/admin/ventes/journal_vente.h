@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QVariantAnimation;
+
+namespace Kit {
+class Pagination;
+}
+
+// One sold line of the journal: `designation`, `prix_public`, `quantite` (below 0
+// for a return). A missing or unreadable price or quantity counts 0.
+struct JournalLine
+{
+    QJsonObject record;
+
+    QString designation() const;
+    double prixPublic() const;
+    double quantite() const;
+    double montant() const { return quantite() * prixPublic(); }
+    bool isNegative() const { return quantite() < 0; }
+};
+
+// The reply of `ventes-historic`: its lines and the period's discount.
+struct JournalReply
+{
+    QList<JournalLine> ventes;
+    double remise = 0;
+
+    // Throws ApiError (type) when `ventes` is present and not an array.
+    static JournalReply read(const QJsonObject &reply);
+    double total() const;
+};
+
+// "Journal de vente": the sold lines of a period with its totals, the closing of
+// the day and the journal saved as PDF.
+class JournalVentePage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit JournalVentePage(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    bool isClosing() const { return m_closing; }
+    // None until a load succeeded (or after a failed load of another period).
+    const std::optional<QList<JournalLine>> &lines() const { return m_lines; }
+    double remise() const { return m_remise; }
+
+    QCoro::Task<> loadJournals();
+    double _calculateTotal() const;
+    double _calculateNet();
+    void _confirmRetrait();
+    QCoro::Task<> _downloadJournalPdf();
+
+    static QString confirmText();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildFilterRow();
+    QWidget *buildTableArea();
+    QCoro::Task<> cloturer();
+    void showLines();
+    void setClosing(bool closing);
+    void layoutFilters();
+    bool periodShownIsLoaded() const;
+
+    std::optional<QList<JournalLine>> m_lines;
+    double m_remise = 0;
+    double m_net = 0;
+    bool m_loading = true;
+    bool m_closing = false;
+    quint64 m_loadsSent = 0;
+    // The period whose lines are shown, once a load of it succeeded.
+    std::optional<std::pair<QString, QString>> m_loadedPeriod;
+
+    QLabel *m_netPill = nullptr;
+    QWidget *m_filters = nullptr;
+    QList<QWidget *> m_filterCells;
+    std::optional<bool> m_narrow;
+    QLineEdit *m_debut = nullptr;
+    QLineEdit *m_fin = nullptr;
+    QPushButton *m_cloturer = nullptr;
+    QPushButton *m_telecharger = nullptr;
+    QVariantAnimation *m_spin = nullptr;
+    QStackedWidget *m_area = nullptr;
+    QWidget *m_skeleton = nullptr;
+    QWidget *m_empty = nullptr;
+    QWidget *m_tableBox = nullptr;
+    QTableWidget *m_table = nullptr;
+    QLabel *m_totalLabel = nullptr;
+    QLabel *m_remiseLabel = nullptr;
+    QLabel *m_netLabel = nullptr;
+    QLabel *m_pageLabel = nullptr;
+};

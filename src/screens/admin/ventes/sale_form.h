@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/widgets/kit/page_kit.h"
+
+#include <QString>
+
+class QPushButton;
+class QTimer;
+class QObject;
+class QWidget;
+
+// Pieces the two sale forms (till and credit sale) share.
+namespace SaleForm {
+
+// A card's header row: the green icon (22) and the title (15, bold).
+QWidget *cardHeader(const Kit::IconRef &icon, const QString &title);
+// The green "Ajouter" button with its plus icon, `height` high.
+QPushButton *ajouterButton(int height, QWidget *parent);
+// "Valider la vente": 48 high, green gradient, check icon.
+QPushButton *validerButton(QWidget *parent);
+// A single-shot timer owned by `parent`, so that nothing fires once it is gone.
+QTimer *singleShotTimer(QObject *parent, int ms);
+// A field's amount as the sale requests send it: read leniently, truncated
+// toward zero.
+qint64 truncatedAmount(const QString &text);
+
+} // namespace SaleForm

@@ -1,0 +1,594 @@
+#include "screens/admin/ventes/vente_credit.h"
+
+#include "core/api_error.h"
+#include "core/format.h"
+#include "core/query.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "screens/admin/ventes/print_box.h"
+#include "screens/admin/ventes/sale_cart.h"
+#include "screens/admin/ventes/sale_form.h"
+#include "services/receipt_printing.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDebug>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kProductsPath = QStringLiteral("produits-ventes-02");
+
+// The products of a `produits-ventes-02` reply: its `produits`, or the reply itself
+// when it is a bare array. Throws ApiError on another shape.
+QList<QJsonObject> productsOf(const ApiReply &reply)
+{
+    return ProductSearchReply::read(Http::decodeJson(reply), true).produits;
+}
+
+QList<Kit::AutocompleteField::Option> productOptions(const QList<QJsonObject> &produits)
+{
+    QList<Kit::AutocompleteField::Option> out;
+    out.reserve(produits.size());
+    for (const QJsonObject &p : produits)
+        out.append(Kit::AutocompleteField::Option{Product::optionText(p), QVariant(p)});
+    return out;
+}
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QLineEdit *dateField(const QString &objectName, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    Kit::_dateInputDecoration(field);
+    field->setMinimumHeight(42);
+    Kit::openDatePickerOnClick(field, Kit::DateTheme::Green);
+    return field;
+}
+
+} // namespace
+
+VenteCreditPage::VenteCreditPage(QWidget *parent)
+    : QWidget(parent)
+    , m_saleType(SaleType::defaultKey())
+{
+    setObjectName(QStringLiteral("venteCreditPage"));
+    m_searchTimer = SaleForm::singleShotTimer(this, kSearchDelayMs);
+    m_quantiteFocusTimer = SaleForm::singleShotTimer(this, kFocusDelayMs);
+    m_searchFocusTimer = SaleForm::singleShotTimer(this, kFocusDelayMs);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+
+    auto *placeholder = new QWidget;
+    auto *placeholderColumn = new QVBoxLayout(placeholder);
+    placeholderColumn->setContentsMargins(24, 24, 24, 24);
+    auto *shimmer = new Shimmer(Theme::grey300, Theme::grey100);
+    shimmer->setObjectName(QStringLiteral("loadingShimmer"));
+    shimmer->addBar(60, 14, 16);
+    shimmer->addBar(120, 14, 16);
+    shimmer->addBar(250, 14, 0);
+    placeholderColumn->addWidget(shimmer);
+    placeholderColumn->addStretch(1);
+    m_stack->addWidget(placeholder);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(buildContent());
+    m_stack->addWidget(scroll);
+    m_stack->setCurrentIndex(0);
+
+    connect(m_searchTimer, &QTimer::timeout, this,
+            [this] { _rechercherProduits(m_searchSequence, m_search->text().trimmed()); });
+    connect(m_quantiteFocusTimer, &QTimer::timeout, this, [this] {
+        m_quantite->setFocus(Qt::OtherFocusReason);
+        m_quantite->selectAll();
+    });
+    connect(m_searchFocusTimer, &QTimer::timeout, this, [this] { m_search->setFocus(Qt::OtherFocusReason); });
+    connect(m_search, &Kit::AutocompleteField::userEdited, this, &VenteCreditPage::_onRechercheProduit);
+    connect(m_search, &Kit::AutocompleteField::picked, this,
+            [this](const QString &, const QVariant &record) { _selectionnerProduit(record.toJsonObject()); });
+    // The product added is the one the field names: once its text changes the pick is gone.
+    connect(m_search, &Kit::AutocompleteField::pickDropped, this, [this] { m_selectedProduct.reset(); });
+    connect(m_client, &Kit::AutocompleteField::picked, this,
+            [this](const QString &, const QVariant &record) { _selectionnerClient(record.toJsonObject()); });
+    // Likewise the client sold to is the one the field names.
+    connect(m_client, &Kit::AutocompleteField::pickDropped, this, [this] { m_selectedClient.reset(); });
+    connect(m_cart, &SaleCartCard::cartLoaded, this, &VenteCreditPage::_calculerMontantNet);
+
+    // Page start: the four loads side by side, each filling its own part.
+    _chargerProduits();
+    fetchPaymentModes();
+    m_cart->_chargerPanier();
+    fetchClients();
+    m_remise->setText(QStringLiteral("0"));
+    _calculerMontantNet();
+    m_date->setText(today());
+}
+
+VenteCreditPage::~VenteCreditPage() = default;
+
+void VenteCreditPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The page is taller than most windows: its wrapped texts keep their height
+    // and the page scrolls, instead of the scroll area squeezing them.
+    if (QLayout *layout = m_content->layout(); layout && layout->hasHeightForWidth())
+        m_content->setMinimumHeight(layout->totalHeightForWidth(width() - 20));
+    else
+        m_content->setMinimumHeight(m_content->sizeHint().height());
+}
+
+QString VenteCreditPage::clientText(const QJsonObject &client)
+{
+    return Format::text(client.value(QStringLiteral("prenom"))) + QLatin1Char(' ') +
+           Format::text(client.value(QStringLiteral("nom")));
+}
+
+QWidget *VenteCreditPage::buildContent()
+{
+    auto *content = new QWidget;
+    m_content = content;
+    content->setObjectName(QStringLiteral("pageContent"));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(0);
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(Kit::KitIcon::Payment, QStringLiteral("Ventes à Crédits")),
+                                   Kit::BreadVariant::C));
+    col->addSpacing(10);
+    col->addWidget(buildProductCard());
+    SaleCartCard::Options cart;
+    cart.editDigitsOnly = false;
+    cart.toastEditAfterReload = false;
+    m_cart = new SaleCartCard(cart, content);
+    col->addWidget(m_cart);
+    col->addWidget(buildValidationCard());
+    col->addStretch(1);
+    return content;
+}
+
+QWidget *VenteCreditPage::buildProductCard()
+{
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(SaleForm::cardHeader(Kit::KitIcon::Search, QStringLiteral("Ajouter un produit")));
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+
+    m_search = new Kit::AutocompleteField(body);
+    m_search->setObjectName(QStringLiteral("searchEdit"));
+    m_search->setPlaceholderText(QStringLiteral("Rechercher un produit..."));
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    Kit::_inputDecoration(m_search, Kit::InputLook::Sales);
+    m_search->setMinimumHeight(42);
+    m_search->setPopupWidth(350);
+    m_search->setPopupMaxHeight(300);
+    m_search->setRowHeight(56);
+    m_search->setRowPainter(Kit::AutocompleteField::productRowPainter());
+    row->addWidget(Kit::_labeledField(m_search, QStringLiteral("Choisir un produit")), 3, Qt::AlignBottom);
+
+    m_quantite = new QLineEdit(body);
+    m_quantite->setObjectName(QStringLiteral("quantiteEdit"));
+    Kit::InputFieldOptions qte;
+    qte.isInteger = true;
+    qte.onFieldSubmitted = [this] { _ajouterAuPanier(); };
+    row->addWidget(Kit::_inputField(m_quantite, QStringLiteral("Qté"), qte), 1, Qt::AlignBottom);
+
+    m_rayon = new QLineEdit(body);
+    m_rayon->setObjectName(QStringLiteral("rayonEdit"));
+    Kit::InputFieldOptions rayon;
+    rayon.readOnly = true;
+    row->addWidget(Kit::_inputField(m_rayon, QStringLiteral("Rayons"), rayon), 1, Qt::AlignBottom);
+
+    m_ajouter = SaleForm::ajouterButton(48, body);
+    connect(m_ajouter, &QPushButton::clicked, this, [this] { _ajouterAuPanier(); });
+    row->addWidget(m_ajouter, 0, Qt::AlignBottom);
+    col->addLayout(row);
+    return Kit::_card(body, Kit::CardVariant::A);
+}
+
+QWidget *VenteCreditPage::buildValidationCard()
+{
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(SaleForm::cardHeader(Kit::KitIcon::CheckCircle, QStringLiteral("Validation de la vente")));
+
+    auto *first = new QGridLayout;
+    first->setHorizontalSpacing(10);
+    first->setVerticalSpacing(16);
+
+    m_client = new Kit::AutocompleteField(body);
+    m_client->setObjectName(QStringLiteral("clientEdit"));
+    m_client->setPlaceholderText(QStringLiteral("Rechercher un client..."));
+    m_client->setClearButtonEnabled(true);
+    m_client->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    Kit::_inputDecoration(m_client, Kit::InputLook::Sales);
+    m_client->setMinimumHeight(42);
+    m_client->setPopupWidth(350);
+    m_client->setPopupMaxHeight(300);
+    m_client->setRowHeight(54);
+    m_client->setRowPainter(Kit::AutocompleteField::personRowPainter());
+    m_client->setSource({});
+    first->addWidget(Kit::_labeledField(m_client, QStringLiteral("Choisir un client")), 0, 0, Qt::AlignTop);
+
+    m_type = Kit::_buildDropdown(QStringLiteral("Choisir le type"), Kit::saleTypeEntries(), m_saleType,
+                                 [this](const QVariant &v) { m_saleType = v.toString(); });
+    m_type->setObjectName(QStringLiteral("typeDropdown"));
+    first->addWidget(m_type, 0, 1, Qt::AlignTop);
+
+    m_remise = new QLineEdit(body);
+    m_remise->setObjectName(QStringLiteral("remiseEdit"));
+    Kit::InputFieldOptions remise;
+    remise.isInteger = true;
+    remise.onChanged = [this](const QString &) { _calculerMontantNet(); };
+    first->addWidget(Kit::_inputField(m_remise, QStringLiteral("Remise"), remise), 0, 2, Qt::AlignTop);
+
+    m_net = new QLineEdit(body);
+    m_net->setObjectName(QStringLiteral("netEdit"));
+    Kit::InputFieldOptions readOnly;
+    readOnly.readOnly = true;
+    first->addWidget(Kit::_inputField(m_net, QStringLiteral("Montant Net à payer"), readOnly), 0, 3, Qt::AlignTop);
+
+    m_recu = new QLineEdit(body);
+    m_recu->setObjectName(QStringLiteral("recuEdit"));
+    Kit::InputFieldOptions recu;
+    recu.isInteger = true;
+    recu.onChanged = [this](const QString &) { _calculerMontantRestant(); };
+    first->addWidget(Kit::_inputField(m_recu, QStringLiteral("Montant Réçu"), recu), 1, 0, Qt::AlignTop);
+
+    m_restant = new QLineEdit(body);
+    m_restant->setObjectName(QStringLiteral("restantEdit"));
+    first->addWidget(Kit::_inputField(m_restant, QStringLiteral("Montant Restant"), readOnly), 1, 1, Qt::AlignTop);
+
+    m_date = dateField(QStringLiteral("dateEdit"), body);
+    first->addWidget(Kit::_labeledField(m_date, QStringLiteral("Date de vente")), 1, 2, Qt::AlignTop);
+    m_dateRemboursement = dateField(QStringLiteral("dateRemboursementEdit"), body);
+    first->addWidget(Kit::_labeledField(m_dateRemboursement, QStringLiteral("Date de remboursement")), 1, 3,
+                     Qt::AlignTop);
+    for (int c = 0; c < 4; ++c)
+        first->setColumnStretch(c, 1);
+    col->addLayout(first);
+
+    col->addSpacing(16);
+    auto *divider = new QFrame(body);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::rgba(Theme::grey200)));
+    col->addWidget(divider);
+    col->addSpacing(16);
+
+    auto *second = new QGridLayout;
+    second->setHorizontalSpacing(10);
+    m_mode = new QComboBox(body);
+    m_mode->setObjectName(QStringLiteral("modeCombo"));
+    Kit::_dropdownDecoration(m_mode);
+    m_mode->setMinimumHeight(42);
+    connect(m_mode, &QComboBox::activated, this, [this](int index) {
+        const QVariant v = m_mode->itemData(index);
+        if (v.isValid())
+            m_modeNumber = v.toInt();
+    });
+    second->addWidget(Kit::_labeledField(m_mode, QStringLiteral("Mode de paiement")), 0, 0, Qt::AlignVCenter);
+    m_valider = SaleForm::validerButton(body);
+    connect(m_valider, &QPushButton::clicked, this, [this] { submitVente(); });
+    second->addWidget(m_valider, 0, 1, Qt::AlignVCenter);
+    m_imprimer = new PrintReceiptBox(body);
+    second->addWidget(m_imprimer, 0, 2, Qt::AlignVCenter);
+    second->addWidget(new QWidget(body), 0, 3);
+    for (int c = 0; c < 4; ++c)
+        second->setColumnStretch(c, 1);
+    col->addLayout(second);
+    return Kit::_card(body, Kit::CardVariant::A);
+}
+
+void VenteCreditPage::finishLoading()
+{
+    m_loading = false;
+    m_stack->setCurrentIndex(1);
+}
+
+void VenteCreditPage::setModeLabels(const QStringList &labels)
+{
+    m_modeLabels = labels;
+    m_mode->clear();
+    for (const Kit::DropdownEntry &e : Kit::_paymentModeItem(PaymentMode::numbered(labels), Kit::ModeItemBy::Number))
+        m_mode->addItem(e.text, e.value);
+    m_mode->setCurrentIndex(m_mode->findData(m_modeNumber));
+}
+
+QCoro::Task<> VenteCreditPage::_chargerProduits()
+{
+    QPointer<VenteCreditPage> self(this);
+    QList<QJsonObject> produits;
+    try {
+        const ApiReply reply =
+            co_await Http::send(ApiRequest::get(kProductsPath, HeaderSet::AcceptToken).withOwner(this));
+        if (!self)
+            co_return;
+        if (reply.status == 200)
+            produits = productsOf(reply);
+    } catch (const ApiError &e) {
+        if (!self)
+            co_return;
+        qDebug().noquote() << QStringLiteral("Erreur recherche produits: ") + e.message();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qDebug().noquote() << QStringLiteral("Erreur recherche produits: ") + QString::fromUtf8(e.what());
+    }
+    m_results = produits;
+    finishLoading();
+}
+
+QCoro::Task<> VenteCreditPage::fetchPaymentModes()
+{
+    QPointer<VenteCreditPage> self(this);
+    QStringList labels;
+    try {
+        const ApiReply reply =
+            co_await Http::send(ApiRequest::get(QStringLiteral("mode-paiements"), HeaderSet::None).withOwner(this));
+        if (!self)
+            co_return;
+        if (reply.status == 200)
+            labels = PaymentMode::labels(Http::requireArray(Http::decodeJson(reply)));
+        else
+            qDebug().noquote() << QStringLiteral("Erreur API modes de paiement: ") + QString::number(reply.status);
+    } catch (const ApiError &e) {
+        if (!self)
+            co_return;
+        qDebug().noquote() << QStringLiteral("Erreur fetch modes de paiement: ") + e.message();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qDebug().noquote() << QStringLiteral("Erreur fetch modes de paiement: ") + QString::fromUtf8(e.what());
+    }
+    setModeLabels(labels);
+}
+
+QCoro::Task<> VenteCreditPage::fetchClients()
+{
+    QPointer<VenteCreditPage> self(this);
+    try {
+        const ApiReply reply =
+            co_await Http::send(ApiRequest::get(QStringLiteral("clients"), HeaderSet::AcceptToken).withOwner(this));
+        if (!self)
+            co_return;
+        if (reply.status != 200) {
+            qDebug().noquote() << reply.status;
+            co_return;
+        }
+        QList<QJsonObject> clients;
+        QList<Kit::AutocompleteField::Option> options;
+        for (const QJsonValue &v : Http::requireArray(Http::decodeJson(reply))) {
+            const QJsonObject client = v.toObject();
+            clients.append(client);
+            options.append(Kit::AutocompleteField::Option{clientText(client), QVariant(client)});
+        }
+        m_clients = clients;
+        m_client->setSource(options);
+    } catch (const std::exception &e) {
+        if (self)
+            qDebug().noquote() << QString::fromUtf8(e.what());
+    }
+}
+
+void VenteCreditPage::viderRecherche()
+{
+    m_searchTimer->stop();
+    // A reply still on its way belongs to a text that is gone.
+    ++m_searchSequence;
+    m_results.clear();
+    m_searching = false;
+    m_search->setSearching(false);
+    m_search->clearOptions();
+    m_selectedProduct.reset();
+    m_search->clearPick();
+}
+
+void VenteCreditPage::_onRechercheProduit(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    m_searchTimer->stop();
+    if (trimmed.size() < kMinSearchLength) {
+        viderRecherche();
+        if (text.isEmpty()) {
+            m_quantite->clear();
+            m_rayon->clear();
+        }
+        return;
+    }
+    m_searching = true;
+    ++m_searchSequence;
+    // Until the reply comes the field offers the products of the last load.
+    m_search->setOptions(productOptions(m_results));
+    m_search->setSearching(true);
+    m_searchTimer->start();
+}
+
+QCoro::Task<> VenteCreditPage::_rechercherProduits(quint64 serial, QString text)
+{
+    QPointer<VenteCreditPage> self(this);
+    QList<QJsonObject> produits;
+    try {
+        const ApiReply reply = co_await Http::send(
+            ApiRequest::get(QueryBuilder().add(QStringLiteral("search"), text).appendTo(kProductsPath),
+                            HeaderSet::AcceptToken)
+                .withOwner(this));
+        if (!self || serial != m_searchSequence)
+            co_return;
+        if (reply.status == 200)
+            produits = productsOf(reply);
+    } catch (const std::exception &e) {
+        if (!self || serial != m_searchSequence)
+            co_return;
+        qDebug().noquote() << QStringLiteral("Erreur recherche produit: ") + QString::fromUtf8(e.what());
+    }
+    applyResults(produits);
+}
+
+void VenteCreditPage::applyResults(QList<QJsonObject> produits)
+{
+    m_results = std::move(produits);
+    m_searching = false;
+    m_search->setSearching(false);
+    m_search->setOptions(productOptions(m_results));
+}
+
+void VenteCreditPage::_selectionnerProduit(const QJsonObject &product)
+{
+    m_selectedProduct = Product::id(product);
+    m_quantite->setText(QStringLiteral("1"));
+    m_rayon->setText(Shelf::ofProduct(product));
+    m_quantiteFocusTimer->start();
+}
+
+void VenteCreditPage::_selectionnerClient(const QJsonObject &client)
+{
+    const QJsonValue id = client.value(QStringLiteral("id"));
+    if (id.isDouble())
+        m_selectedClient = Format::readCount(id);
+    else
+        m_selectedClient.reset();
+}
+
+QCoro::Task<> VenteCreditPage::_ajouterAuPanier()
+{
+    if (m_adding)
+        co_return;
+    QPointer<VenteCreditPage> self(this);
+    m_adding = true;
+    m_ajouter->setEnabled(false);
+    const SaleCartCard::AddResult result = co_await m_cart->_ajouterAuPanier(m_selectedProduct, m_quantite->text());
+    if (!self)
+        co_return;
+    m_adding = false;
+    m_ajouter->setEnabled(true);
+    if (result != SaleCartCard::AddResult::Added)
+        co_return;
+    m_quantite->clear();
+    m_rayon->clear();
+    m_search->clear();
+    viderRecherche();
+    m_searchFocusTimer->start();
+    co_await m_cart->_chargerPanier();
+}
+
+void VenteCreditPage::_calculerMontantNet()
+{
+    const double net = m_cart->totalGeneral() - Format::readAmountText(m_remise->text());
+    const QString text = Format::fixed2(net < 0 ? 0.0 : net);
+    m_net->setText(text);
+    m_recu->setText(text);
+    m_restant->setText(QStringLiteral("0"));
+}
+
+void VenteCreditPage::_calculerMontantRestant()
+{
+    const double due = m_cart->totalGeneral() - Format::readAmountText(m_remise->text());
+    m_net->setText(Format::fixed2(due < 0 ? 0.0 : due));
+    m_restant->setText(Format::fixed2(due - Format::readAmountText(m_recu->text())));
+}
+
+SaleReceipt VenteCreditPage::_genererRecu() const
+{
+    SaleReceipt receipt;
+    receipt.date = m_date->text();
+    receipt.lines = m_cart->receiptLines();
+    receipt.remise = Format::readAmountText(m_remise->text());
+    receipt.net = Format::readAmountText(m_net->text());
+    return receipt;
+}
+
+QCoro::Task<> VenteCreditPage::submitVente()
+{
+    if (m_submitting)
+        co_return;
+    if (const QString refusal = saleRefusal(m_cart->lines(), Format::readAmountText(m_remise->text()));
+        !refusal.isNull()) {
+        showAppToast(refusal, false);
+        co_return;
+    }
+    QPointer<VenteCreditPage> self(this);
+    m_submitting = true;
+    m_valider->setEnabled(false);
+
+    const qint64 remise = SaleForm::truncatedAmount(m_remise->text());
+    JsonWriter body;
+    body.add(QStringLiteral("statuts"), SaleType::statuts(m_saleType))
+        .add(QStringLiteral("remise"), remise)
+        .add(QStringLiteral("montant_total"), SaleForm::truncatedAmount(m_net->text()) + remise)
+        .add(QStringLiteral("montant_recu"), SaleForm::truncatedAmount(m_recu->text()))
+        .add(QStringLiteral("dateFacture"), m_date->text())
+        .add(QStringLiteral("mode_paiement_id"), m_modeNumber)
+        .add(QStringLiteral("date_remboursement"), m_dateRemboursement->text());
+    if (m_selectedClient)
+        body.add(QStringLiteral("fournisseur_id"), *m_selectedClient);
+    else
+        body.addNull(QStringLiteral("fournisseur_id"));
+    body.add(QStringLiteral("montant_restant"), SaleForm::truncatedAmount(m_restant->text()));
+
+    std::optional<ApiReply> reply;
+    try {
+        reply = co_await Http::send(
+            ApiRequest::post(QStringLiteral("ventes-store-credit"), HeaderSet::JsonToken, body).withOwner(this));
+    } catch (const std::exception &) {
+        reply.reset();
+    }
+    if (!self)
+        co_return;
+
+    if (!reply) {
+        showAppToast(QStringLiteral("Probleme du serveur"), false);
+    } else if (reply->status != 200) {
+        qDebug().noquote() << (m_selectedClient ? QString::number(*m_selectedClient) : QStringLiteral("null"));
+        showAppToast(QStringLiteral("Erreur serveur"), false);
+    } else {
+        // The receipt is of the lines still shown, before the reload empties them.
+        if (m_imprimer->isChecked()) {
+            const QString failure = co_await ReceiptPrinting::imprimerRecu(_genererRecu());
+            if (!self)
+                co_return;
+            if (!failure.isNull())
+                showAppToast(failure, false);
+        }
+        QCoro::Task<bool> reload = m_cart->_chargerPanier();
+        m_remise->clear();
+        m_net->clear();
+        showAppToast(QStringLiteral("Vente réussie avec succès"), true);
+        // The button comes back once the emptied cart is shown, so that a second
+        // press cannot send the lines just sold.
+        co_await reload;
+        if (!self)
+            co_return;
+    }
+    m_submitting = false;
+    m_valider->setEnabled(true);
+}

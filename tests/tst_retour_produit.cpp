@@ -1,0 +1,277 @@
+// Product returns against the stand-in server: the returns of a period, a return
+// recorded through the dialog, the form bodies as sent, and a malformed element
+// failing the list.
+#include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/notification.h"
+#include "screens/admin/ventes/retour_produit.h"
+#include "support/fixture.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+QJsonObject returnRecord(int id, const QString &date, int quantite, const QJsonValue &prix)
+{
+    return QJsonObject{{"id", id},
+                       {"produit_id", 5},
+                       {"quantite", quantite},
+                       {"prix_cession", prix},
+                       {"created_at", date + "T09:30:00.000000Z"},
+                       {"produit", QJsonObject{{"designation", "PARACÉTAMOL 500MG COMPRIMÉS"}}},
+                       {"user", QJsonObject{{"nom", "CAMARA"},
+                                            {"prenom", "AÏSSATOU"},
+                                            {"matricule", "MRV-001"},
+                                            {"avatar", QJsonValue::Null}}}};
+}
+
+} // namespace
+
+class TestRetourProduit : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    QPointer<RetourProduitPage> page;
+    QString today = QDate::currentDate().toString("yyyy-MM-dd");
+
+    template <class T> T *child(QObject *in, const QString &name) const
+    {
+        T *w = in->findChild<T *>(name);
+        if (!w)
+            qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+    QTableWidget *table() const { return child<QTableWidget>(page, "retoursTable"); }
+    QWidget *shown() const
+    {
+        return table()->parentWidget() ? static_cast<QStackedWidget *>(table()->parentWidget())->currentWidget()
+                                       : nullptr;
+    }
+    QLabel *chip() const { return child<QLabel>(page, "countChip"); }
+
+    void openPage()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 900);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        page = new RetourProduitPage(window.get());
+        col->addWidget(page);
+        ToastHost::instance().setHost(window.get());
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 1);
+        QTRY_VERIFY(!page->isLoading());
+        QTRY_VERIFY(!page->catalogue().isEmpty());
+    }
+
+    RetourProduitDialog *openDialog()
+    {
+        QTest::mouseClick(child<QPushButton>(page, "retournerButton"), Qt::LeftButton);
+        RetourProduitDialog *dialog = nullptr;
+        [&] { QTRY_VERIFY((dialog = page->findChild<RetourProduitDialog *>())); }();
+        [&] { QTRY_VERIFY(dialog->isVisible()); }();
+        return dialog;
+    }
+
+    void pickProduct(RetourProduitDialog *dialog, const QString &typed)
+    {
+        auto *search = child<Kit::AutocompleteField>(dialog, "produitSearchEdit");
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        search->setFocus();
+        QTRY_VERIFY(search->hasFocus());
+        QTest::keyClicks(search, typed);
+        QVERIFY(search->isOffering());
+        QTest::keyClick(search, Qt::Key_Tab);
+    }
+
+private slots:
+    void initTestCase() { env = std::make_unique<TestEnv>(); }
+
+    void init()
+    {
+        env->reset();
+        env->signIn();
+        env->server().setTable("retours",
+                               QJsonArray{returnRecord(1, today, 3, 1250.0), returnRecord(2, "2026-01-02", 1, "800")});
+    }
+
+    void cleanup()
+    {
+        TestEnv::closeToasts();
+        ToastHost::instance().setHost(nullptr);
+        window.reset();
+    }
+
+    void todaysReturnsOnOpening()
+    {
+        openPage();
+        const RecordedRequest sent = env->server().requestsTo("POST", "ventes-retourner").first();
+        QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(sent.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(sent.body, QStringLiteral("date_debut=%1&date_fin=%1").arg(today).toUtf8());
+        const RecordedRequest catalogue = env->server().requestsTo("GET", "produits").first();
+        QCOMPARE(catalogue.header("Authorization"), "Bearer " + env->token().toUtf8());
+        QVERIFY(env->server().table("produits").size() == page->catalogue().size());
+
+        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(table()->item(0, 2)->text(), today);
+        QCOMPARE(table()->item(0, 3)->text(), QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS"));
+        QCOMPARE(table()->item(0, 4)->text(), QStringLiteral("3"));
+        QCOMPARE(table()->item(0, 5)->text(), QStringLiteral("1250"));
+        QCOMPARE(table()->item(0, 6)->text(), QStringLiteral("3750"));
+        const QStringList gerant = [this] {
+            QStringList out;
+            for (QLabel *l : table()->cellWidget(0, 1)->findChildren<QLabel *>())
+                out << l->text();
+            return out;
+        }();
+        QVERIFY(gerant.contains("CAMARA") && gerant.contains("MRV-001"));
+        QVERIFY(chip()->isVisible());
+        QCOMPARE(chip()->text(), QStringLiteral("1 retour(s)"));
+        window->grab().save(TestEnv::pagePath(QStringLiteral("RetourProduitPage")));
+    }
+
+    void datesReloadOnlyOnRechercher()
+    {
+        openPage();
+        child<QLineEdit>(page, "dateDebutEdit")->setText("2026-01-01");
+        QCoreApplication::processEvents();
+        QCOMPARE(env->server().countTo("POST", "ventes-retourner"), 1);
+        QTest::mouseClick(child<QPushButton>(page, "rechercherButton"), Qt::LeftButton);
+        QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 2);
+        QTRY_COMPARE(table()->rowCount(), 2);
+        QCOMPARE(env->server().requestsTo("POST", "ventes-retourner").last().form("date_debut"),
+                 QStringLiteral("2026-01-01"));
+        QCOMPARE(chip()->text(), QStringLiteral("2 retour(s)"));
+    }
+
+    void failedRechercherClearsTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("server error") << QByteArray(R"({"message":"panne"})") << 500;
+        QJsonArray malformed{returnRecord(1, "2026-12-15", 3, 1250.0),
+                             returnRecord(2, "2026-12-15", 1, QJsonValue::Null)};
+        QTest::newRow("one malformed element") << QJsonDocument(malformed).toJson(QJsonDocument::Compact) << 200;
+    }
+    void failedRechercherClearsTheTable()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        openPage();
+        QCOMPARE(table()->rowCount(), 1);
+        env->server().setOverride("POST", "ventes-retourner", DevOverride{status, body});
+        if (status != 200) {
+            QTest::ignoreMessage(QtDebugMsg, "500");
+            QTest::ignoreMessage(QtDebugMsg, R"({"message":"panne"})");
+            QTest::ignoreMessage(QtDebugMsg, "Erreur de chargement");
+        } else {
+            QTest::ignoreMessage(QtDebugMsg, "Retour invalide : prix_cession");
+        }
+        QTest::mouseClick(child<QPushButton>(page, "rechercherButton"), Qt::LeftButton);
+        QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 2);
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(page->retours().isEmpty());
+        QVERIFY(chip()->isHidden());
+        QVERIFY(!table()->isVisible());
+        QVERIFY(TestEnv::toastTexts().isEmpty()); // no message for a failed list
+    }
+
+    void returnRecorded()
+    {
+        openPage();
+        const double stockBefore = env->server().findById("produits", 5)->value("quantite").toDouble();
+        RetourProduitDialog *dialog = openDialog();
+        auto *enregistrer = child<QPushButton>(dialog, "enregistrerButton");
+        QVERIFY(!enregistrer->isEnabled());
+        pickProduct(dialog, "parac");
+        QVERIFY(dialog->selectedProduct());
+        auto *quantite = child<QLineEdit>(dialog, "quantiteRetourEdit");
+        QCOMPARE(quantite->text(), QStringLiteral("1"));
+        QTRY_VERIFY(quantite->hasFocus());
+        QVERIFY(child<QLabel>(dialog, "dispoLabel")->text().endsWith(" dispo."));
+        // Over stock: red, still allowed; zero, empty or letters: refused.
+        quantite->setText(QString::number(qint64(stockBefore) + 1));
+        QVERIFY(quantite->property("overStock").toBool());
+        QVERIFY(enregistrer->isEnabled());
+        for (const QString &bad : {QStringLiteral("0"), QString(), QStringLiteral("abc")}) {
+            quantite->setText(bad);
+            QVERIFY(!enregistrer->isEnabled());
+        }
+        quantite->selectAll();
+        QTest::keyClicks(quantite, "2");
+        child<QLineEdit>(dialog, "dateRetourEdit")->setText("2026-12-10");
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast("Produit retourné avec succès", true));
+        QTRY_VERIFY(!page->findChild<RetourProduitDialog *>());
+
+        const RecordedRequest sent = env->server().requestsTo("POST", "ventes-annuler").first();
+        QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(sent.body, QByteArray("id=5&quantite=2&dateEnreg=2026-12-10"));
+        // The page reloads both lists, and the product is back in stock.
+        QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 2);
+        QTRY_COMPARE(env->server().countTo("GET", "produits"), 2);
+        QCOMPARE(env->server().findById("produits", 5)->value("quantite").toDouble(), stockBefore + 2);
+    }
+
+    void editingTheSearchDropsTheProduct()
+    {
+        openPage();
+        RetourProduitDialog *dialog = openDialog();
+        pickProduct(dialog, "parac");
+        QVERIFY(dialog->selectedProduct());
+        auto *search = child<Kit::AutocompleteField>(dialog, "produitSearchEdit");
+        search->setFocus();
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QVERIFY(!dialog->selectedProduct());
+        QVERIFY(!child<QPushButton>(dialog, "enregistrerButton")->isEnabled());
+        dialog->reject();
+    }
+
+    void refusedReturnKeepsTheDialog()
+    {
+        openPage();
+        env->server().setOverride("POST", "ventes-annuler",
+                                  DevOverride{422, R"({"message":"Stock verrouillé"})", "application/json", 300});
+        RetourProduitDialog *dialog = openDialog();
+        pickProduct(dialog, "parac");
+        QTest::mouseClick(child<QPushButton>(dialog, "enregistrerButton"), Qt::LeftButton);
+        QVERIFY(dialog->isSaving());
+        QCOMPARE(child<QPushButton>(dialog, "enregistrerButton")->text(), QStringLiteral("Enregistrement..."));
+        // While the save runs the dialog cannot be closed.
+        QVERIFY(!child<QPushButton>(dialog, "closeButton")->isEnabled());
+        QVERIFY(!child<QPushButton>(dialog, "annulerButton")->isEnabled());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+        QLabel *bar = nullptr;
+        QTRY_VERIFY((bar = dialog->findChild<QLabel *>("snackBar")));
+        QCOMPARE(bar->text(), QStringLiteral("Exception: Stock verrouillé"));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isSaving());
+        QVERIFY(child<QPushButton>(dialog, "closeButton")->isEnabled());
+        QVERIFY(dialog->selectedProduct());
+        QCOMPARE(env->server().countTo("POST", "ventes-retourner"), 1); // nothing reloaded
+        window->grab().save(TestEnv::outputPath(QStringLiteral("retour_dialog.png")));
+        dialog->grab().save(TestEnv::outputPath(QStringLiteral("retour_dialog_only.png")));
+        QTest::mouseClick(child<QPushButton>(dialog, "closeButton"), Qt::LeftButton);
+        QTRY_VERIFY(!page->findChild<RetourProduitDialog *>());
+    }
+};
+
+QTEST_MAIN(TestRetourProduit)
+#include "tst_retour_produit.moc"

@@ -1,0 +1,548 @@
+// The credit sale driven from the keyboard against the stand-in server: product
+// and client picked, the amounts, the request as sent, the sale then owed by its
+// client, and the receipt printed.
+#include "core/config.h"
+#include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/notification.h"
+#include "screens/admin/ventes/sale_cart.h"
+#include "screens/admin/ventes/vente_credit.h"
+#include "services/api_ventes.h"
+#include "services/printer_service.h"
+#include "services/sale_receipt.h"
+#include "support/fake_printer_backend.h"
+#include "support/fixture.h"
+#include "support/printer_calls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+QJsonObject cartRow(int id, int produitId, int quantite, double prix)
+{
+    return QJsonObject{
+        {"id", id}, {"user_id", 1}, {"produit_id", produitId}, {"quantite", quantite}, {"prix_public", prix}};
+}
+
+} // namespace
+
+class TestVenteCredit : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    QPointer<VenteCreditPage> page;
+    FakePrinterBackend *printers = nullptr;
+    QStringList finishedUrls;
+
+    template <class T> T *child(const QString &name) const
+    {
+        T *w = page->findChild<T *>(name);
+        if (!w)
+            qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+    Kit::AutocompleteField *search() const { return child<Kit::AutocompleteField>("searchEdit"); }
+    Kit::AutocompleteField *client() const { return child<Kit::AutocompleteField>("clientEdit"); }
+    QLineEdit *edit(const char *name) const { return child<QLineEdit>(QString::fromLatin1(name)); }
+    QTableWidget *cartTable() const { return child<QTableWidget>("cartTable"); }
+
+    QStringList searchesSent() const
+    {
+        QStringList out;
+        for (const RecordedRequest &r : env->server().requestsTo("GET", "produits-ventes-02"))
+            if (!r.rawQuery.isEmpty())
+                out << r.query("search");
+        return out;
+    }
+
+    void openPage()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 1000);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        page = new VenteCreditPage(window.get());
+        col->addWidget(page);
+        ToastHost::instance().setHost(window.get());
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_VERIFY(!page->isLoading());
+        QTRY_COMPARE(env->server().countTo("GET", "clients"), 1);
+        QTRY_VERIFY(!page->clients().isEmpty());
+        QTRY_COMPARE(page->modeLabels().size(), 5);
+    }
+
+    void typeInto(QLineEdit *field, const QString &text)
+    {
+        // A toast may have taken the window's activation under the offscreen platform.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, text);
+    }
+
+    void setField(const char *name, const QString &text)
+    {
+        QLineEdit *field = edit(name);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    void seedCart(const QJsonArray &rows)
+    {
+        env->server().setTable("paniers", rows);
+        bool done = false;
+        [](SaleCartCard *card, bool *flag) -> QCoro::Task<> {
+            co_await card->_chargerPanier();
+            *flag = true;
+        }(page->cart(), &done);
+        QTRY_VERIFY(done);
+    }
+
+    // Picks the client whose option text is typed, from the keyboard.
+    void pickClient(const QString &typed, int downs = 0)
+    {
+        typeInto(client(), typed);
+        QTRY_VERIFY(client()->isOffering());
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(client(), Qt::Key_Down);
+        QTest::keyClick(client(), Qt::Key_Tab);
+    }
+
+    void valider() { QTest::mouseClick(child<QPushButton>("validerButton"), Qt::LeftButton); }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        QObject::connect(Http::manager(), &QNetworkAccessManager::finished, this,
+                         [this](QNetworkReply *reply) { finishedUrls << reply->url().toString(); });
+    }
+
+    void init()
+    {
+        env->reset();
+        env->signIn();
+        finishedUrls.clear();
+        auto backend = std::make_unique<FakePrinterBackend>();
+        printers = backend.get();
+        PrinterService::instance().setBackend(std::move(backend));
+        QJsonArray clients = env->server().table("clients");
+        // Two namesakes: each can be picked.
+        clients.append(
+            QJsonObject{{"id", 41}, {"prenom", "MAMADOU"}, {"nom", "DIALLO"}, {"telephone", "620 00 00 41"}});
+        clients.append(
+            QJsonObject{{"id", 42}, {"prenom", "MAMADOU"}, {"nom", "DIALLO"}, {"telephone", "620 00 00 42"}});
+        env->server().setTable("clients", clients);
+        env->server().setOverride(
+            "GET", "mode-paiements",
+            DevOverride{200, QJsonDocument(env->server().table("modes")).toJson(QJsonDocument::Compact)});
+        openPage();
+    }
+
+    void cleanup()
+    {
+        TestEnv::closeToasts();
+        ToastHost::instance().setHost(nullptr);
+        window.reset();
+    }
+
+    void initialState()
+    {
+        QCOMPARE(edit("remiseEdit")->text(), QStringLiteral("0"));
+        QCOMPARE(edit("netEdit")->text(), QStringLiteral("0.00"));
+        QCOMPARE(edit("recuEdit")->text(), QStringLiteral("0.00"));
+        QCOMPARE(edit("restantEdit")->text(), QStringLiteral("0"));
+        QCOMPARE(edit("dateEdit")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(edit("dateRemboursementEdit")->text(), QString());
+        QVERIFY(!edit("netEdit")->isEnabled());
+        QVERIFY(!edit("restantEdit")->isEnabled());
+        QVERIFY(edit("recuEdit")->isEnabled());
+        auto *modes = child<QComboBox>("modeCombo");
+        QCOMPARE(modes->count(), 5);
+        QCOMPARE(modes->itemText(1), QStringLiteral("Orange Money"));
+
+        // The product load has no query; the mode list goes out with no header at all.
+        const auto products = env->server().requestsTo("GET", "produits-ventes-02");
+        QCOMPARE(products.size(), 1);
+        QCOMPARE(products.first().rawQuery, QString());
+        QCOMPARE(products.first().header("Authorization"), "Bearer " + env->token().toUtf8());
+        const RecordedRequest modesRequest = env->server().requestsTo("GET", "mode-paiements").first();
+        QVERIFY(!modesRequest.hasHeader("Authorization"));
+        QVERIFY(!modesRequest.hasHeader("Accept"));
+        QVERIFY(!modesRequest.hasHeader("Content-Type"));
+        const RecordedRequest clientsRequest = env->server().requestsTo("GET", "clients").first();
+        QCOMPARE(clientsRequest.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(clientsRequest.header("Authorization"), "Bearer " + env->token().toUtf8());
+        QCOMPARE(env->server().countTo("GET", "paniers"), 1);
+        window->grab().save(TestEnv::pagePath(QStringLiteral("VenteCreditPage")));
+    }
+
+    void searchDebounceAndMinimumLength()
+    {
+        typeInto(search(), "a");
+        for (QTimer *t : page->findChildren<QTimer *>())
+            QVERIFY(!t->isActive()); // one letter schedules nothing
+        QVERIFY(search()->options().isEmpty());
+        QTest::keyClicks(search(), "mox");
+        QTRY_COMPARE(searchesSent(), QStringList{"amox"}); // one search, for the text as it stands
+        QTRY_VERIFY(!page->isSearching());
+        QCOMPARE(search()->options().size(), 2);
+        QCOMPARE(search()->options().at(0).text, QStringLiteral("AMOXICILLINE 500MG GÉLULES - 12500"));
+        QVERIFY(search()->isPopupVisible());
+        // Back under two letters: nothing offered, nothing sent.
+        search()->selectAll();
+        QTest::keyClicks(search(), "x");
+        QVERIFY(search()->options().isEmpty());
+        QCOMPARE(searchesSent().size(), 1);
+    }
+
+    void staleSearchReplyDropped()
+    {
+        env->server().setOverride("GET", "produits-ventes-02",
+                                  DevOverride{200,
+                                              R"({"produits":[{"id":99,"designation":"ANCIENNE","prix_public":1}]})",
+                                              "application/json", 500, false, 1});
+        typeInto(search(), "amo");
+        QTRY_COMPARE(searchesSent().size(), 1);
+        QTest::keyClicks(search(), "x");
+        QTRY_COMPARE(searchesSent(), (QStringList{"amo", "amox"}));
+        QTRY_VERIFY(finishedUrls.filter("search=amo").size() == 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(search()->options().size(), 2);
+        QVERIFY(search()->options().at(0).text.startsWith("AMOXICILLINE"));
+    }
+
+    void bareArrayReplyIsTheList()
+    {
+        env->server().setOverride("GET", "produits-ventes-02",
+                                  DevOverride{200, R"([{"id":5,"designation":"NUE","prix_public":"700"}])"});
+        typeInto(search(), "nu");
+        QTRY_COMPARE(search()->options().size(), 1);
+        QCOMPARE(search()->options().first().text, QStringLiteral("NUE - 700"));
+    }
+
+    void keyboardPickAddsToCart()
+    {
+        typeInto(search(), "amox");
+        QTRY_COMPARE(search()->options().size(), 2);
+        QTest::keyClick(search(), Qt::Key_Up); // wraps to the last
+        QCOMPARE(search()->highlight(), 1);
+        QTest::keyClick(search(), Qt::Key_Down); // and back to the first
+        QCOMPARE(search()->highlight(), 0);
+        QTest::keyClick(search(), Qt::Key_Return); // Enter picks nothing here
+        QVERIFY(!page->selectedProduct());
+        QTest::keyClick(search(), Qt::Key_Tab);
+        QCOMPARE(page->selectedProduct(), std::optional<qint64>(1));
+        QCOMPARE(edit("rayonEdit")->text(), QStringLiteral("ANTIBIOTIQUES"));
+        QTRY_VERIFY(edit("quantiteEdit")->hasFocus());
+        QCOMPARE(edit("quantiteEdit")->selectedText(), QStringLiteral("1"));
+        QTest::keyClicks(edit("quantiteEdit"), "3");
+        QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
+        QTRY_COMPARE(cartTable()->rowCount(), 1);
+        QVERIFY(TestEnv::hasToast("Produit ajouté au panier", true));
+        const RecordedRequest add = env->server().requestsTo("POST", "paniers-store").first();
+        QCOMPARE(add.jsonKeys(), (QStringList{"id", "quantite"}));
+        QCOMPARE(add.json()["quantite"].toInt(), 3);
+        QCOMPARE(edit("netEdit")->text(), QStringLiteral("37500.00"));
+        QCOMPARE(edit("recuEdit")->text(), QStringLiteral("37500.00"));
+        QTRY_COMPARE(window->focusWidget(), static_cast<QWidget *>(search()));
+        QCOMPARE(search()->text(), QString());
+    }
+
+    void addChecks()
+    {
+        QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
+        QVERIFY(TestEnv::hasToast("Sélectionnez un produit", false));
+        typeInto(search(), "parac");
+        QTRY_VERIFY(!page->isSearching());
+        QTRY_VERIFY(search()->isOffering());
+        QTest::keyClick(search(), Qt::Key_Tab);
+        setField("quantiteEdit", "0");
+        QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
+        QVERIFY(TestEnv::hasToast("Quantité invalide", false));
+        setField("quantiteEdit", "");
+        TestEnv::closeToasts();
+        QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+        QCOMPARE(env->server().countTo("POST", "paniers-store"), 0);
+    }
+
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("remise");
+        QTest::addColumn<QString>("recu"); // empty: left as computed
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("shownRecu");
+        QTest::addColumn<QString>("restant");
+        QTest::addColumn<qint64>("sentTotal");
+        QTest::addColumn<qint64>("sentRecu");
+        QTest::addColumn<qint64>("sentRestant");
+        QTest::newRow("discount") << "2000"
+                                  << ""
+                                  << "13000.00"
+                                  << "13000.00"
+                                  << "0" << qint64(15000) << qint64(13000) << qint64(0);
+        QTest::newRow("part paid") << "2000"
+                                   << "10000"
+                                   << "13000.00"
+                                   << "10000"
+                                   << "3000.00" << qint64(15000) << qint64(10000) << qint64(3000);
+        QTest::newRow("overpaid") << "2000"
+                                  << "20000"
+                                  << "13000.00"
+                                  << "20000"
+                                  << "-7000.00" << qint64(15000) << qint64(20000) << qint64(-7000);
+    }
+    void amounts()
+    {
+        QFETCH(QString, remise);
+        QFETCH(QString, recu);
+        QFETCH(QString, net);
+        QFETCH(QString, shownRecu);
+        QFETCH(QString, restant);
+        QFETCH(qint64, sentTotal);
+        QFETCH(qint64, sentRecu);
+        QFETCH(qint64, sentRestant);
+        seedCart({cartRow(1, 5, 3, 5000)}); // 15 000
+        pickClient("ibra");
+        setField("remiseEdit", remise);
+        if (!recu.isEmpty())
+            setField("recuEdit", recu);
+        QCOMPARE(edit("netEdit")->text(), net);
+        QCOMPARE(edit("recuEdit")->text(), shownRecu);
+        QCOMPARE(edit("restantEdit")->text(), restant);
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
+        const RecordedRequest sent = env->server().requestsTo("POST", "ventes-store-credit").first();
+        QCOMPARE(sent.jsonKeys(),
+                 (QStringList{"statuts", "remise", "montant_total", "montant_recu", "dateFacture", "mode_paiement_id",
+                              "date_remboursement", "fournisseur_id", "montant_restant"}));
+        const QJsonObject body = sent.json().toObject();
+        QCOMPARE(body["remise"].toInteger(), 2000);
+        QCOMPARE(body["montant_total"].toInteger(), sentTotal);
+        QCOMPARE(body["montant_recu"].toInteger(), sentRecu);
+        QCOMPARE(body["montant_restant"].toInteger(), sentRestant);
+        QCOMPARE(body["fournisseur_id"].toInteger(), 2); // the client, under the supplier's key
+        QVERIFY(!sent.body.contains('.'));               // whole numbers only
+    }
+
+    void creditSaleEndToEnd()
+    {
+        typeInto(search(), "parac");
+        QTRY_VERIFY(!page->isSearching());
+        QTRY_VERIFY(search()->isOffering());
+        QTest::keyClick(search(), Qt::Key_Tab);
+        QTRY_VERIFY(edit("quantiteEdit")->hasFocus());
+        QTest::keyClicks(edit("quantiteEdit"), "4");
+        QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
+        QTRY_COMPARE(cartTable()->rowCount(), 1);
+        QTRY_COMPARE(window->focusWidget(), static_cast<QWidget *>(search()));
+        const double prix = page->cart()->lines().first().prixPublic();
+        pickClient("fatou");
+        QCOMPARE(page->selectedClient(), std::optional<qint64>(1));
+        setField("recuEdit", "5000");
+        edit("dateRemboursementEdit")->setText("2027-01-15");
+        auto *mode = child<QComboBox>("modeCombo");
+        mode->setFocus();
+        QTest::keyClick(mode, Qt::Key_Down);
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
+
+        const QJsonObject body = env->server().requestsTo("POST", "ventes-store-credit").first().json().toObject();
+        QCOMPARE(body["statuts"].toInt(), 0);
+        QCOMPARE(body["montant_total"].toInteger(), qint64(4 * prix));
+        QCOMPARE(body["montant_recu"].toInteger(), 5000);
+        QCOMPARE(body["montant_restant"].toInteger(), qint64(4 * prix) - 5000);
+        QCOMPARE(body["date_remboursement"].toString(), QStringLiteral("2027-01-15"));
+        QCOMPARE(body["dateFacture"].toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(body["mode_paiement_id"].toInt(), 2);
+        QCOMPARE(body["fournisseur_id"].toInt(), 1);
+
+        // After the sale: the cart emptied, the discount empty, the client kept.
+        QTRY_VERIFY(cartTable()->isHidden());
+        QCOMPARE(edit("remiseEdit")->text(), QString());
+        QTRY_COMPARE(edit("netEdit")->text(), QStringLiteral("0.00"));
+        QCOMPARE(page->selectedClient(), std::optional<qint64>(1));
+        QCOMPARE(client()->text(), QStringLiteral("FATOUMATA BAH"));
+
+        // The sale is owed by its client, with its repayment date.
+        bool done = false;
+        QJsonObject unpaid;
+        [](QJsonObject *out, bool *flag) -> QCoro::Task<> {
+            *out = co_await ApiVenteService().factureNonRegler(1, QStringLiteral("FATOUMATA"));
+            *flag = true;
+        }(&unpaid, &done);
+        QTRY_VERIFY(done);
+        const QJsonObject sale = unpaid["data"].toArray().first().toObject();
+        QCOMPARE(sale["client"]["prenom"].toString(), QStringLiteral("FATOUMATA"));
+        QCOMPARE(sale["date_remboursement"].toString(), QStringLiteral("2027-01-15"));
+        QCOMPARE(sale["rembourse"].toBool(), false);
+        QCOMPARE(sale["totalReglements"].toDouble(), 5000.0);
+        QCOMPARE(sale["ligne_vente"].toArray().size(), 1);
+    }
+
+    void namesakesCanEachBePicked()
+    {
+        pickClient("mamadou", 1);
+        QCOMPARE(page->selectedClient(), std::optional<qint64>(42));
+        // Editing the text drops the pick: a sale never goes to a client the field no longer names.
+        QTest::keyClick(client(), Qt::Key_Backspace);
+        QVERIFY(!page->selectedClient());
+    }
+
+    void noClientSendsNull()
+    {
+        env->server().setOverride("POST", "ventes-store-credit", DevOverride{200, "{}"});
+        seedCart({cartRow(1, 1, 1, 12500)});
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
+        const QJsonObject body = env->server().requestsTo("POST", "ventes-store-credit").first().json().toObject();
+        QVERIFY(body["fournisseur_id"].isNull());
+        QCOMPARE(body["date_remboursement"].toString(), QString());
+    }
+
+    void refusedBeforeSending_data()
+    {
+        QTest::addColumn<bool>("withLine");
+        QTest::addColumn<QString>("remise");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("empty cart") << false << "0"
+                                    << "Le panier est vide";
+        QTest::newRow("discount above total") << true << "20000"
+                                              << "La remise ne peut pas dépasser le total";
+    }
+    void refusedBeforeSending()
+    {
+        QFETCH(bool, withLine);
+        QFETCH(QString, remise);
+        QFETCH(QString, toast);
+        if (withLine)
+            seedCart({cartRow(1, 5, 3, 5000)});
+        pickClient("ibra");
+        setField("remiseEdit", remise);
+        valider();
+        QVERIFY(TestEnv::hasToast(toast, false));
+        QCOMPARE(env->server().countTo("POST", "ventes-store-credit"), 0);
+        QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+    }
+
+    void doubleClickRecordsOneSale()
+    {
+        seedCart({cartRow(1, 1, 1, 12500)});
+        pickClient("ibra");
+        const int before = int(env->server().table("ventes").size());
+        auto *button = child<QPushButton>("validerButton");
+        QTest::mouseDClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
+        QTRY_VERIFY(button->isEnabled());
+        QCOMPARE(env->server().countTo("POST", "ventes-store-credit"), 1);
+        QCOMPARE(int(env->server().table("ventes").size()), before + 1);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<bool>("noConnection");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("server refuses") << false << "Erreur serveur";
+        QTest::newRow("server unreachable") << true << "Probleme du serveur";
+    }
+    void failures()
+    {
+        QFETCH(bool, noConnection);
+        QFETCH(QString, toast);
+        seedCart({cartRow(1, 1, 1, 12500)});
+        setField("remiseEdit", "500");
+        if (noConnection) {
+            AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1/api"));
+        } else {
+            // No client chosen: the stand-in server refuses, as a real one would.
+            QTest::ignoreMessage(QtDebugMsg, "null");
+        }
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast(toast, false));
+        QCOMPARE(edit("remiseEdit")->text(), QStringLiteral("500"));
+        QCOMPARE(cartTable()->rowCount(), 1);
+        QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+    }
+
+    void editDialogTakesAnyTextAndToastsAtOnce()
+    {
+        seedCart({cartRow(3, 1, 2, 12500)});
+        QTest::mouseClick(cartTable()->cellWidget(0, 5)->findChild<QPushButton *>("modifierButton"), Qt::LeftButton);
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<QDialog *>("editQuantiteDialog")));
+        auto *field = dialog->findChild<QLineEdit *>("nouvelleQuantiteEdit");
+        field->selectAll();
+        QTest::keyClicks(field, "2.5");
+        QCOMPARE(field->text(), QStringLiteral("2.5")); // not filtered here
+        QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible()); // "Quantité invalide" in its snack bar
+        QCOMPARE(env->server().countTo("PUT", "paniers-update/3"), 0);
+        field->selectAll();
+        QTest::keyClicks(field, "4");
+        // The reload answers late: the toast does not wait for it.
+        env->server().setOverride("GET", "paniers", DevOverride{200, "[]", "application/json", 400, false, 1});
+        QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast("Quantité modifiée", true));
+        QCOMPARE(cartTable()->rowCount(), 1);
+        QTRY_VERIFY(cartTable()->isHidden());
+    }
+
+    void printsTheReceiptOfTheLinesSold()
+    {
+        PrinterCall connected;
+        connectInto(fakePrinter("TM-T20 Caisse", "TM_T20", PrinterInfo::Kind::Usb), &connected);
+        QTRY_VERIFY(connected.done);
+        seedCart({cartRow(1, 1, 2, 12500)});
+        pickClient("ibra");
+        setField("remiseEdit", "1000");
+        child<QCheckBox>("imprimerCheck")->setChecked(true);
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
+        QCOMPARE(printers->sent().size(), 1);
+        SaleReceipt expected;
+        expected.date = QDate::currentDate().toString("yyyy-MM-dd");
+        expected.lines = {{QStringLiteral("AMOXICILLINE 500MG GÉLULES"), 12500, 2}};
+        expected.remise = 1000;
+        expected.net = 24000;
+        QCOMPARE(printers->sent().first().bytes, expected.toBytes());
+    }
+
+    void printWithoutPrinter()
+    {
+        seedCart({cartRow(1, 1, 1, 12500)});
+        pickClient("ibra");
+        child<QCheckBox>("imprimerCheck")->setChecked(true);
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
+        QCOMPARE(TestEnv::toastTexts(), (QStringList{"Aucune imprimante sélectionnée", "Vente réussie avec succès"}));
+        QVERIFY(TestEnv::hasToast("Aucune imprimante sélectionnée", false));
+        QVERIFY(printers->sent().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestVenteCredit)
+#include "tst_vente_credit.moc"
