@@ -297,7 +297,9 @@ private slots:
         r = raw(ApiRequest::get(QStringLiteral("facture-fournisseurs/2"), HeaderSet::AcceptToken));
         QCOMPARE(r.status, 200);
         const QJsonArray orders = Http::decodeJson(r).toArray();
-        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders.size(), 2); // newest first
+        QCOMPARE(orders.at(0)[QStringLiteral("identifiant")].toString(), QStringLiteral("CA-2026-0004"));
+        QVERIFY(!orders.at(0)[QStringLiteral("ligne_achat")].toArray().isEmpty());
         QCOMPARE(orders.at(0)[QStringLiteral("fournisseur")][QStringLiteral("nom")].toString(),
                  QStringLiteral("MATAM"));
         r = raw(ApiRequest::get(QStringLiteral("facture-clients/99"), HeaderSet::AcceptToken));

@@ -33,6 +33,24 @@ QString pathOf(Kind kind)
 
 const QString kNnbsp = QStringLiteral("\u202F");
 
+struct Raw
+{
+    bool done = false;
+    QList<int> statuses;
+    QString last;
+};
+
+// Sends the requests one after the other, as another page of the application would.
+QCoro::Task<> send(QList<ApiRequest> requests, Raw *out)
+{
+    for (ApiRequest &r : requests) {
+        const ApiReply reply = co_await Http::send(r);
+        out->statuses << reply.status;
+        out->last = QString::fromUtf8(reply.body);
+    }
+    out->done = true;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -131,9 +149,9 @@ private slots:
                                  << "34" + kNnbsp + "667";
         QTest::newRow("suppliers") << Kind::Fournisseurs << "FournisseursComptePage"
                                    << "PHARMAGUI DISTRIBUTION"
-                                   << "820" + kNnbsp + "000"
-                                   << "300" + kNnbsp + "000"
-                                   << "520" + kNnbsp + "000";
+                                   << "1" + kNnbsp + "314" + kNnbsp + "000"
+                                   << "754" + kNnbsp + "000"
+                                   << "560" + kNnbsp + "000";
     }
     void balancesAndPicture()
     {
@@ -252,6 +270,63 @@ private slots:
         QVERIFY(table()->isVisible());
         QVERIFY(!child<QWidget>("refreshIndicator")->isVisible());
         QCOMPARE(table()->rowCount(), 4);
+    }
+
+    // A credit sale and a supplier settlement made through the stand-in show after a refresh.
+    void balancesFollowSalesAndSettlements_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("credit sale to a client") << Kind::Clients << "FATOUMATA"
+                                                 << "0"
+                                                 << "20" + kNnbsp + "000";
+        QTest::newRow("settlement to a supplier") << Kind::Fournisseurs << "PHARMAGUI DISTRIBUTION"
+                                                  << "560" + kNnbsp + "000"
+                                                  << "460" + kNnbsp + "000";
+    }
+    void balancesFollowSalesAndSettlements()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, party);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        open(kind);
+        QCOMPARE(table()->item(rowOf(party), 4)->text(), before);
+
+        Raw done;
+        if (kind == Kind::Clients) {
+            // Two boxes at 12 500 in the cart, sold on credit to client 1 with 5 000 paid now.
+            QCoro::Task<> t = send(
+                {ApiRequest::post("paniers-store", HeaderSet::JsonToken, JsonWriter().add("id", 1).add("quantite", 2)),
+                 ApiRequest::post("ventes-store-credit", HeaderSet::JsonToken,
+                                  JsonWriter()
+                                      .add("statuts", 0)
+                                      .add("remise", 0)
+                                      .add("montant_total", 25000)
+                                      .add("montant_recu", 5000)
+                                      .add("dateFacture", "2026-12-15")
+                                      .add("fournisseur_id", 1)
+                                      .add("mode_paiement_id", 1)
+                                      .add("date_remboursement", "2026-12-30"))},
+                &done);
+            QTRY_VERIFY(done.done);
+        } else {
+            QCoro::Task<> t = send({ApiRequest::post("commandes-payer/2", HeaderSet::JsonToken,
+                                                     JsonWriter()
+                                                         .add("montant", 100000.0)
+                                                         .add("mode_paiement_id", 1)
+                                                         .add("libelle", "Acompte")
+                                                         .add("date_reglements", "2026-12-15T10:00:00.000"))},
+                                   &done);
+            QTRY_VERIFY(done.done);
+        }
+        QVERIFY2(done.statuses == QList<int>(done.statuses.size(), 200), qPrintable(done.last));
+        wheel(QPoint(0, 240));
+        QTRY_COMPARE(loads(kind).size(), 2);
+        QTRY_VERIFY(!page->isRefreshing());
+        QTRY_COMPARE(table()->item(rowOf(party), 4)->text(), after);
     }
 
     void supplierRefusalLogsStatus()

@@ -1,10 +1,12 @@
 #include "screens/admin/page_table.h"
 
 #include "screens/admin/clients/client_compte.h"
+#include "screens/admin/clients/client_historique.h"
 #include "screens/admin/clients/clients.h"
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/fournisseurs/fournisseurs.h"
 #include "screens/admin/fournisseurs/fournisseurs_compte.h"
+#include "screens/admin/fournisseurs/fournisseurs_historique.h"
 #include "screens/admin/placeholder_page.h"
 #include "screens/admin/produits/most_searched.h"
 #include "screens/admin/produits/rayon_page.h"
@@ -30,7 +32,7 @@ const QList<Entry> &entries()
         {QStringLiteral("Plus vendus"), QStringLiteral("ProduitPlusVendu"), nullptr},
         {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), &make<RayonPage>},
         {QStringLiteral("Liste des clients"), QStringLiteral("ClientsPage"), &make<ClientsPage>},
-        {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), nullptr},
+        {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), &make<ClientHistoriquePage>},
         {QStringLiteral("Compte client"), QStringLiteral("ClientComptePage"), &make<ClientComptePage>},
         {QStringLiteral("Nouvelle vente"), QStringLiteral("NouvelleVentePage"), &make<NouvelleVentePage>},
         {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), &make<JournalVentePage>},
@@ -46,7 +48,7 @@ const QList<Entry> &entries()
         {QStringLiteral("Commandes réglées"), QStringLiteral("CommandeRegler"), nullptr},
         {QStringLiteral("Commandes non réglées"), QStringLiteral("CommandeNonRegler"), nullptr},
         {QStringLiteral("Liste des fournisseurs"), QStringLiteral("FournisseursPage"), &make<FournisseursPage>},
-        {QStringLiteral("Factures fournisseurs"), QStringLiteral("FournisseursHistoriquePage"), nullptr},
+        {QStringLiteral("Factures fournisseurs"), QStringLiteral("FournisseursHistoriquePage"), &make<FournisseursHistoriquePage>},
         {QStringLiteral("Compte Fournisseur"), QStringLiteral("FournisseursComptePage"), &make<FournisseursComptePage>},
         {QStringLiteral("Pertes"), QStringLiteral("PertesPage"), nullptr},
         {QStringLiteral("Dépenses"), QStringLiteral("DepensesPage"), nullptr},

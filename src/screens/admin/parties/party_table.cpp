@@ -86,7 +86,7 @@ public:
             return hint.toSize();
         const QVariant font = index.data(Qt::FontRole);
         const QFontMetrics fm(font.isValid() ? font.value<QFont>() : option.font);
-        return QSize(fm.horizontalAdvance(index.data().toString()) + 2 * kItemPadding, fm.height());
+        return QSize(fm.horizontalAdvance(index.data().toString()) + 2 * kItemPadding + 8, fm.height());
     }
 
 private:
@@ -197,12 +197,12 @@ QTableWidget *buildTable(const QList<Column> &columns, const TableLook &look, QW
     header->setFont(Theme::font(12.5, QFont::Bold));
     table->setFont(Theme::font(13.5));
     table->setStyleSheet(
-        QStringLiteral("QTableWidget { background: white; border: %1; border-radius: %2px; color: %3; }"
+        QStringLiteral("QTableWidget { background: white; border: %1; border-radius: %2px; }%3"
                        "QHeaderView::section { background: %4; color: %5; border: none;"
                        " border-bottom: 1px solid %6; padding: 0 %7px; letter-spacing: 0.3px; }")
             .arg(look.outerBorder ? QStringLiteral("1px solid %1").arg(look.lineColour.name()) : QStringLiteral("none"))
             .arg(look.radius)
-            .arg(Theme::textDark.name(), look.headerFill.name(), Theme::textGrey.name(), look.lineColour.name())
+            .arg(QString(), look.headerFill.name(), Theme::textGrey.name(), look.lineColour.name())
             .arg(kItemPadding));
     table->setItemDelegate(new CellDelegate(look.lineColour, table));
     table->setProperty("lineColour", look.lineColour);
