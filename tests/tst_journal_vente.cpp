@@ -3,17 +3,17 @@
 // lines shown matching the period shown.
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/notification.h"
-#include "core/widgets/theme.h"
 #include "core/widgets/save_document.h"
+#include "core/widgets/theme.h"
 #include "screens/admin/ventes/journal_vente.h"
-#include "support/pdf_text.h"
 #include "support/fixture.h"
+#include "support/pdf_text.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -263,7 +263,7 @@ private slots:
         QJsonArray lines;
         lines.append(QJsonObject{{"designation", "AMOXICILLINE 500MG"}, {"prix_public", 1500}, {"quantite", 2}});
         lines.append(QJsonObject{{"designation", "RETOUR IBUPROFENE"}, {"prix_public", 1500}, {"quantite", -2}});
-        for (int i = 3; i <= 30; ++i)
+        for (int i = 3; i <= 25; ++i)
             lines.append(QJsonObject{{"designation", QStringLiteral("LIGNE %1").arg(i, 3, 10, QLatin1Char('0'))},
                                      {"prix_public", 250},
                                      {"quantite", 1}});
@@ -296,10 +296,10 @@ private slots:
             QVERIFY(p.contains(period));
         }
         QVERIFY(pages[0].contains(QStringLiteral("2 RETOUR IBUPROFENE 1 500 -2 -3 000")));
-        // 3 000 - 3 000 + 28 × 250 = 7 000, less 500.
-        QVERIFY(pages[1].contains(QStringLiteral("Montant Total 7 000 GNF")));
+        // 3 000 - 3 000 + 23 × 250 = 5 750, less 500.
+        QVERIFY(pages[1].contains(QStringLiteral("Montant Total 5 750 GNF")));
         QVERIFY(pages[1].contains(QStringLiteral("Remise 500 GNF")));
-        QVERIFY(pages[1].contains(QStringLiteral("Montant Net 6 500 GNF")));
+        QVERIFY(pages[1].contains(QStringLiteral("Montant Net 5 250 GNF")));
     }
 
     void telechargerCancelledOrFailing()

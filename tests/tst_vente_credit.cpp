@@ -3,9 +3,11 @@
 // client, and the receipt printed.
 #include "core/config.h"
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/paged_list.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/vente_credit.h"
+#include "screens/admin/ventes/vente_non_regler.h"
 #include "services/api_ventes.h"
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
@@ -155,9 +157,6 @@ private slots:
         clients.append(
             QJsonObject{{"id", 42}, {"prenom", "MAMADOU"}, {"nom", "DIALLO"}, {"telephone", "620 00 00 42"}});
         env->server().setTable("clients", clients);
-        env->server().setOverride(
-            "GET", "mode-paiements",
-            DevOverride{200, QJsonDocument(env->server().table("modes")).toJson(QJsonDocument::Compact)});
         openPage();
     }
 
@@ -401,6 +400,25 @@ private slots:
         QCOMPARE(sale["rembourse"].toBool(), false);
         QCOMPARE(sale["totalReglements"].toDouble(), 5000.0);
         QCOMPARE(sale["ligne_vente"].toArray().size(), 1);
+
+        // And the unpaid sales page lists it with its repayment chip, red while unpaid.
+        const QString identifiant = sale["identifiant"].toString();
+        auto *unpaidPage = new VenteNonRegler(window.get());
+        window->layout()->addWidget(unpaidPage);
+        unpaidPage->show();
+        Kit::PagedListFrame *list = unpaidPage->list();
+        int row = -1;
+        QTRY_VERIFY([&] {
+            for (int i = 0; i < list->rows().size(); ++i)
+                if (list->rows().at(i).value("identifiant").toString() == identifiant)
+                    row = i;
+            return row >= 0;
+        }());
+        QWidget *date = list->cellWidget(row, 1);
+        QVERIFY(date);
+        QCOMPARE(date->findChild<QLabel *>("repaymentDateLabel")->text(), QStringLiteral("2027-01-15"));
+        QVERIFY(date->findChild<QWidget *>("overdueChip"));
+        delete unpaidPage;
     }
 
     void namesakesCanEachBePicked()

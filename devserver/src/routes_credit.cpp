@@ -93,6 +93,7 @@ DevReply storeCreditSale(DevServer &server, const DevServer::Context &ctx)
     if (regle > 0) {
         const QJsonObject &user = *ctx.user;
         reglements.append(QJsonObject{
+            {QStringLiteral("id"), 1},
             {QStringLiteral("montant"), regle},
             {QStringLiteral("libelle"), QStringLiteral("Acompte à la vente")},
             {QStringLiteral("created_at"), now},

@@ -1,5 +1,6 @@
 #include "screens/admin/page_table.h"
 
+
 #include "screens/admin/clients/client_compte.h"
 #include "screens/admin/clients/client_historique.h"
 #include "screens/admin/clients/clients.h"

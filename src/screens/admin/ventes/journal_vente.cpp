@@ -515,8 +515,8 @@ QCoro::Task<> JournalVentePage::_downloadJournalPdf()
     std::optional<bool> saved;
     try {
         // The save dialog is modal and runs its own loop: the page may be gone after it.
-        saved = JournalVentePdf::generate(user.adresse(), m_debut->text(), m_fin->text(), user.nom(),
-                                          user.telephone(), lines, net, m_remise, total);
+        saved = JournalVentePdf::generate(user.adresse(), m_debut->text(), m_fin->text(), user.nom(), user.telephone(),
+                                          lines, net, m_remise, total);
     } catch (const std::exception &) {
         saved.reset();
     }

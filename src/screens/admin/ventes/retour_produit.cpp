@@ -12,6 +12,7 @@
 #include "core/widgets/theme.h"
 #include "models/sales.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QDate>
 #include <QDebug>
@@ -214,6 +215,10 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     search.icon = Kit::IconRef(Kit::KitIcon::Search);
     Kit::_inputDecoration(m_search, search);
     m_search->setClearButtonEnabled(true);
+    m_picked = m_search->addAction(Kit::IconRef(Kit::KitIcon::CheckCircle).icon(Theme::brand, 18),
+                                   QLineEdit::TrailingPosition);
+    m_picked->setObjectName(QStringLiteral("pickedAction"));
+    m_picked->setVisible(false);
     m_search->setPopupWidth(560);
     m_search->setPopupMaxHeight(260);
     m_search->setRowHeight(56);
@@ -348,6 +353,7 @@ void RetourProduitDialog::refresh()
     m_dispo->setText(m_selected ? QStringLiteral("/ ") + QString::number(availableStock()) + QStringLiteral(" dispo.")
                                 : QString());
     m_dispo->setVisible(m_selected.has_value());
+    m_picked->setVisible(m_selected.has_value());
     // Over stock: the red outline alone, saving stays allowed.
     m_quantite->setProperty("overStock", isOverStock());
     m_quantite->setStyleSheet(isOverStock() ? m_quantiteSheet + QStringLiteral("QLineEdit, QLineEdit:focus"

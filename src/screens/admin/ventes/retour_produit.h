@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -61,6 +62,7 @@ private:
     bool m_saving = false;
 
     Kit::AutocompleteField *m_search = nullptr;
+    QAction *m_picked = nullptr;
     QLineEdit *m_date = nullptr;
     QLineEdit *m_quantite = nullptr;
     QString m_quantiteSheet;

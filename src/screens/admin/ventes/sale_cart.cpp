@@ -62,7 +62,11 @@ QWidget *buildEmptyState()
         QStringLiteral("Ajoutez un ou plusieurs médicaments au panier afin de finaliser la vente."), look);
     box->setObjectName(QStringLiteral("cartEmptyState"));
     box->findChild<QLabel *>(QStringLiteral("emptyTitleLabel"))->setObjectName(QStringLiteral("cartEmptyTitleLabel"));
-    box->findChild<QLabel *>(QStringLiteral("emptyHintLabel"))->setObjectName(QStringLiteral("cartEmptyHintLabel"));
+    QLabel *hint = box->findChild<QLabel *>(QStringLiteral("emptyHintLabel"));
+    hint->setObjectName(QStringLiteral("cartEmptyHintLabel"));
+    // A wrapped label would otherwise take the narrow width of its own size hint.
+    hint->setMinimumWidth(qMin(look.hintMaxWidth, hint->fontMetrics().horizontalAdvance(hint->text()) + 2));
+    hint->setMinimumHeight(hint->heightForWidth(hint->minimumWidth()));
     return box;
 }
 
