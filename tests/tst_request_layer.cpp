@@ -161,6 +161,45 @@ private slots:
         QCOMPARE(r.body, QByteArray("id=3"));
     }
 
+    void bodyForms_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("form"); // 0 POST form, 1 PUT form, 2 POST without a body
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray formType("application/x-www-form-urlencoded");
+        QTest::newRow("POST form") << QByteArray("POST") << 0 << formType
+                                   << QByteArray("nom=A+B&telephone=&prenom=%C3%89");
+        QTest::newRow("PUT form") << QByteArray("PUT") << 1 << formType
+                                  << QByteArray("nom=A+B&telephone=&prenom=%C3%89");
+        QTest::newRow("POST without a body keeps its JSON type")
+            << QByteArray("POST") << 2 << QByteArray("application/json") << QByteArray();
+    }
+    void bodyForms()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(int, form);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        env->signIn();
+        env->server().setOverride(method, QStringLiteral("probe"), DevOverride{});
+        const FormBody fields = FormBody()
+                                    .add(QStringLiteral("nom"), QStringLiteral("A B"))
+                                    .add(QStringLiteral("telephone"), QString())
+                                    .add(QStringLiteral("prenom"), QStringLiteral("É"));
+        ApiRequest request = form == 0   ? ApiRequest::postForm(QStringLiteral("probe"), HeaderSet::AcceptToken, fields)
+                             : form == 1 ? ApiRequest::putForm(QStringLiteral("probe"), HeaderSet::AcceptToken, fields)
+                                         : ApiRequest::postEmpty(QStringLiteral("probe"), HeaderSet::JsonToken);
+        Outcome out;
+        run(request, false, &out);
+        QTRY_VERIFY(out.done);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        const RecordedRequest r = env->server().requestsTo(method, QStringLiteral("probe")).constLast();
+        QCOMPARE(r.header("Content-Type"), contentType);
+        QCOMPARE(r.body, body);
+        QCOMPARE(r.header("Authorization"), "Bearer " + env->token().toUtf8());
+    }
+
     void tokenCheckSendsNothing()
     {
         Outcome out;

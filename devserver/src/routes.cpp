@@ -12,4 +12,5 @@ void registerAllRoutes(DevServer &server)
     registerListRoutes(server);
     registerStocksRoutes(server);
     registerCreditRoutes(server);
+    registerPartyRoutes(server);
 }

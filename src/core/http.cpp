@@ -129,6 +129,20 @@ ApiRequest ApiRequest::postForm(QString path, HeaderSet headers, const FormBody 
     return r;
 }
 
+ApiRequest ApiRequest::putForm(QString path, HeaderSet headers, const FormBody &form)
+{
+    ApiRequest r = postForm(std::move(path), headers, form);
+    r.method = "PUT";
+    return r;
+}
+
+ApiRequest ApiRequest::postEmpty(QString path, HeaderSet headers)
+{
+    ApiRequest r = get(std::move(path), headers);
+    r.method = "POST";
+    return r;
+}
+
 QNetworkAccessManager *Http::manager()
 {
     if (!g_manager) {

@@ -41,6 +41,9 @@ struct ApiRequest
     static ApiRequest post(QString path, HeaderSet headers, const JsonWriter &json);
     static ApiRequest put(QString path, HeaderSet headers, const JsonWriter &json);
     static ApiRequest postForm(QString path, HeaderSet headers, const FormBody &form);
+    static ApiRequest putForm(QString path, HeaderSet headers, const FormBody &form);
+    // A POST that carries no body at all (Content-Length 0, no Content-Type of its own).
+    static ApiRequest postEmpty(QString path, HeaderSet headers);
     ApiRequest &withOwner(QObject *o)
     {
         owner = o;

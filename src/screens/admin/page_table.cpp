@@ -4,6 +4,13 @@
 #include "screens/admin/analyses/pertes.h"
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/parametre.h"
+
+#include "screens/admin/clients/client_compte.h"
+#include "screens/admin/clients/client_historique.h"
+#include "screens/admin/clients/clients.h"
+#include "screens/admin/fournisseurs/fournisseurs.h"
+#include "screens/admin/fournisseurs/fournisseurs_compte.h"
+#include "screens/admin/fournisseurs/fournisseurs_historique.h"
 #include "screens/admin/placeholder_page.h"
 #include "screens/admin/produits/most_searched.h"
 #include "screens/admin/produits/peremption_page.h"
@@ -38,9 +45,9 @@ const QList<Entry> &entries()
         {QStringLiteral("Péremption"), QStringLiteral("PeremptionPage"), &make<PeremptionPage>},
         {QStringLiteral("Plus vendus"), QStringLiteral("ProduitPlusVendu"), &make<ProduitPlusVendu>},
         {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), &make<RayonPage>},
-        {QStringLiteral("Liste des clients"), QStringLiteral("ClientsPage"), nullptr},
-        {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), nullptr},
-        {QStringLiteral("Compte client"), QStringLiteral("ClientComptePage"), nullptr},
+        {QStringLiteral("Liste des clients"), QStringLiteral("ClientsPage"), &make<ClientsPage>},
+        {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), &make<ClientHistoriquePage>},
+        {QStringLiteral("Compte client"), QStringLiteral("ClientComptePage"), &make<ClientComptePage>},
         {QStringLiteral("Nouvelle vente"), QStringLiteral("NouvelleVentePage"), &make<NouvelleVentePage>},
         {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), &make<JournalVentePage>},
         {QStringLiteral("Vente a credit"), QStringLiteral("VenteCreditPage"), &make<VenteCreditPage>},
@@ -55,12 +62,12 @@ const QList<Entry> &entries()
         {QStringLiteral("Commandes réglées"), QStringLiteral("CommandeRegler"), &make<CommandeRegler>},
         {QStringLiteral("Commandes non réglées"), QStringLiteral("CommandeNonRegler"), &make<CommandeNonRegler>},
         {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), &make<RetourProduitPage>},
-        {QStringLiteral("Liste des fournisseurs"), QStringLiteral("FournisseursPage"), nullptr},
-        {QStringLiteral("Factures fournisseurs"), QStringLiteral("FournisseursHistoriquePage"), nullptr},
-        {QStringLiteral("Compte Fournisseur"), QStringLiteral("FournisseursComptePage"), nullptr},
         {QStringLiteral("Pertes"), QStringLiteral("PertesPage"), &make<PertesPage>},
         {QStringLiteral("Dépenses"), QStringLiteral("DepensesPage"), &make<DepensesPage>},
         {QStringLiteral("Parametres"), QStringLiteral("ParametrePage"), &make<ParametrePage>},
+        {QStringLiteral("Liste des fournisseurs"), QStringLiteral("FournisseursPage"), &make<FournisseursPage>},
+        {QStringLiteral("Factures fournisseurs"), QStringLiteral("FournisseursHistoriquePage"), &make<FournisseursHistoriquePage>},
+        {QStringLiteral("Compte Fournisseur"), QStringLiteral("FournisseursComptePage"), &make<FournisseursComptePage>},
     };
     return table;
 }

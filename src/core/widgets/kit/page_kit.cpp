@@ -353,6 +353,8 @@ QPushButton *_actionButton(const IconRef &icon, const QString &label, const QCol
     b->setIcon(icon.icon(Qt::white, 15));
     b->setIconSize(QSize(15, 15));
     b->setFont(Theme::font(12.5, QFont::DemiBold));
+    // The icon and its gap beside the label, or the label is cut.
+    b->setMinimumWidth(QFontMetrics(b->font()).horizontalAdvance(label) + 2 * 14 + 4 + 15 + 6);
     return b;
 }
 

@@ -1,0 +1,355 @@
+#include "screens/admin/parties/history_frame.h"
+
+#include "core/format.h"
+#include "core/http.h"
+#include "core/infoetablissement.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/invoice_dialog.h"
+#include "core/widgets/kit/spinner.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "screens/admin/parties/party_table.h"
+
+#include <QDebug>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kDeepGreen(0x09, 0x65, 0x0C);
+const QColor kInk(0x1F, 0x2A, 0x24);
+
+QString text(const QJsonObject &o, const QString &key)
+{
+    const QJsonValue v = o.value(key);
+    return v.isNull() || v.isUndefined() ? QString() : Format::text(v);
+}
+
+double amount(const QJsonObject &o, const char *key)
+{
+    return Format::readAmount(o.value(QLatin1String(key)));
+}
+
+Party::Column moneyColumn(const QString &header, std::function<double(const QJsonObject &)> value,
+                          QColor colour = QColor(), int weight = -1)
+{
+    Party::Column c;
+    c.header = header;
+    c.text = [value](const QJsonObject &r, int) { return Format::money(value(r)); };
+    c.colour = colour;
+    c.weight = weight;
+    return c;
+}
+
+double net(const QJsonObject &r)
+{
+    return amount(r, "montant_total") - amount(r, "remise");
+}
+
+} // namespace
+
+PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
+    : QWidget(parent)
+    , m_config(std::move(config))
+{
+    // The invoice dialog prints the signed-in pharmacy.
+    try {
+        UserManager::instance().loadUserNow();
+    } catch (const std::exception &) {
+    }
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("pageContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#pageContent { background: %1; }").arg(Theme::surface.name()));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(20, 20, 20, 20);
+    col->setSpacing(0);
+
+    auto *titleBox = new QWidget;
+    auto *titleRow = new QHBoxLayout(titleBox);
+    titleRow->setContentsMargins(16, 16, 16, 16);
+    titleRow->addWidget(Kit::plainLabel(m_config.title, Theme::font(16, QFont::Bold), Qt::white, titleBox));
+    col->addWidget(Kit::_cardBread(titleBox, Kit::BreadVariant::D));
+    col->addSpacing(20);
+
+    // The selection card.
+    auto *pick = new QWidget;
+    auto *pickCol = new QVBoxLayout(pick);
+    pickCol->setContentsMargins(0, 0, 0, 0);
+    pickCol->setSpacing(18);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    auto *headingIcon = new QLabel(pick);
+    headingIcon->setPixmap(Kit::IconRef(Icons::Icon::Person).pixmap(kDeepGreen, 18));
+    heading->addWidget(headingIcon);
+    heading->addWidget(Kit::plainLabel(m_config.heading, Theme::font(15, QFont::Bold), kInk, pick));
+    heading->addStretch(1);
+    pickCol->addLayout(heading);
+
+    m_field = new Kit::AutocompleteField(pick);
+    m_field->setObjectName(QStringLiteral("partyEdit"));
+    m_field->setMinimumHeight(48);
+    m_field->setPopupWidth(350);
+    m_field->setPopupMaxHeight(300);
+    m_field->setRowHeight(52);
+    m_field->setRowPainter(Kit::AutocompleteField::personRowPainter());
+    Kit::_inputDecoration(m_field, Kit::InputLook::Base);
+    m_field->setPlaceholderText(m_config.loadingHint);
+    m_field->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_field->setClearButtonEnabled(true);
+    auto *fieldBox = new QWidget(pick);
+    auto *fieldCol = new QVBoxLayout(fieldBox);
+    fieldCol->setContentsMargins(0, 0, 0, 0);
+    fieldCol->setSpacing(6);
+    fieldCol->addWidget(
+        Kit::plainLabel(m_config.heading, Theme::font(12.5, QFont::DemiBold), Theme::textGrey, fieldBox));
+    fieldCol->addWidget(m_field);
+
+    m_search = new QPushButton(QStringLiteral("Rechercher les factures"), pick);
+    m_search->setObjectName(QStringLiteral("rechercherButton"));
+    m_search->setIcon(Kit::IconRef(Kit::KitIcon::Receipt).icon(Qt::white, 18));
+    m_search->setFixedHeight(48);
+    m_search->setCursor(Qt::PointingHandCursor);
+    m_search->setFont(Theme::font(14, QFont::DemiBold));
+    // Keeps its width while the spinner stands in for the label.
+    m_search->setMinimumWidth(QFontMetrics(m_search->font()).horizontalAdvance(m_search->text()) + 2 * 22 + 18 + 12);
+    m_search->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; border: none; border-radius: 10px; padding: 0 22px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #09650C, stop:1 #0DAA1F); }"
+                       "QPushButton:disabled { background: #6FBF78; }"));
+    m_searchSpinner = new Kit::Spinner(Qt::white, 18, 2, m_search);
+    auto *spinnerLayout = new QHBoxLayout(m_search);
+    spinnerLayout->setContentsMargins(0, 0, 0, 0);
+    spinnerLayout->addWidget(m_searchSpinner, 0, Qt::AlignCenter);
+    m_searchSpinner->hide();
+    connect(m_search, &QPushButton::clicked, this, [this] { rechercherFactures(); });
+
+    m_searchRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_searchRow->setSpacing(12);
+    m_searchRow->addWidget(fieldBox, 3, Qt::AlignBottom);
+    m_searchRow->addWidget(m_search, 0, Qt::AlignBottom);
+    pickCol->addLayout(m_searchRow);
+    col->addWidget(Kit::_card(pick, Kit::CardVariant::C));
+
+    // The result card, shown from the first search on.
+    auto *result = new QWidget;
+    auto *resultCol = new QVBoxLayout(result);
+    resultCol->setContentsMargins(0, 0, 0, 0);
+    m_resultSpinner = new QWidget(result);
+    auto *spin = new QHBoxLayout(m_resultSpinner);
+    spin->setContentsMargins(0, 24, 0, 24);
+    spin->addWidget(new Kit::Spinner(Theme::brand, 32, 3, m_resultSpinner), 0, Qt::AlignCenter);
+    resultCol->addWidget(m_resultSpinner);
+
+    Party::Column number;
+    number.header = QStringLiteral("N°");
+    number.text = [](const QJsonObject &, int row) { return QString::number(row + 1); };
+    number.colour = Theme::textGrey;
+    Party::Column date;
+    date.header = QStringLiteral("DATE");
+    date.text = [](const QJsonObject &r, int) {
+        return r.contains(QStringLiteral("date_facture")) && !r.value(QStringLiteral("date_facture")).isNull()
+                   ? Format::text(r.value(QStringLiteral("date_facture")))
+                   : QStringLiteral("-");
+    };
+    Party::Column facture;
+    facture.header = QStringLiteral("FACTURES");
+    facture.widget = [this](const QJsonObject &r, int) -> QWidget * {
+        QPushButton *b = Kit::_actionDetails(text(r, QStringLiteral("identifiant")), nullptr, kDeepGreen);
+        b->setObjectName(QStringLiteral("factureButton"));
+        connect(b, &QPushButton::clicked, this, [this, r] { openInvoice(r); });
+        return b;
+    };
+    Party::Column reste;
+    reste.header = QStringLiteral("RESTE");
+    reste.widget = [](const QJsonObject &r, int) -> QWidget * {
+        Kit::AmountChip *chip = Kit::_buildResteChip(net(r) - amount(r, "totalReglements"));
+        chip->setObjectName(QStringLiteral("resteChip"));
+        // Inside a styled table a palette colour would give way to the style sheet's.
+        chip->setStyleSheet(QStringLiteral("color: %1;").arg(chip->colour().name()));
+        return chip;
+    };
+    m_columns = {
+        number,
+        date,
+        facture,
+        moneyColumn(QStringLiteral("MONTANT"), [](const QJsonObject &r) { return amount(r, "montant_total"); }),
+        moneyColumn(QStringLiteral("REMISE"), [](const QJsonObject &r) { return amount(r, "remise"); }),
+        moneyColumn(QStringLiteral("MONTANT NET"), net, kDeepGreen, QFont::Bold),
+        moneyColumn(QStringLiteral("PAYÉ"), [](const QJsonObject &r) { return amount(r, "totalReglements"); }),
+        reste};
+    Party::TableLook look;
+    look.headerFill = QColor(0xF0, 0xF2, 0xF5);
+    look.lineColour = Kit::Colors::borderSoft;
+    look.rowHeight = 58;
+    look.radius = 10;
+    m_table = Party::buildTable(m_columns, look, result);
+    m_table->setObjectName(QStringLiteral("facturesTable"));
+    resultCol->addWidget(m_table);
+
+    Kit::EmptyStateLook emptyLook;
+    emptyLook.iconSize = 42;
+    emptyLook.discSize = 88;
+    emptyLook.discColour = QColor(0xF5, 0xF7, 0xFA);
+    emptyLook.titleSize = 18;
+    emptyLook.titleWeight = QFont::Bold;
+    emptyLook.titleGap = 8;
+    emptyLook.hintSize = 13.5;
+    emptyLook.hintMaxWidth = 320;
+    m_empty = Kit::_buildEmptyState(Icons::Icon::Clock, QColor(0xBD, 0xBD, 0xBD),
+                                    QStringLiteral("Aucune facture trouvée"), m_config.emptyHint, emptyLook);
+    m_empty->setObjectName(QStringLiteral("emptyState"));
+    resultCol->addWidget(m_empty);
+    m_resultCard = Kit::_card(result, Kit::CardVariant::C);
+    m_resultCard->setObjectName(QStringLiteral("resultCard"));
+    m_resultCard->hide();
+    col->addWidget(m_resultCard);
+    col->addStretch(1);
+
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    fetchParties();
+}
+
+std::optional<qint64> PartyHistoryPage::selectedId() const
+{
+    if (!m_field->hasPick())
+        return std::nullopt;
+    const QJsonValue id = m_field->pickedObject().value(QStringLiteral("id"));
+    if (!id.isDouble())
+        return std::nullopt;
+    return id.toInteger();
+}
+
+QCoro::Task<> PartyHistoryPage::fetchParties()
+{
+    QPointer<PartyHistoryPage> self(this);
+    m_loadingParties = true;
+    QList<QJsonObject> parties;
+    bool ok = false;
+    try {
+        const QJsonValue value = co_await Http::answer(
+            ApiRequest::get(m_config.partiesPath, HeaderSet::AcceptToken).withOwner(this), nullptr);
+        for (const QJsonValue &v : Http::requireArray(value))
+            parties.append(v.toObject());
+        ok = true;
+    } catch (const std::exception &) {
+    }
+    if (!self)
+        co_return;
+    if (ok)
+        m_parties = parties;
+    m_loadingParties = false;
+    m_field->setPlaceholderText(m_config.hint);
+    // Each option carries its own record: two parties of one name are both reachable.
+    QList<Kit::AutocompleteField::Option> options;
+    for (const QJsonObject &p : m_parties) {
+        const QString name = Party::displayName(p);
+        if (!name.isEmpty())
+            options.append(Kit::AutocompleteField::Option{name, QVariant(p)});
+    }
+    m_field->setSource(options);
+}
+
+void PartyHistoryPage::setSearching(bool on)
+{
+    m_loadingInvoices = on;
+    m_search->setEnabled(!on);
+    m_search->setText(on ? QString() : QStringLiteral("Rechercher les factures"));
+    m_search->setIcon(on ? QIcon() : Kit::IconRef(Kit::KitIcon::Receipt).icon(Qt::white, 18));
+    m_searchSpinner->setVisible(on);
+    showResults();
+}
+
+void PartyHistoryPage::showResults()
+{
+    m_resultCard->setVisible(m_hasSearched);
+    m_resultSpinner->setVisible(m_loadingInvoices);
+    m_table->setVisible(!m_loadingInvoices && !m_invoices.isEmpty());
+    m_empty->setVisible(!m_loadingInvoices && m_invoices.isEmpty());
+}
+
+QCoro::Task<> PartyHistoryPage::rechercherFactures()
+{
+    if (m_loadingInvoices)
+        co_return;
+    const std::optional<qint64> id = selectedId();
+    if (!id) {
+        showAppToast(m_config.noPickText, false);
+        co_return;
+    }
+    QPointer<PartyHistoryPage> self(this);
+    m_hasSearched = true;
+    setSearching(true);
+    std::optional<ApiReply> reply;
+    try {
+        reply = co_await Http::send(
+            ApiRequest::get(m_config.invoicesStem + QString::number(*id), HeaderSet::AcceptToken).withOwner(this));
+    } catch (const std::exception &) {
+        reply.reset();
+    }
+    if (!self)
+        co_return;
+    QString failure;
+    QList<QJsonObject> invoices;
+    if (!reply) {
+        failure = QStringLiteral("Erreur réseau");
+    } else if (reply->status != 200) {
+        if (m_config.logRefusedBody)
+            qDebug().noquote() << QString::fromUtf8(reply->body);
+        failure = QStringLiteral("Erreur serveur");
+    } else {
+        try {
+            for (const QJsonValue &v : Http::requireArray(Http::decodeJson(*reply)))
+                invoices.append(Http::requireObject(v));
+        } catch (const std::exception &) {
+            invoices.clear();
+            failure = QStringLiteral("Erreur réseau");
+        }
+    }
+    m_invoices = invoices;
+    Party::fillTable(m_table, m_columns, m_invoices, [](int row) { return Kit::_rowColor(row, Kit::RowTint::Fafbfc); });
+    setSearching(false);
+    if (!failure.isEmpty())
+        showAppToast(failure, false);
+}
+
+void PartyHistoryPage::openInvoice(const QJsonObject &invoice)
+{
+    const QJsonObject party = invoice.value(m_config.partyKey).toObject();
+    Kit::InvoiceData data;
+    data.lines = invoice.value(m_config.linesKey).toArray();
+    data.date = text(invoice, QStringLiteral("date_facture"));
+    data.number = text(invoice, QStringLiteral("identifiant"));
+    data.remise = double(Format::readCount(invoice.value(QStringLiteral("remise"))));
+    data.partyName = text(party, QStringLiteral("prenom")) + QLatin1Char(' ') + text(party, QStringLiteral("nom"));
+    data.partyTelephone = text(party, QStringLiteral("telephone"));
+    Kit::InvoiceDialogOptions options;
+    options.priceKey = m_config.priceKey;
+    options.actionLabel = QStringLiteral("Imprimer");
+    options.actionIcon = Kit::KitIcon::Print;
+    options.totals = Kit::TotalRowVariant::V2;
+    Kit::_showFactureModal(this, data, options);
+}
+
+void PartyHistoryPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Below 500 for the row (the page less its margins and the card's padding) the
+    // field and the button stack, the button at full width.
+    const bool narrow = width() - 2 * 20 - 2 * 24 < 500;
+    m_searchRow->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}

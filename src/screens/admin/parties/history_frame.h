@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/page_kit.h"
+#include "screens/admin/parties/party_table.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+#include <optional>
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// The invoice history of one client or one supplier: the party is picked from
+// the whole list with an autocomplete field, its invoices come in one reply, and
+// each opens in the shared invoice dialog. The two pages differ only here.
+struct HistoryConfig
+{
+    QString partiesPath;  // "clients", "fournisseurs"
+    QString invoicesStem; // "facture-clients/", "facture-fournisseurs/"
+    QString partyKey;     // the invoice's party object: "client", "fournisseur"
+    QString linesKey;     // "ligne_vente", "ligne_achat"
+    QString priceKey;     // "prix_public", "prix_cession"
+    QString title;
+    QString heading; // the card's heading and the field's label
+    QString loadingHint;
+    QString hint;
+    QString noPickText;
+    QString emptyHint;
+    bool logRefusedBody = false;
+};
+
+class PartyHistoryPage : public QWidget
+{
+    Q_OBJECT
+public:
+    bool isLoadingParties() const { return m_loadingParties; }
+    bool isLoadingInvoices() const { return m_loadingInvoices; }
+    bool hasSearched() const { return m_hasSearched; }
+    QList<QJsonObject> parties() const { return m_parties; }
+    QList<QJsonObject> invoices() const { return m_invoices; }
+    // The picked party's id; none once the field no longer names it.
+    std::optional<qint64> selectedId() const;
+
+    QCoro::Task<> fetchParties();
+    QCoro::Task<> rechercherFactures();
+    void openInvoice(const QJsonObject &invoice);
+
+protected:
+    explicit PartyHistoryPage(HistoryConfig config, QWidget *parent = nullptr);
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showResults();
+    void setSearching(bool on);
+
+    HistoryConfig m_config;
+    QList<Party::Column> m_columns;
+    QList<QJsonObject> m_parties;
+    QList<QJsonObject> m_invoices;
+    bool m_loadingParties = true;
+    bool m_loadingInvoices = false;
+    bool m_hasSearched = false;
+
+    Kit::AutocompleteField *m_field = nullptr;
+    QPushButton *m_search = nullptr;
+    QWidget *m_searchSpinner = nullptr;
+    QBoxLayout *m_searchRow = nullptr;
+    QWidget *m_resultCard = nullptr;
+    QWidget *m_resultSpinner = nullptr;
+    QTableWidget *m_table = nullptr;
+    QWidget *m_empty = nullptr;
+};

@@ -1,0 +1,264 @@
+#include "screens/admin/parties/party_table.h"
+
+#include "core/format.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+
+namespace Party {
+
+namespace {
+
+QString str(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isNull() || v.isUndefined() ? QString() : Format::text(v);
+}
+
+const QColor kAvatarBlue(0x25, 0x63, 0xEB);
+// The cells' padding on either side, which also insets their widgets.
+constexpr int kItemPadding = 12;
+
+class PhoneGlyph : public QWidget
+{
+public:
+    explicit PhoneGlyph(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(16, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Theme::textGrey, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(4, 1.5, 8, 13), 2, 2);
+        p.drawLine(QPointF(7, 12), QPointF(9, 12));
+    }
+};
+
+// Cells paint their own tint, padding and bottom rule: with a style sheet rule for
+// the items the model's background would be ignored.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    CellDelegate(QColor line, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_line(std::move(line))
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        const QVariant bg = index.data(Qt::BackgroundRole);
+        painter->fillRect(option.rect, bg.canConvert<QBrush>() ? bg.value<QBrush>() : QBrush(Qt::white));
+        painter->setPen(m_line);
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        const QVariant fg = index.data(Qt::ForegroundRole);
+        painter->setPen(fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : Theme::textDark);
+        const QVariant font = index.data(Qt::FontRole);
+        painter->setFont(font.isValid() ? font.value<QFont>() : option.font);
+        const int align = index.data(Qt::TextAlignmentRole).isValid() ? index.data(Qt::TextAlignmentRole).toInt()
+                                                                      : int(Qt::AlignLeft | Qt::AlignVCenter);
+        const QRect text = option.rect.adjusted(kItemPadding, 0, -kItemPadding, 0);
+        painter->drawText(text, align,
+                          painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant hint = index.data(Qt::SizeHintRole);
+        if (hint.isValid())
+            return hint.toSize();
+        const QVariant font = index.data(Qt::FontRole);
+        const QFontMetrics fm(font.isValid() ? font.value<QFont>() : option.font);
+        return QSize(fm.horizontalAdvance(index.data().toString()) + 2 * kItemPadding + 8, fm.height());
+    }
+
+private:
+    QColor m_line;
+};
+
+} // namespace
+
+QString displayName(const QJsonObject &record)
+{
+    return (str(record, "prenom") + QLatin1Char(' ') + str(record, "nom")).trimmed();
+}
+
+QString initialOf(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("?");
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return text.left(end > 0 ? end : 1).toUpper();
+}
+
+QWidget *avatar(const QString &initial, int size)
+{
+    auto *label = new QLabel(initial);
+    label->setObjectName(QStringLiteral("avatarLabel"));
+    label->setTextFormat(Qt::PlainText);
+    label->setFixedSize(size, size);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(Theme::font(13, QFont::Bold));
+    QColor pale = kAvatarBlue;
+    pale.setAlphaF(0.12);
+    label->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); color: %5; border-radius: %6px;")
+                             .arg(pale.red())
+                             .arg(pale.green())
+                             .arg(pale.blue())
+                             .arg(pale.alphaF())
+                             .arg(kAvatarBlue.name())
+                             .arg(size / 2));
+    return label;
+}
+
+QWidget *personCell(const QString &initial, const QString &line, const QString &second, bool secondLine)
+{
+    auto *cell = new QWidget;
+    auto *h = new QHBoxLayout(cell);
+    h->setContentsMargins(12, 0, 12, 0);
+    h->setSpacing(10);
+    h->addWidget(avatar(initial));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel *name = Kit::plainLabel(line, Theme::font(13.5, QFont::DemiBold), Theme::textDark, cell);
+    name->setObjectName(QStringLiteral("nameLabel"));
+    // Inside a styled table a palette colour would give way to the style sheet's.
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textDark.name()));
+    texts->addWidget(name);
+    if (secondLine) {
+        QLabel *sub = Kit::plainLabel(second, Theme::font(12), Theme::textGrey, cell);
+        sub->setObjectName(QStringLiteral("telephoneLabel"));
+        sub->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textGrey.name()));
+        texts->addWidget(sub);
+    }
+    h->addLayout(texts);
+    h->addStretch(1);
+    return cell;
+}
+
+QWidget *phoneCell(const QString &text)
+{
+    auto *cell = new QWidget;
+    auto *h = new QHBoxLayout(cell);
+    h->setContentsMargins(12, 0, 12, 0);
+    h->setSpacing(6);
+    h->addWidget(new PhoneGlyph(cell));
+    QLabel *label = Kit::plainLabel(text, Theme::font(13.5), Theme::textDark, cell);
+    label->setObjectName(QStringLiteral("telephoneLabel"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textDark.name()));
+    h->addWidget(label);
+    h->addStretch(1);
+    return cell;
+}
+
+QTableWidget *buildTable(const QList<Column> &columns, const TableLook &look, QWidget *parent)
+{
+    auto *table = new QTableWidget(0, int(columns.size()), parent);
+    QStringList headers;
+    for (const Column &c : columns)
+        headers << c.header;
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setShowGrid(false);
+    table->setWordWrap(false);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table->verticalHeader()->setDefaultSectionSize(look.rowHeight);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView *header = table->horizontalHeader();
+    header->setFixedHeight(look.headerHeight);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
+    header->setHighlightSections(false);
+    header->setMinimumSectionSize(60);
+    header->setFont(Theme::font(12.5, QFont::Bold));
+    table->setFont(Theme::font(13.5));
+    table->setStyleSheet(
+        QStringLiteral("QTableWidget { background: white; border: %1; border-radius: %2px; }%3"
+                       "QHeaderView::section { background: %4; color: %5; border: none;"
+                       " border-bottom: 1px solid %6; padding: 0 %7px; letter-spacing: 0.3px; }")
+            .arg(look.outerBorder ? QStringLiteral("1px solid %1").arg(look.lineColour.name()) : QStringLiteral("none"))
+            .arg(look.radius)
+            .arg(QString(), look.headerFill.name(), Theme::textGrey.name(), look.lineColour.name())
+            .arg(kItemPadding));
+    table->setItemDelegate(new CellDelegate(look.lineColour, table));
+    table->setProperty("lineColour", look.lineColour);
+    return table;
+}
+
+void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJsonObject> &rows,
+               const std::function<QColor(int)> &tint)
+{
+    const QColor lineColour = table->property("lineColour").value<QColor>();
+    table->clearContents();
+    table->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QColor background = tint(r);
+        for (int c = 0; c < columns.size(); ++c) {
+            const Column &col = columns.at(c);
+            auto *item = new QTableWidgetItem(col.text ? col.text(rows.at(r), r) : QString());
+            item->setBackground(background);
+            if (col.colour.isValid())
+                item->setForeground(col.colour);
+            if (col.weight >= 0) {
+                QFont f = table->font();
+                f.setWeight(QFont::Weight(col.weight));
+                item->setFont(f);
+            }
+            item->setTextAlignment((col.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            table->setItem(r, c, item);
+            if (col.widget) {
+                QWidget *w = col.widget(rows.at(r), r);
+                w->setAutoFillBackground(false);
+                auto *holder = new QWidget;
+                holder->setObjectName(QStringLiteral("cellHolder"));
+                holder->setStyleSheet(
+                    QStringLiteral("QWidget#cellHolder { background: %1; border-bottom: 1px solid %2; }")
+                        .arg(background.name(QColor::HexArgb), lineColour.name()));
+                holder->setAttribute(Qt::WA_StyledBackground);
+                auto *l = new QHBoxLayout(holder);
+                l->setContentsMargins(kItemPadding + col.widgetPadding, 0, kItemPadding + col.widgetPadding, 1);
+                l->addWidget(w, 0, Qt::AlignVCenter);
+                l->addStretch(1);
+                // The column sizes to its widest cell widget, which the item stands in for;
+                // style sheets widen buttons only once polished.
+                holder->ensurePolished();
+                item->setSizeHint(QSize(holder->sizeHint().width() + 2 * kItemPadding, table->rowHeight(r)));
+                table->setCellWidget(r, c, holder);
+            }
+        }
+    }
+    table->resizeColumnsToContents();
+    // The table grows with its rows: the page scrolls, not the table.
+    int height = table->horizontalHeader()->height() + 2;
+    for (int r = 0; r < table->rowCount(); ++r)
+        height += table->rowHeight(r);
+    if (table->horizontalScrollBar()->isVisible())
+        height += table->horizontalScrollBar()->height();
+    table->setFixedHeight(height);
+}
+
+} // namespace Party

@@ -1,0 +1,516 @@
+#include "screens/admin/parties/records_frame.h"
+
+#include "core/format.h"
+#include "core/http.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/spinner.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString field(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isNull() || v.isUndefined() ? QString() : Format::text(v);
+}
+
+// The label (semi-bold) 8 above a filled field.
+QWidget *labelled(QLineEdit *edit, const QString &label, int width)
+{
+    auto *box = new QWidget;
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    col->addWidget(Kit::plainLabel(label, Theme::font(13, QFont::DemiBold), Theme::textDark, box));
+    edit->setMinimumHeight(45);
+    Kit::_modalFieldDecoration(edit);
+    col->addWidget(edit);
+    if (width > 0)
+        box->setFixedWidth(width);
+    return box;
+}
+
+QString css(const QColor &c)
+{
+    return c.name(QColor::HexArgb);
+}
+
+QPushButton *filledButton(const QString &text, const QColor &colour, int height)
+{
+    auto *b = new QPushButton(text);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedHeight(height);
+    b->setFont(Theme::font(14, QFont::DemiBold));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
+                                    " padding: 0 16px; }"
+                                    "QPushButton:disabled { background: %2; }")
+                         .arg(css(colour), css(colour.lighter(130))));
+    return b;
+}
+
+QPushButton *outlinedButton(const QString &text, int height)
+{
+    auto *b = new QPushButton(text);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedHeight(height);
+    b->setFont(Theme::font(14, QFont::DemiBold));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
+                                    " border-radius: 10px; padding: 0 16px; }")
+                         .arg(css(Theme::textDark), css(Theme::grey300)));
+    return b;
+}
+
+// A spinner laid over a button while its request runs.
+QWidget *spinnerOver(QPushButton *button)
+{
+    auto *spinner = new Kit::Spinner(Qt::white, 18, 2, button);
+    spinner->setObjectName(QStringLiteral("saveSpinner"));
+    auto *l = new QHBoxLayout(button);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(spinner, 0, Qt::AlignCenter);
+    spinner->hide();
+    return spinner;
+}
+
+} // namespace
+
+PartyRecordsPage::PartyRecordsPage(RecordsConfig config, QWidget *parent)
+    : QWidget(parent)
+    , m_config(std::move(config))
+{
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(kSearchDelayMs);
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { load(1); });
+
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, m_config.background);
+    setPalette(pal);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("pageContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#pageContent { background: %1; }").arg(css(m_config.background)));
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(20, 20, 20, 20);
+    col->setSpacing(0);
+
+    m_countChip = Kit::plainLabel(QString(), Theme::font(13, QFont::DemiBold), Qt::white, content);
+    m_countChip->setObjectName(QStringLiteral("countChipLabel"));
+    m_countChip->setStyleSheet(
+        QStringLiteral("background: rgba(255,255,255,46); border-radius: 14px; padding: 5px 14px;"));
+    m_countChip->hide();
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(m_config.bannerIcon, m_config.title, m_config.subtitle,
+                                                   m_config.countChip ? m_countChip : nullptr),
+                                   m_config.bread));
+    col->addSpacing(10);
+    col->addWidget(buildAddCard());
+    col->addWidget(buildSearchCard());
+    col->addWidget(buildListCard());
+    col->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    showState();
+    load(1);
+}
+
+QWidget *PartyRecordsPage::buildAddCard()
+{
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(16);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    if (m_config.addHeadingIcon) {
+        auto *icon = new QLabel(body);
+        icon->setPixmap(Kit::IconRef(Icons::Icon::Person).pixmap(Kit::Colors::linkBlue, 20));
+        heading->addWidget(icon);
+    }
+    heading->addWidget(Kit::plainLabel(m_config.addHeading, Theme::font(15, QFont::Bold), Theme::textDark, body));
+    heading->addStretch(1);
+    col->addLayout(heading);
+
+    auto *rowBox = new QWidget;
+    auto *row = new QHBoxLayout(rowBox);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    static const char *names[3] = {"prenomEdit", "nomEdit", "telephoneEdit"};
+    const int widths[3] = {280, 280, 200};
+    for (int i = 0; i < 3; ++i) {
+        m_fields[i] = new QLineEdit;
+        m_fields[i]->setObjectName(QString::fromLatin1(names[i]));
+        if (i == 2)
+            m_fields[i]->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+        Kit::_upperCaseInput(m_fields[i]);
+        row->addWidget(labelled(m_fields[i], m_config.addLabels.value(i), widths[i]), 0, Qt::AlignBottom);
+    }
+    m_save = filledButton(m_config.saveIcon ? QStringLiteral("+  Enregistrer") : QStringLiteral("Enregistrer"),
+                          m_config.saveColour, m_config.saveHeight);
+    m_save->setObjectName(QStringLiteral("enregistrerButton"));
+    m_save->setFixedWidth(160);
+    m_saveSpinner = spinnerOver(m_save);
+    connect(m_save, &QPushButton::clicked, this, [this] { add(); });
+    row->addWidget(m_save, 0, Qt::AlignBottom);
+    row->addStretch(1);
+    auto *sideways = new QScrollArea;
+    sideways->setWidget(rowBox);
+    sideways->setWidgetResizable(true);
+    sideways->setFrameShape(QFrame::NoFrame);
+    sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rowBox->setObjectName(QStringLiteral("addRow"));
+    sideways->viewport()->setObjectName(QStringLiteral("addRowViewport"));
+    sideways->setStyleSheet(QStringLiteral("QWidget#addRowViewport, QWidget#addRow { background: white; }"));
+    sideways->setFixedHeight(rowBox->sizeHint().height() + 4);
+    col->addWidget(sideways);
+    return Kit::_card(body, m_config.card);
+}
+
+QWidget *PartyRecordsPage::buildSearchCard()
+{
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("searchEdit"));
+    m_search->setPlaceholderText(m_config.searchHint);
+    m_search->setMinimumHeight(45);
+    Kit::_modalFieldDecoration(m_search, m_config.searchHint);
+    m_search->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_clearSearch = m_search->addAction(Kit::IconRef(Kit::KitIcon::Close).icon(Kit::Colors::redAccent, 20),
+                                        QLineEdit::TrailingPosition);
+    m_clearSearch->setObjectName(QStringLiteral("clearSearchAction"));
+    m_clearSearch->setVisible(false);
+    connect(m_clearSearch, &QAction::triggered, this, &PartyRecordsPage::clearSearch);
+    connect(m_search, &QLineEdit::textEdited, this, &PartyRecordsPage::onSearchEdited);
+    return Kit::_card(m_search, m_config.card);
+}
+
+QWidget *PartyRecordsPage::buildListCard()
+{
+    auto *body = new QWidget;
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    if (!m_config.listHeading.isEmpty()) {
+        col->addWidget(Kit::plainLabel(m_config.listHeading, Theme::font(15, QFont::Bold), Theme::textDark, body));
+        col->addSpacing(16);
+    }
+    m_shimmer = Kit::_buildShimmer(m_config.shimmer);
+    m_shimmer->setObjectName(QStringLiteral("listShimmer"));
+    col->addWidget(m_shimmer);
+    m_empty = m_config.emptyState();
+    m_empty->setObjectName(QStringLiteral("emptyState"));
+    col->addWidget(m_empty);
+    m_table = Party::buildTable(allColumns(), m_config.table, body);
+    m_table->setObjectName(QStringLiteral("recordsTable"));
+    col->addWidget(m_table);
+    col->addSpacing(20);
+    m_pager = Kit::_buildPagination(
+        1, 1, [this](int page) { load(page); }, m_config.pager, body);
+    m_pager->setObjectName(QStringLiteral("pager"));
+    col->addWidget(m_pager);
+    return Kit::_card(body, m_config.card);
+}
+
+QList<Party::Column> PartyRecordsPage::allColumns()
+{
+    QList<Party::Column> columns;
+    Party::Column number;
+    number.header = QStringLiteral("N°");
+    number.text = [](const QJsonObject &, int row) { return QString::number(row + 1); };
+    number.colour = Theme::textGrey;
+    columns << number << m_config.columns;
+
+    Party::Column edit;
+    edit.header = QStringLiteral("MODIFIER");
+    edit.widget = [this](const QJsonObject &record, int) -> QWidget * {
+        QPushButton *b =
+            m_config.rowButtonIcons
+                ? Kit::_actionButton(Kit::KitIcon::Edit, QStringLiteral("Modifier"), m_config.editColour, nullptr)
+                : Kit::_actionButton(QStringLiteral("Modifier"), m_config.editColour, nullptr);
+        b->setObjectName(QStringLiteral("modifierButton"));
+        connect(b, &QPushButton::clicked, this, [this, record] { showEditSheet(record); });
+        return b;
+    };
+    edit.widgetPadding = 12;
+    Party::Column del;
+    del.widgetPadding = 12;
+    del.header = QStringLiteral("SUPPRIMER");
+    del.widget = [this](const QJsonObject &record, int) -> QWidget * {
+        QPushButton *b =
+            m_config.rowButtonIcons
+                ? Kit::_actionButton(Kit::KitIcon::Trash, QStringLiteral("Supprimer"), m_config.deleteColour, nullptr)
+                : Kit::_actionButton(QStringLiteral("Supprimer"), m_config.deleteColour, nullptr);
+        b->setObjectName(QStringLiteral("supprimerButton"));
+        const qint64 id = Format::readCount(record.value(QStringLiteral("id")));
+        b->setEnabled(!m_deleting.contains(id));
+        connect(b, &QPushButton::clicked, this, [this, id, record] { confirmDelete(id, field(record, "prenom")); });
+        return b;
+    };
+    columns << edit << del;
+    return columns;
+}
+
+void PartyRecordsPage::showState()
+{
+    const bool empty = !m_loading && m_rows.isEmpty();
+    const bool table = !m_loading && !m_rows.isEmpty();
+    m_shimmer->setVisible(m_loading);
+    m_empty->setVisible(empty);
+    m_table->setVisible(table);
+    m_pager->setVisible(table);
+    m_countChip->setText(QString::number(m_rows.size()));
+    m_countChip->setVisible(m_config.countChip && !m_loading);
+}
+
+void PartyRecordsPage::onSearchEdited(const QString &text)
+{
+    m_clearSearch->setVisible(!text.isEmpty());
+    m_searchTimer->start();
+}
+
+void PartyRecordsPage::clearSearch()
+{
+    m_searchTimer->stop();
+    m_search->clear();
+    m_clearSearch->setVisible(false);
+    load(1);
+}
+
+QCoro::Task<> PartyRecordsPage::load(int page)
+{
+    QPointer<PartyRecordsPage> self(this);
+    const quint64 serial = ++m_loadsSent;
+    Kit::_setLoading(m_loading, true, [this] { showState(); });
+    const QString search = m_search->text();
+    QJsonObject reply;
+    try {
+        reply = co_await m_config.load(this, page, search);
+    } catch (const std::exception &) {
+        // A failed load keeps the placeholder up until a later load succeeds.
+        co_return;
+    }
+    if (!self || serial != m_loadsSent)
+        co_return;
+    const QJsonValue data = reply.value(QStringLiteral("data"));
+    const QJsonValue current = reply.value(QStringLiteral("current_page"));
+    const QJsonValue last = reply.value(QStringLiteral("last_page"));
+    if (!data.isArray() || !current.isDouble() || !last.isDouble())
+        co_return;
+    m_rows.clear();
+    for (const QJsonValue &v : data.toArray())
+        m_rows.append(v.toObject());
+    m_currentPage = current.toInt();
+    m_lastPage = last.toInt();
+    Party::fillTable(m_table, allColumns(), m_rows,
+                     [tint = m_config.tint](int row) { return Kit::_rowColor(row, tint); });
+    m_pager->setPages(m_currentPage, m_lastPage);
+    Kit::_setLoading(m_loading, false, [this] { showState(); });
+}
+
+QCoro::Task<> PartyRecordsPage::add()
+{
+    if (m_saving)
+        co_return;
+    const QString prenom = m_fields[0]->text();
+    const QString nom = m_fields[1]->text();
+    const QString telephone = m_fields[2]->text();
+    if (prenom.isEmpty() || nom.isEmpty() || telephone.isEmpty()) {
+        showAppToast(QStringLiteral("Tous les champs sont obligatoires"), false);
+        co_return;
+    }
+    QPointer<PartyRecordsPage> self(this);
+    auto busy = [this](bool on) {
+        m_saving = on;
+        m_save->setEnabled(!on);
+        m_save->setText(on ? QString()
+                           : (m_config.saveIcon ? QStringLiteral("+  Enregistrer") : QStringLiteral("Enregistrer")));
+        m_saveSpinner->setVisible(on);
+    };
+    busy(true);
+    std::optional<ApiReply> reply;
+    try {
+        reply =
+            co_await Http::send(ApiRequest::post(m_config.stem + QStringLiteral("-store"), HeaderSet::JsonAcceptToken,
+                                                 JsonWriter()
+                                                     .add(QStringLiteral("prenom"), prenom)
+                                                     .add(QStringLiteral("nom"), nom)
+                                                     .add(QStringLiteral("telephone"), telephone))
+                                    .withOwner(this));
+    } catch (const std::exception &) {
+        reply.reset();
+    }
+    if (!self)
+        co_return;
+    if (!reply) {
+        showAppToast(QStringLiteral("Erreur serveur"), false);
+    } else if (reply->status == 200 || reply->status == 201) {
+        load(1);
+        for (QLineEdit *f : m_fields)
+            f->clear();
+        showAppToast(m_config.addedText, true);
+    } else {
+        showAppToast(QStringLiteral("Erreur lors de l'ajout"), false);
+    }
+    busy(false);
+}
+
+void PartyRecordsPage::showEditSheet(const QJsonObject &record)
+{
+    if (m_sheet)
+        return;
+    auto *sheet = new QDialog(this);
+    m_sheet = sheet;
+    sheet->setObjectName(QStringLiteral("editSheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setModal(true);
+    sheet->setWindowTitle(m_config.editTitle);
+    sheet->setStyleSheet(QStringLiteral("QDialog#editSheet { background: white; }"));
+    sheet->setMinimumWidth(460);
+    auto *col = new QVBoxLayout(sheet);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(16);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(12);
+    auto *pencil = new QLabel(sheet);
+    pencil->setFixedSize(40, 40);
+    pencil->setAlignment(Qt::AlignCenter);
+    pencil->setPixmap(Kit::IconRef(Kit::KitIcon::Edit).pixmap(Theme::brand, 20));
+    pencil->setStyleSheet(
+        QStringLiteral("background: rgba(13,170,31,30); border-radius: %1px;").arg(m_config.editRoundIcon ? 20 : 8));
+    head->addWidget(pencil);
+    head->addWidget(Kit::plainLabel(m_config.editTitle, Theme::font(17, QFont::Bold), Theme::textDark, sheet));
+    head->addStretch(1);
+    col->addLayout(head);
+
+    static const char *names[3] = {"editPrenomEdit", "editNomEdit", "editTelephoneEdit"};
+    const char *keys[3] = {"prenom", "nom", "telephone"};
+    QList<QLineEdit *> edits;
+    for (int i = 0; i < 3; ++i) {
+        auto *edit = new QLineEdit(field(record, keys[i]), sheet);
+        edit->setObjectName(QString::fromLatin1(names[i]));
+        Kit::_upperCaseInput(edit);
+        col->addWidget(labelled(edit, m_config.editLabels.value(i), 0));
+        edits << edit;
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    QPushButton *cancel = outlinedButton(QStringLiteral("Annuler"), 45);
+    cancel->setObjectName(QStringLiteral("editAnnulerButton"));
+    QPushButton *confirm = filledButton(m_config.editConfirmLabel, m_config.saveColour, 45);
+    confirm->setObjectName(QStringLiteral("editConfirmButton"));
+    buttons->addWidget(cancel, 1);
+    buttons->addWidget(confirm, 1);
+    col->addLayout(buttons);
+    connect(cancel, &QPushButton::clicked, sheet, &QDialog::reject);
+    const qint64 id = Format::readCount(record.value(QStringLiteral("id")));
+    connect(confirm, &QPushButton::clicked, this,
+            [this, id, edits] { update(id, edits[0]->text(), edits[1]->text(), edits[2]->text()); });
+    sheet->open();
+    Kit::_slideFadeTransition(sheet);
+}
+
+QCoro::Task<> PartyRecordsPage::update(qint64 id, QString prenom, QString nom, QString telephone)
+{
+    // Sending an empty name would blank the record on the server.
+    if (prenom.trimmed().isEmpty()) {
+        showAppToast(QStringLiteral("Tous les champs sont obligatoires"), false);
+        co_return;
+    }
+    QPointer<PartyRecordsPage> self(this);
+    QPointer<QDialog> sheet = m_sheet;
+    QPushButton *confirm = sheet ? sheet->findChild<QPushButton *>(QStringLiteral("editConfirmButton")) : nullptr;
+    if (confirm && !confirm->isEnabled())
+        co_return;
+    if (confirm)
+        confirm->setEnabled(false);
+    std::optional<ApiReply> reply;
+    try {
+        reply = co_await Http::send(ApiRequest::putForm(m_config.stem + QStringLiteral("-update/%1").arg(id),
+                                                        HeaderSet::AcceptToken,
+                                                        FormBody()
+                                                            .add(QStringLiteral("nom"), nom)
+                                                            .add(QStringLiteral("telephone"), telephone)
+                                                            .add(QStringLiteral("prenom"), prenom))
+                                        .withOwner(this));
+    } catch (const std::exception &) {
+        reply.reset();
+    }
+    if (!self)
+        co_return;
+    if (sheet && confirm)
+        confirm->setEnabled(true);
+    if (!reply) {
+        showAppToast(QStringLiteral("Erreur de reseau"), false);
+    } else if (reply->status != 200) {
+        showAppToast(QStringLiteral("Erreur lors de la modification"), false);
+    } else {
+        if (sheet)
+            sheet->accept();
+        load(1);
+        showAppToast(m_config.updatedText, true);
+    }
+}
+
+void PartyRecordsPage::confirmDelete(qint64 id, const QString &prenom)
+{
+    Kit::ConfirmOptions options;
+    options.question = m_config.deleteQuestion(prenom);
+    options.iconSize = m_config.deleteIconSize;
+    Kit::_confirmDelete(this, options, [this, id] { remove(id); });
+}
+
+QCoro::Task<> PartyRecordsPage::remove(qint64 id)
+{
+    if (m_deleting.contains(id))
+        co_return;
+    QPointer<PartyRecordsPage> self(this);
+    auto setRowEnabled = [this](qint64 rowId, bool enabled) {
+        for (int r = 0; r < m_rows.size() && r < m_table->rowCount(); ++r) {
+            if (Format::readCount(m_rows.at(r).value(QStringLiteral("id"))) != rowId)
+                continue;
+            if (QWidget *cell = m_table->cellWidget(r, m_table->columnCount() - 1))
+                if (auto *b = cell->findChild<QPushButton *>(QStringLiteral("supprimerButton")))
+                    b->setEnabled(enabled);
+        }
+    };
+    m_deleting.append(id);
+    setRowEnabled(id, false);
+    std::optional<ApiReply> reply;
+    try {
+        reply = co_await Http::send(
+            ApiRequest::del(m_config.stem + QStringLiteral("-delete/%1").arg(id), HeaderSet::AcceptToken)
+                .withOwner(this));
+    } catch (const std::exception &) {
+        reply.reset();
+    }
+    if (!self)
+        co_return;
+    m_deleting.removeAll(id);
+    setRowEnabled(id, true);
+    if (reply && reply->status == 200) {
+        load(1);
+        showAppToast(m_config.deletedText, true);
+    } else {
+        // A refusal said nothing before: the user could not tell the row had stayed.
+        showAppToast(QStringLiteral("Erreur lors de la suppression"), false);
+    }
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/widgets/kit/page_kit.h"
+#include "screens/admin/parties/party_table.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+// The records page of clients and of suppliers: an add form, the server-paged
+// list with its search and pager, the edit sheet and the deletion. The two pages
+// differ only in what this configuration holds.
+struct RecordsConfig
+{
+    using Loader = std::function<QCoro::Task<QJsonObject>(QObject *owner, int page, QString search)>;
+
+    QString stem; // "clients", "fournisseurs": the paths of the writes
+    Loader load;
+    QColor background;
+    Kit::BreadVariant bread = Kit::BreadVariant::A;
+    Kit::CardVariant card = Kit::CardVariant::A;
+    Kit::IconRef bannerIcon = Icons::Icon::People;
+    QString title;
+    QString subtitle;
+    bool countChip = false;
+
+    QString addHeading;
+    bool addHeadingIcon = false;
+    QStringList addLabels; // first field (sent as prenom), second (nom), telephone
+    QColor saveColour;
+    int saveHeight = 45;
+    bool saveIcon = false;
+
+    QString searchHint;
+    QString listHeading;          // empty: none
+    QList<Party::Column> columns; // before "MODIFIER" and "SUPPRIMER"
+    Party::TableLook table;
+    Kit::RowTint tint = Kit::RowTint::SurfaceHalf;
+    QColor editColour;
+    QColor deleteColour = QColor(0xDC, 0x26, 0x26);
+    bool rowButtonIcons = false;
+    std::function<QWidget *()> emptyState;
+    Kit::ShimmerVariant shimmer = Kit::ShimmerVariant::V2;
+    Kit::PagerStyle pager;
+
+    QString editTitle;
+    QStringList editLabels;
+    QString editConfirmLabel;
+    bool editRoundIcon = true; // the pencil on a disc; false: on a rounded square
+
+    std::function<QString(const QString &prenom)> deleteQuestion;
+    int deleteIconSize = 40;
+
+    QString addedText;
+    QString updatedText;
+    QString deletedText;
+};
+
+class PartyRecordsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kSearchDelayMs = 500;
+
+    bool isLoading() const { return m_loading; }
+    bool isSaving() const { return m_saving; }
+    QList<QJsonObject> rows() const { return m_rows; }
+    int currentPage() const { return m_currentPage; }
+    int lastPage() const { return m_lastPage; }
+    const RecordsConfig &config() const { return m_config; }
+
+    // One page of the list with the text the search field holds now.
+    QCoro::Task<> load(int page = 1);
+    QCoro::Task<> add();
+    void showEditSheet(const QJsonObject &record);
+    QCoro::Task<> update(qint64 id, QString prenom, QString nom, QString telephone);
+    void confirmDelete(qint64 id, const QString &prenom);
+    QCoro::Task<> remove(qint64 id);
+
+protected:
+    PartyRecordsPage(RecordsConfig config, QWidget *parent = nullptr);
+
+private:
+    QWidget *buildAddCard();
+    QWidget *buildSearchCard();
+    QWidget *buildListCard();
+    void showState();
+    void onSearchEdited(const QString &text);
+    void clearSearch();
+    QList<Party::Column> allColumns();
+
+    RecordsConfig m_config;
+
+    QList<QJsonObject> m_rows;
+    int m_currentPage = 1;
+    int m_lastPage = 1;
+    bool m_loading = true;
+    bool m_saving = false;
+    quint64 m_loadsSent = 0; // a reply to an older load is dropped
+    QList<qint64> m_deleting;
+
+    QTimer *m_searchTimer = nullptr;
+    QLineEdit *m_search = nullptr;
+    QAction *m_clearSearch = nullptr;
+    QLineEdit *m_fields[3] = {nullptr, nullptr, nullptr};
+    QPushButton *m_save = nullptr;
+    QWidget *m_saveSpinner = nullptr;
+    QLabel *m_countChip = nullptr;
+    QWidget *m_shimmer = nullptr;
+    QWidget *m_empty = nullptr;
+    QTableWidget *m_table = nullptr;
+    Kit::Pagination *m_pager = nullptr;
+    QPointer<QDialog> m_sheet;
+};

@@ -1,0 +1,26 @@
+#include "services/api_fournisseurs.h"
+
+#include "services/party_requests.h"
+
+ApiFournisseursService::ApiFournisseursService(QObject *owner)
+    : m_owner(owner)
+{
+}
+
+QCoro::Task<QJsonObject> ApiFournisseursService::listeFournisseurs(int page, QString search)
+{
+    return PartyRequests::readPage(
+        ApiRequest::get(PartyRequests::pagedPath(QStringLiteral("fournisseurs-v02"), page, search),
+                        HeaderSet::JsonToken)
+            .withOwner(m_owner),
+        false);
+}
+
+QCoro::Task<QJsonObject> ApiFournisseursService::compteFournisseurs(int page, QString search)
+{
+    return PartyRequests::readPage(
+        ApiRequest::postEmpty(PartyRequests::pagedPath(QStringLiteral("compte-fournisseurs-v02"), page, search),
+                              HeaderSet::JsonToken)
+            .withOwner(m_owner),
+        true);
+}

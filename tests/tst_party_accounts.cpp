@@ -1,0 +1,343 @@
+// The client and supplier account pages against the stand-in server: balances,
+// search and pages, and pull-to-refresh from the wheel, the touchpad and a drag.
+#include "core/http.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/notification.h"
+#include "screens/admin/clients/client_compte.h"
+#include "screens/admin/fournisseurs/fournisseurs_compte.h"
+#include "support/fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <memory>
+
+namespace {
+
+enum class Kind { Clients, Fournisseurs };
+
+QString pathOf(Kind kind)
+{
+    return kind == Kind::Clients ? QStringLiteral("compte-clients-v02") : QStringLiteral("compte-fournisseurs-v02");
+}
+
+const QString kNnbsp = QStringLiteral("\u202F");
+
+struct Raw
+{
+    bool done = false;
+    QList<int> statuses;
+    QString last;
+};
+
+// Sends the requests one after the other, as another page of the application would.
+QCoro::Task<> send(QList<ApiRequest> requests, Raw *out)
+{
+    for (ApiRequest &r : requests) {
+        const ApiReply reply = co_await Http::send(r);
+        out->statuses << reply.status;
+        out->last = QString::fromUtf8(reply.body);
+    }
+    out->done = true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class TestPartyAccounts : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    QPointer<PartyAccountsPage> page;
+    QStringList finishedUrls;
+
+    template <class T> T *child(const QString &name) const
+    {
+        T *w = page->findChild<T *>(name);
+        if (!w)
+            qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+    QTableWidget *table() const { return child<QTableWidget>("accountsTable"); }
+    QList<RecordedRequest> loads(Kind kind) const { return env->server().requestsTo("POST", pathOf(kind)); }
+    int finished(Kind kind) const { return int(finishedUrls.filter(pathOf(kind)).size()); }
+
+    void open(Kind kind, bool waitLoaded = true)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 900);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        if (kind == Kind::Clients)
+            page = new ClientComptePage(window.get());
+        else
+            page = new FournisseursComptePage(window.get());
+        col->addWidget(page);
+        ToastHost::instance().setHost(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        if (waitLoaded)
+            QTRY_VERIFY(!page->isLoading());
+    }
+
+    int rowOf(const QString &name) const
+    {
+        for (int r = 0; r < table()->rowCount(); ++r)
+            if (table()->cellWidget(r, 1)->findChild<QLabel *>("nameLabel")->text() == name)
+                return r;
+        return -1;
+    }
+
+    void wheel(QPoint angle, QPoint pixels = QPoint())
+    {
+        QWidget *viewport = child<QScrollArea>("pageScroll")->viewport();
+        const QPointF pos(viewport->width() / 2.0, 10);
+        QWheelEvent event(pos, viewport->mapToGlobal(pos), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        QObject::connect(Http::manager(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
+            // Replies aborted when an earlier case's page went do not count.
+            if (reply->error() != QNetworkReply::OperationCanceledError)
+                finishedUrls << reply->url().toString();
+        });
+    }
+
+    void init()
+    {
+        env->reset();
+        env->signIn();
+        finishedUrls.clear();
+    }
+
+    void cleanup()
+    {
+        TestEnv::closeToasts();
+        ToastHost::instance().setHost(nullptr);
+        window.reset();
+    }
+
+    void balancesAndPicture_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("pageClass");
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QString>("invoiced");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("owed");
+        QTest::newRow("clients") << Kind::Clients << "ClientComptePage"
+                                 << "IBRAHIMA"
+                                 << "52" + kNnbsp + "000"
+                                 << "17" + kNnbsp + "333"
+                                 << "34" + kNnbsp + "667";
+        QTest::newRow("suppliers") << Kind::Fournisseurs << "FournisseursComptePage"
+                                   << "PHARMAGUI DISTRIBUTION"
+                                   << "1" + kNnbsp + "314" + kNnbsp + "000"
+                                   << "754" + kNnbsp + "000"
+                                   << "560" + kNnbsp + "000";
+    }
+    void balancesAndPicture()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, pageClass);
+        QFETCH(QString, party);
+        QFETCH(QString, invoiced);
+        QFETCH(QString, paid);
+        QFETCH(QString, owed);
+        open(kind);
+        QCOMPARE(loads(kind).size(), 1);
+        const RecordedRequest first = loads(kind).first();
+        QCOMPARE(first.rawQuery, QStringLiteral("page=1&search="));
+        QVERIFY(first.body.isEmpty());
+        QCOMPARE(first.header("Content-Type"), QByteArray("application/json"));
+        const int row = rowOf(party);
+        QVERIFY(row >= 0);
+        QCOMPARE(table()->item(row, 2)->text(), invoiced);
+        QCOMPARE(table()->item(row, 3)->text(), paid);
+        QCOMPARE(table()->item(row, 4)->text(), owed);
+        QCOMPARE(table()->item(row, 4)->foreground().color(), QColor(0xDC, 0x26, 0x26));
+        QVERIFY(window->grab().save(TestEnv::pagePath(pageClass)));
+    }
+
+    void searchPagesAndInitials()
+    {
+        QJsonArray clients = env->server().table("clients");
+        for (int i = 0; i < 11; ++i)
+            clients.append(QJsonObject{{"id", 100 + i},
+                                       {"prenom", QStringLiteral("élodie %1").arg(i)},
+                                       {"nom", "X"},
+                                       {"telephone", QJsonValue::Null}});
+        clients.append(QJsonObject{{"id", 200}, {"prenom", QJsonValue::Null}, {"nom", "SANS"}, {"telephone", "1"}});
+        env->server().setTable("clients", clients);
+        open(Kind::Clients);
+        QCOMPARE(table()->cellWidget(0, 1)->findChild<QLabel *>("avatarLabel")->text(), QStringLiteral("?"));
+        QCOMPARE(table()->cellWidget(1, 1)->findChild<QLabel *>("avatarLabel")->text(), QStringLiteral("É"));
+
+        auto *search = child<QLineEdit>("searchEdit");
+        search->setFocus();
+        QTest::keyClicks(search, "odie");
+        QTRY_COMPARE(loads(Kind::Clients).size(), 2);
+        QCOMPARE(loads(Kind::Clients).last().rawQuery, QStringLiteral("page=1&search=odie"));
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->lastPage(), 2);
+        // The pager keeps the text in the box as the filter; page 2 numbers from 1.
+        QTest::mouseClick(child<QPushButton>("nextPageButton"), Qt::LeftButton);
+        QTRY_COMPARE(loads(Kind::Clients).size(), 3);
+        QCOMPARE(loads(Kind::Clients).last().rawQuery, QStringLiteral("page=2&search=odie"));
+        QTRY_COMPARE(page->currentPage(), 2);
+        QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("1"));
+
+        child<QAction>("clearSearchAction")->trigger();
+        QTRY_COMPARE(loads(Kind::Clients).size(), 4);
+        QCOMPARE(loads(Kind::Clients).last().rawQuery, QStringLiteral("page=1&search="));
+        QTest::keyClicks(search, "personne");
+        QTRY_VERIFY(child<QWidget>("emptyState")->isVisible());
+        QVERIFY(!table()->isVisible());
+    }
+
+    void pullToRefresh_data()
+    {
+        QTest::addColumn<int>("how"); // 0 wheel notches, 1 touchpad pixels, 2 mouse drag
+        QTest::newRow("wheel") << 0;
+        QTest::newRow("touchpad") << 1;
+        QTest::newRow("drag on the background") << 2;
+    }
+    void pullToRefresh()
+    {
+        QFETCH(int, how);
+        open(Kind::Fournisseurs);
+        auto *search = child<QLineEdit>("searchEdit");
+        search->setFocus();
+        QTest::keyClicks(search, "ma");
+        QTRY_COMPARE(loads(Kind::Fournisseurs).size(), 2);
+        QTRY_VERIFY(!page->isLoading());
+
+        // The refresh's reply is held back so that the spinner can be seen.
+        env->server().setOverride("POST", pathOf(Kind::Fournisseurs),
+                                  DevOverride{200, "{}", "application/json", 0, true});
+        auto *indicator = child<QWidget>("refreshIndicator");
+        if (how == 0) {
+            wheel(QPoint(0, 120)); // one notch is not enough
+            QVERIFY(!indicator->isVisible());
+            wheel(QPoint(0, 120));
+        } else if (how == 1) {
+            wheel(QPoint(0, 0), QPoint(0, 30));
+            wheel(QPoint(0, 0), QPoint(0, 30));
+            QVERIFY(!indicator->isVisible());
+            wheel(QPoint(0, 0), QPoint(0, 30));
+        } else {
+            QWidget *background = child<QWidget>("pageContent");
+            const QPoint start(background->width() - 8, 8); // the margin beside the banner
+            QTest::mousePress(background, Qt::LeftButton, Qt::NoModifier, start);
+            QTest::mouseMove(background, start + QPoint(0, 40));
+            QVERIFY(!indicator->isVisible());
+            QTest::mouseMove(background, start + QPoint(0, 100));
+            QTest::mouseRelease(background, Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 100));
+        }
+        QTRY_VERIFY(indicator->isVisible());
+        QTRY_COMPARE(loads(Kind::Fournisseurs).size(), 3);
+        QCOMPARE(loads(Kind::Fournisseurs).last().rawQuery, QStringLiteral("page=1&search=ma"));
+        QCOMPARE(search->text(), QStringLiteral("ma"));
+    }
+
+    void refreshBringsBackAFailedList()
+    {
+        env->server().setOverride("POST", pathOf(Kind::Clients),
+                                  DevOverride{500, "{}", "application/json", 0, false, 1});
+        open(Kind::Clients, false);
+        QTRY_COMPARE(finished(Kind::Clients), 1);
+        QVERIFY(page->isLoading()); // the placeholder stays
+        QVERIFY(child<QWidget>("listShimmer")->isVisible());
+        wheel(QPoint(0, 240));
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(table()->isVisible());
+        QVERIFY(!child<QWidget>("refreshIndicator")->isVisible());
+        QCOMPARE(table()->rowCount(), 4);
+    }
+
+    // A credit sale and a supplier settlement made through the stand-in show after a refresh.
+    void balancesFollowSalesAndSettlements_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("credit sale to a client") << Kind::Clients << "FATOUMATA"
+                                                 << "0"
+                                                 << "20" + kNnbsp + "000";
+        QTest::newRow("settlement to a supplier") << Kind::Fournisseurs << "PHARMAGUI DISTRIBUTION"
+                                                  << "560" + kNnbsp + "000"
+                                                  << "460" + kNnbsp + "000";
+    }
+    void balancesFollowSalesAndSettlements()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, party);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        open(kind);
+        QCOMPARE(table()->item(rowOf(party), 4)->text(), before);
+
+        Raw done;
+        if (kind == Kind::Clients) {
+            // Two boxes at 12 500 in the cart, sold on credit to client 1 with 5 000 paid now.
+            QCoro::Task<> t = send(
+                {ApiRequest::post("paniers-store", HeaderSet::JsonToken, JsonWriter().add("id", 1).add("quantite", 2)),
+                 ApiRequest::post("ventes-store-credit", HeaderSet::JsonToken,
+                                  JsonWriter()
+                                      .add("statuts", 0)
+                                      .add("remise", 0)
+                                      .add("montant_total", 25000)
+                                      .add("montant_recu", 5000)
+                                      .add("dateFacture", "2026-12-15")
+                                      .add("fournisseur_id", 1)
+                                      .add("mode_paiement_id", 1)
+                                      .add("date_remboursement", "2026-12-30"))},
+                &done);
+            QTRY_VERIFY(done.done);
+        } else {
+            QCoro::Task<> t = send({ApiRequest::post("commandes-payer/2", HeaderSet::JsonToken,
+                                                     JsonWriter()
+                                                         .add("montant", 100000.0)
+                                                         .add("mode_paiement_id", 1)
+                                                         .add("libelle", "Acompte")
+                                                         .add("date_reglements", "2026-12-15T10:00:00.000"))},
+                                   &done);
+            QTRY_VERIFY(done.done);
+        }
+        QVERIFY2(done.statuses == QList<int>(done.statuses.size(), 200), qPrintable(done.last));
+        wheel(QPoint(0, 240));
+        QTRY_COMPARE(loads(kind).size(), 2);
+        QTRY_VERIFY(!page->isRefreshing());
+        QTRY_COMPARE(table()->item(rowOf(party), 4)->text(), after);
+    }
+
+    void supplierRefusalLogsStatus()
+    {
+        env->server().setOverride("POST", pathOf(Kind::Fournisseurs), DevOverride{503, "{}"});
+        QTest::ignoreMessage(QtDebugMsg, "503");
+        open(Kind::Fournisseurs, false);
+        QTRY_COMPARE(finished(Kind::Fournisseurs), 1);
+        QVERIFY(page->isLoading());
+    }
+};
+
+QTEST_MAIN(TestPartyAccounts)
+#include "tst_party_accounts.moc"

@@ -1,0 +1,248 @@
+// The client and supplier invoice histories driven from the keyboard against the
+// stand-in server: the party picked in the autocomplete, its invoices, the
+// invoice dialog's totals, and the refusals.
+#include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/invoice_dialog.h"
+#include "core/widgets/notification.h"
+#include "screens/admin/clients/client_historique.h"
+#include "screens/admin/fournisseurs/fournisseurs_historique.h"
+#include "support/fixture.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+enum class Kind { Clients, Fournisseurs };
+const QString kNnbsp = QStringLiteral("\u202F");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class TestPartyHistory : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    QPointer<PartyHistoryPage> page;
+
+    template <class T> T *child(const QString &name) const
+    {
+        T *w = page->findChild<T *>(name);
+        if (!w)
+            qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+    Kit::AutocompleteField *field() const { return child<Kit::AutocompleteField>("partyEdit"); }
+    QTableWidget *table() const { return child<QTableWidget>("facturesTable"); }
+
+    void open(Kind kind)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 900);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        if (kind == Kind::Clients)
+            page = new ClientHistoriquePage(window.get());
+        else
+            page = new FournisseursHistoriquePage(window.get());
+        col->addWidget(page);
+        ToastHost::instance().setHost(window.get());
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_VERIFY(!page->isLoadingParties());
+        field()->setFocus();
+        QTRY_VERIFY(field()->hasFocus());
+    }
+
+    void search() { QTest::mouseClick(child<QPushButton>("rechercherButton"), Qt::LeftButton); }
+
+    static QString totalOf(QDialog *dialog, const char *row)
+    {
+        return dialog->findChild<QWidget *>(QString::fromLatin1(row))->findChild<QLabel *>("totalValueLabel")->text();
+    }
+
+private slots:
+    void initTestCase() { env = std::make_unique<TestEnv>(); }
+
+    void init()
+    {
+        env->reset();
+        env->signIn();
+    }
+
+    void cleanup()
+    {
+        TestEnv::closeToasts();
+        ToastHost::instance().setHost(nullptr);
+        window.reset();
+    }
+
+    void pickedFromKeyboard_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("pageClass");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("netText");
+        QTest::addColumn<QString>("party");
+        QTest::newRow("client") << Kind::Clients << "ClientHistoriquePage"
+                                << "i"
+                                << "IBRAHIMA SOW"
+                                << "facture-clients/2"
+                                << "FV-2026-0004"
+                                << "52" + kNnbsp + "000"
+                                << "IBRAHIMA SOW";
+        QTest::newRow("supplier, found by its address") << Kind::Fournisseurs << "FournisseursHistoriquePage"
+                                                        << "mata"
+                                                        << "PHARMAGUI DISTRIBUTION MATAM"
+                                                        << "facture-fournisseurs/2"
+                                                        << "CA-2026-0004"
+                                                        << "454" + kNnbsp + "000"
+                                                        << "PHARMAGUI DISTRIBUTION MATAM";
+    }
+    void pickedFromKeyboard()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, pageClass);
+        QFETCH(QString, typed);
+        QFETCH(QString, picked);
+        QFETCH(QString, path);
+        QFETCH(QString, number);
+        QFETCH(QString, netText);
+        QFETCH(QString, party);
+        open(kind);
+        const auto partiesSent = env->server().requestsTo("GET", kind == Kind::Clients ? "clients" : "fournisseurs");
+        QCOMPARE(partiesSent.size(), 1);
+        QCOMPARE(partiesSent.first().header("Accept"), QByteArray("application/json"));
+        QCOMPARE(partiesSent.first().header("Authorization"), "Bearer " + env->token().toUtf8());
+
+        QTest::keyClicks(field(), typed);
+        QTRY_VERIFY(field()->isOffering());
+        const int n = int(field()->options().size());
+        int target = -1;
+        for (int i = 0; i < n; ++i)
+            if (field()->options().at(i).text == picked)
+                target = i;
+        QVERIFY(target >= 0);
+        QTest::keyClick(field(), Qt::Key_Up); // wraps to the last
+        QCOMPARE(field()->highlight(), n - 1);
+        for (int i = 0; i < (target + 1) % n; ++i)
+            QTest::keyClick(field(), Qt::Key_Down);
+        QCOMPARE(field()->highlight(), target);
+        QTest::keyClick(field(), Qt::Key_Tab);
+        QCOMPARE(field()->text(), picked);
+        QVERIFY(field()->hasFocus());
+        QVERIFY(page->selectedId());
+
+        search();
+        QVERIFY(!child<QPushButton>("rechercherButton")->isEnabled());
+        QTRY_VERIFY(!page->isLoadingInvoices());
+        QCOMPARE(env->server().countTo("GET", path), 1);
+        QVERIFY(table()->isVisible());
+        int row = -1;
+        for (int r = 0; r < table()->rowCount(); ++r)
+            if (table()->cellWidget(r, 2)->findChild<QPushButton *>("factureButton")->text() == number)
+                row = r;
+        QVERIFY(row >= 0);
+        QCOMPARE(table()->item(row, 5)->text(), netText);
+        QVERIFY(window->grab().save(TestEnv::pagePath(pageClass)));
+
+        // The dialog's totals come from the lines; the party as the invoice names it.
+        QTest::mouseClick(table()->cellWidget(row, 2)->findChild<QPushButton *>("factureButton"), Qt::LeftButton);
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<QDialog *>("invoiceDialog")));
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(totalOf(dialog, "montantNetRow"), netText);
+        QCOMPARE(dialog->findChild<QLabel *>("partyNameLabel")->text(), party);
+        QCOMPARE(dialog->findChild<QPushButton *>("actionButton")->text().trimmed(), QStringLiteral("Imprimer"));
+        QVERIFY(dialog->grab().save(TestEnv::outputPath(pageClass + "_facture.png")));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("quitterButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window->findChild<QDialog *>("invoiceDialog") || !dialog->isVisible());
+    }
+
+    // Decision 16: two clients of one name are both reachable, each with its own record.
+    void namesakesKeepTheirRecords()
+    {
+        QJsonArray clients = env->server().table("clients");
+        clients.append(QJsonObject{{"id", 20}, {"prenom", "AWA"}, {"nom", "DIALLO"}, {"telephone", "601"}});
+        clients.append(QJsonObject{{"id", 21}, {"prenom", "AWA"}, {"nom", "DIALLO"}, {"telephone", "602"}});
+        env->server().setTable("clients", clients);
+        open(Kind::Clients);
+        QTest::keyClicks(field(), "awa");
+        QTRY_COMPARE(field()->options().size(), 2);
+        QTest::keyClick(field(), Qt::Key_Down);
+        QTest::keyClick(field(), Qt::Key_Tab);
+        QCOMPARE(page->selectedId(), std::optional<qint64>(21));
+        search();
+        QTRY_VERIFY(!page->isLoadingInvoices());
+        QCOMPARE(env->server().countTo("GET", "facture-clients/21"), 1);
+        QVERIFY(child<QWidget>("emptyState")->isVisible());
+    }
+
+    void searchNeedsAPick()
+    {
+        open(Kind::Clients);
+        QTest::keyClicks(field(), "IBRAHIMA SOW"); // typed whole, not picked
+        search();
+        QVERIFY(TestEnv::hasToast("Sélectionnez d'abord un client dans la liste", false));
+        QCOMPARE(env->server().requests().size(), 1); // the client list only
+        QVERIFY(!child<QWidget>("resultCard")->isVisible());
+
+        // A pick that the text no longer names is dropped.
+        field()->setFocus();
+        field()->clear();
+        QTest::keyClicks(field(), "ibra");
+        QTRY_VERIFY(field()->isOffering());
+        QTest::keyClick(field(), Qt::Key_Tab);
+        QVERIFY(page->selectedId());
+        QTest::keyClicks(field(), "x");
+        QVERIFY(!page->selectedId());
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("client 500") << Kind::Clients << 500 << QByteArray("{\"message\":\"panne\"}")
+                                    << "Erreur serveur";
+        QTest::newRow("client, not an array") << Kind::Clients << 200 << QByteArray("{}") << "Erreur réseau";
+        QTest::newRow("supplier 500 logs the body")
+            << Kind::Fournisseurs << 500 << QByteArray("{\"message\":\"panne\"}") << "Erreur serveur";
+    }
+    void refusals()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, toast);
+        open(kind);
+        env->server().setOverride("GET", kind == Kind::Clients ? "facture-clients/2" : "facture-fournisseurs/2",
+                                  DevOverride{status, body});
+        if (kind == Kind::Fournisseurs)
+            QTest::ignoreMessage(QtDebugMsg, body.constData());
+        QTest::keyClicks(field(), kind == Kind::Clients ? "ibra" : "pharm");
+        QTRY_VERIFY(field()->isOffering());
+        QTest::keyClick(field(), Qt::Key_Tab);
+        search();
+        QTRY_VERIFY(TestEnv::hasToast(toast, false));
+        QVERIFY(child<QWidget>("emptyState")->isVisible());
+        QVERIFY(!table()->isVisible());
+        QVERIFY(child<QPushButton>("rechercherButton")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestPartyHistory)
+#include "tst_party_history.moc"
