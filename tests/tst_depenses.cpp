@@ -262,6 +262,8 @@ private slots:
         QTest::addColumn<bool>("success");
         QTest::newRow("server") << QByteArray() << QStringLiteral("Dépense supprimée avec succès") << true;
         QTest::newRow("missing") << QByteArray("404") << QStringLiteral("Dépense introuvable") << false;
+        // A 200 without `message` is a success with the default text, not an error.
+        QTest::newRow("no message") << QByteArray("200") << QStringLiteral("Dépense supprimée") << true;
     }
     void deletesAfterConfirmation()
     {
@@ -270,8 +272,10 @@ private slots:
         QFETCH(bool, success);
         openPage();
         const qint64 id = depenses->rows().first().value("id").toInteger();
-        if (!override.isEmpty())
+        if (override == "404")
             env->server().removeById("depenses", id);
+        else if (override == "200")
+            env->server().setOverride("DELETE", QStringLiteral("depenses-delete/%1").arg(id), DevOverride{200, "{}"});
         QTest::mouseClick(table()->cellWidget(0, 5)->findChild<QPushButton *>(QStringLiteral("supprimerButton")),
                           Qt::LeftButton);
         Kit::ConfirmDialog *confirm = nullptr;
@@ -288,7 +292,8 @@ private slots:
         QTRY_COMPARE(listLoads().size(), success ? 2 : 1);
         if (success) {
             QTRY_VERIFY(!depenses->listLoading());
-            QVERIFY(!env->server().findById("depenses", id));
+            if (override.isEmpty())
+                QVERIFY(!env->server().findById("depenses", id));
         }
     }
 

@@ -111,7 +111,7 @@ public:
     static QString newRayonDefault() { return QStringLiteral("Rayon enregistré avec succès"); }
     static QString updateRayonDefault() { return QStringLiteral("Rayon modifié avec succès"); }
     static QString deleteRayonDefault() { return QStringLiteral("Rayon supprimé avec succès"); }
-    static QString deleteDepenseDefault() { return QStringLiteral("Dépense supprimée avec succès"); }
+    static QString deleteDepenseDefault() { return QStringLiteral("Dépense supprimée"); }
 
     static QString unexpectedFormat() { return QStringLiteral("Format de réponse inattendu"); }
 
