@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 namespace {
 
@@ -172,6 +173,33 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
     else
         reply = nam->sendCustomRequest(req, request.method, request.body);
 
+    // Read as it arrives, so that an oversized reply is dropped before it fills memory.
+    struct Incoming
+    {
+        QByteArray body;
+        bool tooLarge = false;
+    };
+    auto incoming = std::make_shared<Incoming>();
+    const auto overCap = [reply, incoming] {
+        incoming->tooLarge = true;
+        incoming->body.clear();
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, overCap] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > Http::kMaxReplyBytes)
+            overCap();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, incoming, overCap] {
+        if (incoming->tooLarge)
+            return;
+        if (incoming->body.size() + reply->bytesAvailable() > Http::kMaxReplyBytes) {
+            overCap();
+            return;
+        }
+        incoming->body += reply->readAll();
+    });
+
     bool timedOut = false;
     QTimer *timer = nullptr;
     if (request.timeoutMs > 0) {
@@ -196,6 +224,8 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
 
     if (timedOut)
         throw ApiError(QStringLiteral("Délai d'attente dépassé"), ApiError::Kind::Timeout);
+    if (incoming->tooLarge)
+        throw ApiError(QStringLiteral("Réponse illisible : réponse trop volumineuse"), ApiError::Kind::Decode);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -204,7 +234,9 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
     }
     ApiReply out;
     out.status = status.toInt();
-    out.body = reply->readAll();
+    if (incoming->body.size() + reply->bytesAvailable() > kMaxReplyBytes)
+        throw ApiError(QStringLiteral("Réponse illisible : réponse trop volumineuse"), ApiError::Kind::Decode);
+    out.body = incoming->body + reply->readAll();
     out.contentType = reply->rawHeader("Content-Type");
     co_return out;
 }
