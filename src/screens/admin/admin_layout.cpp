@@ -1,6 +1,7 @@
 #include "screens/admin/admin_layout.h"
 
 #include "core/store.h"
+#include "core/widgets/keyboard.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/topbar.h"
 
@@ -116,6 +117,7 @@ AdminLayout::AdminLayout(QWidget *parent)
     , m_topBar(nullptr)
 {
     setObjectName(QStringLiteral("adminLayout"));
+    Keyboard::install();
     setAutoFillBackground(true);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);

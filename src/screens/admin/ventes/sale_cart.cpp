@@ -226,7 +226,7 @@ SaleCartCard::SaleCartCard(QWidget *parent)
     totalLine->addWidget(totalBox);
     col->addLayout(totalLine);
 
-    outer->addWidget(Kit::_card(content, Kit::CardVariant::A, this));
+    outer->addWidget(Kit::_card(content, Kit::CardVariant::C, this));
     fillTable();
 }
 
