@@ -26,6 +26,7 @@ namespace {
 constexpr int kPadding = 28;
 constexpr int kPairWidth = 1000;
 constexpr int kPairGap = 24;
+constexpr int kShownRows = 50;
 
 const QColor kGold(0xD9, 0xA4, 0x06);
 
@@ -381,7 +382,7 @@ QWidget *DashboardPage::_buildBestSellers()
     table->setShowGrid(false);
     table->setAlternatingRowColors(true);
     table->setFrameShape(QFrame::NoFrame);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(rows.size() > kShownRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QPalette pal = table->palette();
     pal.setColor(QPalette::Base, Qt::white);
@@ -414,8 +415,10 @@ QWidget *DashboardPage::_buildBestSellers()
         table->setItem(i, 2, qty);
     }
     table->setItemDelegateForColumn(2, new QtyChipDelegate(table));
-    // The page scrolls, not the table: show every row.
-    const int h = head->sizeHint().height() + int(rows.size()) * table->verticalHeader()->defaultSectionSize() + 4;
+    // The page scrolls, not the table, up to kShownRows rows; a longer list scrolls
+    // inside the table, so that the card (and its shadow) keeps a bounded size.
+    const int h = head->sizeHint().height() +
+                  int(qMin<qsizetype>(rows.size(), kShownRows)) * table->verticalHeader()->defaultSectionSize() + 4;
     table->setFixedHeight(h + 16);
     body->addWidget(table);
     return card;

@@ -78,6 +78,8 @@ private:
     void enregistrerQuantite(QDialog *dialog, QLineEdit *field, CartLine line);
     void setLines(QList<CartLine> lines);
     void fillTable();
+    // Gives the lines first..last their buttons, when they have none yet.
+    void ensureActions(int first, int last);
 
     QList<CartLine> m_lines;
     quint64 m_loadsSent = 0;
