@@ -424,9 +424,13 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         const DevReply r = DevReply::raw(o.status, o.body, o.contentType);
         if (o.delayMs > 0) {
             auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-            QTimer::singleShot(o.delayMs, this, [this, held, r, finish] {
-                reply(*held, r);
-                finish();
+            // The client may have hung up meanwhile (a dropped page aborts its reply).
+            QPointer<QTcpSocket> alive(socket);
+            QTimer::singleShot(o.delayMs, this, [this, held, r, alive, finish] {
+                if (alive && alive->state() == QAbstractSocket::ConnectedState) {
+                    reply(*held, r);
+                    finish();
+                }
             });
             return true;
         }

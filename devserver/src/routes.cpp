@@ -6,4 +6,7 @@ void registerAllRoutes(DevServer &server)
     registerShellRoutes(server);
     registerSalesRoutes(server);
     registerCartRoutes(server);
+    registerAlertRoutes(server);
+    registerProduitsRoutes(server);
+    registerListRoutes(server);
 }

@@ -1,5 +1,6 @@
 #include "devserver.h"
 #include "routes.h"
+#include "stock_rules.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -71,12 +72,11 @@ QJsonObject computeDashboard(const DevServer &server)
         const QJsonObject p = v.toObject();
         const double q = num(p.value(QStringLiteral("quantite")));
         stock += q * num(p.value(QStringLiteral("prix_cession")));
-        const QDate exp = QDate::fromString(p.value(QStringLiteral("date_peremption")).toString(), Qt::ISODate);
-        if (q <= 0)
+        if (StockRules::isOutOfStock(p))
             ++rupture;
-        if (exp.isValid() && exp < today)
+        if (StockRules::isExpired(p, today))
             ++perimes;
-        else if (exp.isValid() && exp <= today.addMonths(6))
+        else if (StockRules::isExpiring(p, today))
             ++peremption;
         searched.append(
             {p.value(QStringLiteral("recherches")).toInt(), p.value(QStringLiteral("designation")).toString()});

@@ -2,7 +2,17 @@
 
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/admin/produits/most_searched.h"
+#include "screens/admin/produits/peremption_page.h"
+#include "screens/admin/produits/perimes_page.h"
+#include "screens/admin/produits/produit_plus_vendu.h"
+#include "screens/admin/produits/produits.h"
+#include "screens/admin/produits/rayon_page.h"
+#include "screens/admin/produits/rupture_page.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
+#include "screens/admin/ventes/vente_attente.h"
+#include "screens/admin/ventes/vente_non_regler.h"
+#include "screens/admin/ventes/vente_regler.h"
 
 namespace PageTable {
 
@@ -10,21 +20,21 @@ const QList<Entry> &entries()
 {
     // A page replaces its placeholder by naming its factory here: make<ProduitsPage>.
     static const QList<Entry> table = {
-        {QStringLiteral("Liste"), QStringLiteral("ProduitsPage"), nullptr},
-        {QStringLiteral("Périmés"), QStringLiteral("PerimesPage"), nullptr},
-        {QStringLiteral("En rupture"), QStringLiteral("RupturePage"), nullptr},
-        {QStringLiteral("Péremption"), QStringLiteral("PeremptionPage"), nullptr},
-        {QStringLiteral("Plus vendus"), QStringLiteral("ProduitPlusVendu"), nullptr},
-        {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), nullptr},
+        {QStringLiteral("Liste"), QStringLiteral("ProduitsPage"), &make<ProduitsPage>},
+        {QStringLiteral("Périmés"), QStringLiteral("PerimesPage"), &make<PerimesPage>},
+        {QStringLiteral("En rupture"), QStringLiteral("RupturePage"), &make<RupturePage>},
+        {QStringLiteral("Péremption"), QStringLiteral("PeremptionPage"), &make<PeremptionPage>},
+        {QStringLiteral("Plus vendus"), QStringLiteral("ProduitPlusVendu"), &make<ProduitPlusVendu>},
+        {QStringLiteral("Rayons"), QStringLiteral("RayonPage"), &make<RayonPage>},
         {QStringLiteral("Liste des clients"), QStringLiteral("ClientsPage"), nullptr},
         {QStringLiteral("Factures client"), QStringLiteral("ClientHistoriquePage"), nullptr},
         {QStringLiteral("Compte client"), QStringLiteral("ClientComptePage"), nullptr},
         {QStringLiteral("Nouvelle vente"), QStringLiteral("NouvelleVentePage"), &make<NouvelleVentePage>},
         {QStringLiteral("Journal de vente"), QStringLiteral("JournalVentePage"), nullptr},
         {QStringLiteral("Vente a credit"), QStringLiteral("VenteCreditPage"), nullptr},
-        {QStringLiteral("Ventes en attentes"), QStringLiteral("VenteAttentePage"), nullptr},
-        {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), nullptr},
-        {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), nullptr},
+        {QStringLiteral("Ventes en attentes"), QStringLiteral("VenteAttentePage"), &make<VenteAttentePage>},
+        {QStringLiteral("Ventes payées"), QStringLiteral("VenteRegler"), &make<VenteRegler>},
+        {QStringLiteral("Ventes impayées"), QStringLiteral("VenteNonRegler"), &make<VenteNonRegler>},
         {QStringLiteral("Retour des produits"), QStringLiteral("RetourProduitPage"), nullptr},
         {QStringLiteral("Nouvelle commande"), QStringLiteral("NouvelleCommandePage"), nullptr},
         {QStringLiteral("Historique des commandes"), QStringLiteral("HistoriqueCommandePage"), nullptr},
@@ -52,7 +62,8 @@ const Entry &home(int index)
 {
     static const QList<Entry> homes = {
         {QStringLiteral("Tableau de bord"), QStringLiteral("DashboardPage"), &make<DashboardPage>},
-        {QStringLiteral("Produits les plus recherchés"), QStringLiteral("MostSearchedMedicamentsScreen"), nullptr},
+        {QStringLiteral("Produits les plus recherchés"), QStringLiteral("MostSearchedMedicamentsScreen"),
+         &make<MostSearchedMedicamentsScreen>},
     };
     return homes.at(qBound(0, index, int(homes.size()) - 1));
 }

@@ -1,0 +1,121 @@
+// Exporting a 50,000-product list to XLSX, beside the same rows written by Python's
+// openpyxl (its fastest, write-only mode) in the same run.
+#include "documents/product_sheet.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr int kProducts = 50000;
+double g_ours = 0;     // seconds per export
+double g_openpyxl = 0; // seconds per export
+
+QJsonArray products()
+{
+    static const QJsonArray rows = [] {
+        const QStringList shelves{"ANTIBIOTIQUES", "ANTALGIQUES", "ANTIPALUDÉENS", "VITAMINES", "DERMATOLOGIE"};
+        QJsonArray a;
+        for (int i = 1; i <= kProducts; ++i) {
+            a.append(QJsonObject{
+                {"id", i},
+                {"designation", QStringLiteral("PRODUIT PHARMACEUTIQUE N°%1 COMPRIMÉS").arg(i)},
+                {"prix_public", 1000 + i % 9000},
+                {"prix_cession", 700.5 + i % 5000},
+                {"quantite", i % 11 == 0 ? QJsonValue(QStringLiteral("12.0")) : QJsonValue(i % 400)},
+                {"date_peremption", QStringLiteral("2027-%1-15").arg(i % 12 + 1, 2, 10, QLatin1Char('0'))},
+                {"rayon", i % 13 == 0 ? QJsonValue(QJsonValue::Null)
+                                      : QJsonValue(QJsonObject{{"id", i % 5 + 1}, {"rayons", shelves[i % 5]}})},
+            });
+        }
+        return a;
+    }();
+    return rows;
+}
+
+void xlsxExport(benchmark::State &state)
+{
+    const QJsonArray rows = products();
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state) {
+        QByteArray bytes = ProductSheet::build(ProductSheet::Kind::Products, rows);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    g_ours = t.nsecsElapsed() / 1e9 / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kProducts);
+}
+
+// The same rows and cell kinds through openpyxl; the script times its own
+// workbook build and save, not the interpreter's start or the JSON read.
+const char *kScript = R"(
+import json, sys, time, openpyxl
+rows = json.load(open(sys.argv[1], encoding='utf-8'))
+def whole(v):
+    try: return int(float(str(v).strip()))
+    except Exception: return 0
+def dec(v):
+    try: return float(str(v).strip())
+    except Exception: return 0.0
+start = time.perf_counter()
+wb = openpyxl.Workbook(write_only=True)
+ws = wb.create_sheet('Produits')
+ws.append(['N°', 'RAYONS', 'DÉSIGNATIONS', 'QTE', 'PRIX PUBLIC', 'PRIX CESSION', 'DATE PÉREMPTION'])
+for n, p in enumerate(rows, 1):
+    r = p.get('rayon')
+    ws.append([n, (r or {}).get('rayons') or '', p.get('designation') or '', whole(p.get('quantite')),
+               dec(p.get('prix_public')), dec(p.get('prix_cession')), p.get('date_peremption') or ''])
+wb.save(sys.argv[2])
+print(time.perf_counter() - start)
+)";
+
+void openpyxlExport(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("rows.json"));
+    {
+        QFile f(input);
+        f.open(QIODevice::WriteOnly);
+        f.write(QJsonDocument(products()).toJson(QJsonDocument::Compact));
+    }
+    double total = 0;
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"), QString::fromUtf8(kScript), input, dir.filePath(QStringLiteral("out.xlsx"))});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            state.SkipWithError(p.readAllStandardError().constData());
+            return;
+        }
+        const double seconds = p.readAllStandardOutput().trimmed().toDouble();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    g_openpyxl = total / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kProducts);
+}
+
+} // namespace
+
+BENCHMARK(xlsxExport)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(openpyxlExport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_ours > 0 && g_openpyxl > 0)
+        std::printf("XLSX export of %d products: ours %.3f s, openpyxl %.3f s, %.1fx faster\n", kProducts, g_ours,
+                    g_openpyxl, g_openpyxl / g_ours);
+    return 0;
+}

@@ -1,0 +1,291 @@
+#include "core/widgets/kit/invoice_dialog.h"
+
+#include "core/format.h"
+#include "core/infoetablissement.h"
+#include "core/widgets/documents_save.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "models/sale_record.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace Kit {
+
+void BusyFlag::set(bool on)
+{
+    if (m_on == on)
+        return;
+    m_on = on;
+    emit changed(on);
+}
+
+namespace {
+
+Surface *whiteCard(qreal radius = 14)
+{
+    Surface::Look look;
+    look.fill = Qt::white;
+    look.radius = radius;
+    look.border = Colors::border;
+    look.padding = 18;
+    auto *card = new Surface(look);
+    card->body()->setSpacing(6);
+    return card;
+}
+
+QLabel *named(QLabel *label, const char *name)
+{
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QPushButton *dialogButton(const QString &text, const IconRef &icon, bool filled)
+{
+    auto *b = new QPushButton(text);
+    b->setMinimumSize(130, 45);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFont(Theme::font(14, QFont::DemiBold));
+    b->setIcon(icon.icon(filled ? QColor(Qt::white) : Theme::textDark, 18));
+    b->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                             " border-radius: 10px; padding: 0 18px; }"
+                                             "QPushButton:disabled { background: %2; }")
+                                  .arg(Theme::rgba(Theme::brand), Theme::rgba(Theme::brand, 0.6))
+                            : QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
+                                             " border-radius: 10px; padding: 0 18px; }")
+                                  .arg(Theme::rgba(Theme::textDark), Theme::rgba(Theme::grey300)));
+    return b;
+}
+
+QTableWidget *linesTable(const InvoiceData &data, const QString &priceKey)
+{
+    auto *t = new QTableWidget(int(data.lines.size()), 4);
+    t->setObjectName(QStringLiteral("invoiceLinesTable"));
+    t->setHorizontalHeaderLabels(
+        {QStringLiteral("DESIGNATION"), QStringLiteral("PRIX"), QStringLiteral("QTE"), QStringLiteral("MONTANT")});
+    t->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (int c = 0; c < 3; ++c)
+        t->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(44);
+    t->setShowGrid(false);
+    t->setFrameShape(QFrame::NoFrame);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setFocusPolicy(Qt::NoFocus);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView *head = t->horizontalHeader();
+    head->setFixedHeight(44);
+    head->setFont(Theme::font(12.5, QFont::Bold));
+    head->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 4; ++c) {
+        head->setSectionResizeMode(c, QHeaderView::Fixed);
+        head->resizeSection(c, 130);
+    }
+    head->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none;"
+                                       " padding: 0 12px; }")
+                            .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::textGrey)));
+    t->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: none; color: %1; }"
+                                    "QTableWidget::item { border-bottom: 1px solid %2; padding: 0 12px; }")
+                         .arg(Theme::rgba(Theme::textDark), Theme::rgba(Theme::grey200)));
+    const QFont body = Theme::font(13.5);
+    for (int i = 0; i < data.lines.size(); ++i) {
+        const QJsonObject line = data.lines.at(i).toObject();
+        const QStringList cells{
+            SaleInvoiceLine::designation(line), _formatNumber(SaleInvoiceLine::price(line, priceKey)),
+            SaleInvoiceLine::quantiteText(line), _formatNumber(SaleInvoiceLine::montant(line, priceKey))};
+        for (int c = 0; c < 4; ++c) {
+            auto *item = new QTableWidgetItem(cells.at(c));
+            item->setFont(c == 3 ? Theme::font(13.5, QFont::Bold) : body);
+            if (c == 3) {
+                item->setForeground(Theme::darkGreen);
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            t->setItem(i, c, item);
+        }
+    }
+    t->setFixedHeight(44 + 44 * int(data.lines.size()) + 2);
+    return t;
+}
+
+QWidget *namedTotal(QWidget *row, const char *name)
+{
+    row->setObjectName(QString::fromLatin1(name));
+    return row;
+}
+
+} // namespace
+
+InvoiceDialog::InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions &options, QWidget *page)
+    : ModalPanel(
+          [] {
+              ModalPanelLook look;
+              look.fill = Theme::surface;
+              return look;
+          }(),
+          page)
+    , m_data(data)
+    , m_options(options)
+{
+    setObjectName(QStringLiteral("invoiceDialog"));
+    setWindowTitle(QStringLiteral("Facture"));
+    m_busy = m_options.busy ? m_options.busy : new BusyFlag(this);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    body()->addWidget(scroll);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("invoiceContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#invoiceContent { background: transparent; }"));
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(16);
+
+    // Actions.
+    auto *actions = new QHBoxLayout;
+    m_action = dialogButton(m_options.actionLabel, m_options.actionIcon, true);
+    m_action->setObjectName(QStringLiteral("actionButton"));
+    auto *quitter = dialogButton(QStringLiteral("Quitter"), KitIcon::Close, false);
+    quitter->setObjectName(QStringLiteral("quitterButton"));
+    actions->addWidget(m_action);
+    actions->addStretch(1);
+    actions->addWidget(quitter);
+    col->addLayout(actions);
+    connect(m_action, &QPushButton::clicked, this, &InvoiceDialog::runAction);
+    connect(quitter, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_busy, &BusyFlag::changed, this, &InvoiceDialog::showBusy);
+    showBusy(m_busy->isOn());
+
+    // Pharmacy and invoice.
+    const UserManager &um = UserManager::instance();
+    auto *pair = new QHBoxLayout;
+    pair->setSpacing(16);
+    Surface *pharmacy = whiteCard();
+    pharmacy->body()->addWidget(
+        named(plainLabel(um.nom(), Theme::font(16, QFont::Bold), Theme::textDark), "pharmacyNameLabel"));
+    pharmacy->body()->addWidget(
+        named(plainLabel(establishmentAddressLine(), Theme::font(13), Theme::textGrey), "addressLabel"));
+    pharmacy->body()->addWidget(
+        named(plainLabel(um.telephone(), Theme::font(13), Theme::textGrey), "pharmacyTelephoneLabel"));
+    pharmacy->body()->addStretch(1);
+    Surface *invoice = whiteCard();
+    invoice->body()->addWidget(plainLabel(QStringLiteral("Facture"), Theme::font(16, QFont::Bold), Theme::textDark));
+    invoice->body()->addWidget(
+        named(plainLabel(QStringLiteral("No Facture : ") + data.number, Theme::font(13), Theme::textGrey),
+              "invoiceNumberLabel"));
+    invoice->body()->addWidget(
+        named(plainLabel(QStringLiteral("Date : ") + data.date, Theme::font(13), Theme::textGrey), "invoiceDateLabel"));
+    invoice->body()->addStretch(1);
+    pair->addWidget(pharmacy, 1);
+    pair->addWidget(invoice, 1);
+    col->addLayout(pair);
+
+    // Party.
+    Surface *party = whiteCard();
+    party->body()->addWidget(
+        named(plainLabel(data.partyName, Theme::font(15, QFont::Bold), Theme::textDark), "partyNameLabel"));
+    party->body()->addWidget(
+        named(plainLabel(QStringLiteral("Téléphone : ") + data.partyTelephone, Theme::font(13), Theme::textGrey),
+              "partyTelephoneLabel"));
+    col->addWidget(party);
+
+    // Lines.
+    Surface::Look linesLook;
+    linesLook.fill = Qt::white;
+    linesLook.radius = 14;
+    linesLook.border = Colors::border;
+    linesLook.padding = 1;
+    auto *lines = new Surface(linesLook);
+    lines->body()->addWidget(linesTable(data, m_options.priceKey));
+    col->addWidget(lines);
+
+    // Totals: the sum of the lines, not the record's own total.
+    const double total = SaleInvoiceLine::total(data.lines, m_options.priceKey);
+    Surface *totals = whiteCard();
+    totals->setFixedWidth(350);
+    totals->body()->setSpacing(0);
+    totals->body()->addWidget(
+        namedTotal(_buildTotalRow(QStringLiteral("Montant Total"), _formatNumber(total), false, m_options.totals),
+                   "montantTotalRow"));
+    totals->body()->addWidget(namedTotal(
+        _buildTotalRow(QStringLiteral("Remise"), _formatNumber(data.remise), false, m_options.totals), "remiseRow"));
+    auto *rule = new QFrame;
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::rgba(Theme::grey200)));
+    totals->body()->addSpacing(6);
+    totals->body()->addWidget(rule);
+    totals->body()->addSpacing(6);
+    totals->body()->addWidget(namedTotal(
+        _buildTotalRow(QStringLiteral("Montant Net"), _formatNumber(total - data.remise), true, m_options.totals),
+        "montantNetRow"));
+    col->addWidget(totals, 0, Qt::AlignRight);
+    col->addStretch(1);
+}
+
+void InvoiceDialog::showBusy(bool on)
+{
+    m_action->setEnabled(!on);
+    m_action->setText(on ? m_options.busyLabel : m_options.actionLabel);
+}
+
+void InvoiceDialog::runAction()
+{
+    if (!m_busy || m_busy->isOn() || !m_options.action)
+        return;
+    // The flag and the action outlive the dialog: the flag is the page's, and
+    // the save dialog may run while this one is closed behind it.
+    QPointer<BusyFlag> busy = m_busy;
+    const std::function<bool(const InvoiceData &)> action = m_options.action;
+    const InvoiceData data = m_data;
+    const QString success = m_options.successText;
+    const QString failure = m_options.failureText;
+    busy->set(true);
+    try {
+        if (action(data))
+            showAppToast(success, true);
+    } catch (const std::exception &) {
+        showAppToast(failure, false);
+    }
+    if (busy)
+        busy->set(false);
+}
+
+InvoiceDialog *_showFactureModal(QWidget *page, const InvoiceData &data, const InvoiceDialogOptions &options)
+{
+    auto *dialog = new InvoiceDialog(data, options, page);
+    dialog->open();
+    return dialog;
+}
+
+InvoiceData saleInvoiceData(const QJsonObject &sale)
+{
+    const QJsonObject client = SaleRecord::client(sale);
+    return InvoiceData{SaleRecord::lignes(sale), SaleRecord::dateFacture(sale),     SaleRecord::identifiant(sale),
+                       SaleRecord::remise(sale), ClientRecord::displayName(client), ClientRecord::telephone(client)};
+}
+
+InvoiceDialogOptions saleInvoiceOptions(BusyFlag *busy)
+{
+    InvoiceDialogOptions o;
+    o.busy = busy;
+    o.action = [](const InvoiceData &d) {
+        const UserManager &um = UserManager::instance();
+        return FactureVentePdf::generate(establishmentAddressLine(), d.partyName, d.partyTelephone, d.date, d.number,
+                                         d.lines, d.remise, um.nom(), um.telephone());
+    };
+    return o;
+}
+
+} // namespace Kit

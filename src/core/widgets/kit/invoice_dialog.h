@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/widgets/kit/modal_panel.h"
+#include "core/widgets/kit/page_kit.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QPushButton;
+
+// The invoice dialog of every list that shows an invoice (sales, purchase
+// orders, client and supplier histories): pharmacy and invoice cards, the party
+// card, the lines table, the totals and one action button. What differs is
+// given in InvoiceDialogOptions: the line price key, the action and its texts,
+// the total rows' colours.
+namespace Kit {
+
+// A page's busy flag shared by all its dialogs ("Génération..." on every invoice
+// dialog the page opens).
+class BusyFlag : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool isOn() const { return m_on; }
+    void set(bool on);
+
+signals:
+    void changed(bool on);
+
+private:
+    bool m_on = false;
+};
+
+struct InvoiceData
+{
+    QJsonArray lines;
+    QString date;
+    QString number;
+    double remise = 0;
+    QString partyName;
+    QString partyTelephone;
+};
+
+struct InvoiceDialogOptions
+{
+    QString priceKey = QStringLiteral("prix_public"); // purchases: prix_cession
+    QString actionLabel = QStringLiteral("Telecharger");
+    IconRef actionIcon = KitIcon::Print;
+    QString busyLabel = QStringLiteral("Génération...");
+    // The document step, run while the flag is on: true when the file was saved,
+    // false when the user cancelled (no toast); an exception is the failure toast.
+    std::function<bool(const InvoiceData &)> action;
+    QString successText = QStringLiteral("Facture téléchargée avec succès");
+    QString failureText = QStringLiteral("Erreur lors de la génération du PDF");
+    BusyFlag *busy = nullptr; // the page's flag; without one the dialog keeps its own
+    TotalRowVariant totals = TotalRowVariant::V1;
+};
+
+// Object names: invoiceDialog, actionButton, quitterButton, invoiceLinesTable,
+// montantTotalRow, remiseRow, montantNetRow (each with a totalValueLabel),
+// pharmacyNameLabel, addressLabel, invoiceNumberLabel, invoiceDateLabel,
+// partyNameLabel, partyTelephoneLabel.
+class InvoiceDialog : public ModalPanel
+{
+    Q_OBJECT
+public:
+    InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions &options, QWidget *page);
+    QPushButton *actionButton() const { return m_action; }
+    // Runs the action with the busy flag and its toasts, as the button does.
+    void runAction();
+
+private:
+    void showBusy(bool on);
+    InvoiceData m_data;
+    InvoiceDialogOptions m_options;
+    QPointer<BusyFlag> m_busy;
+    QPushButton *m_action = nullptr;
+};
+
+// `_showFactureModal`: opens the dialog (open(), returns at once).
+InvoiceDialog *_showFactureModal(QWidget *page, const InvoiceData &data,
+                                 const InvoiceDialogOptions &options = InvoiceDialogOptions());
+
+// The sale lists' call: the sale's lines, date, number, discount and client.
+InvoiceData saleInvoiceData(const QJsonObject &sale);
+// The sale invoice's "Telecharger": FactureVentePdf::generate with the pharmacy's identity.
+InvoiceDialogOptions saleInvoiceOptions(BusyFlag *busy);
+
+} // namespace Kit

@@ -1,0 +1,603 @@
+#include "core/widgets/kit/paged_list.h"
+
+#include "core/format.h"
+#include "core/query.h"
+#include "core/store.h"
+#include "core/widgets/theme.h"
+
+#include <QAbstractTableModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace Kit {
+
+// ------------------------------------------------------------------ envelope
+
+namespace {
+
+int pageNumber(const QJsonValue &v)
+{
+    if (!v.isDouble() || v.toDouble() != std::floor(v.toDouble()))
+        throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
+    return int(v.toInteger());
+}
+
+} // namespace
+
+PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope)
+{
+    const QJsonObject object = Http::requireObject(reply);
+    PagedReply out;
+    const QJsonValue data = object.value(QLatin1String("data"));
+    if (data.isArray()) {
+        const QJsonArray rows = data.toArray();
+        out.rows.reserve(rows.size());
+        for (const QJsonValue &row : rows)
+            out.rows.append(Http::requireObject(row));
+    } else if (!data.isNull() && !data.isUndefined()) {
+        throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
+    }
+    const QJsonObject paging = envelope == Envelope::Meta ? object.value(QLatin1String("meta")).toObject() : object;
+    out.currentPage = pageNumber(paging.value(QLatin1String("current_page")));
+    out.lastPage = pageNumber(paging.value(QLatin1String("last_page")));
+    return out;
+}
+
+// ------------------------------------------------------------------- columns
+
+ListColumn ListColumn::number(const QString &header, int width)
+{
+    ListColumn c;
+    c.header = header;
+    c.width = width;
+    c.text = [](const ListRow &r) { return ListCell{QString::number(r.number), Theme::textGrey}; };
+    return c;
+}
+
+ListColumn ListColumn::textColumn(const QString &header, int width, std::function<QString(const QJsonObject &)> text,
+                                  Qt::Alignment align)
+{
+    ListColumn c;
+    c.header = header;
+    c.width = width;
+    c.align = align;
+    c.text = [text = std::move(text)](const ListRow &r) { return ListCell{text(r.record)}; };
+    return c;
+}
+
+ListColumn ListColumn::money(const QString &header, int width, std::function<double(const QJsonObject &)> amount,
+                             const QColor &colour, int weight)
+{
+    ListColumn c;
+    c.header = header;
+    c.width = width;
+    c.text = [amount = std::move(amount), colour, weight](const ListRow &r) {
+        return ListCell{Format::money(amount(r.record)), colour, weight};
+    };
+    return c;
+}
+
+ListColumn ListColumn::widgetColumn(const QString &header, int width, std::function<QWidget *(const ListRow &)> make,
+                                    Qt::Alignment align)
+{
+    ListColumn c;
+    c.header = header;
+    c.width = width;
+    c.align = align;
+    c.widget = std::move(make);
+    return c;
+}
+
+// --------------------------------------------------------------------- model
+
+// Text cells are computed once per reply, so painting never calls back into
+// the page's cell functions.
+class PagedListModel : public QAbstractTableModel
+{
+public:
+    PagedListModel(const PagedListConfig &config, QObject *parent)
+        : QAbstractTableModel(parent)
+        , m_config(config)
+    {
+    }
+
+    void setRows(const QList<QJsonObject> &rows, int page)
+    {
+        beginResetModel();
+        m_cells.clear();
+        const int columns = int(m_config.columns.size());
+        m_cells.resize(size_t(rows.size()) * size_t(columns));
+        m_rowCount = int(rows.size());
+        for (int i = 0; i < m_rowCount; ++i) {
+            const ListRow row{rows.at(i), i, numberOf(i, page)};
+            for (int c = 0; c < columns; ++c) {
+                const ListColumn &col = m_config.columns.at(c);
+                if (col.text)
+                    m_cells[size_t(i) * columns + c] = col.text(row);
+            }
+        }
+        endResetModel();
+    }
+
+    int numberOf(int index, int page) const
+    {
+        return m_config.numberStep > 0 ? (page - 1) * m_config.numberStep + index + 1 : index + 1;
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rowCount; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_config.columns.size());
+    }
+
+    const ListCell &cell(const QModelIndex &index) const
+    {
+        return m_cells[size_t(index.row()) * m_config.columns.size() + index.column()];
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        if (role == Qt::DisplayRole)
+            return cell(index).text;
+        if (role == Qt::TextAlignmentRole)
+            return int(m_config.columns.at(index.column()).align);
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= m_config.columns.size())
+            return {};
+        if (role == Qt::DisplayRole)
+            return m_config.columns.at(section).header;
+        if (role == Qt::TextAlignmentRole)
+            return int((m_config.columns.at(section).align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+        return {};
+    }
+
+private:
+    const PagedListConfig &m_config;
+    std::vector<ListCell> m_cells;
+    int m_rowCount = 0;
+};
+
+namespace {
+
+constexpr int kCellPadding = 10; // columns 20 apart
+
+QColor rowFill(const PagedListConfig &config, int row)
+{
+    return config.tint ? _rowColor(row, *config.tint) : QColor(Qt::white);
+}
+
+// Row fill, the cell's text and the thin line under each row.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    CellDelegate(const PagedListConfig &config, PagedListModel *model, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_config(config)
+        , m_model(model)
+    {
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        p->save();
+        p->fillRect(option.rect, Qt::white);
+        p->fillRect(option.rect, rowFill(m_config, index.row()));
+        const ListCell &cell = m_model->cell(index);
+        if (!cell.text.isEmpty()) {
+            QFont f = Theme::font(cell.size > 0 ? cell.size : 13.5, cell.weight);
+            p->setFont(f);
+            p->setPen(cell.colour.isValid() ? cell.colour : Theme::textDark);
+            const QRect r = option.rect.adjusted(kCellPadding, 0, -kCellPadding, 0);
+            const Qt::Alignment align = m_config.columns.at(index.column()).align;
+            p->drawText(r, int(align | Qt::AlignVCenter),
+                        p->fontMetrics().elidedText(cell.text, Qt::ElideRight, r.width()));
+        }
+        p->setPen(QPen(Theme::grey200, 0.6));
+        p->drawLine(QPointF(option.rect.left(), option.rect.bottom() + 0.5),
+                    QPointF(option.rect.right() + 1, option.rect.bottom() + 0.5));
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return QSize(80, m_config.rowHeight);
+    }
+
+private:
+    const PagedListConfig &m_config;
+    PagedListModel *m_model;
+};
+
+// The table's corners are clipped to the list's radius.
+class RoundedBox : public QWidget
+{
+public:
+    RoundedBox(qreal radius, QWidget *parent)
+        : QWidget(parent)
+        , m_radius(radius)
+    {
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (m_radius <= 0)
+            return;
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+
+private:
+    qreal m_radius;
+};
+
+QWidget *alignedCell(QWidget *content, Qt::Alignment align)
+{
+    auto *box = new QWidget;
+    box->setAttribute(Qt::WA_TranslucentBackground);
+    auto *l = new QHBoxLayout(box);
+    l->setContentsMargins(kCellPadding, 0, kCellPadding, 0);
+    l->setSpacing(0);
+    l->addWidget(content, 0, (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    if (!(align & (Qt::AlignRight | Qt::AlignHCenter)))
+        l->addStretch(1);
+    return box;
+}
+
+} // namespace
+
+// --------------------------------------------------------------------- frame
+
+PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
+    : QWidget(parent)
+    , m_config(std::move(config))
+{
+    setObjectName(QStringLiteral("pagedList"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Theme::surface);
+    setPalette(pal);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("pageContent"));
+    content->setAutoFillBackground(true);
+    content->setPalette(pal);
+    scroll->setWidget(content);
+    m_content = new QVBoxLayout(content);
+    m_content->setContentsMargins(20, 20, 20, 20);
+    m_content->setSpacing(0);
+
+    // Banner.
+    m_countChip = plainLabel(QString(), Theme::font(12.5, QFont::DemiBold), Qt::white);
+    m_countChip->setObjectName(QStringLiteral("countChipLabel"));
+    m_countChip->setStyleSheet(
+        QStringLiteral("background: rgba(255,255,255,46); border-radius: 12px; padding: 4px 12px;"));
+    m_countChip->hide();
+    m_content->addWidget(
+        _cardBread(breadTitle(m_config.icon, m_config.title, m_config.subtitle, m_countChip), m_config.bread));
+    m_content->addSpacing(20);
+
+    // Search card.
+    Surface *searchCard = _card(m_config.card);
+    m_toolbar = new QHBoxLayout;
+    m_toolbar->setSpacing(12);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("searchEdit"));
+    m_search->setPlaceholderText(m_config.searchHint);
+    m_search->setMinimumHeight(46);
+    m_search->setFont(Theme::font(14));
+    m_search->addAction(IconRef(KitIcon::Search).icon(Theme::brand, 20), QLineEdit::LeadingPosition);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 12px;"
+                                           " padding: 0 10px; color: %3; }"
+                                           "QLineEdit:focus { border: 1.4px solid %4; }")
+                                .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::grey200),
+                                     Theme::rgba(Theme::textDark), Theme::rgba(Theme::brand)));
+    m_toolbar->addWidget(m_search, 1);
+    searchCard->body()->addLayout(m_toolbar);
+    if (m_config.clearButton) {
+        auto *clear = new QToolButton(m_search);
+        clear->setObjectName(QStringLiteral("searchClearButton"));
+        clear->setCursor(Qt::PointingHandCursor);
+        clear->setIcon(IconRef(KitIcon::Close).icon(Colors::redAccent, 20));
+        clear->setIconSize(QSize(20, 20));
+        clear->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        clear->hide();
+        auto place = [this, clear] {
+            clear->move(m_search->width() - clear->sizeHint().width() - 10,
+                        (m_search->height() - clear->sizeHint().height()) / 2);
+        };
+        connect(m_search, &QLineEdit::textChanged, clear, [clear, place](const QString &text) {
+            clear->setVisible(!text.isEmpty());
+            place();
+        });
+        connect(clear, &QToolButton::clicked, this, [this] {
+            // The pending search would otherwise reload the old text after the clear.
+            m_searchTimer->stop();
+            const QSignalBlocker block(m_search);
+            m_search->clear();
+            if (auto *b = m_search->findChild<QToolButton *>(QStringLiteral("searchClearButton")))
+                b->hide();
+            loadProduits(1, QString());
+        });
+    }
+    m_content->addWidget(searchCard);
+
+    Surface *listCard = searchCard;
+    if (m_config.separateTableCard) {
+        listCard = _card(m_config.card);
+        m_content->addWidget(listCard);
+    } else {
+        searchCard->body()->addSpacing(20);
+    }
+
+    // Loading, empty, failure and table panels.
+    m_stack = new QStackedWidget;
+    m_stack->setObjectName(QStringLiteral("listStack"));
+    m_loadingPanel = m_config.loadingPanel ? m_config.loadingPanel() : _tableSkeletonLoader();
+    m_loadingPanel->setObjectName(QStringLiteral("loadingPanel"));
+    m_stack->addWidget(m_loadingPanel);
+    m_emptyPanel =
+        m_config.emptyPanel ? m_config.emptyPanel() : _buildEmptyState(Icons::Icon::Inbox, m_config.emptyTitle);
+    m_emptyPanel->setObjectName(QStringLiteral("emptyPanel"));
+    m_stack->addWidget(m_emptyPanel);
+    m_failurePanel = plainLabel(m_config.failureText, Theme::font(14), Theme::danger);
+    m_failurePanel->setObjectName(QStringLiteral("failureLabel"));
+    m_failurePanel->setAlignment(Qt::AlignCenter);
+    m_failurePanel->setContentsMargins(0, 40, 0, 40);
+    m_stack->addWidget(m_failurePanel);
+
+    m_tablePanel = new QWidget;
+    m_tablePanel->setObjectName(QStringLiteral("tablePanel"));
+    auto *tableCol = new QVBoxLayout(m_tablePanel);
+    tableCol->setContentsMargins(0, 0, 0, 0);
+    tableCol->setSpacing(0);
+    m_tableBox = new RoundedBox(m_config.roundedTable ? 12 : 0, m_tablePanel);
+    auto *boxCol = new QVBoxLayout(m_tableBox);
+    boxCol->setContentsMargins(0, 0, 0, 0);
+    m_model = new PagedListModel(m_config, this);
+    m_table = new QTableView(m_tableBox);
+    m_table->setObjectName(QStringLiteral("listTable"));
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new CellDelegate(m_config, m_model, m_table));
+    m_table->setShowGrid(false);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_config.rowHeight);
+    QHeaderView *head = m_table->horizontalHeader();
+    head->setFixedHeight(m_config.headerHeight);
+    head->setHighlightSections(false);
+    head->setSectionsClickable(false);
+    QFont headFont = Theme::font(12.5, QFont::Bold);
+    headFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+    head->setFont(headFont);
+    head->setStyleSheet(QStringLiteral("QHeaderView { background: %1; border: none; }"
+                                       "QHeaderView::section { background: %1; color: %2; border: none;"
+                                       " padding: 0 %3px; }")
+                            .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::textGrey))
+                            .arg(kCellPadding));
+    m_table->setStyleSheet(QStringLiteral("QTableView { background: white; border: none; }"));
+    int minWidth = 0;
+    for (int c = 0; c < m_config.columns.size(); ++c) {
+        const int w = m_config.columns.at(c).width;
+        if (w > 0) {
+            head->setSectionResizeMode(c, QHeaderView::Fixed);
+            head->resizeSection(c, w);
+            minWidth += w;
+        } else {
+            head->setSectionResizeMode(c, QHeaderView::Stretch);
+            minWidth += 140;
+        }
+    }
+    head->setMinimumSectionSize(60);
+    boxCol->addWidget(m_table);
+    tableCol->addWidget(m_tableBox);
+    tableCol->addSpacing(20);
+    m_pager = _buildPagination(
+        1, 1, [this](int page) { reload(page); }, m_config.pager, m_tablePanel);
+    tableCol->addWidget(m_pager);
+    m_stack->addWidget(m_tablePanel);
+    listCard->body()->addWidget(m_stack);
+    m_content->addStretch(1);
+
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(m_config.debounceMs);
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { loadProduits(1, m_search->text()); });
+    connect(m_search, &QLineEdit::textEdited, this, &PagedListFrame::onSearchEdited);
+
+    showState();
+}
+
+PagedListFrame::~PagedListFrame() = default;
+
+QString PagedListFrame::searchText() const
+{
+    return m_search->text();
+}
+
+void PagedListFrame::addToolbarWidget(QWidget *widget, int stretch)
+{
+    m_toolbar->addWidget(widget, stretch);
+}
+
+QBoxLayout *PagedListFrame::toolbarLayout() const
+{
+    return m_toolbar;
+}
+
+void PagedListFrame::onSearchEdited()
+{
+    m_searchTimer->start();
+}
+
+QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)
+{
+    QPointer<PagedListFrame> self(this);
+    const quint64 generation = ++m_generation;
+    m_loading = true;
+    showState();
+    QJsonValue value;
+    bool ok = false;
+    QString failure;
+    try {
+        if (m_config.requireToken) {
+            const std::optional<QString> token = co_await LocalStore::instance().token();
+            if (!self)
+                co_return;
+            if (!token || token->isEmpty())
+                throw ApiError(ErrorText::tokenMissing(), ApiError::Kind::Token);
+        }
+        if (m_config.fetch) {
+            value = co_await m_config.fetch(page, search, this);
+        } else {
+            const QString path = QueryBuilder()
+                                     .add(QStringLiteral("page"), page)
+                                     .add(QStringLiteral("search"), search)
+                                     .appendTo(m_config.path);
+            value = co_await Http::answer(ApiRequest::get(path, m_config.headers).withOwner(this),
+                                          ErrorText::serverWithStatus);
+        }
+        ok = true;
+    } catch (const ApiError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    if (ok) {
+        try {
+            applyReply(value);
+            m_lastError.clear();
+            emit loaded();
+            co_return;
+        } catch (const ApiError &e) {
+            failure = e.message();
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    m_lastError = failure;
+    m_failed = true;
+    if (m_config.onFailure != LoadFailure::KeepLoading)
+        m_loading = false;
+    showState();
+    emit loadFailed();
+}
+
+void PagedListFrame::applyReply(const QJsonValue &reply)
+{
+    PagedReply page = PagedReply::read(reply, m_config.envelope);
+    m_rows = std::move(page.rows);
+    m_current = page.currentPage;
+    m_last = page.lastPage;
+    m_lastReply = reply.toObject();
+    m_hasLoaded = true;
+    m_failed = false;
+    m_loading = false;
+    if (m_config.countChip) {
+        const QString chip = m_config.countChip(m_lastReply);
+        m_countChip->setText(chip);
+        m_countChip->setVisible(!chip.isEmpty());
+    }
+    fillTable();
+    showState();
+}
+
+void PagedListFrame::refreshRows()
+{
+    fillTable();
+}
+
+void PagedListFrame::fillTable()
+{
+    m_model->setRows(m_rows, m_current);
+    for (int c = 0; c < m_config.columns.size(); ++c) {
+        const ListColumn &col = m_config.columns.at(c);
+        if (!col.widget)
+            continue;
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const ListRow row{m_rows.at(i), i, m_model->numberOf(i, m_current)};
+            QWidget *cell = alignedCell(col.widget(row), col.align);
+            m_table->setIndexWidget(m_model->index(i, c), cell);
+        }
+    }
+    const int height = m_config.headerHeight + int(m_rows.size()) * m_config.rowHeight;
+    const int scrollbar = m_table->horizontalScrollBar()->isVisible() ? m_table->horizontalScrollBar()->height() : 0;
+    m_table->setFixedHeight(height + scrollbar);
+    m_pager->setPages(m_current, m_last);
+}
+
+QWidget *PagedListFrame::cellWidget(int row, int column) const
+{
+    QWidget *box = m_table->indexWidget(m_model->index(row, column));
+    if (!box || !box->layout() || box->layout()->count() == 0)
+        return nullptr;
+    return box->layout()->itemAt(0)->widget();
+}
+
+void PagedListFrame::setLoading(bool loading)
+{
+    m_loading = loading;
+    showState();
+}
+
+void PagedListFrame::showState()
+{
+    QWidget *panel = m_tablePanel;
+    if (m_loading) {
+        panel = m_loadingPanel;
+    } else if (m_failed && m_config.onFailure == LoadFailure::ShowError) {
+        panel = m_failurePanel;
+    } else if (m_rows.isEmpty() && !m_config.emptyShowsHeader) {
+        panel = m_emptyPanel;
+    }
+    m_stack->setCurrentWidget(panel);
+    // The stack takes the height of the panel shown, not of the tallest one.
+    for (int i = 0; i < m_stack->count(); ++i) {
+        QWidget *w = m_stack->widget(i);
+        w->setSizePolicy(QSizePolicy::Preferred, w == panel ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    m_stack->adjustSize();
+}
+
+} // namespace Kit

@@ -1,0 +1,227 @@
+#pragma once
+
+#include "core/http.h"
+#include "core/widgets/kit/page_kit.h"
+
+#include <QAbstractTableModel>
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLineEdit;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+class QVBoxLayout;
+
+// The one server-paged list of the application: banner, search card with its
+// debounce, table, loading bars, empty panel and pager. A page describes itself
+// as a PagedListConfig (request, envelope, columns, failure rule, ...) and adds
+// only its own dialogs. Every load sends the text the search field holds at that
+// moment, and a reply older than the newest request is dropped.
+namespace Kit {
+
+// Where a paged reply keeps its paging keys.
+enum class Envelope {
+    TopLevel, // data, current_page, last_page (sales, purchase orders, partners, best sellers)
+    Meta,     // data, meta.current_page, meta.last_page (product lists)
+};
+
+struct PagedReply
+{
+    QList<QJsonObject> rows; // a missing or null `data` gives none
+    int currentPage = 1;
+    int lastPage = 1;
+    // Throws ApiError(Type) when the reply is not an object, `data` is neither
+    // an array nor null/missing, or the page numbers are not integers.
+    static PagedReply read(const QJsonValue &reply, Envelope envelope);
+};
+
+// What a failed load leaves on screen (no failure shows a toast).
+enum class LoadFailure {
+    KeepRows,    // the rows of the last success (or the empty panel): sale and purchase lists
+    KeepLoading, // the loading bars stay until a later load succeeds: product lists
+    ShowError,   // `failureText` in place of the table
+};
+
+// The row a cell is drawn for.
+struct ListRow
+{
+    const QJsonObject &record;
+    int index;  // position on the page, from 0
+    int number; // the N° shown: index + 1, or (page - 1) × step + index + 1
+};
+
+// A text cell's look; invalid colour and 0 size take the table's body style.
+struct ListCell
+{
+    ListCell() = default;
+    ListCell(QString t, QColor c = QColor(), int w = QFont::Normal, qreal s = 0)
+        : text(std::move(t))
+        , colour(std::move(c))
+        , weight(w)
+        , size(s)
+    {
+    }
+    QString text;
+    QColor colour;
+    int weight = QFont::Normal;
+    qreal size = 0;
+};
+
+// A column: its heading, its width (0 shares the free width) and its cell, either
+// text (drawn by the table, no widget per cell) or a kit widget (chips, buttons).
+struct ListColumn
+{
+    QString header;
+    int width = 0;
+    std::function<ListCell(const ListRow &)> text;
+    std::function<QWidget *(const ListRow &)> widget;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+
+    // The N° column: the row's number in grey.
+    static ListColumn number(const QString &header = QStringLiteral("N°"), int width = 60);
+    static ListColumn textColumn(const QString &header, int width, std::function<QString(const QJsonObject &)> text,
+                                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    // An amount in the list money format (Format::money), optionally emphasised.
+    static ListColumn money(const QString &header, int width, std::function<double(const QJsonObject &)> amount,
+                            const QColor &colour = QColor(), int weight = QFont::Normal);
+    static ListColumn widgetColumn(const QString &header, int width, std::function<QWidget *(const ListRow &)> make,
+                                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+};
+
+struct PagedListConfig
+{
+    // Banner (`_cardBread` + `breadTitle`).
+    IconRef icon = Icons::Icon::Inbox;
+    QString title;
+    QString subtitle;
+    BreadVariant bread = BreadVariant::A;
+    // A count chip in the banner, from each successful reply; empty text hides it.
+    std::function<QString(const QJsonObject &reply)> countChip;
+
+    // Request: GET path?page=N&search=S with these headers, unless `fetch` is set
+    // (a request class method: it must build its request before suspending).
+    QString path;
+    HeaderSet headers = HeaderSet::JsonToken;
+    bool requireToken = false; // no stored token: no request, the load just ends
+    std::function<QCoro::Task<QJsonValue>(int page, QString search, QObject *owner)> fetch;
+    Envelope envelope = Envelope::TopLevel;
+    LoadFailure onFailure = LoadFailure::KeepRows;
+    QString failureText;
+
+    // Search card.
+    QString searchHint = QStringLiteral("Rechercher une facture...");
+    int debounceMs = 500;
+    bool clearButton = false; // a red close icon while the box holds text: empties it and reloads page 1 at once
+    CardVariant card = CardVariant::A;
+    // The table in a card of its own under the search card (product lists) rather
+    // than under the search field in the same card.
+    bool separateTableCard = false;
+
+    // Table.
+    QList<ListColumn> columns;
+    int rowHeight = 62;
+    int headerHeight = 52;
+    std::optional<RowTint> tint = RowTint::SurfaceHalf; // none: white rows
+    bool roundedTable = true;
+    int numberStep = 0; // 0: N° restarts at 1 on every page; 50: (page - 1) × 50 + i + 1
+    PagerStyle pager;
+
+    // Loading and empty panels; the defaults are the sale lists'.
+    std::function<QWidget *()> loadingPanel; // default `_tableSkeletonLoader()`
+    std::function<QWidget *()> emptyPanel;   // default inbox + `emptyTitle`
+    QString emptyTitle = QStringLiteral("Aucune facture trouvée");
+    bool emptyShowsHeader = false; // no empty panel: the heading row alone and the pager
+};
+
+class PagedListModel;
+
+class PagedListFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PagedListFrame(PagedListConfig config, QWidget *parent = nullptr);
+    ~PagedListFrame() override;
+
+    // Loads `page` with `search`; ends when the reply is handled (or dropped).
+    QCoro::Task<> loadProduits(int page = 1, QString search = QString());
+    // Loads `page` with the text the search field holds now (the pager, the
+    // reloads after the page's own changes).
+    QCoro::Task<> reload(int page = 1) { return loadProduits(page, searchText()); }
+    // Shows the rows again (after a page changed what its cells show).
+    void refreshRows();
+
+    QString searchText() const;
+    QLineEdit *searchEdit() const { return m_search; }
+    // Extra toolbar widgets go after the search field (export buttons, ...).
+    void addToolbarWidget(QWidget *widget, int stretch = 0);
+    // The search field's row, for a page whose toolbar folds onto two lines.
+    QBoxLayout *toolbarLayout() const;
+    // The column holding everything, for a page that adds a widget under the list.
+    QVBoxLayout *contentLayout() const { return m_content; }
+
+    const PagedListConfig &config() const { return m_config; }
+    const QList<QJsonObject> &rows() const { return m_rows; }
+    bool hasLoaded() const { return m_hasLoaded; }
+    const QJsonObject &lastReply() const { return m_lastReply; }
+    int currentPage() const { return m_current; }
+    int lastPage() const { return m_last; }
+    bool isLoading() const { return m_loading; }
+    // The loading bars shown or withdrawn by the page itself (while a dialog of
+    // the page saves).
+    void setLoading(bool loading);
+    // The error text of the last load when it failed, empty after a success.
+    QString lastError() const { return m_lastError; }
+    QTableView *table() const { return m_table; }
+    // The widget of a widget cell, for tests and for a page's busy buttons.
+    QWidget *cellWidget(int row, int column) const;
+
+    // Fills the table from a reply as a successful load would (benchmarks).
+    void applyReply(const QJsonValue &reply);
+
+signals:
+    void loaded();
+    void loadFailed();
+
+private:
+    void onSearchEdited();
+    void showState();
+    void fillTable();
+
+    PagedListConfig m_config;
+    QList<QJsonObject> m_rows;
+    QJsonObject m_lastReply;
+    int m_current = 1;
+    int m_last = 1;
+    bool m_loading = true;
+    bool m_failed = false;
+    bool m_hasLoaded = false;
+    quint64 m_generation = 0;
+    QString m_lastError;
+
+    QVBoxLayout *m_content = nullptr;
+    QHBoxLayout *m_toolbar = nullptr;
+    QLineEdit *m_search = nullptr;
+    QTimer *m_searchTimer = nullptr;
+    QLabel *m_countChip = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QWidget *m_loadingPanel = nullptr;
+    QWidget *m_emptyPanel = nullptr;
+    QLabel *m_failurePanel = nullptr;
+    QWidget *m_tablePanel = nullptr;
+    QWidget *m_tableBox = nullptr;
+    QTableView *m_table = nullptr;
+    PagedListModel *m_model = nullptr;
+    Pagination *m_pager = nullptr;
+};
+
+} // namespace Kit

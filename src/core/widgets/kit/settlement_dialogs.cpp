@@ -1,0 +1,448 @@
+#include "core/widgets/kit/settlement_dialogs.h"
+
+#include "core/format.h"
+#include "core/http.h"
+#include "core/store.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/sidebar.h"
+#include "core/widgets/theme.h"
+#include "models/sale_record.h"
+#include "models/sales.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace Kit {
+
+// ------------------------------------------------------------ request
+
+JsonWriter SettlementRequest::toJson() const
+{
+    return JsonWriter()
+        .add(QStringLiteral("montant"), montant)
+        .add(QStringLiteral("libelle"), libelle)
+        .add(QStringLiteral("mode_paiement_id"), modePaiementId)
+        .add(QStringLiteral("date_reglements"), dateReglements);
+}
+
+QString SettlementRequest::timestamp(const QDateTime &local)
+{
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+std::optional<double> SettlementRequest::parseAmount(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QCoro::Task<QStringList> fetchPaymentModes(QObject *owner)
+{
+    const ApiReply reply =
+        co_await Http::send(ApiRequest::get(QStringLiteral("mode-paiements"), HeaderSet::None).withOwner(owner));
+    if (reply.status != 200)
+        throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+    co_return PaymentMode::labels(Http::requireArray(Http::decodeJson(reply)));
+}
+
+// ------------------------------------------------------------ history
+
+namespace {
+
+// A round picture loaded from the network; a plain grey disc until it comes or
+// when it cannot.
+class RoundAvatar : public QWidget
+{
+public:
+    RoundAvatar(const QString &file, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("settlementAvatar"));
+        setFixedSize(36, 36);
+        setProperty("avatarUrl", Sidebar::avatarUrl(file));
+        if (file.isEmpty())
+            return;
+        QNetworkReply *reply =
+            Http::manager()->get(QNetworkRequest(QUrl::fromEncoded(Sidebar::avatarUrl(file).toUtf8())));
+        reply->setParent(this); // aborted with the dialog
+        connect(reply, &QNetworkReply::finished, this, [this, reply] {
+            reply->deleteLater();
+            if (reply->error() == QNetworkReply::NoError && m_image.loadFromData(reply->readAll()))
+                update();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::surface);
+        p.drawEllipse(rect());
+        if (m_image.isNull())
+            return;
+        QPainterPath clip;
+        clip.addEllipse(QRectF(rect()));
+        p.setClipPath(clip);
+        p.drawImage(QRectF(rect()), m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+QLabel *cellLabel(const QString &text, const QFont &font, const QColor &colour, const QString &name)
+{
+    QLabel *l = plainLabel(text, font, colour);
+    l->setObjectName(name);
+    return l;
+}
+
+QWidget *headCell(const QString &text, Qt::Alignment align = Qt::AlignLeft)
+{
+    QLabel *l = plainLabel(text, Theme::font(12.5, QFont::Bold), Theme::textGrey);
+    l->setAlignment(align | Qt::AlignVCenter);
+    return l;
+}
+
+QPushButton *outlinedButton(const QString &text, const QSize &size)
+{
+    auto *b = new QPushButton(text);
+    b->setFixedSize(size);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFont(Theme::font(14, QFont::DemiBold));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
+                                    " border-radius: 10px; }")
+                         .arg(Theme::rgba(Theme::textDark), Theme::rgba(Theme::grey300)));
+    return b;
+}
+
+QWidget *titleRow(const IconRef &icon, const QString &title)
+{
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(12);
+    auto *box = new QLabel;
+    box->setFixedSize(40, 40);
+    box->setAlignment(Qt::AlignCenter);
+    box->setPixmap(icon.pixmap(Theme::darkGreen, 22));
+    box->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(Theme::rgba(Theme::brand, 0.10)));
+    h->addWidget(box);
+    QLabel *t = plainLabel(title, Theme::font(17, QFont::Bold), Theme::textDark);
+    t->setObjectName(QStringLiteral("dialogTitleLabel"));
+    h->addWidget(t, 1);
+    return row;
+}
+
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::rgba(Theme::grey200)));
+    return line;
+}
+
+} // namespace
+
+QString _formatDate(const QString &iso)
+{
+    if (iso.isEmpty())
+        return QString();
+    QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(iso, Qt::ISODate);
+    if (!dt.isValid())
+        return QString();
+    return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+SettlementHistoryDialog::SettlementHistoryDialog(const QJsonArray &settlements, const SettlementHistoryOptions &options,
+                                                 QWidget *page)
+    : ModalPanel(
+          [&options] {
+              ModalPanelLook look;
+              look.maxWidth = options.width;
+              return look;
+          }(),
+          page)
+{
+    setObjectName(QStringLiteral("settlementHistoryDialog"));
+    setWindowTitle(QStringLiteral("Historique des règlements"));
+    auto *col = new QVBoxLayout;
+    col->setContentsMargins(24, 22, 24, 20);
+    col->setSpacing(14);
+    body()->addLayout(col);
+    col->addWidget(titleRow(Icons::Icon::Clock, QStringLiteral("Historique des règlements")));
+    col->addWidget(divider());
+
+    Surface::Look boxLook;
+    boxLook.fill = Qt::white;
+    boxLook.radius = 12;
+    boxLook.border = QColor(0xE5, 0xE7, 0xEB);
+    boxLook.padding = 1;
+    auto *box = new Surface(boxLook);
+    auto *table = new QWidget;
+    table->setObjectName(QStringLiteral("settlementTable"));
+    auto *grid = new QGridLayout(table);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+    auto *headBand = new QWidget;
+    headBand->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::rgba(Theme::surface)));
+    headBand->setFixedHeight(46);
+    grid->addWidget(headBand, 0, 0, 1, 5);
+    const QStringList heads{QStringLiteral("No"), QStringLiteral("Utilisateur"), QStringLiteral("Date de paiement"),
+                            QStringLiteral("Mode de paiement"), QStringLiteral("Prix")};
+    for (int c = 0; c < heads.size(); ++c) {
+        QWidget *h = headCell(heads.at(c), c == 4 ? Qt::AlignRight : Qt::AlignLeft);
+        h->setContentsMargins(14, 0, 14, 0);
+        grid->addWidget(h, 0, c);
+    }
+    for (int i = 0; i < settlements.size(); ++i) {
+        const QJsonObject s = settlements.at(i).toObject();
+        const int r = i + 1;
+        auto wrap = [](QWidget *w) {
+            w->setContentsMargins(14, 10, 14, 10);
+            return w;
+        };
+        grid->addWidget(wrap(cellLabel(QString::number(r), Theme::font(13.5), Theme::textGrey,
+                                       QStringLiteral("settlementNumber%1Label").arg(i))),
+                        r, 0);
+        auto *user = new QWidget;
+        auto *uh = new QHBoxLayout(user);
+        uh->setContentsMargins(14, 8, 14, 8);
+        uh->setSpacing(10);
+        uh->addWidget(new RoundAvatar(Settlement::avatar(s), user));
+        auto *names = new QVBoxLayout;
+        names->setSpacing(1);
+        names->addWidget(cellLabel(Settlement::userName(s), Theme::font(13.5, QFont::DemiBold), Theme::textDark,
+                                   QStringLiteral("settlementUser%1Label").arg(i)));
+        names->addWidget(cellLabel(Settlement::matricule(s), Theme::font(11), Theme::textGrey,
+                                   QStringLiteral("settlementMatricule%1Label").arg(i)));
+        uh->addLayout(names, 1);
+        grid->addWidget(user, r, 1);
+        QString date = _formatDate(Settlement::createdAt(s));
+        if (date.isEmpty() && options.todayWhenNoDate)
+            date = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        grid->addWidget(
+            wrap(cellLabel(date, Theme::font(13.5), Theme::textDark, QStringLiteral("settlementDate%1Label").arg(i))),
+            r, 2);
+        auto *modeCell = new QWidget;
+        auto *mc = new QHBoxLayout(modeCell);
+        mc->setContentsMargins(14, 8, 14, 8);
+        auto *pill = new QWidget;
+        pill->setObjectName(QStringLiteral("modePill"));
+        pill->setStyleSheet(QStringLiteral("QWidget#modePill { background: %1; border-radius: 10px; }")
+                                .arg(Theme::rgba(Theme::surface)));
+        auto *pc = new QVBoxLayout(pill);
+        pc->setContentsMargins(10, 6, 10, 6);
+        pc->setSpacing(1);
+        pc->addWidget(cellLabel(Settlement::modeLabel(s), Theme::font(12.5, QFont::DemiBold), Theme::textDark,
+                                QStringLiteral("settlementMode%1Label").arg(i)));
+        const QString libelle = Settlement::libelle(s);
+        if (!libelle.isEmpty())
+            pc->addWidget(cellLabel(libelle, Theme::font(11), Theme::textGrey,
+                                    QStringLiteral("settlementLibelle%1Label").arg(i)));
+        mc->addWidget(pill);
+        mc->addStretch(1);
+        grid->addWidget(modeCell, r, 3);
+        const double montant = Settlement::montant(s);
+        QLabel *prix =
+            cellLabel(options.moneyAmounts ? _formatMoney(montant) : _formatNumber(montant),
+                      Theme::font(13.5, QFont::Bold), Theme::darkGreen, QStringLiteral("settlementPrix%1Label").arg(i));
+        prix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(wrap(prix), r, 4);
+    }
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(4, 1);
+    box->body()->addWidget(table);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(box);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setMinimumHeight(qMin(420, 50 + 56 * int(settlements.size())));
+    col->addWidget(scroll, 1);
+
+    auto *fermer = outlinedButton(QStringLiteral("Fermer"), QSize(120, 42));
+    fermer->setObjectName(QStringLiteral("fermerButton"));
+    connect(fermer, &QPushButton::clicked, this, &QDialog::reject);
+    col->addWidget(fermer, 0, Qt::AlignRight);
+}
+
+SettlementHistoryDialog *_showUserModal(QWidget *page, const QJsonArray &settlements,
+                                        const SettlementHistoryOptions &options)
+{
+    auto *d = new SettlementHistoryDialog(settlements, options, page);
+    d->open();
+    return d;
+}
+
+// ------------------------------------------------------------ payment
+
+PaymentDialog::PaymentDialog(qint64 id, double reste, const QStringList &modes, const PaymentDialogOptions &options,
+                             QWidget *page)
+    : ModalPanel(
+          [] {
+              ModalPanelLook look;
+              look.width = 420;
+              look.top = 50;
+              look.shadow = true;
+              return look;
+          }(),
+          page)
+    , m_id(id)
+    , m_modes(modes)
+    , m_options(options)
+{
+    setObjectName(QStringLiteral("paymentDialog"));
+    setWindowTitle(QStringLiteral("Ajouter un paiement"));
+    auto *col = new QVBoxLayout;
+    col->setContentsMargins(24, 22, 24, 22);
+    col->setSpacing(8);
+    body()->addLayout(col);
+    col->addWidget(titleRow(KitIcon::Payment, QStringLiteral("Ajouter un paiement")));
+    QLabel *resteLabel = cellLabel(QStringLiteral("Reste à payer : ") + _formatMoney(reste), Theme::font(13),
+                                   Theme::textGrey, QStringLiteral("resteLabel"));
+    resteLabel->setContentsMargins(52, 0, 0, 0);
+    col->addWidget(resteLabel);
+    col->addSpacing(6);
+    col->addWidget(divider());
+    col->addSpacing(8);
+
+    auto fieldLabel = [](const QString &text) {
+        return plainLabel(text, Theme::font(13, QFont::DemiBold), Theme::textDark);
+    };
+    col->addWidget(fieldLabel(QStringLiteral("Mode de paiement")));
+    m_mode = new QComboBox;
+    m_mode->setObjectName(QStringLiteral("modeCombo"));
+    for (const DropdownEntry &e : _paymentModeItem(PaymentMode::numbered(modes), ModeItemBy::Label))
+        m_mode->addItem(e.text, e.value);
+    m_mode->setCurrentIndex(-1);
+    _modalFieldDecoration(m_mode);
+    col->addWidget(m_mode);
+    col->addSpacing(6);
+    col->addWidget(fieldLabel(QStringLiteral("Montant")));
+    m_montant = new QLineEdit;
+    m_montant->setObjectName(QStringLiteral("montantEdit"));
+    m_montant->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    _modalFieldDecoration(m_montant, QStringLiteral("Entrez le montant"));
+    col->addWidget(m_montant);
+    col->addSpacing(6);
+    col->addWidget(fieldLabel(QStringLiteral("Libellé")));
+    m_libelle = new QLineEdit;
+    m_libelle->setObjectName(QStringLiteral("libelleEdit"));
+    _modalFieldDecoration(m_libelle, QStringLiteral("Ex: Paiement travail"));
+    col->addWidget(m_libelle);
+    col->addSpacing(16);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    auto *annuler = outlinedButton(QStringLiteral("Annuler"), QSize(120, 45));
+    annuler->setObjectName(QStringLiteral("annulerButton"));
+    m_enregistrer = new QPushButton(QStringLiteral("Enregistrer"));
+    m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
+    m_enregistrer->setFixedSize(150, 45);
+    m_enregistrer->setCursor(Qt::PointingHandCursor);
+    m_enregistrer->setFont(Theme::font(14, QFont::DemiBold));
+    m_enregistrer->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                                " border-radius: 10px; }"
+                                                "QPushButton:disabled { background: %2; }")
+                                     .arg(Theme::rgba(Theme::brand), Theme::rgba(Theme::brand, 0.55)));
+    buttons->addWidget(annuler);
+    buttons->addWidget(m_enregistrer);
+    col->addLayout(buttons);
+    connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_enregistrer, &QPushButton::clicked, this, [this] { enregistrer(); });
+}
+
+QCoro::Task<> PaymentDialog::enregistrer()
+{
+    if (m_saving)
+        co_return;
+    const QString label = m_mode->currentIndex() >= 0 ? m_mode->currentText() : QString();
+    if (label.isEmpty() || m_montant->text().isEmpty()) {
+        showAppToast(QStringLiteral("Veuillez remplir tous les champs"), false);
+        co_return;
+    }
+    QPointer<PaymentDialog> self(this);
+    m_saving = true;
+    m_enregistrer->setEnabled(false);
+    QString error;
+    bool ok = false;
+    try {
+        const std::optional<QString> token = co_await LocalStore::instance().token();
+        if (!self)
+            co_return;
+        if (!token || token->isEmpty())
+            throw ApiError(ErrorText::tokenMissing(), ApiError::Kind::Token);
+        const std::optional<int> modeId = PaymentMode::idForLabel(PaymentMode::numbered(m_modes), label);
+        const std::optional<double> amount = SettlementRequest::parseAmount(m_montant->text());
+        if (!modeId || !amount)
+            throw ApiError(QStringLiteral("Erreur"));
+        SettlementRequest body{*amount, m_libelle->text(), *modeId, SettlementRequest::timestamp()};
+        const ApiReply reply = co_await Http::send(
+            ApiRequest::post(m_options.pathPrefix + QString::number(m_id), HeaderSet::JsonAcceptToken, body.toJson())
+                .withOwner(this));
+        if (!self)
+            co_return;
+        const QJsonValue value = Http::decodeJson(reply);
+        if (reply.status == 200)
+            ok = true;
+        else
+            error = Http::messageOr(value, QStringLiteral("Erreur"));
+    } catch (const ApiError &e) {
+        error = e.kind() == ApiError::Kind::Token ? e.message() : QStringLiteral("Erreur");
+    } catch (const std::exception &) {
+        error = QStringLiteral("Erreur");
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    m_enregistrer->setEnabled(true);
+    if (!ok) {
+        showAppToast(error, false);
+        co_return;
+    }
+    accept();
+    showAppToast(QStringLiteral("Paiement effectué avec succès"), true);
+    emit settled();
+}
+
+PaymentDialog *_showPaymentModal(QWidget *page, qint64 id, double reste, bool modesLoading, const QStringList &modes,
+                                 const PaymentDialogOptions &options)
+{
+    if (modesLoading || modes.isEmpty()) {
+        showSnackBar(page, QStringLiteral("Chargement des modes de paiement..."));
+        return nullptr;
+    }
+    auto *d = new PaymentDialog(id, reste, modes, options, page);
+    d->open();
+    return d;
+}
+
+} // namespace Kit

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/json_writer.h"
+#include "core/widgets/kit/modal_panel.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QPointer>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The settlement dialogs shared by the sale and purchase lists: the history
+// "Historique des règlements" and the payment dialog "Ajouter un paiement" with
+// its request, parameterised by the settlement path (ventes-payer/,
+// commandes-payer/).
+namespace Kit {
+
+// The body of a settlement, keys in this order.
+struct SettlementRequest
+{
+    double montant = 0;
+    QString libelle;
+    int modePaiementId = 0; // 1-based position of the mode in the list the server sent
+    QString dateReglements;
+    JsonWriter toJson() const;
+    // Local date and time, ISO 8601 without zone, milliseconds (microseconds
+    // would follow when not zero; Qt clocks stop at milliseconds).
+    static QString timestamp(const QDateTime &local = QDateTime::currentDateTime());
+    // The amount field's text: blanks around allowed, point as decimal separator;
+    // none for anything else ("1 000", "1,5", "abc", inf).
+    static std::optional<double> parseAmount(const QString &text);
+};
+
+// `fetchPaymentModes`: GET mode-paiements with no header at all; the labels in
+// the server's order. Throws ApiError on a status other than 200 (its status
+// kept) or a reply that is not an array.
+QCoro::Task<QStringList> fetchPaymentModes(QObject *owner);
+
+// ------------------------------------------------------------ history
+
+struct SettlementHistoryOptions
+{
+    int width = 800;              // at most; the paid orders' dialog is 850
+    bool moneyAmounts = false;    // "Prix" by `_formatMoney` (purchases) rather than `_formatNumber`
+    bool todayWhenNoDate = false; // purchases show today's date for a missing or unreadable `created_at`
+};
+
+// `_showUserModal`: one row per settlement (No, Utilisateur with the avatar from
+// the online server, Date de paiement, Mode de paiement, Prix) and "Fermer".
+// Object names: settlementHistoryDialog, settlementTable, fermerButton; cells
+// carry settlementUser<N>Label, settlementDate<N>Label, ... (N from 0).
+class SettlementHistoryDialog : public ModalPanel
+{
+    Q_OBJECT
+public:
+    SettlementHistoryDialog(const QJsonArray &settlements, const SettlementHistoryOptions &options, QWidget *page);
+};
+SettlementHistoryDialog *_showUserModal(QWidget *page, const QJsonArray &settlements,
+                                        const SettlementHistoryOptions &options = SettlementHistoryOptions());
+// "dd/MM/yyyy" of an ISO 8601 date-time, as written (no zone conversion); "" when unreadable.
+QString _formatDate(const QString &iso);
+
+// ------------------------------------------------------------ payment
+
+struct PaymentDialogOptions
+{
+    QString pathPrefix = QStringLiteral("ventes-payer/"); // + the record's id
+};
+
+// "Ajouter un paiement": mode, amount, label; "Enregistrer" posts the
+// SettlementRequest and is disabled while it runs. Emits `settled` after a 200
+// (the dialog has closed and the success toast is shown); the page reloads.
+// Object names: paymentDialog, modeCombo, montantEdit, libelleEdit,
+// annulerButton, enregistrerButton, resteLabel.
+class PaymentDialog : public ModalPanel
+{
+    Q_OBJECT
+public:
+    PaymentDialog(qint64 id, double reste, const QStringList &modes, const PaymentDialogOptions &options,
+                  QWidget *page);
+    QCoro::Task<> enregistrer();
+    bool isSaving() const { return m_saving; }
+
+signals:
+    void settled();
+
+private:
+    qint64 m_id;
+    QStringList m_modes;
+    PaymentDialogOptions m_options;
+    QComboBox *m_mode;
+    QLineEdit *m_montant;
+    QLineEdit *m_libelle;
+    QPushButton *m_enregistrer;
+    bool m_saving = false;
+};
+
+// `_showPaymentModal`: with the modes still loading or none loaded, the snack bar
+// "Chargement des modes de paiement..." and no dialog (returns null).
+PaymentDialog *_showPaymentModal(QWidget *page, qint64 id, double reste, bool modesLoading, const QStringList &modes,
+                                 const PaymentDialogOptions &options = PaymentDialogOptions());
+
+} // namespace Kit

@@ -1,0 +1,57 @@
+#include "documents/product_sheet.h"
+
+#include "core/format.h"
+#include "platform/xlsx/xlsx_workbook.h"
+
+#include <QJsonObject>
+
+namespace ProductSheet {
+
+QStringList headers(Kind kind)
+{
+    if (kind == Kind::BestSellers)
+        return {QStringLiteral("N°"), QStringLiteral("RAYONS"), QStringLiteral("DÉSIGNATIONS"), QStringLiteral("QTE"),
+                QStringLiteral("MONTANT")};
+    return {QStringLiteral("N°"),
+            QStringLiteral("RAYONS"),
+            QStringLiteral("DÉSIGNATIONS"),
+            QStringLiteral("QTE"),
+            QStringLiteral("PRIX PUBLIC"),
+            QStringLiteral("PRIX CESSION"),
+            QStringLiteral("DATE PÉREMPTION")};
+}
+
+QByteArray build(Kind kind, const QJsonArray &rows)
+{
+    XlsxSheetWriter sheet(sheetName());
+    sheet.textRow(headers(kind));
+    qint64 n = 0;
+    for (const QJsonValue &v : rows) {
+        const QJsonObject row = v.toObject();
+        sheet.integer(++n);
+        if (kind == Kind::BestSellers) {
+            sheet.text(Format::text(row.value(QLatin1String("rayons"))));
+            sheet.text(Format::text(row.value(QLatin1String("designation"))));
+            // Counts read as decimals and truncated: 12.0 is 12 units.
+            sheet.integer(Format::readCount(row.value(QLatin1String("quantite"))));
+            sheet.decimal(Format::readAmount(row.value(QLatin1String("montant_total"))));
+        } else {
+            const QJsonValue shelf = row.value(QLatin1String("rayon"));
+            sheet.text(shelf.isObject() ? Format::text(shelf.toObject().value(QLatin1String("rayons"))) : QString());
+            sheet.text(Format::text(row.value(QLatin1String("designation"))));
+            sheet.integer(Format::readCount(row.value(QLatin1String("quantite"))));
+            sheet.decimal(Format::readAmount(row.value(QLatin1String("prix_public"))));
+            sheet.decimal(Format::readAmount(row.value(QLatin1String("prix_cession"))));
+            sheet.text(Format::text(row.value(QLatin1String("date_peremption"))));
+        }
+        sheet.endRow();
+    }
+    return sheet.finish();
+}
+
+QString suggestedName(const QString &prefix, const QDateTime &at)
+{
+    return prefix + at.toString(QStringLiteral("yyyyMMdd_HHmm")) + QStringLiteral(".xlsx");
+}
+
+} // namespace ProductSheet

@@ -1,0 +1,184 @@
+#include "models/sale_record.h"
+
+#include "core/format.h"
+
+namespace {
+QString key(const char *k)
+{
+    return QString::fromLatin1(k);
+}
+} // namespace
+
+namespace ClientRecord {
+
+QString displayName(const QJsonObject &client)
+{
+    return Format::text(client.value(key("prenom"))) + QLatin1Char(' ') + Format::text(client.value(key("nom")));
+}
+
+QString telephone(const QJsonObject &client)
+{
+    return Format::text(client.value(key("telephone")));
+}
+
+} // namespace ClientRecord
+
+namespace SaleInvoiceLine {
+
+QString designation(const QJsonObject &line)
+{
+    return Format::text(line.value(key("produits")).toObject().value(key("designation")));
+}
+
+double price(const QJsonObject &line, const QString &priceKey)
+{
+    return Format::readAmount(line.value(priceKey));
+}
+
+double quantite(const QJsonObject &line)
+{
+    return Format::readAmount(line.value(key("quantite")));
+}
+
+QString quantiteText(const QJsonObject &line)
+{
+    const QJsonValue q = line.value(key("quantite"));
+    return q.isUndefined() || q.isNull() ? QStringLiteral("0") : Format::text(q);
+}
+
+double montant(const QJsonObject &line, const QString &priceKey)
+{
+    return quantite(line) * price(line, priceKey);
+}
+
+double total(const QJsonArray &lines, const QString &priceKey)
+{
+    double sum = 0;
+    for (const QJsonValue &l : lines)
+        sum += montant(l.toObject(), priceKey);
+    return sum;
+}
+
+} // namespace SaleInvoiceLine
+
+namespace SaleRecord {
+
+std::optional<qint64> id(const QJsonObject &sale)
+{
+    const QJsonValue v = sale.value(key("id"));
+    if (!v.isDouble() || v.toDouble() != double(v.toInteger()))
+        return std::nullopt;
+    return v.toInteger();
+}
+
+QString identifiant(const QJsonObject &sale)
+{
+    return Format::text(sale.value(key("identifiant")));
+}
+
+QString dateFacture(const QJsonObject &sale)
+{
+    return Format::text(sale.value(key("date_facture")));
+}
+
+double montantTotal(const QJsonObject &sale)
+{
+    return Format::readAmount(sale.value(key("montant_total")));
+}
+
+double remise(const QJsonObject &sale)
+{
+    return Format::readAmount(sale.value(key("remise")));
+}
+
+double totalReglements(const QJsonObject &sale)
+{
+    return Format::readAmount(sale.value(key("totalReglements")));
+}
+
+double net(const QJsonObject &sale)
+{
+    return montantTotal(sale) - remise(sale);
+}
+
+double reste(const QJsonObject &sale)
+{
+    return net(sale) - totalReglements(sale);
+}
+
+QJsonObject client(const QJsonObject &sale)
+{
+    return sale.value(key("client")).toObject();
+}
+
+QJsonArray lignes(const QJsonObject &sale)
+{
+    return sale.value(key("ligne_vente")).toArray();
+}
+
+std::optional<QJsonArray> reglements(const QJsonObject &sale)
+{
+    const QJsonValue v = sale.value(key("reglements"));
+    if (!v.isArray())
+        return std::nullopt;
+    return v.toArray();
+}
+
+QString dateRemboursement(const QJsonObject &sale)
+{
+    return Format::text(sale.value(key("date_remboursement")));
+}
+
+bool rembourse(const QJsonObject &sale)
+{
+    return sale.value(key("rembourse")).toBool(false);
+}
+
+} // namespace SaleRecord
+
+namespace Settlement {
+
+namespace {
+QJsonObject user(const QJsonObject &s)
+{
+    return s.value(key("user")).toObject();
+}
+} // namespace
+
+QString userName(const QJsonObject &settlement)
+{
+    const QJsonObject u = user(settlement);
+    return Format::text(u.value(key("prenom"))) + QLatin1Char(' ') + Format::text(u.value(key("nom")));
+}
+
+QString matricule(const QJsonObject &settlement)
+{
+    return Format::text(user(settlement).value(key("matricule")));
+}
+
+QString avatar(const QJsonObject &settlement)
+{
+    return Format::text(user(settlement).value(key("avatar")));
+}
+
+QString modeLabel(const QJsonObject &settlement)
+{
+    return Format::text(settlement.value(key("mode_paiement")).toObject().value(key("mode_paiements")));
+}
+
+QString libelle(const QJsonObject &settlement)
+{
+    return Format::text(settlement.value(key("libelle")));
+}
+
+double montant(const QJsonObject &settlement)
+{
+    return Format::readAmount(settlement.value(key("montant")));
+}
+
+QString createdAt(const QJsonObject &settlement)
+{
+    return Format::text(settlement.value(key("created_at")));
+}
+
+} // namespace Settlement

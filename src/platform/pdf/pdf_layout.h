@@ -1,0 +1,258 @@
+#pragma once
+
+// A small PDF layout layer of our own over QPdfWriter and QPainter.
+//
+// A document is a flow of blocks (text, rows, boxes, bands, rules, tables) laid out on
+// A4 pages in two passes: the first places every block and table row and so counts the
+// pages, the second paints them. "Page n / N" footers and a table head repeated on
+// every page therefore need no special case. All sizes are in PDF points; text is set
+// in the embedded Liberation Sans (Helvetica metrics), so every character prints.
+// No widgets: documents are built and measured without a window (a QGuiApplication is
+// enough).
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QRawFont>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+namespace Pdf {
+
+inline constexpr qreal kA4Width = 595.28;
+inline constexpr qreal kA4Height = 841.89;
+
+enum class Align { Left, Center, Right };
+
+struct TextStyle
+{
+    qreal size = 9;
+    bool bold = false;
+    QColor color = Qt::black;
+    qreal letterSpacing = 0;
+    Align align = Align::Left;
+};
+
+// Every space character (U+00A0, U+202F, ...) becomes an ordinary word gap.
+QString normaliseSpaces(const QString &text);
+
+// The family of the embedded font, loaded once from the resources.
+QString fontFamily();
+
+// Measuring and painting in points on one device (the PDF writer).
+class Context
+{
+public:
+    explicit Context(QPaintDevice *device);
+
+    qreal scale() const { return m_k; }
+    const QFont &font(const TextStyle &style);
+    qreal width(const QString &text, const TextStyle &style);
+    qreal lineHeight(const TextStyle &style);
+    // Greedy word wrap; a word wider than the width is broken between characters.
+    QStringList wrap(const QString &text, const TextStyle &style, qreal width);
+
+    // Painting: valid once a painter is attached (second pass).
+    void setPainter(QPainter *painter) { m_painter = painter; }
+    QPainter *painter() const { return m_painter; }
+    // Draws lines of text, top-aligned in rect, each aligned as the style says.
+    void drawLines(const QStringList &lines, const TextStyle &style, const QRectF &rect);
+    void drawText(const QString &line, const TextStyle &style, const QRectF &rect);
+    void fillRect(const QRectF &rect, const QColor &fill);
+    void box(const QRectF &rect, qreal radius, const QColor &fill, const QColor &border = {}, qreal borderWidth = 0);
+    // Left-to-right gradient.
+    void band(const QRectF &rect, qreal radius, const QColor &from, const QColor &to);
+    void line(const QPointF &a, const QPointF &b, const QColor &color, qreal width);
+
+private:
+    struct FontEntry
+    {
+        QFont font;
+        QFontMetricsF metrics;
+        QRawFont raw;      // the embedded face at the device size; invalid when not loaded
+        qreal spacing = 0; // letter spacing in device units
+    };
+    FontEntry &entry(const TextStyle &style);
+    // Glyphs and advances of a line in the embedded face; false when a character is not
+    // in it, and the text then goes through Qt's shaping with font fallback.
+    bool glyphs(FontEntry &e, const QString &line, QList<quint32> &glyphs, QList<QPointF> &advances) const;
+    QRectF dev(const QRectF &r) const { return {r.x() * m_k, r.y() * m_k, r.width() * m_k, r.height() * m_k}; }
+
+    QPaintDevice *m_device;
+    QPainter *m_painter = nullptr;
+    qreal m_k = 1;
+    QHash<quint64, FontEntry *> m_fonts;
+    std::vector<std::unique_ptr<FontEntry>> m_owned;
+};
+
+class Block
+{
+public:
+    virtual ~Block() = default;
+    virtual qreal height(Context &ctx, qreal width) const = 0;
+    virtual void paint(Context &ctx, const QRectF &rect) const = 0;
+    // The width the block wants when it does not fill its place (-1: fills it).
+    virtual qreal naturalWidth(Context &) const { return -1; }
+    // Vertical gaps are dropped at the top of a new page.
+    virtual bool isGap() const { return false; }
+};
+using BlockPtr = std::shared_ptr<const Block>;
+
+// Text wrapped to its width.
+BlockPtr text(const QString &text, const TextStyle &style);
+// Vertical space.
+BlockPtr gap(qreal height);
+// Children one under the other.
+BlockPtr column(std::vector<BlockPtr> children);
+
+struct RowItem
+{
+    BlockPtr block;
+    qreal fixed = 0; // points, when > 0
+    qreal flex = 1;  // share of what the fixed items leave
+};
+enum class VAlign { Top, Center };
+// Children side by side; each is painted at its own height.
+BlockPtr row(std::vector<RowItem> items, qreal spacing = 0, VAlign valign = VAlign::Top);
+
+struct BoxStyle
+{
+    QMarginsF padding;
+    QColor fill;        // none when invalid
+    QColor gradientEnd; // left-to-right from fill when valid
+    QColor border;      // none when invalid
+    qreal borderWidth = 0;
+    qreal radius = 0;
+    qreal width = -1; // fixed width; -1 fills, 0 shrinks to the content's natural width
+    Align align = Align::Left;
+};
+BlockPtr box(BlockPtr child, const BoxStyle &style);
+// A horizontal rule centred in a strip.
+BlockPtr rule(qreal thickness, const QColor &color, qreal stripHeight);
+// A block of fixed height painted by a function.
+BlockPtr custom(qreal height, std::function<void(Context &, const QRectF &)> paint);
+
+// Tables flow over pages between rows.
+struct Column
+{
+    qreal fixed = 0; // points, when > 0
+    qreal flex = 1;
+};
+struct Cell
+{
+    QString text;
+    TextStyle style;
+    QColor badge; // when valid the text sits in a badge of this fill
+};
+struct TableStyle
+{
+    QMarginsF headPadding{8, 9, 8, 9};
+    QMarginsF cellPadding{8, 9, 8, 9};
+    QMarginsF badgeMargin{8, 7, 8, 7};
+    QMarginsF badgePadding{7, 4, 7, 4};
+    qreal badgeRadius = 4;
+    QColor headFill;
+    QColor rowFill = Qt::white;
+    QColor zebraFill; // second, fourth, ... rows when valid
+    QColor lineColor = Qt::black;
+    qreal outerWidth = 1;
+    qreal innerWidth = 1;
+    bool repeatHead = false;
+    bool headCenteredVertically = true;
+    bool bodyCenteredVertically = true;
+};
+
+class Table : public Block
+{
+public:
+    Table(std::vector<Column> columns, std::vector<Cell> head, TableStyle style);
+    void reserve(qsizetype rows) { m_rows.reserve(rows); }
+    void addRow(std::vector<Cell> cells) { m_rows.push_back(std::move(cells)); }
+    qsizetype rowCount() const { return qsizetype(m_rows.size()); }
+    const TableStyle &style() const { return m_style; }
+
+    // Whole table, unsplit (used only when a table sits inside another block).
+    qreal height(Context &ctx, qreal width) const override;
+    void paint(Context &ctx, const QRectF &rect) const override;
+
+    // Flow support: the layout pass prepares every row once.
+    void prepare(Context &ctx, qreal width) const;
+    qreal headHeight() const { return m_headHeight; }
+    qreal rowHeight(qsizetype row) const { return m_heights[size_t(row)]; }
+    // Paints rows [first, last) under the head when withHead, at rect's top.
+    void paintSegment(Context &ctx, const QRectF &rect, qsizetype first, qsizetype last, bool withHead) const;
+
+private:
+    struct Prepared
+    {
+        QStringList lines;
+    };
+    qreal cellHeight(Context &ctx, const Cell &cell, qreal colWidth, const QMarginsF &pad, QStringList &lines) const;
+    void paintCell(Context &ctx, const Cell &cell, const QStringList &lines, const QRectF &r, const QMarginsF &pad,
+                   bool centred) const;
+
+    std::vector<Column> m_columns;
+    std::vector<Cell> m_head;
+    std::vector<std::vector<Cell>> m_rows;
+    TableStyle m_style;
+    mutable qreal m_preparedWidth = -1;
+    mutable std::vector<qreal> m_colWidths;
+    mutable qreal m_headHeight = 0;
+    mutable QList<QStringList> m_headLines;
+    mutable std::vector<qreal> m_heights;
+    mutable std::vector<std::vector<QStringList>> m_lines;
+};
+using TablePtr = std::shared_ptr<const Table>;
+
+struct PageSetup
+{
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF margins{35, 30, 35, 30};
+};
+
+// Paints the footer in its area (the bottom of the content area) of page n of N.
+using FooterPainter = std::function<void(Context &, const QRectF &area, int page, int pageCount)>;
+struct Footer
+{
+    qreal height = 0;
+    FooterPainter paint;
+};
+
+class Document
+{
+public:
+    explicit Document(PageSetup setup = {});
+    // Repeated at the top of every page.
+    void setHeader(BlockPtr header) { m_header = std::move(header); }
+    // Painted at the bottom of every page.
+    void setFooter(Footer footer) { m_footer = std::move(footer); }
+    void add(BlockPtr block) { m_flow.push_back(std::move(block)); }
+    void setTitle(const QString &title) { m_title = title; }
+
+    qreal contentWidth() const;
+    // Lays out and paints; throws std::runtime_error when the writer fails.
+    QByteArray render();
+    // Pages of the last render.
+    int pageCount() const { return m_pageCount; }
+
+private:
+    PageSetup m_setup;
+    BlockPtr m_header;
+    Footer m_footer;
+    std::vector<BlockPtr> m_flow;
+    QString m_title;
+    int m_pageCount = 0;
+};
+
+} // namespace Pdf

@@ -1,0 +1,235 @@
+#include "screens/admin/produits/most_searched.h"
+
+#include "core/api_error.h"
+#include "core/format.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/theme.h"
+#include "documents/liste_produits.h"
+#include "services/api_produits.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum AreaIndex { Loading, Table };
+
+QLineEdit *dateField(const QString &name, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setReadOnly(true);
+    field->setMinimumHeight(46);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 10px;"
+                                        " padding: 0 12px; color: %2; }"
+                                        "QLineEdit:focus { border: 1.4px solid %3; }")
+                             .arg(Theme::rgba(Theme::grey300), Theme::rgba(Theme::textDark),
+                                  Theme::rgba(Theme::brand)));
+    field->addAction(Kit::IconRef(Kit::KitIcon::Calendar).icon(Theme::textGrey, 18), QLineEdit::TrailingPosition);
+    // The dates drive nothing: they are picked and shown only.
+    Kit::openDatePickerOnClick(field, Kit::DateTheme::Default);
+    return field;
+}
+
+} // namespace
+
+MostSearchedMedicamentsScreen::MostSearchedMedicamentsScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("mostSearchedPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("mostSearchedContent"));
+    content->setStyleSheet(
+        QStringLiteral("QWidget#mostSearchedContent { background: %1; }").arg(Theme::rgba(Theme::background)));
+    scroll->setWidget(content);
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(20, 20, 20, 20);
+    col->setSpacing(0);
+
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(Kit::KitIcon::Search,
+                                                   QStringLiteral("Les Médicaments les plus recherchés dans votre ville")),
+                                   Kit::BreadVariant::D));
+
+    auto *toolbarCard = Kit::_card();
+    auto *toolbar = new QHBoxLayout;
+    toolbar->setSpacing(12);
+    m_de = dateField(QStringLiteral("deEdit"), toolbarCard);
+    m_au = dateField(QStringLiteral("auEdit"), toolbarCard);
+    toolbar->addWidget(Kit::_labeledField(m_de, QStringLiteral("De")), 1);
+    toolbar->addWidget(Kit::_labeledField(m_au, QStringLiteral("Au")), 1);
+    m_imprimer = new QPushButton(Kit::IconRef(Kit::KitIcon::Print).icon(Qt::white, 18), QStringLiteral("Imprimer"),
+                                 toolbarCard);
+    m_imprimer->setObjectName(QStringLiteral("imprimerButton"));
+    m_imprimer->setCursor(Qt::PointingHandCursor);
+    m_imprimer->setFixedHeight(46);
+    m_imprimer->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                             " border-radius: 10px; padding: 0 20px; font-weight: 600; }")
+                                  .arg(Theme::rgba(Theme::blue)));
+    toolbar->addWidget(m_imprimer, 0, Qt::AlignBottom);
+    toolbarCard->body()->addLayout(toolbar);
+    col->addWidget(toolbarCard);
+
+    auto *tableCard = Kit::_card();
+    m_area = new QStackedWidget(tableCard);
+    m_area->addWidget(Kit::_tableSkeletonLoader(55));
+    auto *tableBox = new QWidget(m_area);
+    auto *tableCol = new QVBoxLayout(tableBox);
+    tableCol->setContentsMargins(0, 0, 0, 0);
+    tableCol->setSpacing(0);
+    m_table = new QTableWidget(0, 5, tableBox);
+    m_table->setObjectName(QStringLiteral("produitsTable"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("DATE"), QStringLiteral("QUARTIER"),
+                                        QStringLiteral("DESIGNATIONS"), QStringLiteral("QTE")});
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->verticalHeader()->setDefaultSectionSize(52);
+    m_table->horizontalHeader()->setFixedHeight(48);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setColumnWidth(0, 70);
+    m_table->setColumnWidth(1, 140);
+    m_table->setColumnWidth(2, 140);
+    m_table->setColumnWidth(3, 420);
+    m_table->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid %1; gridline-color: %1; background: white; }"
+                                          "QTableWidget::item { padding-left: 8px; color: %2; }"
+                                          "QHeaderView::section { background: %3; color: %2; font-weight: 700;"
+                                          " border: none; border-right: 1px solid %1; border-bottom: 1px solid %1;"
+                                          " padding-left: 8px; }")
+                               .arg(Theme::rgba(Theme::grey300), Theme::rgba(Theme::textDark),
+                                    Theme::rgba(Theme::grey100)));
+    tableCol->addWidget(m_table);
+    tableCol->addSpacing(20);
+
+    m_pager = new QWidget(tableBox);
+    auto *pagerRow = new QHBoxLayout(m_pager);
+    pagerRow->setContentsMargins(0, 0, 0, 0);
+    pagerRow->addStretch(1);
+    auto *pagerLabel = Kit::plainLabel(QString(), Theme::font(13, QFont::Medium), Theme::textGrey, m_pager);
+    pagerLabel->setObjectName(QStringLiteral("pagerLabel"));
+    pagerRow->addWidget(pagerLabel);
+    pagerRow->addSpacing(10);
+    // Shown, never active: the page shows one reply as it comes.
+    pagerRow->addWidget(Kit::_pagerIconButton(Kit::KitIcon::ChevronLeft, nullptr));
+    pagerRow->addWidget(Kit::_pagerIconButton(Kit::KitIcon::ChevronRight, nullptr));
+    tableCol->addWidget(m_pager);
+    m_area->addWidget(tableBox);
+    tableCard->body()->addWidget(m_area);
+    col->addWidget(tableCard);
+    col->addStretch(1);
+
+    connect(m_imprimer, &QPushButton::clicked, this, [this] { imprimer(); });
+
+    _refreshView();
+    loadProduits();
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    m_de->setText(today);
+    m_au->setText(today);
+}
+
+QString MostSearchedMedicamentsScreen::dateCell(const QJsonValue &row)
+{
+    const QJsonValue product = row[QStringLiteral("produits")];
+    const QJsonValue created = product.isObject() ? product[QStringLiteral("created_at")] : QJsonValue();
+    if (!created.isString() || created.toString().trimmed().isEmpty())
+        return QStringLiteral("-");
+    const QString shown = Format::isoToDisplayDate(created.toString().trimmed());
+    // A text that does not read as a date shows as missing rather than raw.
+    return shown == created.toString().trimmed() ? QStringLiteral("-") : shown;
+}
+
+QString MostSearchedMedicamentsScreen::designationCell(const QJsonValue &row)
+{
+    const QJsonValue product = row[QStringLiteral("produits")];
+    const QJsonValue designation = product.isObject() ? product[QStringLiteral("designation")] : QJsonValue();
+    if (designation.isUndefined() || designation.isNull())
+        return QStringLiteral("Produit inconnu");
+    return Format::text(designation);
+}
+
+QString MostSearchedMedicamentsScreen::quantityCell(const QJsonValue &row)
+{
+    const QJsonValue total = row[QStringLiteral("total_recherches")];
+    if (total.isUndefined() || total.isNull())
+        return QStringLiteral("0");
+    return Format::text(total);
+}
+
+QCoro::Task<> MostSearchedMedicamentsScreen::loadProduits()
+{
+    QPointer<MostSearchedMedicamentsScreen> self(this);
+    m_loading = true;
+    _refreshView();
+    try {
+        const QJsonObject reply = co_await ApiProduitsService(this).listeProduitVues(1);
+        if (!self)
+            co_return;
+        const QJsonValue data = reply.value(QStringLiteral("data"));
+        m_rows = data.isArray() ? std::optional<QJsonArray>(data.toArray()) : std::nullopt;
+        m_currentPage = 1;
+        m_lastPage = 1;
+        m_loading = false;
+        _refreshView();
+    } catch (const ApiError &) {
+        // The placeholder stays until the page is opened again.
+    }
+}
+
+void MostSearchedMedicamentsScreen::_refreshView()
+{
+    if (m_loading) {
+        m_area->setCurrentIndex(Loading);
+        return;
+    }
+    const QJsonArray rows = m_rows.value_or(QJsonArray());
+    m_table->clearContents();
+    m_table->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const QJsonValue row = rows.at(i);
+        auto *number = new QTableWidgetItem(QString::number(i + 1));
+        auto *date = new QTableWidgetItem(dateCell(row));
+        auto *quartier = new QTableWidgetItem(QStringLiteral("-"));
+        auto *designation = new QTableWidgetItem(designationCell(row));
+        QFont medium = designation->font();
+        medium.setWeight(QFont::Medium);
+        designation->setFont(medium);
+        auto *qte = new QTableWidgetItem(quantityCell(row));
+        QFont bold = qte->font();
+        bold.setBold(true);
+        qte->setFont(bold);
+        m_table->setItem(i, 0, number);
+        m_table->setItem(i, 1, date);
+        m_table->setItem(i, 2, quartier);
+        m_table->setItem(i, 3, designation);
+        m_table->setItem(i, 4, qte);
+    }
+    m_table->setMinimumHeight(48 + 52 * int(rows.size()) + 4);
+    m_pager->findChild<QLabel *>(QStringLiteral("pagerLabel"))
+        ->setText(QStringLiteral("Page %1 sur %2").arg(m_currentPage).arg(m_lastPage));
+    m_area->setCurrentIndex(Table);
+}
+
+void MostSearchedMedicamentsScreen::imprimer()
+{
+    // Nothing to print before a reply has come; the page says nothing of the result.
+    if (m_loading)
+        return;
+    generateListeProduitsPdf(m_rows.value_or(QJsonArray()));
+}

@@ -1,0 +1,152 @@
+#include "screens/admin/produits/product_export.h"
+
+#include "core/api_error.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/save_document.h"
+#include "core/widgets/theme.h"
+#include "screens/admin/produits/produits_icons.h"
+#include "services/api_produits.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace ProductExports {
+
+ProductExportVariant catalogue()
+{
+    return {QStringLiteral("liste_produits_"), ProductSheet::Kind::Products, &ApiProduitsService::tousLesProduits};
+}
+ProductExportVariant peremption()
+{
+    return {QStringLiteral("liste_produits_peremption_"), ProductSheet::Kind::Products,
+            &ApiProduitsService::tousLesProduitsPeremption};
+}
+ProductExportVariant perimes()
+{
+    return {QStringLiteral("liste_produits_perimes_"), ProductSheet::Kind::Products,
+            &ApiProduitsService::tousLesProduitsPerimes};
+}
+ProductExportVariant rupture()
+{
+    return {QStringLiteral("liste_produits_rupture_"), ProductSheet::Kind::Products,
+            &ApiProduitsService::tousLesProduitsRupture};
+}
+ProductExportVariant vendus()
+{
+    return {QStringLiteral("liste_produits_vendus_"), ProductSheet::Kind::BestSellers,
+            &ApiProduitsService::tousLesProduitsVendus};
+}
+
+} // namespace ProductExports
+
+namespace {
+
+QPixmap spinnerPixmap(const QColor &colour)
+{
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(18, 18) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(2, 2, 14, 14), 90 * 16, -270 * 16);
+    return pm;
+}
+
+} // namespace
+
+// One running export. It belongs to nobody: it deletes itself when done, and it
+// reaches its page only through guards.
+class ProductExportJob : public QObject
+{
+public:
+    ProductExportJob(ProductExportVariant variant, ProductExporter *button)
+        : m_variant(std::move(variant))
+        , m_button(button)
+        , m_page(button->parentWidget())
+    {
+    }
+
+    QCoro::Task<> run()
+    {
+        QString failure;
+        bool saved = false;
+        int count = 0;
+        try {
+            // Not owned by the page: the reply outlives it.
+            ApiProduitsService api;
+            const QJsonArray rows = co_await (api.*(m_variant.feed))();
+            count = int(rows.size());
+            if (rows.isEmpty()) {
+                finish(QStringLiteral("Aucun produit à exporter"), false);
+                co_return;
+            }
+            const QByteArray bytes = ProductSheet::build(m_variant.kind, rows);
+            const QString name = ProductSheet::suggestedName(m_variant.prefix);
+            saved = saveSpreadsheetAs(bytes, name, ProductExports::dialogTitle());
+        } catch (const ApiError &e) {
+            failure = e.displayText();
+        } catch (const std::exception &e) {
+            failure = QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+        }
+        if (!failure.isEmpty())
+            finish(QStringLiteral("Erreur lors de l'export Excel : ") + failure, false);
+        else if (saved)
+            finish(QStringLiteral("%1 produits exportés avec succès").arg(count), true);
+        else
+            finish(QString(), false); // cancelled: no message
+    }
+
+private:
+    void finish(const QString &toast, bool success)
+    {
+        // A page that is gone hears nothing of its export.
+        if (m_page && m_button) {
+            if (!toast.isEmpty())
+                showAppToast(toast, success);
+            m_button->setExporting(false);
+        }
+        deleteLater();
+    }
+
+    ProductExportVariant m_variant;
+    QPointer<ProductExporter> m_button;
+    QPointer<QWidget> m_page;
+};
+
+ProductExporter::ProductExporter(ProductExportVariant variant, QWidget *page)
+    : QPushButton(page)
+    , m_variant(std::move(variant))
+{
+    setObjectName(QStringLiteral("exportButton"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(48);
+    setFont(Theme::font(14.5, QFont::DemiBold));
+    setIconSize(QSize(18, 18));
+    setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
+                                 " border-radius: 10px; padding: 0 18px; }"
+                                 "QPushButton:disabled { color: %1; }")
+                      .arg(Theme::rgba(Theme::blue), Theme::rgba(Theme::grey300)));
+    setExporting(false);
+    connect(this, &QPushButton::clicked, this, &ProductExporter::_exporterProduitsExcel);
+}
+
+void ProductExporter::setExporting(bool exporting)
+{
+    m_exporting = exporting;
+    setEnabled(!exporting);
+    setText(exporting ? busyText() : idleText());
+    setIcon(exporting ? QIcon(spinnerPixmap(Theme::blue))
+                      : ProduitsIcons::icon(ProduitsIcons::Icon::Table, Theme::blue, 18));
+}
+
+void ProductExporter::_exporterProduitsExcel()
+{
+    if (m_exporting)
+        return;
+    setExporting(true);
+    auto *job = new ProductExportJob(m_variant, this);
+    QCoro::Task<> t = job->run();
+    Q_UNUSED(t);
+}

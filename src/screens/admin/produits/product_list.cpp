@@ -1,0 +1,257 @@
+#include "screens/admin/produits/product_list.h"
+
+#include "core/api_error.h"
+#include "core/format.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "models/sales.h"
+#include "services/api_produits.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace ProductList {
+
+namespace {
+
+QCoro::Task<QJsonValue> fetchWith(ListRequest request, int page, QString search, QObject *owner)
+{
+    ApiProduitsService api(owner);
+    co_return co_await (api.*request)(page, std::move(search));
+}
+
+} // namespace
+
+Kit::PagedListConfig baseConfig(ListRequest request)
+{
+    Kit::PagedListConfig c;
+    c.fetch = [request](int page, QString search, QObject *owner) {
+        return fetchWith(request, page, std::move(search), owner);
+    };
+    c.envelope = Kit::Envelope::Meta;
+    c.onFailure = Kit::LoadFailure::KeepLoading;
+    c.searchHint = QStringLiteral("Rechercher un médicament...");
+    c.emptyTitle = QStringLiteral("Aucun produit trouvé");
+    return c;
+}
+
+Kit::ListColumn numberColumn(bool grey)
+{
+    if (grey)
+        return Kit::ListColumn::number();
+    Kit::ListColumn c = Kit::ListColumn::number();
+    c.text = [](const Kit::ListRow &r) { return Kit::ListCell(QString::number(r.number)); };
+    return c;
+}
+
+Kit::ListColumn shelfColumn(bool pill, int width)
+{
+    if (!pill)
+        return Kit::ListColumn::textColumn(QStringLiteral("RAYONS"), width,
+                                           [](const QJsonObject &p) { return Shelf::ofProduct(p); });
+    return Kit::ListColumn::widgetColumn(QStringLiteral("RAYONS"), width, [](const Kit::ListRow &r) -> QWidget * {
+        auto *holder = new QWidget;
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        QLabel *label =
+            Kit::plainLabel(Shelf::ofProduct(r.record), Theme::font(12, QFont::DemiBold), Theme::darkGreen, holder);
+        label->setObjectName(QStringLiteral("shelfPillLabel"));
+        label->setMinimumSize(28, 26);
+        label->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; color: %2; border-radius: 13px; padding: 0 10px; }")
+                .arg(Theme::rgba(Theme::brand, 0.10), Theme::rgba(Theme::darkGreen)));
+        row->addWidget(label);
+        row->addStretch();
+        return holder;
+    });
+}
+
+Kit::ListColumn designationColumn(const QString &header, bool semiBold, int width)
+{
+    Kit::ListColumn c;
+    c.header = header;
+    c.width = width;
+    c.text = [semiBold](const Kit::ListRow &r) {
+        return Kit::ListCell{Format::text(r.record.value(QLatin1String("designation"))), QColor(),
+                             semiBold ? QFont::DemiBold : QFont::Normal};
+    };
+    return c;
+}
+
+Kit::ListColumn quantiteColumn(int width)
+{
+    // Shown as received.
+    return Kit::ListColumn::textColumn(QStringLiteral("QTE"), width, [](const QJsonObject &p) {
+        return Format::text(p.value(QLatin1String("quantite")));
+    });
+}
+
+Kit::ListColumn prixPublicColumn(int width)
+{
+    return Kit::ListColumn::money(QStringLiteral("PRIX PUBLIC"), width, [](const QJsonObject &p) {
+        return Format::readAmount(p.value(QLatin1String("prix_public")));
+    });
+}
+
+Kit::ListColumn prixCessionColumn(bool semiBold, int width)
+{
+    return Kit::ListColumn::money(
+        QStringLiteral("PRIX CESSION"), width,
+        [](const QJsonObject &p) { return Format::readAmount(p.value(QLatin1String("prix_cession"))); }, QColor(),
+        semiBold ? QFont::DemiBold : QFont::Normal);
+}
+
+Kit::ListColumn dateColumn(const QString &header, int width)
+{
+    return Kit::ListColumn::textColumn(
+        header, width, [](const QJsonObject &p) { return Format::text(p.value(QLatin1String("date_peremption"))); });
+}
+
+QString deleteQuestion(const QJsonObject &row)
+{
+    return QStringLiteral("Supprimer ") + Format::text(row.value(QLatin1String("designation"))) + QStringLiteral(" ?");
+}
+
+QString deleteDetail(const QJsonObject &row)
+{
+    return QStringLiteral("Catégorie : ") + Shelf::ofProduct(row) + QStringLiteral(" — cette action est irréversible.");
+}
+
+ProductFormValues editValues(const QJsonObject &row)
+{
+    const auto textOr0 = [&row](const char *key) {
+        const QJsonValue v = row.value(QLatin1String(key));
+        return v.isUndefined() || v.isNull() ? QStringLiteral("0") : Format::text(v);
+    };
+    ProductFormValues v;
+    v.designation = Format::text(row.value(QLatin1String("designation")));
+    v.prixCession = textOr0("prix_cession");
+    v.prixPublic = textOr0("prix_public");
+    v.quantite = textOr0("quantite");
+    v.datePeremption = Format::text(row.value(QLatin1String("date_peremption")));
+    v.qrcode = Format::text(row.value(QLatin1String("qrcode")));
+    v.rayonId = Format::readCount(row.value(QLatin1String("rayon_id")));
+    return v;
+}
+
+} // namespace ProductList
+
+ProductRowActions::ProductRowActions(QWidget *page)
+    : QObject(page)
+    , m_page(page)
+{
+}
+
+Kit::ListColumn ProductRowActions::actionsColumn(int width)
+{
+    return Kit::ListColumn::widgetColumn(QStringLiteral("ACTIONS"), width, [this](const Kit::ListRow &r) -> QWidget * {
+        auto *holder = new QWidget;
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        const QJsonObject record = r.record;
+        QPointer<ProductRowActions> self(this);
+        QPushButton *edit = Kit::_actionButton(
+            QStringLiteral("Modifier"), Theme::blue,
+            [self, record] {
+                if (self)
+                    self->_showEditModal(record);
+            },
+            holder);
+        edit->setObjectName(QStringLiteral("modifierRowButton"));
+        QPushButton *remove = Kit::_actionButton(
+            QStringLiteral("Supprimer"), Theme::danger,
+            [self, record] {
+                if (self)
+                    self->_confirmDelete(record);
+            },
+            holder);
+        remove->setObjectName(QStringLiteral("supprimerRowButton"));
+        row->addWidget(edit);
+        row->addWidget(remove);
+        row->addStretch();
+        return holder;
+    });
+}
+
+QCoro::Task<> ProductRowActions::loadRayons()
+{
+    QPointer<ProductRowActions> self(this);
+    try {
+        const QJsonArray shelves = co_await ApiProduitsService(this).listeRayon();
+        if (!self)
+            co_return;
+        m_shelves = shelves;
+        if (m_dialog)
+            m_dialog->setShelves(shelves);
+    } catch (const std::exception &) {
+        // The dialogs keep their spinner.
+    }
+}
+
+ProductDialogHost ProductRowActions::dialogHost()
+{
+    ProductDialogHost host;
+    QPointer<Kit::PagedListFrame> frame(m_frame);
+    host.setLoading = [frame](bool on) {
+        if (frame)
+            frame->setLoading(on);
+    };
+    host.reload = [frame]() { return reloadFirstPage(frame); };
+    return host;
+}
+
+QCoro::Task<std::optional<QString>> ProductRowActions::reloadFirstPage(QPointer<Kit::PagedListFrame> frame)
+{
+    if (!frame)
+        co_return std::nullopt;
+    co_await frame->reload(1);
+    if (!frame || frame->lastError().isEmpty())
+        co_return std::nullopt;
+    co_return frame->lastError();
+}
+
+ProductDialog *ProductRowActions::_showEditModal(const QJsonObject &row)
+{
+    auto *dialog = new ProductDialog(ProductDialog::Mode::Edit, Format::readCount(row.value(QLatin1String("id"))),
+                                     ProductList::editValues(row), m_shelves, dialogHost(), m_page);
+    m_dialog = dialog;
+    dialog->open();
+    return dialog;
+}
+
+void ProductRowActions::_confirmDelete(const QJsonObject &row)
+{
+    const qint64 id = Format::readCount(row.value(QLatin1String("id")));
+    QPointer<ProductRowActions> self(this);
+    Kit::_confirmDelete(m_page, ProductList::deleteQuestion(row), ProductList::deleteDetail(row), [self, id] {
+        if (self)
+            self->_deleteProduit(id);
+    });
+}
+
+QCoro::Task<> ProductRowActions::_deleteProduit(qint64 id)
+{
+    QPointer<ProductRowActions> self(this);
+    QString message;
+    QString failure;
+    try {
+        message = co_await ApiProduitsService(this).deleteProduit(id);
+    } catch (const ApiError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        showAppToast(failure.remove(QStringLiteral("Exception: ")), false);
+        co_return;
+    }
+    showAppToast(message, true);
+    if (m_frame) {
+        QCoro::Task<> reload = m_frame->reload(1); // not waited for
+        Q_UNUSED(reload);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+// The pharmacy's shelves: list, add, rename, delete. The list is not paged.
+class RayonPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RayonPage(QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    static QString loadErrorText() { return QStringLiteral("Erreur lors du chargement des rayons"); }
+
+    // "dd/MM/yyyy" of an ISO date-time; a zone mark is read in UTC, never local time.
+    static QString _formatDate(const QString &createdAt);
+
+private:
+    QCoro::Task<> loadRayons();
+    QCoro::Task<> enregistrer();
+    void _showEditModal(qint64 id, const QString &name);
+    QCoro::Task<> modifier(QPointer<QDialog> dialog, QPointer<QLineEdit> field, QPointer<QPushButton> button,
+                           qint64 id);
+    void _confirmDelete(qint64 id);
+    QCoro::Task<> _deleteRayon(qint64 id);
+    void _refreshView();
+    void _fillTable();
+
+    bool m_loading = true;
+    std::optional<QJsonArray> m_rows;
+    QString m_error;
+    int m_loadSeq = 0;
+
+    QLineEdit *m_field;
+    QPushButton *m_enregistrer;
+    QLabel *m_countChip;
+    QStackedWidget *m_area;
+    QLabel *m_errorLabel;
+    QTableWidget *m_table;
+};

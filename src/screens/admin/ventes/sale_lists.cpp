@@ -1,0 +1,106 @@
+#include "screens/admin/ventes/sale_lists.h"
+
+#include "core/api_error.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "models/sale_record.h"
+#include "services/api_ventes.h"
+
+namespace SaleLists {
+
+Kit::PagedListConfig config(const Kit::IconRef &icon, const QString &title, const QString &path)
+{
+    Kit::PagedListConfig c;
+    c.icon = icon;
+    c.title = title;
+    c.path = path;
+    return c;
+}
+
+Kit::ListColumn dateColumn(int width)
+{
+    return Kit::ListColumn::textColumn(QStringLiteral("DATE"), width, &SaleRecord::dateFacture);
+}
+
+Kit::ListColumn factureColumn(QWidget *page, Kit::BusyFlag *generating, int width)
+{
+    QPointer<QWidget> owner(page);
+    QPointer<Kit::BusyFlag> flag(generating);
+    return Kit::ListColumn::widgetColumn(QStringLiteral("FACTURES"), width, [owner, flag](const Kit::ListRow &row) {
+        const QJsonObject sale = row.record;
+        QPushButton *b = Kit::_actionDetails(SaleRecord::identifiant(sale), [owner, flag, sale] {
+            if (owner)
+                Kit::_showFactureModal(owner, Kit::saleInvoiceData(sale), Kit::saleInvoiceOptions(flag));
+        });
+        b->setObjectName(QStringLiteral("factureButton"));
+        return b;
+    });
+}
+
+void setEnabled(const Buttons &buttons, bool enabled)
+{
+    for (const QPointer<QPushButton> &b : buttons)
+        if (b)
+            b->setEnabled(enabled);
+}
+
+namespace {
+
+QCoro::Task<> runRowAction(QPointer<QWidget> page, QPointer<Kit::PagedListFrame> list, qint64 id, RowAction action,
+                           Buttons buttons)
+{
+    QString message;
+    bool ok = false;
+    try {
+        ApiVenteService api(page);
+        // Two statements: GCC 12 frees the result of a co_await inside ?: too early.
+        if (action == RowAction::Validate)
+            message = co_await api.confirmeFacture(id);
+        else
+            message = co_await api.deleteFacture(id);
+        ok = true;
+    } catch (const ApiError &e) {
+        message = ApiError::stripPrefix(e.displayText());
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    if (!page || !list)
+        co_return;
+    setEnabled(buttons, true);
+    showAppToast(message, ok);
+    if (ok)
+        list->reload(1);
+}
+
+} // namespace
+
+void confirmRowAction(QWidget *page, Kit::PagedListFrame *list, const QJsonObject &sale, RowAction action,
+                      const Buttons &buttons)
+{
+    const QString number = SaleRecord::identifiant(sale);
+    Kit::ConfirmOptions o;
+    if (action == RowAction::Validate) {
+        o.question = QStringLiteral("Confirmer la vente ") + number + QStringLiteral(" ?");
+        o.detail = QStringLiteral("Cette vente sera validée et déplacée vers l'historique.");
+        o.icon = Kit::KitIcon::CheckCircle;
+        o.colour = Theme::brand;
+        o.confirmLabel = QStringLiteral("Confirmer");
+    } else {
+        o.question = QStringLiteral("Supprimer la vente ") + number + QStringLiteral(" ?");
+    }
+    const std::optional<qint64> id = SaleRecord::id(sale);
+    setEnabled(buttons, false);
+    QPointer<QWidget> owner(page);
+    QPointer<Kit::PagedListFrame> frame(list);
+    Kit::ConfirmDialog *dialog = Kit::_confirmDelete(page, o, [owner, frame, id, action, buttons] {
+        if (!id) {
+            setEnabled(buttons, true);
+            showAppToast(QStringLiteral("Identifiant de vente invalide"), false);
+            return;
+        }
+        runRowAction(owner, frame, *id, action, buttons);
+    });
+    QObject::connect(dialog, &QDialog::rejected, dialog, [buttons] { setEnabled(buttons, true); });
+}
+
+} // namespace SaleLists

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QStringList>
+#include <QWidget>
+
+namespace Kit {
+class BusyFlag;
+class PagedListFrame;
+} // namespace Kit
+
+// "Ventes impayées": sales with something left to pay, with what was paid, what
+// remains and the repayment date; each row opens its invoice or records a payment.
+class VenteNonRegler : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VenteNonRegler(QWidget *parent = nullptr);
+    Kit::PagedListFrame *list() const { return m_list; }
+    bool modesLoading() const { return m_modesLoading; }
+    QStringList modeLabels() const { return m_modes; }
+
+    QCoro::Task<> fetchPaymentModes();
+    void _showPaymentModal(qint64 id, double reste);
+
+private:
+    Kit::PagedListFrame *m_list;
+    Kit::BusyFlag *m_generating;
+    QStringList m_modes;
+    bool m_modesLoading = true;
+};

@@ -1,0 +1,256 @@
+#include "services/api_produits.h"
+
+#include "core/api_error.h"
+#include "core/http.h"
+#include "core/query.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace {
+
+QString pagedPath(const QString &path, int page, const QString &search)
+{
+    return QueryBuilder().add(QStringLiteral("page"), page).add(QStringLiteral("search"), search).appendTo(path);
+}
+
+QString withId(const char *path, qint64 id)
+{
+    return QString::fromLatin1(path) + QString::number(id);
+}
+
+ApiError typeError(const QString &text = QStringLiteral("Réponse inattendue du serveur"))
+{
+    return ApiError(text, ApiError::Kind::Type, 200);
+}
+
+QCoro::Task<QJsonObject> readObject(ApiRequest request)
+{
+    const QJsonValue value = co_await Http::answer(std::move(request), ErrorText::serverWithStatus);
+    co_return Http::requireObject(value);
+}
+
+// The alert lists print the refused body to the console before failing.
+QCoro::Task<QJsonObject> readObjectLogged(ApiRequest request)
+{
+    const ApiReply reply = co_await Http::send(std::move(request));
+    if (reply.status != 200) {
+        qDebug().noquote() << QString::fromUtf8(reply.body);
+        throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+    }
+    co_return Http::requireObject(Http::decodeJson(reply));
+}
+
+QCoro::Task<QJsonArray> readFeed(ApiRequest request)
+{
+    const QJsonValue value = co_await Http::answer(std::move(request), ErrorText::serverWithStatus);
+    if (!value.isArray())
+        throw typeError(ApiProduitsService::unexpectedFormat());
+    co_return value.toArray();
+}
+
+QCoro::Task<QString> writeMessage(ApiRequest request, QString defaultText)
+{
+    const QJsonValue value = co_await Http::message(std::move(request), ErrorText::server());
+    co_return Http::successMessage(value, defaultText);
+}
+
+std::optional<int> wholeNumber(const QJsonValue &v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::trunc(d) != d || std::abs(d) > 2e9)
+        return std::nullopt;
+    return static_cast<int>(d);
+}
+
+} // namespace
+
+ProductPageEnvelope ProductPageEnvelope::read(const QJsonValue &reply)
+{
+    if (!reply.isObject())
+        throw typeError();
+    const QJsonObject o = reply.toObject();
+    const QJsonObject meta = o.value(QStringLiteral("meta")).toObject();
+    const auto current = wholeNumber(meta.value(QStringLiteral("current_page")));
+    const auto last = wholeNumber(meta.value(QStringLiteral("last_page")));
+    if (!current || !last)
+        throw typeError();
+    const QJsonValue data = o.value(QStringLiteral("data"));
+    if (!data.isArray() && !data.isNull() && !data.isUndefined())
+        throw typeError();
+    ProductPageEnvelope env;
+    env.data = data.toArray();
+    env.currentPage = *current;
+    env.lastPage = *last;
+    return env;
+}
+
+JsonWriter ProductPayload::toJson() const
+{
+    return JsonWriter()
+        .add(QStringLiteral("rayon_id"), rayonId)
+        .add(QStringLiteral("designation"), designation.trimmed())
+        .add(QStringLiteral("quantite"), quantite)
+        .add(QStringLiteral("prix_cession"), prixCession)
+        .add(QStringLiteral("prix_public"), prixPublic)
+        .add(QStringLiteral("qrcode"), qrcode.trimmed())
+        .add(QStringLiteral("date_peremption"), datePeremption);
+}
+
+ApiProduitsService::ApiProduitsService(QObject *owner)
+    : m_owner(owner)
+{
+}
+
+QCoro::Task<QJsonObject> ApiProduitsService::listeProduits(int page, QString search)
+{
+    return readObject(ApiRequest::get(pagedPath(QStringLiteral("produits-v02"), page, search), HeaderSet::JsonToken)
+                          .withOwner(m_owner));
+}
+
+QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPerimes(int page, QString search)
+{
+    return readObjectLogged(
+        ApiRequest::get(pagedPath(QStringLiteral("produits-perimes-v02"), page, search), HeaderSet::JsonToken)
+            .withOwner(m_owner));
+}
+
+QCoro::Task<QJsonObject> ApiProduitsService::listeProduitRupture(int page, QString search)
+{
+    return readObjectLogged(
+        ApiRequest::get(pagedPath(QStringLiteral("produits-rupture-v02"), page, search), HeaderSet::JsonToken)
+            .withOwner(m_owner));
+}
+
+QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPeremption(int page, QString search)
+{
+    return readObjectLogged(
+        ApiRequest::get(pagedPath(QStringLiteral("produits-peremption-v02"), page, search), HeaderSet::JsonToken)
+            .withOwner(m_owner));
+}
+
+QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPlusVendu(int page, QString search)
+{
+    return readObject(
+        ApiRequest::get(pagedPath(QStringLiteral("produits-plus-vendus-v02"), page, search), HeaderSet::JsonToken)
+            .withOwner(m_owner));
+}
+
+QCoro::Task<QJsonObject> ApiProduitsService::listeProduitVues(int page)
+{
+    return readObjectLogged(
+        ApiRequest::get(pagedPath(QStringLiteral("produits-plus-vus"), page, QString()), HeaderSet::JsonToken)
+            .withOwner(m_owner));
+}
+
+QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduits()
+{
+    return readFeed(ApiRequest::get(QStringLiteral("produits-excel"), HeaderSet::JsonToken).withOwner(m_owner));
+}
+
+QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduitsPerimes()
+{
+    return readFeed(ApiRequest::get(QStringLiteral("produits-perimes-excel"), HeaderSet::JsonToken).withOwner(m_owner));
+}
+
+QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduitsRupture()
+{
+    return readFeed(ApiRequest::get(QStringLiteral("produits-rupture-excel"), HeaderSet::JsonToken).withOwner(m_owner));
+}
+
+QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduitsPeremption()
+{
+    return readFeed(
+        ApiRequest::get(QStringLiteral("produits-peremption-excel"), HeaderSet::JsonToken).withOwner(m_owner));
+}
+
+QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduitsVendus()
+{
+    return readFeed(ApiRequest::get(QStringLiteral("produits-vendus-excel"), HeaderSet::JsonToken).withOwner(m_owner));
+}
+
+QCoro::Task<QString> ApiProduitsService::newProduits(ProductPayload product)
+{
+    return writeMessage(ApiRequest::post(QStringLiteral("produits-store"), HeaderSet::JsonToken, product.toJson())
+                            .withTokenCheck()
+                            .withOwner(m_owner),
+                        newProduitDefault());
+}
+
+QCoro::Task<QString> ApiProduitsService::updateProduit(qint64 id, ProductPayload product)
+{
+    return writeMessage(ApiRequest::put(withId("produits-update/", id), HeaderSet::JsonToken, product.toJson())
+                            .withTokenCheck()
+                            .withOwner(m_owner),
+                        updateProduitDefault());
+}
+
+QCoro::Task<QString> ApiProduitsService::deleteProduit(qint64 id)
+{
+    return writeMessage(
+        ApiRequest::del(withId("produits-delete/", id), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner),
+        deleteProduitDefault());
+}
+
+QCoro::Task<QString> ApiProduitsService::retraitProduit()
+{
+    return writeMessage(
+        ApiRequest::get(QStringLiteral("perimes-all"), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner),
+        retraitDefault());
+}
+
+QCoro::Task<QJsonArray> ApiProduitsService::listeRayon()
+{
+    ApiRequest request =
+        ApiRequest::get(QStringLiteral("rayons"), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner);
+    const QJsonValue value = co_await Http::answer(
+        std::move(request), [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); });
+    co_return Http::requireArray(value);
+}
+
+QCoro::Task<QString> ApiProduitsService::newRayon(QString rayons)
+{
+    return writeMessage(ApiRequest::post(QStringLiteral("rayons-store"), HeaderSet::JsonToken,
+                                         JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
+                            .withTokenCheck()
+                            .withOwner(m_owner),
+                        newRayonDefault());
+}
+
+QCoro::Task<QString> ApiProduitsService::updateRayon(qint64 id, QString rayons)
+{
+    return writeMessage(ApiRequest::put(withId("rayons-update/", id), HeaderSet::JsonToken,
+                                        JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
+                            .withTokenCheck()
+                            .withOwner(m_owner),
+                        updateRayonDefault());
+}
+
+QCoro::Task<QString> ApiProduitsService::deleteRayon(qint64 id)
+{
+    return writeMessage(
+        ApiRequest::del(withId("rayons-delete/", id), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner),
+        deleteRayonDefault());
+}
+
+QCoro::Task<QJsonObject> ApiProduitsService::maPharmacie()
+{
+    return readObject(ApiRequest::get(QStringLiteral("ma-pharmacies"), HeaderSet::JsonToken).withOwner(m_owner));
+}
+
+QCoro::Task<QJsonObject> ApiProduitsService::updatePharmacie(qint64 id, TextFields fields)
+{
+    JsonWriter body;
+    for (const auto &[key, value] : fields)
+        body.add(key, value);
+    return readObject(ApiRequest::put(withId("pharmacies/", id), HeaderSet::JsonToken, body).withOwner(m_owner));
+}
+
+QCoro::Task<QString> ApiProduitsService::deleteDepenses(qint64 id)
+{
+    return writeMessage(
+        ApiRequest::del(withId("depenses-delete/", id), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner),
+        deleteDepenseDefault());
+}

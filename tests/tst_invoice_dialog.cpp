@@ -1,0 +1,209 @@
+// The shared invoice dialog: totals summed from the lines by the price key, the
+// party and pharmacy texts, and "Telecharger" through the save seam with its toasts.
+#include "core/infoetablissement.h"
+#include "core/widgets/kit/invoice_dialog.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/save_document.h"
+#include "support/fixture.h"
+#include "support/pdf_text.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+#include <stdexcept>
+
+using namespace Kit;
+
+namespace {
+
+QJsonObject line(const QString &name, const QJsonValue &qte, const QJsonValue &price,
+                 const QString &key = QStringLiteral("prix_public"))
+{
+    return QJsonObject{{"produits", QJsonObject{{"designation", name}}}, {"quantite", qte}, {key, price}};
+}
+
+QString totalOf(InvoiceDialog *d, const char *row)
+{
+    return d->findChild<QWidget *>(QString::fromLatin1(row))->findChild<QLabel *>("totalValueLabel")->text();
+}
+
+QString label(InvoiceDialog *d, const char *name)
+{
+    return d->findChild<QLabel *>(QString::fromLatin1(name))->text();
+}
+
+const QString G = QStringLiteral("\u202F");
+
+} // namespace
+
+class TestInvoiceDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+
+    QWidget *page()
+    {
+        if (!window) {
+            window = std::make_unique<QWidget>();
+            window->resize(1100, 800);
+            ToastHost::instance().setHost(window.get());
+            window->show();
+        }
+        return window.get();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        env->signIn();
+        UserManager::instance().loadUserNow();
+    }
+
+    void cleanup()
+    {
+        TestEnv::closeToasts();
+        ToastHost::instance().setHost(nullptr);
+        window.reset();
+        SaveFileDialog::resetSeam();
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<QJsonArray>("lines");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<double>("remise");
+        QTest::addColumn<QString>("montant0");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("net");
+        QTest::newRow("no lines") << QJsonArray() << "prix_public" << 500.0 << QString() << "0"
+                                  << "-500";
+        QTest::newRow("3 x 1500 less 500")
+            << QJsonArray{line("A", 3, 1500)} << "prix_public" << 500.0 << "4" + G + "500"
+            << "4" + G + "500"
+            << "4" + G + "000";
+        QTest::newRow("rounded price") << QJsonArray{line("A", 1, 1234.6)} << "prix_public" << 0.0 << "1" + G + "235"
+                                       << "1" + G + "235"
+                                       << "1" + G + "235";
+        QTest::newRow("two lines") << QJsonArray{line("A", 2, 12500), line("B", 3, 5000)} << "prix_public" << 0.0
+                                   << "25" + G + "000"
+                                   << "40" + G + "000"
+                                   << "40" + G + "000";
+        QTest::newRow("purchase key") << QJsonArray{line("A", 10, 800, "prix_cession")} << "prix_cession" << 1000.0
+                                      << "8" + G + "000"
+                                      << "8" + G + "000"
+                                      << "7" + G + "000";
+    }
+    void totals()
+    {
+        QFETCH(QJsonArray, lines);
+        QFETCH(QString, key);
+        QFETCH(double, remise);
+        QFETCH(QString, montant0);
+        QFETCH(QString, total);
+        QFETCH(QString, net);
+        InvoiceDialogOptions o;
+        o.priceKey = key;
+        InvoiceDialog *d = _showFactureModal(page(), InvoiceData{lines, "2026-12-01", "FV-1", remise, "A B", "622"}, o);
+        auto *table = d->findChild<QTableWidget *>("invoiceLinesTable");
+        QCOMPARE(table->rowCount(), lines.size());
+        if (!montant0.isEmpty())
+            QCOMPARE(table->item(0, 3)->text(), montant0);
+        QCOMPARE(totalOf(d, "montantTotalRow"), total);
+        QCOMPARE(totalOf(d, "remiseRow"), remise == 0 ? QStringLiteral("0") : _formatNumber(remise));
+        QCOMPARE(totalOf(d, "montantNetRow"), net);
+        d->close();
+    }
+
+    void textsOfASale()
+    {
+        const QJsonObject sale{
+            {"identifiant", "FV-2026-0009"},
+            {"date_facture", "2026-12-02"},
+            {"remise", 0},
+            {"client", QJsonObject{{"prenom", "Mamadou"}, {"nom", QJsonValue::Null}, {"telephone", QJsonValue::Null}}},
+            {"ligne_vente", QJsonArray{line("PARACÉTAMOL", 2, 500)}}};
+        InvoiceDialog *d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(nullptr));
+        QCOMPARE(label(d, "partyNameLabel"), QStringLiteral("Mamadou "));
+        QCOMPARE(label(d, "partyTelephoneLabel"), QStringLiteral("Téléphone : "));
+        QCOMPARE(label(d, "invoiceNumberLabel"), QStringLiteral("No Facture : FV-2026-0009"));
+        QCOMPARE(label(d, "invoiceDateLabel"), QStringLiteral("Date : 2026-12-02"));
+        QCOMPARE(label(d, "pharmacyNameLabel"), QStringLiteral("Pharmacie du Niger"));
+        QCOMPARE(label(d, "addressLabel"), QStringLiteral("Avenue de la République , Conakry , Guinée"));
+        QCOMPARE(d->actionButton()->text(), QStringLiteral("Telecharger"));
+        QTRY_VERIFY(d->isVisible());
+        d->grab().save(TestEnv::outputPath(QStringLiteral("invoice-dialog.png")));
+        d->close();
+    }
+
+    void telechargerWritesTheInvoice()
+    {
+        const QString path = TestEnv::documentPath(QStringLiteral("facture-vente.pdf"));
+        QFile::remove(path);
+        const QJsonObject sale{
+            {"identifiant", "FV-2026-0010"},
+            {"date_facture", "2026-12-03"},
+            {"remise", 500},
+            {"client", QJsonObject{{"prenom", "Fatoumata"}, {"nom", "Camara"}, {"telephone", "+224 620 00 00 01"}}},
+            {"ligne_vente", QJsonArray{line("AMOXICILLINE 500MG", 3, 1500)}}};
+        BusyFlag busy;
+        InvoiceDialog *d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(&busy));
+        SaveFileDialog::setNextFileName(path);
+        QTest::mouseClick(d->actionButton(), Qt::LeftButton);
+        QVERIFY(TestEnv::hasToast(QStringLiteral("Facture téléchargée avec succès"), true));
+        QVERIFY(!busy.isOn());
+        QVERIFY(d->actionButton()->isEnabled());
+        QCOMPARE(SaveFileDialog::requests().size(), 1);
+        QCOMPARE(SaveFileDialog::requests().first().title, QStringLiteral("Enregistrer la facture"));
+        QCOMPARE(SaveFileDialog::requests().first().suggestedName, QStringLiteral("Facture_FV-2026-0010.pdf"));
+        const QString text = PdfText::all(path);
+        QVERIFY2(text.contains(QStringLiteral("No Facture : FV-2026-0010")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Fatoumata Camara")));
+        QVERIFY(text.contains(QStringLiteral("AMOXICILLINE 500MG")));
+        QVERIFY(text.contains(QStringLiteral("4 000")));
+        d->close();
+    }
+
+    void cancelAndFailure()
+    {
+        BusyFlag busy;
+        InvoiceDialogOptions o;
+        o.busy = &busy;
+        bool fail = false;
+        bool sawBusy = false;
+        InvoiceDialog *other = nullptr;
+        o.action = [&](const InvoiceData &) {
+            // Every dialog of the page shows the page's flag.
+            sawBusy = other && !other->actionButton()->isEnabled() &&
+                      other->actionButton()->text() == QStringLiteral("Génération...");
+            if (fail)
+                throw std::runtime_error("disk full");
+            return false;
+        };
+        InvoiceDialog *d = _showFactureModal(page(), InvoiceData{}, o);
+        other = new InvoiceDialog(InvoiceData{}, o, page());
+        QTest::mouseClick(d->actionButton(), Qt::LeftButton);
+        QVERIFY(sawBusy);
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+        QVERIFY(d->actionButton()->isEnabled());
+        QVERIFY(other->actionButton()->isEnabled());
+        fail = true;
+        QTest::mouseClick(d->actionButton(), Qt::LeftButton);
+        QVERIFY(TestEnv::hasToast(QStringLiteral("Erreur lors de la génération du PDF"), false));
+        QVERIFY(d->actionButton()->isEnabled());
+        QCOMPARE(d->actionButton()->text(), QStringLiteral("Telecharger"));
+        delete other;
+        d->close();
+    }
+};
+
+QTEST_MAIN(TestInvoiceDialog)
+#include "tst_invoice_dialog.moc"

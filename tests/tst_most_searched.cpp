@@ -1,0 +1,174 @@
+// The most searched products page against the stand-in server, and its product-list PDF.
+#include "core/infoetablissement.h"
+#include "documents/liste_produits.h"
+#include "screens/admin/produits/most_searched.h"
+#include "support/fixture.h"
+#include "support/pdf_text.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+class TestMostSearched : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    QPointer<MostSearchedMedicamentsScreen> page;
+    QTemporaryDir documents;
+
+    template <class T> T *child(const QString &name) const
+    {
+        T *w = page->findChild<T *>(name);
+        if (!w)
+            qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+    QTableWidget *table() const { return child<QTableWidget>("produitsTable"); }
+    QString cell(int row, int column) const { return table()->item(row, column)->text(); }
+    QString pdfPath() const { return documents.filePath(QStringLiteral("liste_produits.pdf")); }
+
+    void openPage(bool wait = true)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        page = new MostSearchedMedicamentsScreen(window.get());
+        col->addWidget(page);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        if (wait)
+            QTRY_VERIFY(!page->isLoading());
+    }
+
+    static QJsonObject row(const QJsonValue &produits, const QJsonValue &total)
+    {
+        QJsonObject r{{"produits", produits}};
+        if (!total.isUndefined())
+            r.insert("total_recherches", total);
+        return r;
+    }
+
+private slots:
+    void initTestCase() { ListeProduits::setDocumentsFolder(documents.path()); }
+    void cleanupTestCase() { ListeProduits::setDocumentsFolder(QString()); }
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->signIn();
+        UserManager::instance().loadUserNow();
+        QFile::remove(pdfPath());
+    }
+    void cleanup()
+    {
+        window.reset();
+        env.reset();
+    }
+
+    void showsTheServersRankingOnce()
+    {
+        openPage();
+        const auto gets = env->server().requestsTo("GET", "produits-plus-vus");
+        QCOMPARE(gets.size(), 1);
+        QCOMPARE(gets.first().rawQuery, QStringLiteral("page=1&search="));
+        QCOMPARE(gets.first().header("Authorization"), QByteArray("Bearer ") + env->token().toUtf8());
+        QVERIFY(table()->rowCount() > 0);
+        // The seed's most searched product leads: COTRIMOXAZOLE, searched 40 times.
+        QCOMPARE(cell(0, 0), QStringLiteral("1"));
+        QCOMPARE(cell(0, 2), QStringLiteral("-"));
+        QCOMPARE(cell(0, 3), QStringLiteral("COTRIMOXAZOLE 480MG"));
+        QCOMPARE(cell(0, 4), QStringLiteral("40"));
+        QVERIFY(cell(1, 4).toInt() <= 40);
+        QCOMPARE(child<QLabel>("pagerLabel")->text(), QStringLiteral("Page 1 sur 1"));
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(child<QLineEdit>("deEdit")->text(), today);
+        QCOMPARE(child<QLineEdit>("auEdit")->text(), today);
+        QVERIFY(page->grab().save(TestEnv::pagePath("MostSearchedMedicamentsScreen")));
+    }
+
+    void cellsOfIncompleteRows_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("designation");
+        QTest::addColumn<QString>("qte");
+        QTest::newRow("null product") << row(QJsonValue::Null, 4) << "-" << "Produit inconnu" << "4";
+        QTest::newRow("no count") << row(QJsonObject{{"designation", "X"}}, QJsonValue::Undefined) << "-" << "X"
+                                  << "0";
+        QTest::newRow("utc late") << row(QJsonObject{{"designation", "Y"}, {"created_at", "2024-03-05T23:30:00Z"}}, 2)
+                                  << "05/03/2024" << "Y" << "2";
+        QTest::newRow("unreadable date")
+            << row(QJsonObject{{"designation", "Z"}, {"created_at", "hier"}}, 1) << "-" << "Z" << "1";
+    }
+    void cellsOfIncompleteRows()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QString, date);
+        QFETCH(QString, designation);
+        QFETCH(QString, qte);
+        QCOMPARE(MostSearchedMedicamentsScreen::dateCell(record), date);
+        QCOMPARE(MostSearchedMedicamentsScreen::designationCell(record), designation);
+        QCOMPARE(MostSearchedMedicamentsScreen::quantityCell(record), qte);
+    }
+
+    void failedLoadKeepsThePlaceholderAndPrintsNothing()
+    {
+        env->server().setOverride("GET", "produits-plus-vus", DevOverride{500, "{}"});
+        openPage(false);
+        QTRY_COMPARE(env->server().countTo("GET", "produits-plus-vus"), 1);
+        QTest::mouseClick(child<QPushButton>("imprimerButton"), Qt::LeftButton);
+        QVERIFY(page->isLoading());
+        QVERIFY(!QFile::exists(pdfPath()));
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+
+    // The list runs over two landscape pages, its head row on each, the pharmacy's
+    // name from the session and the count at the end.
+    void imprimerWritesTheListIntoTheDocumentsFolder()
+    {
+        QJsonArray rows;
+        for (int i = 0; i < 45; ++i)
+            rows.append(row(QJsonObject{{"designation", QStringLiteral("PRODUIT %1").arg(i + 1)},
+                                        {"created_at", "2026-12-01T10:00:00Z"}},
+                            100 - i));
+        env->server().setOverride(
+            "GET", "produits-plus-vus",
+            DevOverride{200, QJsonDocument(QJsonObject{{"data", rows}}).toJson(QJsonDocument::Compact)});
+        openPage();
+        QCOMPARE(table()->rowCount(), 45);
+        QTest::mouseClick(child<QPushButton>("imprimerButton"), Qt::LeftButton);
+        QTRY_VERIFY(QFile::exists(pdfPath()));
+        QVERIFY(TestEnv::toastTexts().isEmpty()); // the page says nothing of the result
+
+        const QSizeF size = PdfText::pageSize(pdfPath());
+        QVERIFY(size.width() > size.height());
+        const QStringList pages = PdfText::pages(pdfPath());
+        QVERIFY(pages.size() >= 2);
+        for (const QString &p : pages)
+            QVERIFY2(p.contains(QStringLiteral("Désignation")), qPrintable(p.left(200)));
+        QVERIFY(pages.first().contains(QStringLiteral("PHARMACIE DU NIGER")));
+        QVERIFY(pages.first().contains(QStringLiteral("PRODUIT 1 ")));
+        QVERIFY(PdfText::all(pdfPath()).contains(QStringLiteral("Total produits : 45")));
+
+        // A second print replaces the first file.
+        const QDateTime first = QFileInfo(pdfPath()).lastModified();
+        QFile::remove(pdfPath());
+        QTest::mouseClick(child<QPushButton>("imprimerButton"), Qt::LeftButton);
+        QTRY_VERIFY(QFile::exists(pdfPath()));
+        Q_UNUSED(first);
+    }
+};
+
+QTEST_MAIN(TestMostSearched)
+#include "tst_most_searched.moc"

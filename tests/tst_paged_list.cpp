@@ -1,0 +1,320 @@
+// The paged-list frame against the stand-in server: the request line, the
+// debounced search, the pager with the search text, the empty panel, each
+// failure rule, stale replies, the meta envelope and the purchase lists' numbering.
+#include "core/http.h"
+#include "core/widgets/kit/paged_list.h"
+#include "core/widgets/notification.h"
+#include "support/fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace Kit;
+
+namespace {
+
+const QString kPath = QStringLiteral("ventes-en-attente-v02");
+
+QJsonObject sale(int id, const QString &identifiant, double total)
+{
+    return QJsonObject{{"id", id},
+                       {"identifiant", identifiant},
+                       {"date_facture", "2026-12-01"},
+                       {"montant_total", total},
+                       {"remise", 0},
+                       {"statut", "attente"},
+                       {"client", QJsonObject{{"prenom", "A"}, {"nom", "B"}, {"telephone", ""}}},
+                       {"ligne_vente", QJsonArray()}};
+}
+
+QByteArray envelope(const QJsonArray &data, int current, int last, bool meta = false)
+{
+    QJsonObject o{{"data", data}};
+    if (meta)
+        o.insert("meta", QJsonObject{{"current_page", current}, {"last_page", last}});
+    else {
+        o.insert("current_page", current);
+        o.insert("last_page", last);
+    }
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+PagedListConfig saleConfig()
+{
+    PagedListConfig c;
+    c.title = QStringLiteral("Ventes en attente");
+    c.path = kPath;
+    c.columns = {
+        ListColumn::number(),
+        ListColumn::textColumn("FACTURES", 160, [](const QJsonObject &r) { return r.value("identifiant").toString(); }),
+        ListColumn::money("MONTANT", 0, [](const QJsonObject &r) { return r.value("montant_total").toDouble(); }),
+        ListColumn::widgetColumn("ACTIONS", 140, [](const ListRow &row) {
+            auto *b = new QPushButton(QStringLiteral("Valider"));
+            b->setObjectName(QStringLiteral("row%1Button").arg(row.index));
+            return b;
+        })};
+    return c;
+}
+
+} // namespace
+
+class TestPagedList : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    QPointer<PagedListFrame> frame;
+    int finished = 0;
+
+    QList<RecordedRequest> loads() const { return env->server().requestsTo("GET", kPath); }
+    QString visiblePanel() const
+    {
+        return frame->findChild<QStackedWidget *>("listStack")->currentWidget()->objectName();
+    }
+
+    void open(const PagedListConfig &config, bool waitLoaded = true)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 900);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        frame = new PagedListFrame(config, window.get());
+        col->addWidget(frame);
+        window->show();
+        frame->loadProduits();
+        if (waitLoaded)
+            QTRY_VERIFY(!frame->isLoading());
+    }
+
+    void seedSales(int count)
+    {
+        QJsonArray rows;
+        for (int i = 1; i <= count; ++i)
+            rows.append(sale(i, QStringLiteral("FV-%1").arg(i, 3, 10, QLatin1Char('0')), 1000.0 * i));
+        env->server().setTable("ventes", rows);
+    }
+
+    void typeSearch(const QString &text)
+    {
+        frame->searchEdit()->setFocus();
+        QTest::keyClicks(frame->searchEdit(), text);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        connect(Http::manager(), &QNetworkAccessManager::finished, this, [this] { ++finished; });
+    }
+
+    void init()
+    {
+        env->reset();
+        env->signIn();
+        finished = 0;
+    }
+
+    void cleanup() { window.reset(); }
+
+    void firstPageRequestAndRows()
+    {
+        seedSales(3);
+        open(saleConfig());
+        QCOMPARE(loads().size(), 1);
+        const RecordedRequest r = loads().first();
+        QCOMPARE(r.rawQuery, QStringLiteral("page=1&search="));
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(r.header("Authorization"), "Bearer " + env->token().toUtf8());
+        QVERIFY(!r.hasHeader("Accept"));
+        QCOMPARE(visiblePanel(), QStringLiteral("tablePanel"));
+        QTableView *table = frame->table();
+        QCOMPARE(table->model()->rowCount(), 3);
+        // Newest first; N° from 1; the list money format groups with U+202F.
+        QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+        QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("FV-003"));
+        QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("3\u202F000"));
+        QCOMPARE(qobject_cast<QPushButton *>(frame->cellWidget(2, 3))->objectName(), QStringLiteral("row2Button"));
+        QCOMPARE(table->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("MONTANT"));
+        QCOMPARE(frame->findChild<QLabel *>("pagerLabel")->text(), QStringLiteral("Page 1 sur 1"));
+    }
+
+    void typingSendsOneDebouncedSearch()
+    {
+        seedSales(3);
+        open(saleConfig());
+        typeSearch("a&b #");
+        // Nothing before the debounce ends, then exactly one request with the whole text.
+        QTRY_COMPARE(loads().size(), 2);
+        QTRY_VERIFY(!frame->isLoading());
+        QCOMPARE(loads().last().rawQuery, QStringLiteral("page=1&search=a%26b+%23"));
+        QCOMPARE(loads().last().query("search"), QStringLiteral("a&b #"));
+        QCOMPARE(loads().size(), 2);
+        // Emptying the field loads the unfiltered list once more.
+        frame->searchEdit()->selectAll();
+        QTest::keyClick(frame->searchEdit(), Qt::Key_Backspace);
+        QTRY_COMPARE(loads().size(), 3);
+        QCOMPARE(loads().last().rawQuery, QStringLiteral("page=1&search="));
+    }
+
+    void pagerSendsTheSearchText()
+    {
+        seedSales(25); // three pages of ten
+        open(saleConfig());
+        QVERIFY(frame->findChild<QPushButton *>("page3Button"));
+        QVERIFY(!frame->findChild<QPushButton *>("page4Button"));
+        typeSearch("FV");
+        QTRY_COMPARE(loads().size(), 2);
+        QTRY_VERIFY(!frame->isLoading());
+        QTest::mouseClick(frame->findChild<QPushButton *>("page2Button"), Qt::LeftButton);
+        QTRY_COMPARE(loads().size(), 3);
+        QTRY_VERIFY(!frame->isLoading());
+        QCOMPARE(loads().last().rawQuery, QStringLiteral("page=2&search=FV"));
+        QCOMPARE(frame->findChild<QLabel *>("pagerLabel")->text(), QStringLiteral("Page 2 sur 3"));
+        QCOMPARE(frame->table()->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+        QTest::mouseClick(frame->findChild<QPushButton *>("nextPageButton"), Qt::LeftButton);
+        QTRY_COMPARE(loads().size(), 4);
+        QCOMPARE(loads().last().rawQuery, QStringLiteral("page=3&search=FV"));
+        QTRY_VERIFY(!frame->isLoading());
+        QVERIFY(!frame->findChild<QPushButton *>("nextPageButton")->isEnabled());
+    }
+
+    void emptyPanel_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty data") << envelope(QJsonArray(), 1, 1);
+        QTest::newRow("no data") << QByteArray(R"({"current_page":1,"last_page":1})");
+        QTest::newRow("null data") << QByteArray(R"({"data":null,"current_page":1,"last_page":1})");
+    }
+    void emptyPanel()
+    {
+        QFETCH(QByteArray, body);
+        env->server().setOverride("GET", kPath, DevOverride{200, body});
+        open(saleConfig());
+        QCOMPARE(visiblePanel(), QStringLiteral("emptyPanel"));
+        QCOMPARE(frame->findChild<QLabel *>("emptyTitleLabel")->text(), QStringLiteral("Aucune facture trouvée"));
+    }
+
+    void failureRules_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QByteArray>("failure");
+        QTest::addColumn<QString>("panelAfterSuccess");
+        QTest::addColumn<QString>("panelFirstLoad");
+        const QByteArray status500 = "{}";
+        QTest::newRow("keep rows, 500") << int(LoadFailure::KeepRows) << status500 << "tablePanel"
+                                        << "emptyPanel";
+        QTest::newRow("keep rows, bad shape")
+            << int(LoadFailure::KeepRows) << QByteArray(R"({"data":[],"current_page":"x"})") << "tablePanel"
+            << "emptyPanel";
+        QTest::newRow("keep loading") << int(LoadFailure::KeepLoading) << status500 << "loadingPanel"
+                                      << "loadingPanel";
+        QTest::newRow("show error") << int(LoadFailure::ShowError) << status500 << "failureLabel"
+                                    << "failureLabel";
+    }
+    void failureRules()
+    {
+        QFETCH(int, rule);
+        QFETCH(QByteArray, failure);
+        QFETCH(QString, panelAfterSuccess);
+        QFETCH(QString, panelFirstLoad);
+        const int status = failure == "{}" ? 500 : 200;
+        seedSales(3);
+        PagedListConfig config = saleConfig();
+        config.onFailure = LoadFailure(rule);
+        config.failureText = QStringLiteral("Erreur lors du chargement");
+
+        // A failure after a success.
+        open(config);
+        env->server().setOverride("GET", kPath, DevOverride{status, failure});
+        frame->reload(1);
+        QTRY_COMPARE(loads().size(), 2);
+        QTRY_COMPARE(visiblePanel(), panelAfterSuccess);
+        QTRY_COMPARE(finished, 2);
+        QCOMPARE(visiblePanel(), panelAfterSuccess);
+        QCOMPARE(frame->rows().size(), 3);
+        QCOMPARE(frame->findChild<QLabel *>("pagerLabel")->text(), QStringLiteral("Page 1 sur 1"));
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+
+        // A failed first load.
+        window.reset();
+        finished = 0;
+        open(config, false);
+        QTRY_COMPARE(finished, 1);
+        QTRY_COMPARE(visiblePanel(), panelFirstLoad);
+    }
+
+    void staleReplyIsDropped()
+    {
+        seedSales(3);
+        // The first load answers late with another row; the newer load answers first.
+        env->server().setOverride(
+            "GET", kPath,
+            DevOverride{200, envelope(QJsonArray{sale(99, "OLD", 1)}, 1, 1), "application/json", 400, false, 1});
+        open(saleConfig(), false);
+        frame->reload(1);
+        QTRY_COMPARE(finished, 2);
+        QVERIFY(!frame->isLoading());
+        QCOMPARE(frame->rows().size(), 3);
+        QCOMPARE(frame->rows().first().value("identifiant").toString(), QStringLiteral("FV-003"));
+    }
+
+    void purchaseListVariant()
+    {
+        // Paging under meta, rows numbered across pages, a clear icon that also
+        // cancels the pending search, no request without a token.
+        QJsonArray rows;
+        for (int i = 0; i < 3; ++i)
+            rows.append(sale(i + 1, QStringLiteral("X%1").arg(i), 10));
+        env->server().setOverride("GET", kPath, DevOverride{200, envelope(rows, 3, 8, true)});
+        PagedListConfig config = saleConfig();
+        config.envelope = Envelope::Meta;
+        config.numberStep = 50;
+        config.clearButton = true;
+        config.requireToken = true;
+        config.headers = HeaderSet::AcceptToken;
+        open(config);
+        QCOMPARE(frame->currentPage(), 3);
+        QCOMPARE(frame->lastPage(), 8);
+        QCOMPARE(frame->table()->model()->index(0, 0).data().toString(), QStringLiteral("101"));
+        QCOMPARE(loads().first().header("Accept"), QByteArray("application/json"));
+        QVERIFY(frame->findChild<QPushButton *>("page5Button"));
+        QVERIFY(!frame->findChild<QPushButton *>("page6Button"));
+
+        auto *clear = frame->findChild<QToolButton *>("searchClearButton");
+        QVERIFY(clear->isHidden());
+        typeSearch("abc");
+        QVERIFY(clear->isVisible());
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QCOMPARE(frame->searchText(), QString());
+        QTRY_COMPARE(loads().size(), 2);
+        QCOMPARE(loads().last().rawQuery, QStringLiteral("page=1&search="));
+        QTRY_VERIFY(!frame->isLoading());
+        // The search typed before the clear never goes out.
+        QTRY_COMPARE(finished, 2);
+        QTest::qWait(700);
+        QCOMPARE(loads().size(), 2);
+
+        window.reset();
+        env->reset(); // no token stored
+        finished = 0;
+        open(config);
+        QCOMPARE(visiblePanel(), QStringLiteral("emptyPanel"));
+        QCOMPARE(loads().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestPagedList)
+#include "tst_paged_list.moc"

@@ -1,0 +1,430 @@
+// The product edit and creation dialogs: the pricing rules as the user types, the
+// price fields' filter, the required fields, and the save against the stand-in server.
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/notification.h"
+#include "models/product_pricing.h"
+#include "screens/admin/produits/product_dialog.h"
+#include "support/fixture.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// The page a dialog opens over: it counts what the dialog asks of it.
+struct FakePage
+{
+    std::unique_ptr<QWidget> widget = std::make_unique<QWidget>();
+    bool loading = false;
+    int loadingOn = 0;
+    int reloads = 0;
+    std::optional<QString> reloadError;
+    ProductFormValues kept;
+
+    ProductDialogHost host()
+    {
+        ProductDialogHost h;
+        h.setLoading = [this](bool on) {
+            loading = on;
+            loadingOn += on ? 1 : 0;
+        };
+        h.reload = [this]() { return reload(this); };
+        h.keep = [this](const ProductFormValues &v) { kept = v; };
+        return h;
+    }
+
+    static QCoro::Task<std::optional<QString>> reload(FakePage *page)
+    {
+        ++page->reloads;
+        co_return page->reloadError;
+    }
+};
+
+QJsonArray shelves()
+{
+    return QJsonArray{QJsonObject{{"id", 1}, {"rayons", "ANTIBIOTIQUES"}},
+                      QJsonObject{{"id", 2}, {"rayons", "ANTALGIQUES"}}};
+}
+
+ProductFormValues row(const QString &cession = QStringLiteral("9000"), const QString &pub = QStringLiteral("12500"))
+{
+    ProductFormValues v;
+    v.designation = QStringLiteral("AMOXICILLINE 500MG GÉLULES");
+    v.prixCession = cession;
+    v.prixPublic = pub;
+    v.quantite = QStringLiteral("120");
+    v.datePeremption = QStringLiteral("2028-01-19");
+    v.qrcode = QStringLiteral("MRV1001");
+    v.rayonId = 1;
+    return v;
+}
+
+QLineEdit *edit(QWidget *dialog, const char *name)
+{
+    auto *e = dialog->findChild<QLineEdit *>(QString::fromLatin1(name));
+    if (!e)
+        qFatal("no field %s", name);
+    return e;
+}
+
+void retype(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class TestProductDialog : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<FakePage> page;
+
+    ProductDialog *open(ProductDialog::Mode mode, const ProductFormValues &values, qint64 id = 1)
+    {
+        auto *d = new ProductDialog(mode, id, values, shelves(), page->host(), page->widget.get());
+        d->open();
+        return d;
+    }
+
+private slots:
+    void init()
+    {
+        if (!env)
+            env = std::make_unique<TestEnv>();
+        else
+            env->reset();
+        env->signIn();
+        page = std::make_unique<FakePage>();
+        page->widget->resize(1200, 800);
+        page->widget->show();
+        ToastHost::instance().setHost(page->widget.get()); // as the application window is
+    }
+    void cleanup()
+    {
+        ToastHost::instance().setHost(nullptr);
+        page.reset();
+        TestEnv::closeToasts();
+    }
+
+    void rules()
+    {
+        using namespace ProductPricing;
+        QCOMPARE(publicFromCession("500"), QStringLiteral("700"));
+        QCOMPARE(publicFromCession("123"), QStringLiteral("172"));
+        QCOMPARE(publicFromCession("7"), QStringLiteral("10"));
+        QCOMPARE(publicFromCession(""), QStringLiteral("0"));
+        QCOMPARE(publicFromCession("1,500"), QStringLiteral("2100"));
+        QCOMPARE(cessionFromPublic("700"), QStringLiteral("500"));
+        QCOMPARE(publicWithTva("500"), QStringLiteral("826"));
+        QCOMPARE(publicWithTva("125"), QStringLiteral("207")); // 206.5, a half, rounds up
+        QCOMPARE(publicWithTva("12,5"), QStringLiteral("21"));
+        QCOMPARE(cleanPrice("5.5.0a,1"), QStringLiteral("5.501"));
+    }
+
+    // The edit dialog: the rule follows "Prix Cession" as it is typed, and only then.
+    void editPricing_data()
+    {
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QString>("typed"); // typed at the end of the field
+        QTest::addColumn<bool>("emptyFirst");
+        QTest::addColumn<QString>("cession");
+        QTest::addColumn<QString>("publicPrice");
+        QTest::newRow("500 gives 700") << "9000"
+                                       << "500" << true << "500"
+                                       << "700";
+        QTest::newRow("1 2 3 gives 172") << "9000"
+                                         << "123" << true << "123"
+                                         << "172";
+        QTest::newRow("a letter is dropped") << "500"
+                                             << "x" << false << "500"
+                                             << "700";
+        // A received 5.5 keeps its point when a digit follows (not 550 and 770).
+        QTest::newRow("digit after 5.5") << "5.5"
+                                         << "0" << false << "5.50"
+                                         << "8";
+        QTest::newRow("digit after 500.0") << "500.0"
+                                           << "5" << false << "500.05"
+                                           << "700";
+        QTest::newRow("a second point is dropped") << "5.5"
+                                                   << "." << false << "5.5"
+                                                   << "8";
+    }
+    void editPricing()
+    {
+        QFETCH(QString, received);
+        QFETCH(QString, typed);
+        QFETCH(bool, emptyFirst);
+        QFETCH(QString, cession);
+        QFETCH(QString, publicPrice);
+        ProductDialog *d = open(ProductDialog::Mode::Edit, row(received, "700.0"));
+        QLineEdit *c = edit(d, "prixCessionEdit");
+        QLineEdit *p = edit(d, "prixPublicEdit");
+        QCOMPARE(p->text(), QStringLiteral("700.0")); // shown as received until Prix Cession is typed in
+        c->setFocus();
+        if (emptyFirst) {
+            c->selectAll();
+            QTest::keyClick(c, Qt::Key_Backspace);
+            QCOMPARE(p->text(), QStringLiteral("0"));
+        }
+        c->end(false);
+        QTest::keyClicks(c, typed);
+        QCOMPARE(c->text(), cession);
+        QCOMPARE(p->text(), publicPrice);
+        QCOMPARE(d->focusWidget(), c); // the focus stays in Prix Cession
+        // Typing in Prix Public leaves Prix Cession alone here.
+        QTest::keyClicks(p, "9");
+        QCOMPARE(c->text(), cession);
+        d->close();
+    }
+
+    void pasteKeepsDigitsAndPoint()
+    {
+        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
+        QLineEdit *c = edit(d, "prixCessionEdit");
+        c->setFocus();
+        c->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("1,500"));
+        QTest::keySequence(c, QKeySequence::Paste);
+        QCOMPARE(c->text(), QStringLiteral("1500"));
+        QCOMPARE(edit(d, "prixPublicEdit")->text(), QStringLiteral("2100"));
+        d->close();
+    }
+
+    // The creation dialog: the Part's own sequence, 500 → 700, ticked → 826.
+    void createPricing()
+    {
+        ProductDialog *d = open(ProductDialog::Mode::Create, ProductFormValues());
+        QLineEdit *c = edit(d, "prixCessionEdit");
+        QLineEdit *p = edit(d, "prixPublicEdit");
+        auto *tva = d->findChild<QCheckBox *>("tvaCheckBox");
+        QCOMPARE(tva->text(), QStringLiteral("Voulez-vous appliquer la TVA (18 %) ?"));
+        QVERIFY(!tva->isChecked());
+        QTest::keyClicks(c, "500");
+        QCOMPARE(p->text(), QStringLiteral("700"));
+        tva->click();
+        QCOMPARE(p->text(), QStringLiteral("826"));
+        QVERIFY(page->kept.tva);
+        tva->click();
+        QCOMPARE(p->text(), QStringLiteral("826")); // unticking changes nothing else
+        tva->click();
+        // Typing after ticking applies the plain rule: 5000 gives 7000, not 8260.
+        QTest::keyClicks(c, "0");
+        QCOMPARE(p->text(), QStringLiteral("7000"));
+        retype(p, "700");
+        QCOMPARE(c->text(), QStringLiteral("500"));
+        retype(c, "125");
+        QCOMPARE(p->text(), QStringLiteral("175"));
+        tva->click(); // unticked
+        tva->click(); // ticked on 125
+        QCOMPARE(p->text(), QStringLiteral("207"));
+        // Prix Public of the creation dialog keeps one point too.
+        retype(p, "7a0.0.5");
+        QCOMPARE(p->text(), QStringLiteral("70.05"));
+        QCOMPARE(c->text(), QStringLiteral("50"));
+        p->selectAll();
+        QTest::keyClick(p, Qt::Key_Backspace);
+        QCOMPARE(c->text(), QStringLiteral("0"));
+        // Quantité takes digits only.
+        QTest::keyClicks(edit(d, "quantiteEdit"), "1a2.5");
+        QCOMPARE(edit(d, "quantiteEdit")->text(), QStringLiteral("125"));
+        d->close();
+    }
+
+    void designationInCapitals()
+    {
+        ProductDialog *d = open(ProductDialog::Mode::Create, ProductFormValues());
+        QLineEdit *name = edit(d, "designationEdit");
+        QTest::keyClicks(name, "para");
+        name->setCursorPosition(2);
+        QTest::keyClicks(name, "x");
+        QCOMPARE(name->text(), QStringLiteral("PAXRA"));
+        QCOMPARE(name->cursorPosition(), 5);
+        d->close();
+    }
+
+    // Nothing goes out while a required value is missing; a designation of spaces is missing.
+    void required_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("designation of spaces") << "designationEdit"
+                                               << "   ";
+        QTest::newRow("no quantity") << "quantiteEdit"
+                                     << "";
+        QTest::newRow("no purchase price") << "prixCessionEdit"
+                                           << "";
+        QTest::newRow("no date") << "datePeremptionEdit"
+                                 << "";
+    }
+    void required()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
+        edit(d, field.toLatin1().constData())->setText(text);
+        d->findChild<QPushButton *>("modifierButton")->click();
+        QTRY_VERIFY(TestEnv::hasToast(ProductDialog::missingText(), false));
+        QVERIFY(d->isVisible());
+        QCOMPARE(page->loadingOn, 0);
+        QCOMPARE(env->server().requests().size(), 0);
+        d->close();
+    }
+
+    void createNeedsShelf()
+    {
+        ProductFormValues v = row();
+        v.rayonId.reset();
+        ProductDialog *d = open(ProductDialog::Mode::Create, v);
+        d->findChild<QPushButton *>("soumettreButton")->click();
+        QTRY_VERIFY(TestEnv::hasToast(ProductDialog::missingText(), false));
+        QCOMPARE(env->server().requests().size(), 0);
+        d->close();
+    }
+
+    void unreadableNumbers_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("decimal quantity") << "quantiteEdit"
+                                          << "2.5";
+        QTest::newRow("price with a letter") << "prixPublicEdit"
+                                             << "70a";
+    }
+    void unreadableNumbers()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
+        edit(d, field.toLatin1().constData())->setText(text);
+        d->findChild<QPushButton *>("modifierButton")->click();
+        QTRY_COMPARE(TestEnv::toastTexts().size(), 1);
+        QVERIFY(TestEnv::toastTexts().first().contains(text));
+        QVERIFY(d->isVisible());
+        QVERIFY(!page->loading);
+        QCOMPARE(env->server().requests().size(), 0);
+        d->close();
+    }
+
+    void editSaves()
+    {
+        ProductFormValues v = row(QStringLiteral("5.5"), QStringLiteral("700.0"));
+        v.rayonId = 99; // no loaded shelf has it: none selected, still saved with it
+        ProductDialog *d = open(ProductDialog::Mode::Edit, v, 1);
+        QCOMPARE(d->findChild<QComboBox *>("categorieCombo")->currentIndex(), -1);
+        QPointer<ProductDialog> guard(d);
+        // The server refuses shelf 99: the dialog stays with what was typed.
+        d->findChild<QPushButton *>("modifierButton")->click();
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Le rayon sélectionné est invalide."), false));
+        QVERIFY(guard && d->isVisible());
+        QVERIFY(!page->loading);
+        QVERIFY(d->findChild<QPushButton *>("modifierButton")->isEnabled());
+
+        auto *combo = d->findChild<QComboBox *>("categorieCombo");
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        retype(edit(d, "designationEdit"), "  amoxicilline 1g ");
+        d->findChild<QPushButton *>("modifierButton")->click();
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Produit modifié avec succès"), true));
+        QTRY_VERIFY(!guard);
+        QCOMPARE(page->reloads, 1);
+        QVERIFY(!page->loading);
+        const auto sent = env->server().requestsTo("PUT", "produits-update/1");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().jsonKeys(), QStringList({"rayon_id", "designation", "quantite", "prix_cession",
+                                                      "prix_public", "qrcode", "date_peremption"}));
+        const QJsonObject body = sent.last().json().toObject();
+        QCOMPARE(body.value("rayon_id").toInt(), 2);
+        QCOMPARE(body.value("designation").toString(), QStringLiteral("AMOXICILLINE 1G"));
+        QCOMPARE(body.value("prix_cession").toDouble(), 5.5);
+        QVERIFY(sent.last().body.contains("\"prix_public\":700.0"));
+        const auto stored = env->server().findById("produits", 1);
+        QCOMPARE(stored->value("designation").toString(), QStringLiteral("AMOXICILLINE 1G"));
+        QCOMPARE(stored->value("rayon_id").toInt(), 2);
+    }
+
+    // Decision 6: no second request while the first runs.
+    void submitDisabledWhileRunning()
+    {
+        env->server().setOverride("POST", "produits-store",
+                                  DevOverride{200, R"({"message":"Produit enregistré"})", "application/json", 300});
+        ProductFormValues v = row();
+        v.designation = QStringLiteral("NOUVEAU");
+        v.tva = true;
+        ProductDialog *d = open(ProductDialog::Mode::Create, v);
+        QPointer<ProductDialog> guard(d);
+        auto *submit = d->findChild<QPushButton *>("soumettreButton");
+        submit->click();
+        QVERIFY(!submit->isEnabled());
+        QVERIFY(page->loading);
+        submit->click();
+        d->reject(); // a click outside does not close it meanwhile
+        QVERIFY(d->isVisible());
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Produit enregistré"), true));
+        QTRY_VERIFY(!guard);
+        QCOMPARE(env->server().countTo("POST", "produits-store"), 1);
+        // The page keeps the shelf and the TVA tick for the next product, nothing else.
+        QCOMPARE(page->kept.rayonId, std::optional<qint64>(1));
+        QVERIFY(page->kept.tva);
+        QVERIFY(page->kept.designation.isEmpty() && page->kept.prixCession.isEmpty() &&
+                page->kept.datePeremption.isEmpty() && page->kept.qrcode.isEmpty());
+        QCOMPARE(page->reloads, 1);
+    }
+
+    void failedReloadIsReported()
+    {
+        page->reloadError = QStringLiteral("Erreur serveur 500");
+        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
+        d->findChild<QPushButton *>("modifierButton")->click();
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Erreur serveur 500"), false));
+        QVERIFY(TestEnv::hasToast(QStringLiteral("Produit modifié avec succès"), true));
+        QVERIFY(!page->loading);
+    }
+
+    void dateFromPicker_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QDate>("opensOn");
+        QTest::newRow("edit opens on the field's date") << int(ProductDialog::Mode::Edit) << QDate(2028, 1, 19);
+        QTest::newRow("creation opens on today") << int(ProductDialog::Mode::Create) << QDate::currentDate();
+    }
+    void dateFromPicker()
+    {
+        QFETCH(int, mode);
+        QFETCH(QDate, opensOn);
+        ProductDialog *d = open(ProductDialog::Mode(mode), row());
+        QLineEdit *date = edit(d, "datePeremptionEdit");
+        QTest::mouseClick(date, Qt::LeftButton);
+        Kit::DatePickerDialog *picker = nullptr;
+        QTRY_VERIFY((picker = date->findChild<Kit::DatePickerDialog *>()));
+        QCOMPARE(picker->initialDate(), opensOn);
+        picker->pick(QDate(2029, 3, 5));
+        QCOMPARE(date->text(), QStringLiteral("2029-03-05"));
+        d->close();
+    }
+
+    void layoutByWidth()
+    {
+        QCOMPARE(ProductDialog::fieldWidth(844), 268);
+        QCOMPARE(ProductDialog::fieldWidth(580), 180);
+        QCOMPARE(ProductDialog::fieldWidth(579), 579);
+        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
+        QTRY_VERIFY(d->isVisible());
+        QCOMPARE(d->findChild<QWidget *>("productDialogPanel")->width(), ProductDialog::kMaxWidth);
+        d->close();
+    }
+};
+
+QTEST_MAIN(TestProductDialog)
+#include "tst_product_dialog.moc"

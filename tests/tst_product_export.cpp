@@ -1,0 +1,275 @@
+// Spreadsheet exports of the product lists: the workbook read back with openpyxl,
+// the button's flow and toasts, and an export that outlives its page.
+#include "core/widgets/save_document.h"
+#include "documents/product_sheet.h"
+#include "screens/admin/produits/product_export.h"
+#include "support/fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// The workbook as openpyxl reads it: sheet names, then every row as [type, value] pairs.
+QJsonObject readBack(const QString &path)
+{
+    static const char *script = R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(open(sys.argv[1], 'rb'), read_only=True)  # any file name, as users type them
+rows = []
+for row in wb[wb.sheetnames[0]].iter_rows():
+    rows.append([[type(c.value).__name__, c.value] for c in row])
+print(json.dumps({"sheets": wb.sheetnames, "rows": rows}))
+)";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        qWarning().noquote() << p.readAllStandardError();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QJsonObject product(int i, const QJsonValue &rayon, const QJsonValue &qte, const QJsonValue &pub,
+                    const QJsonValue &cession)
+{
+    return QJsonObject{{"id", i},
+                       {"designation", QStringLiteral("PRODUIT %1").arg(i)},
+                       {"quantite", qte},
+                       {"prix_public", pub},
+                       {"prix_cession", cession},
+                       {"date_peremption", "2027-06-30"},
+                       {"rayon_id", 1},
+                       {"rayon", rayon}};
+}
+
+QJsonArray cell(const char *type, const QJsonValue &value)
+{
+    return QJsonArray{QString::fromLatin1(type), value};
+}
+
+} // namespace
+
+class TestProductExport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+
+private slots:
+    void init()
+    {
+        if (!env)
+            env = std::make_unique<TestEnv>();
+        else
+            env->reset();
+        env->signIn();
+        TestEnv::closeToasts();
+        SaveFileDialog::resetSeam();
+    }
+
+    // The cells as the sheet's rules give them (counts truncated, as decision 4 reads them).
+    void cellsReadBack()
+    {
+        const QJsonObject shelf{{"id", 1}, {"rayons", "ANTIBIOTIQUES"}};
+        const QJsonArray rows{
+            product(1, shelf, 12, 1500, 1000.5),
+            product(2, QJsonValue::Null, 12.0, "1 500", "12,5"),
+            product(3, QJsonObject{}, "12.5", "1500", "  7.25 "),
+            QJsonObject{{"designation", QJsonValue::Null}},
+        };
+        const QString path = TestEnv::documentPath(QStringLiteral("cellules_produits.xlsx"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ProductSheet::build(ProductSheet::Kind::Products, rows));
+        f.close();
+        const QJsonObject book = readBack(path);
+        QCOMPARE(book.value("sheets").toArray(), QJsonArray{"Produits"});
+        const QJsonArray r = book.value("rows").toArray();
+        QCOMPARE(r.size(), 5);
+        QJsonArray header;
+        for (const QString &h : ProductSheet::headers(ProductSheet::Kind::Products))
+            header.append(cell("str", h));
+        QCOMPARE(r.at(0).toArray(), header);
+        QCOMPARE(r.at(1).toArray(),
+                 (QJsonArray{cell("int", 1), cell("str", "ANTIBIOTIQUES"), cell("str", "PRODUIT 1"), cell("int", 12),
+                             cell("int", 1500), cell("float", 1000.5), cell("str", "2027-06-30")}));
+        // A product without a shelf has an empty RAYONS cell; 12.0 counts 12; "1 500" and "12,5" read 0.
+        QCOMPARE(r.at(2).toArray(),
+                 (QJsonArray{cell("int", 2), cell("NoneType", QJsonValue::Null), cell("str", "PRODUIT 2"),
+                             cell("int", 12), cell("int", 0), cell("int", 0), cell("str", "2027-06-30")}));
+        QCOMPARE(r.at(3).toArray().at(3), cell("int", 12));
+        QCOMPARE(r.at(3).toArray().at(4), cell("int", 1500));
+        QCOMPARE(r.at(3).toArray().at(5), cell("float", 7.25));
+        QCOMPARE(r.at(4).toArray().at(0), cell("int", 4));
+        QCOMPARE(r.at(4).toArray().at(3), cell("int", 0));
+
+        const QJsonArray sellers{
+            QJsonObject{{"rayons", "ANTALGIQUES"},
+                        {"designation", "IBUPROFÈNE 400MG"},
+                        {"quantite", 7},
+                        {"montant_total", "56000"}},
+            QJsonObject{{"designation", "SANS RAYON"}, {"quantite", 1}, {"montant_total", 8000.5}}};
+        const QString sellersPath = TestEnv::documentPath(QStringLiteral("cellules_vendus.xlsx"));
+        QFile g(sellersPath);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write(ProductSheet::build(ProductSheet::Kind::BestSellers, sellers));
+        g.close();
+        const QJsonArray s = readBack(sellersPath).value("rows").toArray();
+        QCOMPARE(s.at(0).toArray().size(), 5);
+        QCOMPARE(s.at(0).toArray().at(4), cell("str", "MONTANT"));
+        QCOMPARE(s.at(1).toArray(), (QJsonArray{cell("int", 1), cell("str", "ANTALGIQUES"),
+                                                cell("str", "IBUPROFÈNE 400MG"), cell("int", 7), cell("int", 56000)}));
+        QCOMPARE(s.at(2).toArray().at(1), cell("NoneType", QJsonValue::Null));
+        QCOMPARE(s.at(2).toArray().at(4), cell("float", 8000.5));
+    }
+
+    void suggestedName()
+    {
+        QCOMPARE(
+            ProductSheet::suggestedName("liste_produits_rupture_", QDateTime(QDate(2025, 3, 14), QTime(9, 30, 59))),
+            QStringLiteral("liste_produits_rupture_20250314_0930.xlsx"));
+    }
+
+    // The catalogue's 2,000 products exported through the button, read back whole.
+    void exportsWholeCatalogue()
+    {
+        QJsonArray many;
+        for (int i = 1; i <= 2000; ++i) {
+            QJsonObject p{{"id", i},
+                          {"designation", QStringLiteral("PRODUIT N°%1").arg(i, 4, 10, QLatin1Char('0'))},
+                          {"prix_public", 1000 + i},
+                          {"prix_cession", 700.5 + i},
+                          {"quantite", i % 7 == 0 ? QJsonValue(12.0) : QJsonValue(i)},
+                          {"date_peremption", "2028-01-19"},
+                          {"rayon_id", i % 7 + 1},
+                          {"qrcode", QString()}};
+            many.append(p);
+        }
+        env->server().setTable("produits", many);
+        QWidget page;
+        auto *button = new ProductExporter(ProductExports::catalogue(), &page);
+        page.show();
+        QCOMPARE(button->text(), QStringLiteral("Exporter Excel"));
+        const QString path = TestEnv::documentPath(QStringLiteral("liste_produits_2000.xlsx"));
+        QFile::remove(path);
+        SaveFileDialog::setNextFileName(path);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->text(), QStringLiteral("Exportation..."));
+        QVERIFY(!button->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(TestEnv::hasToast(QStringLiteral("2000 produits exportés avec succès"), true), 60000);
+        QCOMPARE(button->text(), QStringLiteral("Exporter Excel"));
+        QVERIFY(button->isEnabled());
+        QCOMPARE(env->server().countTo("GET", "produits-excel"), 1);
+        const SaveFileDialog::Request asked = SaveFileDialog::requests().last();
+        QCOMPARE(asked.title, QStringLiteral("Enregistrer la liste des produits"));
+        QCOMPARE(asked.extension, QStringLiteral("xlsx"));
+        QVERIFY2(QRegularExpression("^liste_produits_\\d{8}_\\d{4}\\.xlsx$").match(asked.suggestedName).hasMatch(),
+                 qPrintable(asked.suggestedName));
+
+        const QJsonObject book = readBack(path);
+        QCOMPARE(book.value("sheets").toArray(), QJsonArray{"Produits"});
+        const QJsonArray rows = book.value("rows").toArray();
+        QCOMPARE(rows.size(), 2001);
+        QCOMPARE(rows.at(0).toArray().at(2), cell("str", "DÉSIGNATIONS"));
+        QCOMPARE(rows.at(0).toArray().at(6), cell("str", "DATE PÉREMPTION"));
+        const QJsonArray first = rows.at(1).toArray(); // the server lists by name
+        QCOMPARE(first.at(0), cell("int", 1));
+        QCOMPARE(first.at(1), cell("str", "ANTALGIQUES")); // product 1 is on shelf 2
+        QCOMPARE(first.at(2), cell("str", "PRODUIT N°0001"));
+        QCOMPARE(first.at(3), cell("int", 1));
+        QCOMPARE(first.at(4), cell("int", 1001));
+        QCOMPARE(first.at(5), cell("float", 701.5));
+        QCOMPARE(first.at(6), cell("str", "2028-01-19"));
+        QCOMPARE(rows.at(7).toArray().at(3), cell("int", 12)); // product 7 sent 12.0
+        QCOMPARE(rows.at(2000).toArray().at(0), cell("int", 2000));
+        QCOMPARE(rows.at(2000).toArray().at(2), cell("str", "PRODUIT N°2000"));
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("toast"); // empty: none
+        QTest::addColumn<bool>("success");
+        QTest::newRow("empty feed") << 200 << QByteArray("[]") << false << "Aucun produit à exporter" << false;
+        QTest::newRow("server 500") << 500 << QByteArray("{}") << false
+                                    << "Erreur lors de l'export Excel : Exception: Erreur serveur 500" << false;
+        QTest::newRow("not an array") << 200 << QByteArray("{}") << false
+                                      << "Erreur lors de l'export Excel : Exception: Format de réponse inattendu"
+                                      << false;
+        QTest::newRow("cancelled") << 200 << QByteArray(R"([{"designation":"A"}])") << true << QString() << false;
+    }
+    void outcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, cancel);
+        QFETCH(QString, toast);
+        QFETCH(bool, success);
+        env->server().setOverride("GET", "produits-rupture-excel", DevOverride{status, body});
+        QWidget page;
+        auto *button = new ProductExporter(ProductExports::rupture(), &page);
+        const QString path = TestEnv::documentPath(QStringLiteral("jamais.xlsx"));
+        QFile::remove(path);
+        if (cancel)
+            SaveFileDialog::setNextCancel();
+        else
+            SaveFileDialog::setNextFileName(path);
+        button->click();
+        QTRY_VERIFY(button->isEnabled());
+        QCOMPARE(button->text(), QStringLiteral("Exporter Excel"));
+        if (toast.isEmpty())
+            QVERIFY(TestEnv::toastTexts().isEmpty());
+        else
+            QVERIFY2(TestEnv::hasToast(toast, success), qPrintable(TestEnv::toastTexts().join(" | ")));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(SaveFileDialog::requests().size(), cancel ? 1 : 0); // a failed feed opens no dialog
+    }
+
+    // A name typed without an extension is saved as typed.
+    void savedWithoutExtension()
+    {
+        QWidget page;
+        auto *button = new ProductExporter(ProductExports::perimes(), &page);
+        const QString path = TestEnv::documentPath(QStringLiteral("stock"));
+        QFile::remove(path);
+        SaveFileDialog::setNextFileName(path);
+        button->click();
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("3 produits exportés avec succès"), true));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".xlsx")));
+        QCOMPARE(readBack(path).value("rows").toArray().size(), 4); // the seed's three expired products
+    }
+
+    // The export carries on when its page is closed, and then shows nothing.
+    void finishesAfterPageClosed()
+    {
+        env->server().setOverride(
+            "GET", "produits-peremption-excel",
+            DevOverride{200, R"([{"designation":"ZINC","quantite":3,"prix_public":6500}])", "application/json", 300});
+        auto *page = new QWidget;
+        auto *button = new ProductExporter(ProductExports::peremption(), page);
+        page->show();
+        const QString path = TestEnv::documentPath(QStringLiteral("apres_fermeture.xlsx"));
+        QFile::remove(path);
+        SaveFileDialog::setNextFileName(path);
+        button->click();
+        QTRY_COMPARE(env->server().countTo("GET", "produits-peremption-excel"), 1);
+        delete page; // the page goes while the feed is on its way
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+        const QJsonArray rows = readBack(path).value("rows").toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).toArray().at(2), cell("str", "ZINC"));
+        QTest::qWait(50); // the job's last step runs after the write
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestProductExport)
+#include "tst_product_export.moc"

@@ -1,0 +1,295 @@
+// The shelves page against the stand-in server: list, add, rename, delete.
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/notification.h"
+#include "screens/admin/produits/rayon_page.h"
+#include "support/fixture.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+class TestRayonPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    QPointer<RayonPage> page;
+
+    template <class T> T *child(const QString &name) const
+    {
+        T *w = page->findChild<T *>(name);
+        if (!w)
+            qFatal("no widget %s", qPrintable(name));
+        return w;
+    }
+    QTableWidget *table() const { return child<QTableWidget>("rayonTable"); }
+    QLineEdit *field() const { return child<QLineEdit>("rayonEdit"); }
+    QLabel *chip() const { return child<QLabel>("countChipLabel"); }
+    bool tableShown() const { return table()->isVisibleTo(page); }
+    QStringList names() const
+    {
+        QStringList out;
+        for (int r = 0; r < table()->rowCount(); ++r)
+            out << table()->item(r, 2)->text();
+        return out;
+    }
+    QPushButton *rowButton(int row, const char *name) const
+    {
+        QWidget *cell = table()->cellWidget(row, 3);
+        return cell->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+    int shelfCount() const { return int(env->server().table("rayons").size()); }
+
+    void openPage()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        page = new RayonPage(window.get());
+        col->addWidget(page);
+        ToastHost::instance().setHost(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(!page->isLoading());
+    }
+
+    QDialog *editDialog() const { return window->findChild<QDialog *>("editRayonDialog"); }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->signIn();
+    }
+    void cleanup()
+    {
+        window.reset();
+        TestEnv::closeToasts();
+        env.reset();
+    }
+
+    void listsEveryShelfWithItsDate()
+    {
+        openPage();
+        QTRY_VERIFY(tableShown());
+        QCOMPARE(table()->rowCount(), shelfCount());
+        QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("1"));
+        QCOMPARE(table()->item(0, 1)->text(), QStringLiteral("10/01/2026"));
+        QCOMPARE(table()->item(0, 2)->text(), QStringLiteral("ANTIBIOTIQUES"));
+        QCOMPARE(chip()->text(), QString::number(shelfCount()));
+        QVERIFY(chip()->isVisibleTo(page));
+        const auto gets = env->server().requestsTo("GET", "rayons");
+        QCOMPARE(gets.size(), 1);
+        QCOMPARE(gets.first().header("Authorization"), QByteArray("Bearer ") + env->token().toUtf8());
+        QVERIFY(page->grab().save(TestEnv::pagePath("RayonPage")));
+    }
+
+    // A shelf created late on a UTC day keeps that day whatever the local zone.
+    void createdDatesAreReadInUtc_data()
+    {
+        QTest::addColumn<QString>("createdAt");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("utc late") << "2024-03-05T23:30:00.000000Z" << "05/03/2024";
+        QTest::newRow("offset") << "2024-03-06T00:30:00+01:00" << "05/03/2024";
+        QTest::newRow("no zone") << "2024-03-05T23:30:00" << "05/03/2024";
+        QTest::newRow("missing") << "" << "";
+    }
+    void createdDatesAreReadInUtc()
+    {
+        QFETCH(QString, createdAt);
+        QFETCH(QString, shown);
+        QCOMPARE(RayonPage::_formatDate(createdAt), shown);
+    }
+
+    void emptyListShowsItsPanel()
+    {
+        env->server().setTable("rayons", {});
+        openPage();
+        QTRY_VERIFY(child<QWidget>("emptyState")->isVisibleTo(page));
+        QCOMPARE(chip()->text(), QStringLiteral("0"));
+    }
+
+    void failedLoadsShowTheErrorAndKeepTheLastCount()
+    {
+        env->server().setOverride("GET", "rayons", DevOverride{500, "{}"});
+        openPage();
+        QTRY_VERIFY(child<QLabel>("loadErrorLabel")->isVisibleTo(page));
+        QCOMPARE(child<QLabel>("loadErrorLabel")->text(), RayonPage::loadErrorText());
+        QVERIFY(!chip()->isVisibleTo(page)); // no list was ever received
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+
+        // A later success, then a failing reload after a change.
+        env->server().clearOverrides();
+        QTest::keyClicks(field(), "hygiene");
+        QCOMPARE(field()->text(), QStringLiteral("HYGIENE")); // capitals as typed
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(tableShown());
+        env->server().setOverride("GET", "rayons", DevOverride{500, "{}"});
+        rowButton(0, "supprimerButton")->click();
+        QTRY_VERIFY(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
+        // ANTIBIOTIQUES holds products: the server refuses, nothing is reloaded.
+        QApplication::activeModalWidget()->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Ce rayon contient des produits"), false));
+        QVERIFY(tableShown());
+        QCOMPARE(env->server().countTo("GET", "rayons"), 2);
+    }
+
+    void addsATrimmedShelfThenReloads()
+    {
+        openPage();
+        const int before = shelfCount();
+        QTest::keyClicks(field(), "  hygiene ");
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Rayon enregistré avec succès"), true));
+        const auto posts = env->server().requestsTo("POST", "rayons-store");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().jsonKeys(), QStringList{"rayons"});
+        QCOMPARE(posts.first().json()["rayons"].toString(), QStringLiteral("HYGIENE"));
+        QCOMPARE(field()->text(), QString());
+        QTRY_COMPARE(table()->rowCount(), before + 1);
+        QVERIFY(names().contains(QStringLiteral("HYGIENE")));
+        QCOMPARE(chip()->text(), QString::number(before + 1));
+    }
+
+    void refusesAnEmptyNameAndReportsServerRefusals_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("empty") << "" << "Veuillez entrer un rayon" << 0;
+        QTest::newRow("spaces") << "   " << "Veuillez entrer un rayon" << 0;
+        QTest::newRow("duplicate") << "antalgiques" << "Ce rayon existe déjà" << 1;
+    }
+    void refusesAnEmptyNameAndReportsServerRefusals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, toast);
+        QFETCH(int, sent);
+        openPage();
+        QTest::keyClicks(field(), typed);
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(toast, false));
+        QCOMPARE(env->server().countTo("POST", "rayons-store"), sent);
+        QCOMPARE(field()->text(), typed.toUpper()); // kept for a correction
+        QVERIFY(child<QPushButton>("enregistrerButton")->isEnabled());
+    }
+
+    // A double click records one shelf.
+    void enregistrerIsDisabledWhileItsRequestRuns()
+    {
+        openPage();
+        env->server().setOverride("POST", "rayons-store", DevOverride{200, R"({"message":"ok"})", "application/json", 300});
+        QTest::keyClicks(field(), "x");
+        auto *button = child<QPushButton>("enregistrerButton");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(button->isEnabled());
+        QCOMPARE(env->server().countTo("POST", "rayons-store"), 1);
+    }
+
+    void renamesAShelf()
+    {
+        openPage();
+        QTRY_VERIFY(tableShown());
+        rowButton(1, "modifierButton")->click();
+        QTRY_VERIFY(editDialog());
+        auto *name = editDialog()->findChild<QLineEdit *>("nomRayonEdit");
+        QCOMPARE(name->text(), QStringLiteral("ANTALGIQUES"));
+        QTRY_VERIFY(name->hasFocus());
+        name->selectAll();
+        QTest::keyClicks(name, "   ");
+        QTest::mouseClick(editDialog()->findChild<QPushButton *>("modifierButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Le champ est vide"), false));
+        QCOMPARE(env->server().countTo("PUT", "rayons-update/2"), 0);
+        QVERIFY(editDialog());
+        if (editDialog())
+            editDialog()->grab().save(TestEnv::outputPath(QStringLiteral("rayon-edit-dialog.png")));
+
+        name->selectAll();
+        QTest::keyClicks(name, "douleur");
+        QCOMPARE(name->text(), QStringLiteral("DOULEUR"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Rayon modifié avec succès"), true));
+        QTRY_VERIFY(!editDialog());
+        const auto puts = env->server().requestsTo("PUT", "rayons-update/2");
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(puts.first().json()["rayons"].toString(), QStringLiteral("DOULEUR"));
+        QTRY_VERIFY(names().contains(QStringLiteral("DOULEUR")));
+    }
+
+    void failedRenameKeepsTheDialogOpen()
+    {
+        openPage();
+        QTRY_VERIFY(tableShown());
+        env->server().setOverride("PUT", "rayons-update/2", DevOverride{422, R"({"message":"Nom refusé"})"});
+        rowButton(1, "modifierButton")->click();
+        QTRY_VERIFY(editDialog());
+        QTest::mouseClick(editDialog()->findChild<QPushButton *>("modifierButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Nom refusé"), false));
+        QVERIFY(editDialog());
+        QVERIFY(editDialog()->findChild<QPushButton *>("modifierButton")->isEnabled());
+        editDialog()->findChild<QPushButton *>("annulerButton")->click();
+        QTRY_VERIFY(!editDialog());
+    }
+
+    void deletesAnEmptyShelfAfterConfirmation()
+    {
+        QJsonArray shelves = env->server().table("rayons");
+        shelves.append(QJsonObject{{"id", 99}, {"rayons", "VIDE"}, {"created_at", "2026-12-01T08:00:00Z"}});
+        env->server().setTable("rayons", shelves);
+        openPage();
+        QTRY_VERIFY(tableShown());
+        const int row = int(names().indexOf(QStringLiteral("VIDE")));
+        QVERIFY(row >= 0);
+
+        rowButton(row, "supprimerButton")->click();
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog->findChildren<QLabel *>().size() > 0);
+        bool asked = false;
+        for (QLabel *l : dialog->findChildren<QLabel *>())
+            asked = asked || l->text() == QStringLiteral("Voulez-vous vraiment supprimer ce rayon ?");
+        QVERIFY(asked);
+        dialog->findChild<QPushButton *>("annulerButton")->click();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(env->server().countTo("DELETE", "rayons-delete/99"), 0);
+
+        rowButton(row, "supprimerButton")->click();
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QApplication::activeModalWidget()->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Rayon supprimé avec succès"), true));
+        QCOMPARE(env->server().countTo("DELETE", "rayons-delete/99"), 1);
+        QTRY_VERIFY(!names().contains(QStringLiteral("VIDE")));
+    }
+
+    void aDroppedPageIgnoresItsLateReply()
+    {
+        env->server().setOverride("GET", "rayons", DevOverride{200, "[]", "application/json", 200});
+        openPageWithoutWaiting();
+        page->deleteLater();
+        QTRY_VERIFY(!page);
+        QTest::qWait(300); // the late reply must find nothing to touch
+        QCOMPARE(env->server().countTo("GET", "rayons"), 1);
+    }
+
+private:
+    void openPageWithoutWaiting()
+    {
+        window = std::make_unique<QWidget>();
+        page = new RayonPage(window.get());
+        window->show();
+    }
+};
+
+QTEST_MAIN(TestRayonPage)
+#include "tst_rayon_page.moc"

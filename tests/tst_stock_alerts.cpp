@@ -1,0 +1,362 @@
+// The stock alert lists against the stand-in server: request lines, columns,
+// search and pager, what a failed load leaves, and what each page does of its own.
+#include "core/widgets/kit/paged_list.h"
+#include "core/widgets/notification.h"
+#include "screens/admin/produits/peremption_page.h"
+#include "screens/admin/produits/perimes_page.h"
+#include "screens/admin/produits/produit_plus_vendu.h"
+#include "screens/admin/produits/rupture_page.h"
+#include "support/fixture.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Factory = std::function<QWidget *()>;
+
+struct PageCase
+{
+    QString name;
+    Factory make;
+    QString path;
+    QStringList headers;
+};
+
+QList<PageCase> pageCases()
+{
+    const QStringList productHeaders{"N°", "RAYONS", "DESIGNATIONS", "QTE", "PRIX PUBLIC", "PRIX CESSION",
+                                     "DATE PEREMPTION", "ACTIONS"};
+    return {
+        {QStringLiteral("PeremptionPage"), [] { return new PeremptionPage; }, QStringLiteral("produits-peremption-v02"),
+         productHeaders},
+        {QStringLiteral("PerimesPage"), [] { return new PerimesPage; }, QStringLiteral("produits-perimes-v02"),
+         productHeaders},
+        {QStringLiteral("RupturePage"), [] { return new RupturePage; }, QStringLiteral("produits-rupture-v02"),
+         {"N°", "RAYONS", "DESIGNATIONS", "PRIX PUBLIC", "PRIX CESSION", "DATE PEREMPTION", "ACTIONS"}},
+        {QStringLiteral("ProduitPlusVendu"), [] { return new ProduitPlusVendu; },
+         QStringLiteral("produits-plus-vendus-v02"),
+         {"N°", "RAYONS", "DESIGNATIONS", "QTE", "MONTANT"}},
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Factory)
+
+class TestStockAlerts : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    QPointer<QWidget> page;
+
+    Kit::PagedListFrame *frame() const { return page->findChild<Kit::PagedListFrame *>(); }
+    QAbstractItemModel *model() const { return frame()->table()->model(); }
+    QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
+    QString visiblePanel() const
+    {
+        return frame()->findChild<QStackedWidget *>("listStack")->currentWidget()->objectName();
+    }
+    QStringList headers() const
+    {
+        QStringList out;
+        for (int c = 0; c < model()->columnCount(); ++c)
+            out << model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    }
+
+    void open(const Factory &make, bool wait = true)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 860);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        page = make();
+        page->setParent(window.get());
+        col->addWidget(page);
+        ToastHost::instance().setHost(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        if (wait)
+            QTRY_VERIFY(frame()->hasLoaded());
+    }
+
+    void search(const QString &text)
+    {
+        QLineEdit *edit = frame()->searchEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->signIn();
+    }
+    void cleanup()
+    {
+        window.reset();
+        TestEnv::closeToasts();
+        env.reset();
+    }
+
+    void firstLoadAndColumns_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("expectedHeaders");
+        QTest::addColumn<QString>("pageClass");
+        for (const PageCase &c : pageCases())
+            QTest::newRow(qPrintable(c.name)) << c.make << c.path << c.headers << c.name;
+    }
+    void firstLoadAndColumns()
+    {
+        QFETCH(Factory, make);
+        QFETCH(QString, path);
+        QFETCH(QStringList, expectedHeaders);
+        QFETCH(QString, pageClass);
+        open(make);
+        const auto gets = env->server().requestsTo("GET", path);
+        QCOMPARE(gets.size(), 1);
+        QCOMPARE(gets.first().rawQuery, QStringLiteral("page=1&search="));
+        QCOMPARE(gets.first().header("Authorization"), QByteArray("Bearer ") + env->token().toUtf8());
+        QCOMPARE(gets.first().header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(headers(), expectedHeaders);
+        QVERIFY(model()->rowCount() > 0);
+        QCOMPARE(cell(0, 0), QStringLiteral("1"));
+        // Let the layout settle on the rows before the picture is taken.
+        QTRY_VERIFY(frame()->table()->width() > window->width() / 2);
+        QCoreApplication::processEvents();
+        QVERIFY(window->grab().save(TestEnv::pagePath(pageClass)));
+    }
+
+    // The search goes out once, 500 ms after the last key; the pager keeps it.
+    void searchAndPagerSendTheFieldsText_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<QString>("path");
+        for (const PageCase &c : pageCases())
+            QTest::newRow(qPrintable(c.name)) << c.make << c.path;
+    }
+    void searchAndPagerSendTheFieldsText()
+    {
+        QFETCH(Factory, make);
+        QFETCH(QString, path);
+        open(make);
+        search(QStringLiteral("a&b"));
+        QTRY_COMPARE(env->server().countTo("GET", path), 2);
+        QCOMPARE(env->server().requestsTo("GET", path).last().rawQuery, QStringLiteral("page=1&search=a%26b"));
+        QTRY_VERIFY(!frame()->isLoading());
+
+        // A server with more pages: page 2 is asked for with the same search.
+        env->server().setOverride(
+            "GET", path,
+            DevOverride{200,
+                        R"({"data":[{"designation":"X"}],"current_page":1,"last_page":3,)"
+                        R"("meta":{"current_page":1,"last_page":3}})"});
+        frame()->reload(1);
+        QTRY_VERIFY(frame()->findChild<QPushButton *>("page2Button"));
+        QTest::mouseClick(frame()->findChild<QPushButton *>("page2Button"), Qt::LeftButton);
+        QTRY_COMPARE(env->server().requestsTo("GET", path).last().rawQuery, QStringLiteral("page=2&search=a%26b"));
+    }
+
+    // The server selects the rows: each list holds exactly the products its rule names.
+    void eachListHoldsWhatTheServerSelects_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<QList<qint64>>("ids");
+        // In the demo seed: three products past their date with stock left, four with none.
+        QTest::newRow("expired") << Factory([] { return new PerimesPage; }) << QList<qint64>{8, 12, 26};
+        QTest::newRow("out of stock") << Factory([] { return new RupturePage; }) << QList<qint64>{4, 10, 20, 29};
+    }
+    void eachListHoldsWhatTheServerSelects()
+    {
+        QFETCH(Factory, make);
+        QFETCH(QList<qint64>, ids);
+        open(make);
+        QStringList shown, expected;
+        for (int r = 0; r < model()->rowCount(); ++r)
+            shown << cell(r, 2);
+        for (qint64 id : ids)
+            expected << env->server().findById("produits", id)->value("designation").toString();
+        shown.sort();
+        expected.sort();
+        QCOMPARE(shown, expected);
+    }
+
+    // Lists without an empty panel show the heading row alone and the pager.
+    void emptyListsShowTheirHeadingOrPanel_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("expiring") << Factory([] { return new PeremptionPage; }) << "produits-peremption-v02"
+                                  << "tablePanel";
+        QTest::newRow("out of stock") << Factory([] { return new RupturePage; }) << "produits-rupture-v02"
+                                      << "tablePanel";
+        QTest::newRow("expired") << Factory([] { return new PerimesPage; }) << "produits-perimes-v02"
+                                 << "emptyPanel";
+    }
+    void emptyListsShowTheirHeadingOrPanel()
+    {
+        QFETCH(Factory, make);
+        QFETCH(QString, path);
+        QFETCH(QString, panel);
+        env->server().setOverride("GET", path,
+                                  DevOverride{200, R"({"meta":{"current_page":1,"last_page":1}})"});
+        open(make);
+        QCOMPARE(visiblePanel(), panel);
+        QCOMPARE(model()->rowCount(), 0);
+    }
+
+    // A failed load of a product list keeps the loading bars, says nothing; typing tries again.
+    void productListFailuresKeepTheBars_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("expiring") << Factory([] { return new PeremptionPage; }) << "produits-peremption-v02";
+        QTest::newRow("expired") << Factory([] { return new PerimesPage; }) << "produits-perimes-v02";
+        QTest::newRow("out of stock") << Factory([] { return new RupturePage; }) << "produits-rupture-v02";
+    }
+    void productListFailuresKeepTheBars()
+    {
+        QFETCH(Factory, make);
+        QFETCH(QString, path);
+        env->server().setOverride("GET", path, DevOverride{500, R"({"message":"panne"})"});
+        open(make, false);
+        QTRY_COMPARE(env->server().countTo("GET", path), 1);
+        QTRY_VERIFY(!frame()->lastError().isEmpty());
+        QCOMPARE(visiblePanel(), QStringLiteral("loadingPanel"));
+        env->server().clearOverrides();
+        search(QStringLiteral("a"));
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("tablePanel"));
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+
+    void expiredCountChipAndBadge()
+    {
+        open([] { return new PerimesPage; });
+        auto *chip = page->findChild<QLabel *>("countChipLabel");
+        QVERIFY(chip);
+        QTRY_COMPARE(chip->text(), QString::number(model()->rowCount()));
+        QVERIFY(chip->isVisibleTo(page));
+        auto *badge = frame()->cellWidget(0, 6)->findChild<QLabel *>("expiryBadgeLabel");
+        QVERIFY(badge);
+        QVERIFY(QDate::fromString(badge->text(), Qt::ISODate) < QDate::currentDate());
+    }
+
+    // The withdrawal goes out once, only after its confirmation; then the list is empty.
+    void withdrawalOfExpiredStock()
+    {
+        open([] { return new PerimesPage; });
+        QVERIFY(model()->rowCount() > 0);
+        auto *perimes = qobject_cast<PerimesPage *>(page.data());
+        auto confirmDialog = [] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); };
+
+        QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
+        QTRY_VERIFY(confirmDialog());
+        bool asked = false;
+        for (QLabel *l : confirmDialog()->findChildren<QLabel *>())
+            asked = asked || l->text() == PerimesPage::retraitQuestion();
+        QVERIFY(asked);
+        confirmDialog()->findChild<QPushButton *>("annulerButton")->click();
+        QTRY_VERIFY(!confirmDialog());
+        QCOMPARE(env->server().countTo("GET", "perimes-all"), 0);
+
+        env->server().setOverride("GET", "perimes-all",
+                                  DevOverride{200, R"({"message":"3 produits retirés"})", "application/json", 200,
+                                              false, 1});
+        QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
+        QTRY_VERIFY(confirmDialog());
+        confirmDialog()->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_VERIFY(!perimes->retirerButton()->isEnabled()); // held while it runs
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("3 produits retirés"), true));
+        QTRY_VERIFY(perimes->retirerButton()->isEnabled());
+        QCOMPARE(env->server().countTo("GET", "perimes-all"), 1);
+        // The override answered without withdrawing: do it for real now.
+        env->server().clearRequests();
+        QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
+        QTRY_VERIFY(confirmDialog());
+        confirmDialog()->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_COMPARE(env->server().countTo("GET", "perimes-all"), 1);
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("emptyPanel"));
+        QCOMPARE(env->server().requestsTo("GET", "produits-perimes-v02").last().rawQuery,
+                 QStringLiteral("page=1&search="));
+    }
+
+    void failedWithdrawalReportsAndKeepsTheList()
+    {
+        open([] { return new PerimesPage; });
+        const int rows = model()->rowCount();
+        env->server().setOverride("GET", "perimes-all", DevOverride{500, "{}"});
+        auto *perimes = qobject_cast<PerimesPage *>(page.data());
+        QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QApplication::activeModalWidget()->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Erreur serveur"), false));
+        QCOMPARE(env->server().countTo("GET", "perimes-all"), 1);
+        QCOMPARE(env->server().countTo("GET", "produits-perimes-v02"), 1);
+        QCOMPARE(model()->rowCount(), rows);
+    }
+
+    void bestSellersRankAndAmounts()
+    {
+        open([] { return new ProduitPlusVendu; });
+        // Ranked by the server, never re-sorted: quantities fall from the first row on.
+        for (int r = 1; r < model()->rowCount(); ++r)
+            QVERIFY(cell(r - 1, 3).toDouble() >= cell(r, 3).toDouble());
+        env->server().setOverride(
+            "GET", "produits-plus-vendus-v02",
+            DevOverride{200, R"({"data":[{"rayons":null,"designation":null,"quantite":3,"montant_total":"15000"},)"
+                             R"({"rayons":"R","designation":"D","quantite":"2","montant_total":"abc"}],)"
+                             R"("current_page":1,"last_page":1})"});
+        frame()->reload(1);
+        QTRY_COMPARE(model()->rowCount(), 2);
+        QCOMPARE(cell(0, 1), QString());
+        QCOMPARE(cell(0, 2), QString());
+        QCOMPARE(cell(0, 3), QStringLiteral("3"));
+        QCOMPARE(cell(0, 4), QStringLiteral("15\u202F000"));
+        QCOMPARE(cell(1, 4), QStringLiteral("0"));
+    }
+
+    // A failed first load shows the empty line, not endless bars; a failed search keeps the rows.
+    void bestSellersFailuresEndTheLoading()
+    {
+        env->server().setOverride("GET", "produits-plus-vendus-v02", DevOverride{500, "{}"});
+        open([] { return new ProduitPlusVendu; }, false);
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("emptyPanel"));
+        QCOMPARE(page->findChild<QLabel *>("emptyLineLabel")->text(), QStringLiteral("Aucun produit trouvé"));
+        QVERIFY(!frame()->findChild<QPushButton *>("page1Button") ||
+                !frame()->findChild<QPushButton *>("page1Button")->isVisibleTo(page));
+
+        env->server().clearOverrides();
+        frame()->reload(1);
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("tablePanel"));
+        const int rows = model()->rowCount();
+        env->server().setOverride("GET", "produits-plus-vendus-v02", DevOverride{503, "{}"});
+        search(QStringLiteral("zz"));
+        QTRY_COMPARE(env->server().countTo("GET", "produits-plus-vendus-v02"), 3);
+        QTRY_VERIFY(!frame()->isLoading());
+        QCOMPARE(visiblePanel(), QStringLiteral("tablePanel"));
+        QCOMPARE(model()->rowCount(), rows);
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStockAlerts)
+#include "tst_stock_alerts.moc"
