@@ -166,13 +166,18 @@ void TestHostilePages::openEveryPage_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("page");
     const QString only = qEnvironmentVariable("MIRVOLA_HOSTILE_KIND");
+    // "k/n": only the pages whose position is k modulo n (a heavy kind spread over processes).
+    const QStringList shard = qEnvironmentVariable("MIRVOLA_HOSTILE_SHARD").split(QLatin1Char('/'));
+    const int shardIndex = shard.size() == 2 ? shard[0].toInt() : 0;
+    const int shardCount = shard.size() == 2 ? qMax(1, shard[1].toInt()) : 1;
     const QList<PageTable::Entry> pages = allPages();
     for (const Hostile::Entry &k : Hostile::entries()) {
         // A 40 MB body per request is for the request layer's own test.
         if (k.kind == Kind::Huge || (!only.isEmpty() && k.name != only))
             continue;
         for (int i = 0; i < pages.size(); ++i)
-            QTest::newRow(qPrintable(k.name + QLatin1Char('/') + pages[i].key)) << int(k.kind) << i;
+            if (i % shardCount == shardIndex)
+                QTest::newRow(qPrintable(k.name + QLatin1Char('/') + pages[i].key)) << int(k.kind) << i;
     }
 }
 
