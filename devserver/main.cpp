@@ -15,6 +15,12 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("port"), QStringLiteral("Port."), QStringLiteral("port"), QStringLiteral("8000")});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("Demo data (JSON)."), QStringLiteral("file"),
                       QStringLiteral(MIRVOLA_DEMO_SEED)});
+    QStringList kinds;
+    for (const Hostile::Entry &e : Hostile::entries())
+        kinds << e.name;
+    parser.addOption({QStringLiteral("hostile"),
+                      QStringLiteral("Answer every route with one kind of bad reply: ") + kinds.join(QStringLiteral(", ")),
+                      QStringLiteral("kind")});
     parser.process(app);
 
     DevServer server;
@@ -23,6 +29,15 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "Données de démonstration illisibles : " << parser.value(QStringLiteral("seed"))
                             << Qt::endl;
         return 1;
+    }
+    if (parser.isSet(QStringLiteral("hostile"))) {
+        const std::optional<Hostile::Kind> kind = Hostile::parse(parser.value(QStringLiteral("hostile")));
+        if (!kind) {
+            QTextStream(stderr) << "Genre de réponse inconnu : " << parser.value(QStringLiteral("hostile")) << Qt::endl
+                                << "Genres : " << kinds.join(QStringLiteral(", ")) << Qt::endl;
+            return 1;
+        }
+        server.setHostile(kind);
     }
     const QHostAddress address(parser.value(QStringLiteral("host")));
     if (server.start(address, parser.value(QStringLiteral("port")).toUShort()) == 0) {

@@ -55,8 +55,12 @@ void TestCupsPrint::initTestCase()
 {
     m_queue = qEnvironmentVariable("MIRVOLA_CUPS_QUEUE");
     m_out = qEnvironmentVariable("MIRVOLA_CUPS_OUT");
-    if (m_queue.isEmpty() || m_out.isEmpty())
+    if (m_queue.isEmpty() || m_out.isEmpty()) {
+        // CI starts the queue: its absence there is a failure, not a skip.
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("no CUPS test queue although CI is set (scripts/cups-sandbox did not start)");
         QSKIP("no CUPS test queue (start one with scripts/cups-sandbox)");
+    }
     m_env = std::make_unique<TestEnv>();
 
     // The default back end: the system's spooler and Bluetooth (none here).

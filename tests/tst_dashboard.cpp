@@ -199,6 +199,13 @@ private slots:
         QTest::newRow("not JSON") << true << 200 << QByteArray("<html>");
         QTest::newRow("JSON null") << true << 200 << QByteArray("null");
         QTest::newRow("no token") << false << 200 << QByteArray("{}");
+        // Counts that are not numbers must not read as "no alert".
+        QTest::newRow("counts of letters")
+            << true << 200 << QByteArray(R"({"countPerimes":"abc","countRupture":"x","countPeremption":"trois"})");
+        QTest::newRow("one count of letters")
+            << true << 200 << QByteArray(R"({"countPerimes":0,"countRupture":"beaucoup","countPeremption":0})");
+        QTest::newRow("count beyond range") << true << 200 << QByteArray(R"({"countPerimes":1e308})");
+        QTest::newRow("count as an object") << true << 200 << QByteArray(R"({"countRupture":{"n":3}})");
     }
     void failedLoadIsShownAsUnavailable()
     {
@@ -245,7 +252,9 @@ private slots:
         for (int r = 0; r < 3; ++r) {
             QCOMPARE(table->item(r, 0)->text(), QString::number(r + 1));
             QCOMPARE(table->item(r, 1)->text(), names[r]);
-            QCOMPARE(table->cellWidget(r, 2)->findChild<QLabel *>(QStringLiteral("qtyChip"))->text(), qty[r]);
+            QCOMPARE(table->item(r, 2)->text(), qty[r]);
+            // The chip is painted, not a widget per row.
+            QVERIFY(!table->cellWidget(r, 2));
         }
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("bestSellersEmptyState")));
         auto *subtitle = page->findChild<QFrame *>(QStringLiteral("bestSellersCard"))

@@ -1,7 +1,9 @@
 // Amount texts and lenient readers shared by every page.
 #include "core/format.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
+#include <cmath>
 #include <QTest>
 
 class TestFormat : public QObject
@@ -22,6 +24,14 @@ private slots:
         QTest::newRow("negative half") << QJsonValue(-2.5) << QStringLiteral("-3");
         QTest::newRow("small") << QJsonValue(950) << QStringLiteral("950");
         QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QStringLiteral("0");
+        // Beyond what an amount can be, the value is unreadable (no 300-digit text, no wrapped integer).
+        QTest::newRow("1e308") << QJsonValue(1e308) << QStringLiteral("0");
+        QTest::newRow("-1e308 as text") << QJsonValue(QStringLiteral("-1e308")) << QStringLiteral("0");
+        QTest::newRow("infinite text") << QJsonValue(QStringLiteral("inf")) << QStringLiteral("0");
+        QTest::newRow("nan text") << QJsonValue(QStringLiteral("nan")) << QStringLiteral("0");
+        QTest::newRow("just beyond the limit") << QJsonValue(1.0000001e15) << QStringLiteral("0");
+        QTest::newRow("at the limit") << QJsonValue(1e15)
+                                      << (QStringLiteral("1") + g + "000" + g + "000" + g + "000" + g + "000" + g + "000");
     }
     void money()
     {
@@ -39,12 +49,46 @@ private slots:
         QTest::newRow("truncated toward zero") << QJsonValue(-2.7) << qint64(-2);
         QTest::newRow("unreadable") << QJsonValue(QStringLiteral("deux")) << qint64(0);
         QTest::newRow("null") << QJsonValue(QJsonValue::Null) << qint64(0);
+        QTest::newRow("beyond range") << QJsonValue(1e19) << qint64(0);
+        QTest::newRow("infinite text") << QJsonValue(QStringLiteral("-inf")) << qint64(0);
     }
     void counts()
     {
         QFETCH(QJsonValue, value);
         QFETCH(qint64, expected);
         QCOMPARE(Format::readCount(value), expected);
+    }
+
+    // Where an unreadable count must not pass for 0; null and missing count 0.
+    void strictCounts_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<qint64>("expected"); // -1: unreadable
+        QTest::newRow("integer") << QJsonValue(4) << qint64(4);
+        QTest::newRow("decimal text") << QJsonValue(QStringLiteral("2.0")) << qint64(2);
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << qint64(0);
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << qint64(0);
+        QTest::newRow("letters") << QJsonValue(QStringLiteral("abc")) << qint64(-1);
+        QTest::newRow("empty text") << QJsonValue(QString()) << qint64(-1);
+        QTest::newRow("boolean") << QJsonValue(true) << qint64(-1);
+        QTest::newRow("object") << QJsonValue(QJsonObject()) << qint64(-1);
+        QTest::newRow("beyond range") << QJsonValue(1e308) << qint64(-1);
+    }
+    void strictCounts()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(qint64, expected);
+        QCOMPARE(Format::readCountStrict(value).value_or(-1), expected);
+    }
+
+    void integerConversionsCheckTheirRange()
+    {
+        QCOMPARE(Format::truncatedInteger(-2.7), std::optional<qint64>(-2));
+        QCOMPARE(Format::truncatedInteger(1e300), std::nullopt);
+        QCOMPARE(Format::truncatedInteger(std::nan("")), std::nullopt);
+        QCOMPARE(Format::roundHalfAway(-9.3e18), qint64(0));
+        QCOMPARE(Format::fixed2(1e308), QStringLiteral("0.00"));
+        QCOMPARE(Format::text(QJsonValue(1e308)), QStringLiteral("1e+308"));
     }
 
     void amountsAndFixed()

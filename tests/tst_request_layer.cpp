@@ -7,6 +7,8 @@
 
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -243,6 +245,50 @@ private slots:
         QTRY_VERIFY(out.done);
         QCOMPARE(out.kind, ApiError::Kind::Transport);
         QVERIFY(out.connection);
+    }
+
+    // A reply above 32 MB fails as unreadable while it arrives, announced or not.
+    void oversizedReplyIsAbandoned_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("with Content-Length") << true;
+        QTest::newRow("without Content-Length") << false;
+    }
+    void oversizedReplyIsAbandoned()
+    {
+        QFETCH(bool, announced);
+        QTcpServer raw;
+        qint64 sent = 0;
+        if (announced) {
+            env->server().setHostile(Hostile::Kind::Huge);
+        } else {
+            // A server that streams until it closes, as HTTP/1.0 allows.
+            QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+            connect(&raw, &QTcpServer::newConnection, this, [&raw, &sent] {
+                QTcpSocket *s = raw.nextPendingConnection();
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{\"message\":\"");
+                auto *pump = new QTimer(s);
+                connect(pump, &QTimer::timeout, s, [s, &sent] {
+                    if (s->bytesToWrite() > 4 * 1024 * 1024)
+                        return;
+                    const QByteArray chunk(1024 * 1024, 'x');
+                    if (s->write(chunk) > 0)
+                        sent += chunk.size();
+                });
+                pump->start(0);
+            });
+            AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(raw.serverPort()));
+        }
+        Outcome out;
+        run(ApiRequest::get(QStringLiteral("dashboard"), HeaderSet::JsonToken), false, &out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 60000);
+        QCOMPARE(out.kind, ApiError::Kind::Decode);
+        QCOMPARE(out.error, QStringLiteral("Réponse illisible : réponse trop volumineuse"));
+        if (!announced) {
+            // The client stopped reading not far beyond the cap.
+            QVERIFY2(sent < Http::kMaxReplyBytes + 16 * 1024 * 1024, qPrintable(QString::number(sent)));
+        }
+        env->server().setHostile(std::nullopt);
     }
 
     void errorDisplayText()

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QTimer>
@@ -55,6 +56,70 @@ QByteArray methodName(QHttpServerRequest::Method m)
         return "PATCH";
     default:
         return "OTHER";
+    }
+}
+
+// Notes on each connection whether its client speaks HTTP/1.0, which expects the
+// connection closed after the reply. The note is taken from the request line,
+// peeked before the HTTP parser reads it (this slot is connected first).
+class VersionNotingServer : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            const QByteArray head = socket->peek(qMin<qint64>(socket->bytesAvailable(), 8192));
+            const qsizetype eol = head.indexOf("\r\n");
+            if (eol > 0 && !head.startsWith("\r\n")) {
+                const QByteArray line = head.left(eol);
+                if (line.endsWith(" HTTP/1.0"))
+                    socket->setProperty(kHttp10, true);
+                else if (line.endsWith(" HTTP/1.1"))
+                    socket->setProperty(kHttp10, false);
+            }
+        });
+        addPendingConnection(socket);
+    }
+
+public:
+    static constexpr const char *kHttp10 = "mirvolaHttp10";
+};
+
+bool wantsClose(const RecordedRequest &rec, QTcpSocket *socket)
+{
+    const QByteArray connection = rec.header("Connection").toLower();
+    if (connection.contains("close"))
+        return true;
+    return socket && socket->property(VersionNotingServer::kHttp10).toBool() && !connection.contains("keep-alive");
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 404:
+        return "Not Found";
+    case 418:
+        return "I'm a teapot";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -211,7 +276,14 @@ void DevServer::loadSeedJson(const QJsonObject &seed)
 
 quint16 DevServer::start(const QHostAddress &address, quint16 port)
 {
-    m_port = listen(address, port);
+    auto *tcp = new VersionNotingServer(this);
+    if (!tcp->listen(address, port)) {
+        delete tcp;
+        m_port = 0;
+        return 0;
+    }
+    bind(tcp);
+    m_port = tcp->serverPort();
     return m_port;
 }
 
@@ -327,12 +399,20 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     rec.headerList = request.headers();
     rec.body = request.body();
     m_requests.append(rec);
+    while (m_requests.size() > kKeptRequests)
+        m_requests.removeFirst();
     emit requestReceived(rec);
 
-    QHttpServerResponder responder = makeResponder(request, socket);
+    const bool close = wantsClose(rec, socket);
+    QPointer<QTcpSocket> guardedSocket(socket);
+    const auto finish = [guardedSocket, close] {
+        if (close && guardedSocket)
+            guardedSocket->disconnectFromHost();
+    };
 
     const QString key = QString::fromLatin1(rec.method) + QLatin1Char(' ') + rec.path;
     if (auto it = m_overrides.find(key); it != m_overrides.end()) {
+        QHttpServerResponder responder = makeResponder(request, socket);
         DevOverride o = it.value();
         if (it->times > 0 && --it->times == 0)
             m_overrides.erase(it);
@@ -346,16 +426,20 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
             auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
             // The client may have hung up meanwhile (a dropped page aborts its reply).
             QPointer<QTcpSocket> alive(socket);
-            QTimer::singleShot(o.delayMs, this, [this, held, r, alive] {
-                if (alive && alive->state() == QAbstractSocket::ConnectedState)
+            QTimer::singleShot(o.delayMs, this, [this, held, r, alive, finish] {
+                if (alive && alive->state() == QAbstractSocket::ConnectedState) {
                     reply(*held, r);
+                    finish();
+                }
             });
             return true;
         }
         reply(responder, r);
+        finish();
         return true;
     }
 
+    DevReply r = DevReply::message(QStringLiteral("Route introuvable"), 404);
     const QStringList segs = rec.path.split(QLatin1Char('/'));
     for (const Route &route : m_routes) {
         if (route.method != rec.method || route.segments.size() != segs.size())
@@ -381,16 +465,64 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         const QByteArray auth = rec.header("Authorization");
         if (auth.startsWith("Bearer "))
             ctx.user = userForToken(QString::fromUtf8(auth.mid(7)));
-        DevReply r =
-            (route.auth && !ctx.user) ? DevReply::message(QStringLiteral("Unauthenticated."), 401) : route.handler(ctx);
+        r = (route.auth && !ctx.user) ? DevReply::message(QStringLiteral("Unauthenticated."), 401) : route.handler(ctx);
+        break;
+    }
+
+    if (m_hostile) {
+        r = Hostile::transform(*m_hostile, r, rec.path);
         log(rec, r.status);
-        reply(responder, r);
+        writeRaw(socket, r, *m_hostile == Hostile::Kind::Slow, close);
         return true;
     }
-    const DevReply nf = DevReply::message(QStringLiteral("Route introuvable"), 404);
-    log(rec, nf.status);
-    reply(responder, nf);
+    log(rec, r.status);
+    QHttpServerResponder responder = makeResponder(request, socket);
+    reply(responder, r);
+    finish();
     return true;
+}
+
+void DevServer::writeRaw(QTcpSocket *socket, const DevReply &r, bool slow, bool close)
+{
+    if (!socket)
+        return;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonPhrase(r.status) + "\r\n";
+    head += "Content-Type: " + r.contentType + "\r\n";
+    if (r.status != 204)
+        head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
+    for (const auto &[name, value] : r.headers)
+        head += name + ": " + value + "\r\n";
+    if (close)
+        head += "Connection: close\r\n";
+    head += "\r\n";
+    if (!slow) {
+        socket->write(head);
+        if (r.status != 204)
+            socket->write(r.body);
+        if (close)
+            socket->disconnectFromHost();
+        return;
+    }
+    // A few bytes at a time, the headers included; the timer goes with the socket.
+    auto pending = std::make_shared<QByteArray>(head + r.body);
+    auto *timer = new QTimer(socket);
+    timer->setInterval(Hostile::kSlowIntervalMs);
+    ++m_trickling;
+    connect(timer, &QObject::destroyed, this, [this] { --m_trickling; });
+    QPointer<QTcpSocket> guarded(socket);
+    connect(timer, &QTimer::timeout, socket, [guarded, timer, pending, close] {
+        if (!guarded)
+            return;
+        guarded->write(pending->left(Hostile::kSlowChunkBytes));
+        pending->remove(0, qMin<qsizetype>(Hostile::kSlowChunkBytes, pending->size()));
+        if (pending->isEmpty()) {
+            timer->stop();
+            timer->deleteLater();
+            if (close)
+                guarded->disconnectFromHost();
+        }
+    });
+    timer->start();
 }
 
 void DevServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostile.h"
+
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHostAddress>
@@ -38,6 +40,7 @@ struct DevReply
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers; // beside Content-Type and Content-Length
 
     static DevReply json(const QJsonValue &value, int status = 200);
     static DevReply message(const QString &text, int status = 200);
@@ -86,6 +89,15 @@ public:
     void setOverride(const QByteArray &method, const QString &path, const DevOverride &reply);
     void clearOverrides();
 
+    // Every route answers with this kind of bad reply; none for the routes' own.
+    void setHostile(std::optional<Hostile::Kind> kind) { m_hostile = kind; }
+    std::optional<Hostile::Kind> hostile() const { return m_hostile; }
+    // Slow replies still trickling out.
+    int tricklingReplies() const { return m_trickling; }
+
+    // The latest requests received, oldest first: a long demo session must not
+    // grow the log without bound.
+    static constexpr int kKeptRequests = 500;
     const QList<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QByteArray &method, const QString &path) const;
     int countTo(const QByteArray &method, const QString &path) const { return requestsTo(method, path).size(); }
@@ -140,6 +152,8 @@ private:
         bool auth;
     };
     void reply(QHttpServerResponder &responder, const DevReply &r);
+    // Writes the whole exchange on the socket itself: extra headers, or a slow trickle.
+    void writeRaw(QTcpSocket *socket, const DevReply &r, bool slow, bool close);
     void log(const RecordedRequest &req, int status) const;
 
     QJsonObject m_db;
@@ -152,4 +166,6 @@ private:
     quint16 m_port = 0;
     qint64 m_clockOffset = 0;
     bool m_verbose = false;
+    std::optional<Hostile::Kind> m_hostile;
+    int m_trickling = 0;
 };

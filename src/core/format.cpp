@@ -11,9 +11,23 @@
 
 namespace Format {
 
+namespace {
+bool inRange(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= kMaxMagnitude;
+}
+} // namespace
+
+std::optional<qint64> truncatedInteger(double value)
+{
+    if (!inRange(value))
+        return std::nullopt;
+    return static_cast<qint64>(std::trunc(value));
+}
+
 qint64 roundHalfAway(double value)
 {
-    if (!std::isfinite(value))
+    if (!inRange(value))
         return 0;
     return static_cast<qint64>(std::llround(value));
 }
@@ -39,30 +53,51 @@ QString money(double value)
     return groupDigits(roundHalfAway(value));
 }
 
-double readAmountText(const QString &text)
+namespace {
+std::optional<double> readNumberText(const QString &text)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    if (!ok || !inRange(v))
+        return std::nullopt;
+    return v;
+}
+} // namespace
+
+double readAmountText(const QString &text)
+{
+    return readNumberText(text).value_or(0.0);
+}
+
+std::optional<double> readNumber(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double v = value.toDouble();
+        return inRange(v) ? std::optional<double>(v) : std::nullopt;
+    }
+    if (value.isString())
+        return readNumberText(value.toString());
+    return std::nullopt;
 }
 
 double readAmount(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return value.toDouble();
-    if (value.isString())
-        return readAmountText(value.toString());
-    if (value.isBool())
-        return 0.0;
-    return 0.0;
+    return readNumber(value).value_or(0.0);
 }
 
 qint64 readCount(const QJsonValue &value)
 {
-    const double v = readAmount(value);
-    if (v >= 9.2e18 || v <= -9.2e18)
+    return truncatedInteger(readAmount(value)).value_or(0);
+}
+
+std::optional<qint64> readCountStrict(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
         return 0;
-    return static_cast<qint64>(std::trunc(v));
+    const std::optional<double> v = readNumber(value);
+    if (!v)
+        return std::nullopt;
+    return truncatedInteger(*v);
 }
 
 QString text(const QJsonValue &value)
@@ -72,7 +107,7 @@ QString text(const QJsonValue &value)
         return value.toString();
     case QJsonValue::Double: {
         const double d = value.toDouble();
-        if (std::trunc(d) == d && std::fabs(d) < 1e15)
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < kMaxMagnitude)
             return QString::number(static_cast<qint64>(d));
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
@@ -89,7 +124,7 @@ QString text(const QJsonValue &value)
 
 QString fixed2(double value)
 {
-    if (!std::isfinite(value))
+    if (!inRange(value))
         value = 0;
     return QString::number(value, 'f', 2);
 }

@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 namespace {
 
@@ -68,21 +69,6 @@ bool isConnectionFailure(QNetworkReply::NetworkError e)
     default:
         return false;
     }
-}
-
-QByteArray charsetOf(const QByteArray &contentType)
-{
-    const QList<QByteArray> parts = contentType.split(';');
-    for (int i = 1; i < parts.size(); ++i) {
-        const QByteArray p = parts[i].trimmed();
-        if (p.toLower().startsWith("charset=")) {
-            QByteArray v = p.mid(8).trimmed();
-            if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
-                v = v.mid(1, v.size() - 2);
-            return v.toLower();
-        }
-    }
-    return {};
 }
 
 QNetworkAccessManager *g_manager = nullptr;
@@ -186,6 +172,33 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
     else
         reply = nam->sendCustomRequest(req, request.method, request.body);
 
+    // Read as it arrives, so that an oversized reply is dropped before it fills memory.
+    struct Incoming
+    {
+        QByteArray body;
+        bool tooLarge = false;
+    };
+    auto incoming = std::make_shared<Incoming>();
+    const auto overCap = [reply, incoming] {
+        incoming->tooLarge = true;
+        incoming->body.clear();
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, overCap] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > Http::kMaxReplyBytes)
+            overCap();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, incoming, overCap] {
+        if (incoming->tooLarge)
+            return;
+        if (incoming->body.size() + reply->bytesAvailable() > Http::kMaxReplyBytes) {
+            overCap();
+            return;
+        }
+        incoming->body += reply->readAll();
+    });
+
     bool timedOut = false;
     QTimer *timer = nullptr;
     if (request.timeoutMs > 0) {
@@ -210,6 +223,8 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
 
     if (timedOut)
         throw ApiError(QStringLiteral("Délai d'attente dépassé"), ApiError::Kind::Timeout);
+    if (incoming->tooLarge)
+        throw ApiError(QStringLiteral("Réponse illisible : réponse trop volumineuse"), ApiError::Kind::Decode);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -218,51 +233,11 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
     }
     ApiReply out;
     out.status = status.toInt();
-    out.body = reply->readAll();
+    if (incoming->body.size() + reply->bytesAvailable() > kMaxReplyBytes)
+        throw ApiError(QStringLiteral("Réponse illisible : réponse trop volumineuse"), ApiError::Kind::Decode);
+    out.body = incoming->body + reply->readAll();
     out.contentType = reply->rawHeader("Content-Type");
     co_return out;
-}
-
-QString Http::decodeText(const ApiReply &reply)
-{
-    const QByteArray charset = charsetOf(reply.contentType);
-    const QByteArray mime = reply.contentType.split(';').value(0).trimmed().toLower();
-    bool utf8 = false;
-    if (charset.isEmpty())
-        utf8 = mime == "application/json";
-    else
-        utf8 = charset == "utf-8" || charset == "utf8";
-
-    if (utf8) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(reply.body);
-        if (decoder.hasError())
-            throw ApiError(QStringLiteral("Réponse illisible : UTF-8 invalide"), ApiError::Kind::Decode);
-        return text;
-    }
-    if (!charset.isEmpty() && charset != "iso-8859-1" && charset != "latin1" && charset != "latin-1") {
-        QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
-        if (decoder.isValid()) {
-            QString text = decoder.decode(reply.body);
-            if (!decoder.hasError())
-                return text;
-        }
-    }
-    return QString::fromLatin1(reply.body);
-}
-
-QJsonValue Http::decodeJson(const ApiReply &reply)
-{
-    const QString text = decodeText(reply);
-    // Wrapped in an array so that a bare JSON value (null, a text) also parses.
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("\n]"), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
-        throw ApiError(QStringLiteral("Réponse illisible : ") + (error.error != QJsonParseError::NoError
-                                                                     ? error.errorString()
-                                                                     : QStringLiteral("JSON invalide")),
-                       ApiError::Kind::Decode);
-    return doc.array().at(0);
 }
 
 QCoro::Task<QJsonValue> Http::answer(ApiRequest request, std::function<QString(int)> errorForStatus)
@@ -284,34 +259,3 @@ QCoro::Task<QJsonValue> Http::message(ApiRequest request, QString defaultError, 
     co_return value;
 }
 
-QString Http::messageOr(const QJsonValue &reply, const QString &fallback)
-{
-    const QJsonValue m = reply.toObject().value(QStringLiteral("message"));
-    return m.isString() ? m.toString() : fallback;
-}
-
-QString Http::successMessage(const QJsonValue &reply, const QString &defaultText)
-{
-    if (!reply.isObject())
-        throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
-    const QJsonValue m = reply.toObject().value(QStringLiteral("message"));
-    if (m.isString())
-        return m.toString();
-    if (m.isUndefined() || m.isNull())
-        return defaultText;
-    throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
-}
-
-QJsonObject Http::requireObject(const QJsonValue &value)
-{
-    if (!value.isObject())
-        throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
-    return value.toObject();
-}
-
-QJsonArray Http::requireArray(const QJsonValue &value)
-{
-    if (!value.isArray())
-        throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
-    return value.toArray();
-}

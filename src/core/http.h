@@ -72,10 +72,14 @@ struct ApiReply
 class Http
 {
 public:
+    // Replies above this size are abandoned while they arrive (an unreadable reply).
+    static constexpr qint64 kMaxReplyBytes = 32LL * 1024 * 1024;
+
     // One manager for the whole process; the test fixture may reset it.
     static QNetworkAccessManager *manager();
 
-    // Sends the request; throws ApiError (Token, Transport, Timeout) when no reply came.
+    // Sends the request; throws ApiError (Token, Transport, Timeout) when no reply came,
+    // Decode when the reply is larger than kMaxReplyBytes.
     static QCoro::Task<ApiReply> send(ApiRequest request);
 
     // Body to text by the reply's charset (strict UTF-8; Latin-1 for other types

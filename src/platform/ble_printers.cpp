@@ -93,12 +93,18 @@ QCoro::Task<void> BlePrinterBackend::startScan()
         connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, &BlePrinterBackend::deviceFound);
         connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
                 [this](const QBluetoothDeviceInfo &info, QBluetoothDeviceInfo::Fields) { deviceFound(info); });
-        // No adapter, adapter off, no permission: the scan simply finds nothing.
+        // No adapter, adapter off, no Bluetooth service, no permission: the scan
+        // simply finds nothing, and says so.
+        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::finished, this, &PrinterBackend::scanFinished);
+        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::canceled, this, &PrinterBackend::scanFinished);
+        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this, &PrinterBackend::scanFinished);
     }
     if (m_agent->isActive())
         m_agent->stop();
     m_devices.clear();
     m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+    if (!m_agent->isActive())
+        QTimer::singleShot(0, this, &PrinterBackend::scanFinished);
     co_return;
 }
 
@@ -193,8 +199,19 @@ QCoro::Task<bool> BlePrinterBackend::connectPrinter(PrinterInfo printer)
         }
     }
 
+    // Receipts go only to a characteristic of the printer's own services, never
+    // into a standard one (a device name, a battery level...).
+    struct Found
+    {
+        QPointer<QLowEnergyService> service;
+        QLowEnergyCharacteristic characteristic;
+    };
+    QList<Found> found;
+    QList<BleCandidate> candidates;
     const QList<QBluetoothUuid> uuids = controller->services();
     for (const QBluetoothUuid &uuid : uuids) {
+        if (isStandardService(uuid))
+            continue;
         QPointer<QLowEnergyService> service = controller->createServiceObject(uuid, controller);
         if (!service)
             continue;
@@ -219,32 +236,61 @@ QCoro::Task<bool> BlePrinterBackend::connectPrinter(PrinterInfo printer)
                 continue;
             }
         }
-        // A characteristic that acknowledges writes is preferred: nothing is lost silently.
-        QLowEnergyCharacteristic chosen;
-        bool withResponse = false;
+        bool unacknowledged = false;
         const QList<QLowEnergyCharacteristic> characteristics = service->characteristics();
         for (const QLowEnergyCharacteristic &c : characteristics) {
-            if (c.properties() & QLowEnergyCharacteristic::Write) {
-                chosen = c;
-                withResponse = true;
-                break;
-            }
-            if (!chosen.isValid() && (c.properties() & QLowEnergyCharacteristic::WriteNoResponse))
-                chosen = c;
+            if (!(c.properties() & (QLowEnergyCharacteristic::Write | QLowEnergyCharacteristic::WriteNoResponse)))
+                continue;
+            found.append(Found{service, c});
+            candidates.append(BleCandidate{uuid, c.properties()});
+            unacknowledged = unacknowledged || (c.properties() & QLowEnergyCharacteristic::WriteNoResponse);
         }
-        if (!chosen.isValid()) {
-            service->deleteLater();
-            continue;
-        }
-        // The new printer replaces the previous one only now that it answers.
-        dropLink();
-        m_link = Link{printer.address, controller, service, chosen, withResponse};
-        for (PrinterInfo &p : m_devices)
-            p.connected = p.address == printer.address;
-        co_return true;
+        // Nothing better than a write without response can come from the other services.
+        if (unacknowledged)
+            break;
     }
-    giveUp();
-    co_return false;
+    const int pick = chooseCharacteristic(candidates);
+    for (int i = 0; i < found.size(); ++i) {
+        if ((pick < 0 || found[i].service != found[pick].service) && found[i].service)
+            found[i].service->deleteLater();
+    }
+    if (pick < 0 || !found[pick].service) {
+        giveUp();
+        co_return false;
+    }
+    const bool withResponse = !(candidates[pick].properties & QLowEnergyCharacteristic::WriteNoResponse);
+    // The new printer replaces the previous one only now that it answers.
+    dropLink();
+    m_link = Link{printer.address, controller, found[pick].service, found[pick].characteristic, withResponse};
+    for (PrinterInfo &p : m_devices)
+        p.connected = p.address == printer.address;
+    co_return true;
+}
+
+bool BlePrinterBackend::isStandardService(const QBluetoothUuid &service)
+{
+    static const QList<QBluetoothUuid> standard = {
+        QBluetoothUuid(QBluetoothUuid::ServiceClassUuid::GenericAccess),
+        QBluetoothUuid(QBluetoothUuid::ServiceClassUuid::GenericAttribute),
+        QBluetoothUuid(QBluetoothUuid::ServiceClassUuid::DeviceInformation),
+        QBluetoothUuid(QBluetoothUuid::ServiceClassUuid::BatteryService),
+    };
+    return standard.contains(service);
+}
+
+int BlePrinterBackend::chooseCharacteristic(const QList<BleCandidate> &candidates)
+{
+    int acknowledged = -1;
+    for (int i = 0; i < candidates.size(); ++i) {
+        if (isStandardService(candidates[i].service))
+            continue;
+        // Printers take a stream of writes without response; an acknowledged one is the fallback.
+        if (candidates[i].properties & QLowEnergyCharacteristic::WriteNoResponse)
+            return i;
+        if (acknowledged < 0 && (candidates[i].properties & QLowEnergyCharacteristic::Write))
+            acknowledged = i;
+    }
+    return acknowledged;
 }
 
 QCoro::Task<void> BlePrinterBackend::send(PrinterInfo printer, QByteArray bytes)

@@ -3,6 +3,7 @@
 #include "platform/printer_backend.h"
 
 #include <QBluetoothDeviceInfo>
+#include <QBluetoothUuid>
 #include <QHash>
 #include <QLowEnergyCharacteristic>
 #include <QPointer>
@@ -11,9 +12,17 @@ class QBluetoothDeviceDiscoveryAgent;
 class QLowEnergyController;
 class QLowEnergyService;
 
+// One writable characteristic of a printer, as the choice sees it.
+struct BleCandidate
+{
+    QBluetoothUuid service;
+    QLowEnergyCharacteristic::PropertyTypes properties;
+};
+
 // Bluetooth Low Energy receipt printers: the named devices a low-energy scan
-// finds, each of kind BLE. A printer is reached through the first characteristic
-// of its services that can be written. Without a Bluetooth adapter the scan
+// finds, each of kind BLE. A printer is reached through a writable
+// characteristic of one of its own services (never a standard one), one that
+// takes writes without response first. Without a Bluetooth adapter the scan
 // stops at once and finds nothing.
 class BlePrinterBackend : public PrinterBackend
 {
@@ -27,6 +36,13 @@ public:
     QList<PrinterInfo> devices() const override { return m_devices; }
     QCoro::Task<bool> connectPrinter(PrinterInfo printer) override;
     QCoro::Task<void> send(PrinterInfo printer, QByteArray bytes) override;
+
+    // Generic Access, Generic Attribute, Device Information and Battery.
+    static bool isStandardService(const QBluetoothUuid &service);
+    // The candidate receipts are written to: the first outside the standard
+    // services that takes writes without response, else the first that takes
+    // writes; -1 when none.
+    static int chooseCharacteristic(const QList<BleCandidate> &candidates);
 
     // Bytes per write; smaller when the link's MTU asks for it.
     static constexpr int kChunkBytes = 180;

@@ -49,6 +49,8 @@ public:
 
 Q_SIGNALS:
     void devicesChanged(QList<PrinterInfo> printers);
+    // The running scan will report nothing more (it ended, or cannot run).
+    void scanFinished();
 };
 
 // Runs a blocking call (spooler APIs) on a thread of its own and resumes the

@@ -20,6 +20,10 @@ SystemPrinterBackend::SystemPrinterBackend(QObject *parent)
     m_local = new CupsPrinterBackend(this);
 #endif
     m_ble = new BlePrinterBackend(this);
+    connect(m_ble, &PrinterBackend::scanFinished, this, [this] {
+        m_bleFinished = true;
+        finishWhenDone();
+    });
     if (m_local)
         connect(m_local, &PrinterBackend::devicesChanged, this, [this] { Q_EMIT devicesChanged(devices()); });
     connect(m_ble, &PrinterBackend::devicesChanged, this, [this] { Q_EMIT devicesChanged(devices()); });
@@ -36,14 +40,32 @@ QCoro::Task<void> SystemPrinterBackend::startScan()
 {
     QPointer self(this);
     // The Bluetooth scan runs in the background; the spooler's list is awaited.
+    m_localListed = false;
+    const quint64 scan = ++m_scan;
     co_await m_ble->startScan();
-    if (!self || !m_local)
+    if (!self || scan != m_scan)
         co_return;
-    co_await m_local->startScan();
+    // Reset once the previous Bluetooth scan was stopped; a scan that cannot run says so later.
+    m_bleFinished = false;
+    if (m_local)
+        co_await m_local->startScan();
+    if (!self || scan != m_scan)
+        co_return;
+    m_localListed = true;
+    finishWhenDone();
+}
+
+void SystemPrinterBackend::finishWhenDone()
+{
+    if (m_bleFinished && m_localListed) {
+        m_localListed = false;
+        Q_EMIT scanFinished();
+    }
 }
 
 void SystemPrinterBackend::stopScan()
 {
+    ++m_scan;
     m_ble->stopScan();
     if (m_local)
         m_local->stopScan();

@@ -18,7 +18,12 @@ public:
 
 private:
     PrinterBackend &backendFor(const PrinterInfo &printer);
+    // scanFinished once the spooler's list is in and the Bluetooth scan is over.
+    void finishWhenDone();
 
     PrinterBackend *m_local = nullptr; // null where the platform has no spooler we know
     PrinterBackend *m_ble = nullptr;
+    quint64 m_scan = 0;
+    bool m_bleFinished = false;
+    bool m_localListed = false;
 };

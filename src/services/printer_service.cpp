@@ -35,6 +35,7 @@ void PrinterService::setBackend(std::unique_ptr<PrinterBackend> backend)
 void PrinterService::dropSubscription()
 {
     QObject::disconnect(m_subscription);
+    QObject::disconnect(m_finishSubscription);
     m_subscription = {};
     m_onUpdate = nullptr;
 }
@@ -59,6 +60,7 @@ QCoro::Task<void> PrinterService::rechercher(std::function<void(QList<PrinterInf
         if (onUpdate)
             onUpdate(named);
     });
+    m_finishSubscription = connect(&source, &PrinterBackend::scanFinished, this, &PrinterService::searchFinished);
     co_await source.startScan();
 }
 

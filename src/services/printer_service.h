@@ -41,6 +41,8 @@ public:
 
 Q_SIGNALS:
     void connectedPrinterChanged();
+    // The scan started by rechercher will report nothing more.
+    void searchFinished();
 
 private:
     PrinterService() = default;
@@ -51,5 +53,6 @@ private:
     std::optional<PrinterInfo> m_connected;
     QList<PrinterInfo> m_found;
     QMetaObject::Connection m_subscription;
+    QMetaObject::Connection m_finishSubscription;
     std::function<void(QList<PrinterInfo>)> m_onUpdate;
 };

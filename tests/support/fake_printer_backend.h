@@ -21,6 +21,8 @@ public:
     QCoro::Task<bool> connectPrinter(PrinterInfo printer) override;
     QCoro::Task<void> send(PrinterInfo printer, QByteArray bytes) override;
 
+    // Says the scan is over, as a scan would.
+    void finishScan() { Q_EMIT scanFinished(); }
     // Reports a new list, as a scan would.
     void announce(const QList<PrinterInfo> &printers);
     // The answer connectPrinter gives for an address (true unless set).

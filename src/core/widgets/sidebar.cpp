@@ -125,9 +125,20 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::TabFocus);
+        setProperty("focusRing", true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     std::function<void()> onClick;
+
+    // The label as drawn in `width`: cut with an ellipsis, the full text then a tool tip.
+    QString elidedLabel(const QString &label, const QFont &font, int width)
+    {
+        const QString shown = QFontMetrics(font).elidedText(label, Qt::ElideRight, width);
+        const QString tip = shown == label ? QString() : label;
+        if (toolTip() != tip)
+            setToolTip(tip);
+        return shown;
+    }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
@@ -212,7 +223,7 @@ protected:
         p.setPen(m_danger ? mix(Theme::textDark, kRed, t) : mix(Theme::textDark, kGreen, t));
         const QRectF textRect(46, box.top(), box.width() - 46 - 22, box.height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(f).elidedText(m_label, Qt::ElideRight, int(textRect.width())));
+                   elidedLabel(m_label, f, int(textRect.width())));
         if (!m_danger && t > 0) {
             p.setPen(Qt::NoPen);
             p.setBrush(mix(clear(kGreen), kGreen, t));
@@ -284,7 +295,7 @@ protected:
         p.setPen(mix(Theme::textDark, kGreen, a));
         const QRectF textRect(46, box.top(), box.width() - 46 - 38, box.height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(f).elidedText(m_title, Qt::ElideRight, int(textRect.width())));
+                   elidedLabel(m_title, f, int(textRect.width())));
 
         const qreal dot = a * (1.0 - o);
         if (dot > 0) {
@@ -392,7 +403,7 @@ protected:
         p.setPen(mix(kIconGrey, kGreen, t));
         const QRectF textRect(box.left() + 12, box.top(), box.width() - 12 - 22, box.height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(f).elidedText(m_label, Qt::ElideRight, int(textRect.width())));
+                   elidedLabel(m_label, f, int(textRect.width())));
         if (t > 0) {
             p.setBrush(mix(clear(kGreen), kGreen, t));
             p.drawEllipse(QPointF(box.right() - 12, box.center().y()), 3, 3);

@@ -1,6 +1,7 @@
 #include "core/widgets/startup.h"
 
 #include "core/config.h"
+#include "core/widgets/keyboard.h"
 #include "core/widgets/theme.h"
 
 #include <QApplication>
@@ -11,4 +12,5 @@ void startUp(QApplication &app)
     QCoreApplication::setApplicationName(QStringLiteral("Mirvola"));
     AppConfig::loadServerSettings(AppConfig::defaultSystemIniPath(), AppConfig::defaultUserIniPath());
     Theme::apply(app);
+    Keyboard::install();
 }

@@ -1,16 +1,11 @@
 #include "platform/windows/winspool_printers.h"
 
 #include "core/api_error.h"
+#include "platform/windows/spooler.h"
 
 #include <QPointer>
 #include <string>
 #include <vector>
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <winspool.h>
 
 namespace {
 
@@ -20,89 +15,36 @@ struct Outcome
     QString error;
 };
 
-QString systemError(DWORD code)
+QString text(const std::wstring &w)
 {
-    wchar_t *text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString out = length ? QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed()
-                         : QStringLiteral("erreur %1").arg(code);
-    if (text)
-        LocalFree(text);
-    return out;
+    return QString::fromStdWString(w);
 }
 
 QStringList listPrinters()
 {
-    const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
-    DWORD needed = 0;
-    DWORD count = 0;
-    EnumPrintersW(flags, nullptr, 4, nullptr, 0, &needed, &count);
-    if (needed == 0)
-        return {};
-    std::vector<BYTE> buffer(needed);
-    if (!EnumPrintersW(flags, nullptr, 4, buffer.data(), needed, &needed, &count))
-        return {};
     QStringList out;
-    const auto *info = reinterpret_cast<const PRINTER_INFO_4W *>(buffer.data());
-    for (DWORD i = 0; i < count; ++i) {
-        if (info[i].pPrinterName)
-            out.append(QString::fromWCharArray(info[i].pPrinterName));
-    }
+    for (const std::wstring &name : Spooler::listPrinters())
+        out.append(text(name));
     return out;
-}
-
-bool printerExists(const std::wstring &name)
-{
-    HANDLE handle = nullptr;
-    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &handle, nullptr))
-        return false;
-    ClosePrinter(handle);
-    return true;
 }
 
 Outcome printRaw(const std::wstring &name, const QByteArray &bytes)
 {
-    HANDLE handle = nullptr;
-    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &handle, nullptr))
-        return {false, QStringLiteral("Impossible d'ouvrir l'imprimante : %1").arg(systemError(GetLastError()))};
-
-    std::wstring title = L"Re\u00e7u de vente";
-    std::wstring dataType = L"RAW";
-    DOC_INFO_1W doc{};
-    doc.pDocName = title.data();
-    doc.pOutputFile = nullptr;
-    doc.pDatatype = dataType.data();
-
-    Outcome outcome{true, {}};
-    if (StartDocPrinterW(handle, 1, reinterpret_cast<LPBYTE>(&doc)) == 0) {
-        outcome = {false,
-                   QStringLiteral("Impossible de créer la tâche d'impression : %1").arg(systemError(GetLastError()))};
-        ClosePrinter(handle);
-        return outcome;
+    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+    const Spooler::Result r = Spooler::printRaw(name, L"Re\u00e7u de vente", data);
+    switch (r.failed) {
+    case Spooler::Step::None:
+        return {true, {}};
+    case Spooler::Step::Opening:
+        return {false, QStringLiteral("Impossible d'ouvrir l'imprimante : %1").arg(text(r.text))};
+    case Spooler::Step::StartingDocument:
+        return {false, QStringLiteral("Impossible de créer la tâche d'impression : %1").arg(text(r.text))};
+    case Spooler::Step::Writing:
+        return {false, QStringLiteral("Impossible d'envoyer le reçu à l'imprimante : %1").arg(text(r.text))};
+    case Spooler::Step::EndingDocument:
+        return {false, QStringLiteral("L'imprimante a refusé le reçu : %1").arg(text(r.text))};
     }
-    if (!StartPagePrinter(handle)) {
-        outcome = {false,
-                   QStringLiteral("Impossible d'envoyer le reçu à l'imprimante : %1").arg(systemError(GetLastError()))};
-    } else {
-        qsizetype sent = 0;
-        while (outcome.ok && sent < bytes.size()) {
-            DWORD written = 0;
-            const auto chunk = static_cast<DWORD>(bytes.size() - sent);
-            if (!WritePrinter(handle, const_cast<char *>(bytes.constData() + sent), chunk, &written) || written == 0) {
-                outcome = {false, QStringLiteral("Impossible d'envoyer le reçu à l'imprimante : %1")
-                                      .arg(systemError(GetLastError()))};
-            }
-            sent += static_cast<qsizetype>(written);
-        }
-        EndPagePrinter(handle);
-    }
-    if (!EndDocPrinter(handle) && outcome.ok) {
-        outcome = {false, QStringLiteral("L'imprimante a refusé le reçu : %1").arg(systemError(GetLastError()))};
-    }
-    ClosePrinter(handle);
-    return outcome;
+    return {false, text(r.text)};
 }
 
 } // namespace
@@ -133,7 +75,7 @@ QCoro::Task<bool> WinspoolPrinterBackend::connectPrinter(PrinterInfo printer)
     if (printer.address.isEmpty())
         co_return false;
     const std::wstring name = printer.address.toStdWString();
-    auto lookup = runBlocking([name] { return printerExists(name); });
+    auto lookup = runBlocking([name] { return Spooler::printerExists(name); });
     co_return co_await lookup;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/store.h"
 #include "core/widgets/navigation.h"
+#include "core/widgets/keyboard.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/topbar.h"
 #include "screens/auth/login.h"
@@ -118,6 +119,7 @@ AdminLayout::AdminLayout(QWidget *parent)
     , m_topBar(nullptr)
 {
     setObjectName(QStringLiteral("adminLayout"));
+    Keyboard::install();
     setAutoFillBackground(true);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/keyboard.h"
 #include "core/widgets/theme.h"
 #include "screens/auth/login.h"
 
@@ -194,6 +195,7 @@ void styleAuthField(QLineEdit *edit)
 AuthScreen::AuthScreen(QWidget *parent)
     : QWidget(parent)
 {
+    Keyboard::install();
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -13,11 +13,13 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QVariantAnimation>
+#include <functional>
 
 namespace {
 
@@ -67,7 +69,7 @@ public:
         setText(label);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         QObject::connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_t = v.toReal();
@@ -84,7 +86,19 @@ public:
 
     QSize sizeHint() const override { return {120, 44}; }
 
+    // Left and right move to the other pill.
+    std::function<void(int key)> onArrow;
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && onArrow) {
+            onArrow(event->key());
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+
     // Which pill is chosen is the page's decision, not the click's.
     void nextCheckState() override {}
 
@@ -142,6 +156,15 @@ public:
         local->setObjectName(QStringLiteral("localPillButton"));
         row->addWidget(online, 1);
         row->addWidget(local, 1);
+        // The arrows choose the pill on their side, as a tap on it would.
+        const auto arrow = [this](int key) {
+            ModePill *target = key == Qt::Key_Left ? online : local;
+            target->setFocus(Qt::TabFocusReason);
+            if (!target->isChecked())
+                target->click();
+        };
+        online->onArrow = arrow;
+        local->onArrow = arrow;
         QObject::connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_t = v.toReal();
             update();
@@ -195,6 +218,8 @@ LoginPage::LoginPage(QWidget *parent)
     m_emailEdit = addField(QStringLiteral("Email"), QStringLiteral("emailEdit"));
     m_passwordEdit = addField(QStringLiteral("Mot de passe"), QStringLiteral("passwordEdit"), true);
     setTabOrder(m_emailEdit, m_passwordEdit);
+    // The page takes the focus when it opens: the e-mail field gets it.
+    setFocusProxy(m_emailEdit);
 
     auto *row = new QHBoxLayout;
     m_rememberBox = new QCheckBox(QStringLiteral("Se souvenir de moi"));

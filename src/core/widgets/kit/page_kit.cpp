@@ -725,8 +725,15 @@ QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QStri
     h->setAlignment(Qt::AlignCenter);
     h->setWordWrap(true);
     if (look.hintMaxWidth > 0) {
+        // Centred between stretches rather than by alignment, so that a narrow
+        // panel still gives the wrapped hint the height it needs.
         h->setMaximumWidth(look.hintMaxWidth);
-        col->addWidget(h, 0, Qt::AlignHCenter);
+        auto *centred = new QHBoxLayout;
+        centred->setContentsMargins(0, 0, 0, 0);
+        centred->addStretch(1);
+        centred->addWidget(h, 100);
+        centred->addStretch(1);
+        col->addLayout(centred);
     } else {
         col->addWidget(h);
     }

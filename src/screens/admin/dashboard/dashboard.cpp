@@ -14,8 +14,10 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +26,7 @@ namespace {
 constexpr int kPadding = 28;
 constexpr int kPairWidth = 1000;
 constexpr int kPairGap = 24;
+constexpr int kShownRows = 50;
 
 const QColor kGold(0xD9, 0xA4, 0x06);
 
@@ -100,6 +103,44 @@ QFrame *panel(const QString &name, Icons::Icon icon, const QColor &accent, const
     return box;
 }
 
+bool alertCountsReadable(const QJsonObject &summary)
+{
+    for (const char *key : {"countPerimes", "countRupture", "countPeremption"}) {
+        if (!Format::readCountStrict(summary.value(QLatin1String(key))))
+            return false;
+    }
+    return true;
+}
+
+// The sold quantity in a gold chip, painted: no widget per row however long the list.
+class QtyChipDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        const QString text = plain.text;
+        plain.text.clear();
+        option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
+        painter->save();
+        const QFont font = Theme::font(13, QFont::Bold);
+        const QFontMetrics fm(font);
+        const int w = qMin(option.rect.width() - 12, fm.horizontalAdvance(text) + 24);
+        const QRect chip(option.rect.left() + 6, option.rect.center().y() - 12, qMax(0, w), 24);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0xFF, 0xF4, 0xD6));
+        painter->drawRoundedRect(chip, 10, 10);
+        painter->setPen(QColor(0x9A, 0x6B, 0x00));
+        painter->setFont(font);
+        painter->drawText(chip, Qt::AlignCenter, fm.elidedText(text, Qt::ElideRight, chip.width() - 8));
+        painter->restore();
+    }
+};
+
 } // namespace
 
 DashboardPage::DashboardPage(QWidget *parent)
@@ -145,6 +186,9 @@ QCoro::Task<> DashboardPage::loadDashboard()
     }
     if (!self)
         co_return;
+    // Counts that cannot be read would pass for "all in order": a failed load.
+    if (summary && !alertCountsReadable(*summary))
+        summary.reset();
     m_summary = std::move(summary);
     m_loading = false;
     _rebuild();
@@ -338,7 +382,7 @@ QWidget *DashboardPage::_buildBestSellers()
     table->setShowGrid(false);
     table->setAlternatingRowColors(true);
     table->setFrameShape(QFrame::NoFrame);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(rows.size() > kShownRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QPalette pal = table->palette();
     pal.setColor(QPalette::Base, Qt::white);
@@ -366,24 +410,15 @@ QWidget *DashboardPage::_buildBestSellers()
         auto *d = new QTableWidgetItem(Format::text(row.value(QLatin1String("designation"))));
         d->setFont(Theme::font(13.5, QFont::Medium));
         table->setItem(i, 1, d);
-        const QString qty = Format::text(row.value(QLatin1String("total_ventes")));
-        table->setItem(i, 2, new QTableWidgetItem(qty));
-        auto *chipHost = new QWidget;
-        auto *chipRow = new QHBoxLayout(chipHost);
-        chipRow->setContentsMargins(6, 0, 6, 0);
-        auto *chip = new QLabel(qty);
-        chip->setObjectName(QStringLiteral("qtyChip"));
-        chip->setTextFormat(Qt::PlainText);
-        chip->setAlignment(Qt::AlignCenter);
-        chip->setFont(Theme::font(13, QFont::Bold));
-        chip->setStyleSheet(
-            QStringLiteral("background: #FFF4D6; color: #9A6B00; border-radius: 10px; padding: 3px 12px;"));
-        chipRow->addWidget(chip, 0, Qt::AlignLeft | Qt::AlignVCenter);
-        table->setCellWidget(i, 2, chipHost);
-        table->item(i, 2)->setForeground(Qt::transparent);
+        auto *qty = new QTableWidgetItem(Format::text(row.value(QLatin1String("total_ventes"))));
+        qty->setData(Qt::AccessibleTextRole, qty->text());
+        table->setItem(i, 2, qty);
     }
-    // The page scrolls, not the table: show every row.
-    const int h = head->sizeHint().height() + int(rows.size()) * table->verticalHeader()->defaultSectionSize() + 4;
+    table->setItemDelegateForColumn(2, new QtyChipDelegate(table));
+    // The page scrolls, not the table, up to kShownRows rows; a longer list scrolls
+    // inside the table, so that the card (and its shadow) keeps a bounded size.
+    const int h = head->sizeHint().height() +
+                  int(qMin<qsizetype>(rows.size(), kShownRows)) * table->verticalHeader()->defaultSectionSize() + 4;
     table->setFixedHeight(h + 16);
     body->addWidget(table);
     return card;

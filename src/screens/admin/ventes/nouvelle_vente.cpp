@@ -7,6 +7,7 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/wrap_layout.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/ventes/print_box.h"
@@ -20,7 +21,6 @@
 #include <QDate>
 #include <QDebug>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,8 +159,10 @@ QWidget *NouvelleVentePage::buildProductCard()
     col->setSpacing(0);
     col->addWidget(SaleForm::cardHeader(Kit::KitIcon::Search, QStringLiteral("Ajouter un produit")));
 
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
+    // One row that wraps when the page is narrow, so that "Ajouter" is never clipped.
+    auto *rowHost = new QWidget(body);
+    rowHost->setObjectName(QStringLiteral("productRow"));
+    auto *row = new WrapLayout(rowHost, 12, 12, Qt::AlignBottom);
 
     m_search = new Kit::AutocompleteField(body);
     m_search->setObjectName(QStringLiteral("searchEdit"));
@@ -175,26 +177,26 @@ QWidget *NouvelleVentePage::buildProductCard()
     m_search->setRowHeight(56);
     m_search->setRowPainter(Kit::AutocompleteField::productRowPainter());
     m_search->setEmptyText(QStringLiteral("Aucun produit trouvé"));
-    row->addWidget(Kit::_labeledField(m_search, QStringLiteral("Choisir un produit")), 3, Qt::AlignBottom);
+    row->addWidget(Kit::_labeledField(m_search, QStringLiteral("Choisir un produit")), 3);
 
     m_quantite = new QLineEdit(body);
     m_quantite->setObjectName(QStringLiteral("quantiteEdit"));
     Kit::InputFieldOptions qte;
     qte.isInteger = true;
     qte.onFieldSubmitted = [this] { _ajouterAuPanier(); };
-    row->addWidget(Kit::_inputField(m_quantite, QStringLiteral("Qté"), qte), 1, Qt::AlignBottom);
+    row->addWidget(Kit::_inputField(m_quantite, QStringLiteral("Qté"), qte), 1);
 
     m_rayon = new QLineEdit(body);
     m_rayon->setObjectName(QStringLiteral("rayonEdit"));
     Kit::InputFieldOptions rayon;
     rayon.readOnly = true;
-    row->addWidget(Kit::_inputField(m_rayon, QStringLiteral("Rayons"), rayon), 1, Qt::AlignBottom);
+    row->addWidget(Kit::_inputField(m_rayon, QStringLiteral("Rayons"), rayon), 1);
 
     m_ajouter = SaleForm::ajouterButton(42, body);
     connect(m_ajouter, &QPushButton::clicked, this, [this] { _ajouterAuPanier(); });
-    row->addWidget(m_ajouter, 0, Qt::AlignBottom);
-    col->addLayout(row);
-    return Kit::_card(body, Kit::CardVariant::A);
+    row->addWidget(m_ajouter, 0);
+    col->addWidget(rowHost);
+    return Kit::_card(body, Kit::CardVariant::C);
 }
 
 QWidget *NouvelleVentePage::buildValidationCard()
@@ -205,36 +207,35 @@ QWidget *NouvelleVentePage::buildValidationCard()
     col->setSpacing(0);
     col->addWidget(SaleForm::cardHeader(Kit::KitIcon::CheckCircle, QStringLiteral("Validation de la vente")));
 
-    auto *first = new QGridLayout;
-    first->setHorizontalSpacing(10);
-    first->setVerticalSpacing(16);
+    // Cells of a quarter of the width each, wrapping onto new lines when too narrow.
+    auto *firstHost = new QWidget(body);
+    firstHost->setObjectName(QStringLiteral("validationFirstRow"));
+    auto *first = new WrapLayout(firstHost, 10, 16, Qt::AlignTop);
     m_type = Kit::_buildDropdown(QStringLiteral("Choisir le type"), Kit::saleTypeEntries(), m_saleType,
                                  [this](const QVariant &v) { m_saleType = v.toString(); });
     m_type->setObjectName(QStringLiteral("typeDropdown"));
-    first->addWidget(m_type, 0, 0, Qt::AlignTop);
+    first->addWidget(m_type, 1);
 
     m_remise = new QLineEdit(body);
     m_remise->setObjectName(QStringLiteral("remiseEdit"));
     Kit::InputFieldOptions remise;
     remise.isInteger = true;
     remise.onChanged = [this](const QString &) { _calculerMontantNet(); };
-    first->addWidget(Kit::_inputField(m_remise, QStringLiteral("Remise"), remise), 0, 1, Qt::AlignTop);
+    first->addWidget(Kit::_inputField(m_remise, QStringLiteral("Remise"), remise), 1);
 
     m_net = new QLineEdit(body);
     m_net->setObjectName(QStringLiteral("netEdit"));
     Kit::InputFieldOptions net;
     net.readOnly = true;
-    first->addWidget(Kit::_inputField(m_net, QStringLiteral("Montant Net à payer"), net), 0, 2, Qt::AlignTop);
+    first->addWidget(Kit::_inputField(m_net, QStringLiteral("Montant Net à payer"), net), 1);
 
     m_date = new QLineEdit(body);
     m_date->setObjectName(QStringLiteral("dateEdit"));
     Kit::_dateInputDecoration(m_date);
     m_date->setMinimumHeight(42);
     Kit::openDatePickerOnClick(m_date, Kit::DateTheme::Green);
-    first->addWidget(Kit::_labeledField(m_date, QStringLiteral("Date de vente")), 0, 3, Qt::AlignTop);
-    for (int c = 0; c < 4; ++c)
-        first->setColumnStretch(c, 1);
-    col->addLayout(first);
+    first->addWidget(Kit::_labeledField(m_date, QStringLiteral("Date de vente")), 1);
+    col->addWidget(firstHost);
 
     col->addSpacing(16);
     auto *divider = new QFrame(body);
@@ -243,8 +244,9 @@ QWidget *NouvelleVentePage::buildValidationCard()
     col->addWidget(divider);
     col->addSpacing(16);
 
-    auto *second = new QGridLayout;
-    second->setHorizontalSpacing(10);
+    auto *secondHost = new QWidget(body);
+    secondHost->setObjectName(QStringLiteral("validationSecondRow"));
+    auto *second = new WrapLayout(secondHost, 10, 16, Qt::AlignVCenter);
     m_mode = new QComboBox(body);
     m_mode->setObjectName(QStringLiteral("modeCombo"));
     Kit::_dropdownDecoration(m_mode);
@@ -254,18 +256,17 @@ QWidget *NouvelleVentePage::buildValidationCard()
         if (v.isValid())
             m_modeNumber = v.toInt();
     });
-    second->addWidget(Kit::_labeledField(m_mode, QStringLiteral("Mode de paiement")), 0, 0, Qt::AlignVCenter);
+    second->addWidget(Kit::_labeledField(m_mode, QStringLiteral("Mode de paiement")), 1);
 
     m_valider = SaleForm::validerButton(body);
     connect(m_valider, &QPushButton::clicked, this, [this] { submitVente(); });
-    second->addWidget(m_valider, 0, 1, Qt::AlignVCenter);
-    m_imprimer = new PrintReceiptBox(body);
-    second->addWidget(m_imprimer, 0, 2, Qt::AlignVCenter);
-    second->addWidget(new QWidget(body), 0, 3);
-    for (int c = 0; c < 4; ++c)
-        second->setColumnStretch(c, 1);
-    col->addLayout(second);
-    return Kit::_card(body, Kit::CardVariant::A);
+    second->addWidget(m_valider, 1);
+    m_imprimer = new PrintReceiptBox(secondHost);
+    second->addWidget(m_imprimer, 1);
+    second->addWidget(new QWidget(secondHost), 1);
+    col->addWidget(secondHost);
+    setTabOrder(m_mode, m_valider);
+    return Kit::_card(body, Kit::CardVariant::C);
 }
 
 void NouvelleVentePage::setModeLabels(const QStringList &labels)
@@ -294,6 +295,8 @@ QCoro::Task<> NouvelleVentePage::_chargerDonneesInitiales()
         co_return;
     m_loading = false;
     m_stack->setCurrentIndex(1);
+    // The cashier types a product name first.
+    m_search->setFocus(Qt::OtherFocusReason);
     _calculerMontantNet();
 }
 

@@ -157,7 +157,25 @@ PrinterSelectionDialog::PrinterSelectionDialog(QPointer<QWidget> opener, QWidget
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
     m_content->addWidget(m_list);
+
+    auto *none = new QWidget(m_content);
+    auto *noneLayout = new QVBoxLayout(none);
+    auto *noneLabel = new QLabel(QStringLiteral("Aucune imprimante trouvée"), none);
+    noneLabel->setObjectName(QStringLiteral("noPrinterLabel"));
+    noneLabel->setAlignment(Qt::AlignCenter);
+    noneLabel->setFont(Theme::font(14));
+    noneLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::rgba(Theme::textGrey)));
+    noneLayout->addWidget(noneLabel, 0, Qt::AlignCenter);
+    m_content->addWidget(none);
     column->addWidget(m_content);
+
+    // A scan that finds nothing ends with the empty state, at the latest after
+    // kScanLimitMs (a system without Bluetooth may never say it is done).
+    m_scanLimit = new QTimer(this);
+    m_scanLimit->setSingleShot(true);
+    m_scanLimit->setInterval(kScanLimitMs);
+    connect(m_scanLimit, &QTimer::timeout, this, &PrinterSelectionDialog::scanEnded);
+    connect(&PrinterService::instance(), &PrinterService::searchFinished, this, &PrinterSelectionDialog::scanEnded);
 
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(0, 8, -16, 0);
@@ -202,6 +220,7 @@ void PrinterSelectionDialog::showEvent(QShowEvent *event)
     if (!m_searching) {
         m_searching = true;
         setPrinters({});
+        m_scanLimit->start();
         _rechercher();
     }
 }
@@ -219,7 +238,16 @@ void PrinterSelectionDialog::stopSearch()
     if (!m_searching)
         return;
     m_searching = false;
+    m_scanLimit->stop();
     PrinterService::instance().arreterRecherche();
+}
+
+void PrinterSelectionDialog::scanEnded()
+{
+    if (!m_searching || !m_printers.isEmpty())
+        return;
+    stopSearch();
+    m_content->setCurrentIndex(kEmptyPage);
 }
 
 QCoro::Task<> PrinterSelectionDialog::_rechercher()
@@ -234,7 +262,9 @@ QCoro::Task<> PrinterSelectionDialog::_rechercher()
     try {
         co_await PrinterService::instance().rechercher(std::move(onUpdate));
     } catch (...) {
-        // A scan that cannot start finds nothing: the spinner stays.
+        // A scan that cannot start finds nothing.
+        if (self)
+            self->scanEnded();
     }
 }
 
@@ -250,6 +280,8 @@ void PrinterSelectionDialog::setPrinters(const QList<PrinterInfo> &printers)
         item->setToolTip(printer.address);
     }
     m_content->setCurrentIndex(printers.isEmpty() ? 0 : 1);
+    if (!printers.isEmpty())
+        m_scanLimit->stop();
 }
 
 void PrinterSelectionDialog::itemPicked(QListWidgetItem *item)

@@ -10,6 +10,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 
 // The till's printer chooser: lists the printers a scan finds and connects the
 // one picked. Deletes itself when closed.
@@ -30,6 +31,8 @@ public:
     static constexpr int kCornerRadius = 16;
     // The list items' role holding the kind text ("USB", "BLE", ...).
     static constexpr int KindRole = Qt::UserRole + 1;
+    // A scan that has found nothing after this long shows the empty state.
+    static constexpr int kScanLimitMs = 10000;
 
 Q_SIGNALS:
     // After a printer was picked and the dialog closed: whether it connected.
@@ -46,12 +49,16 @@ private:
     void setPrinters(const QList<PrinterInfo> &printers);
     void itemPicked(QListWidgetItem *item);
     void stopSearch();
+    // The scan is over or ran out of time: with nothing found, the empty state.
+    void scanEnded();
+    static constexpr int kEmptyPage = 2;
 
     QPointer<QWidget> m_opener;
     QStackedWidget *m_content = nullptr;
     QWidget *m_spinner = nullptr;
     QListWidget *m_list = nullptr;
     QPushButton *m_fermer = nullptr;
+    QTimer *m_scanLimit = nullptr;
     QList<PrinterInfo> m_printers;
     bool m_searching = false;
     bool m_connecting = false;

@@ -37,6 +37,7 @@ QString key(const char *k)
 enum Column { ColNo, ColProduit, ColPrix, ColQte, ColTotal, ColAction, ColumnCount };
 
 constexpr int kRowHeight = 52;
+constexpr int kShownLines = 50;
 
 QPushButton *smallButton(const QString &label, const QColor &colour, const QString &objectName)
 {
@@ -173,6 +174,12 @@ SaleCartCard::SaleCartCard(const Options &options, QWidget *parent)
     m_table->setShowGrid(false);
     m_table->setWordWrap(false);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A cart longer than the table shows scrolls inside it: lines get their buttons as they come into view.
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        const int first = m_table->rowAt(0);
+        const int last = m_table->rowAt(m_table->viewport()->height() - 1);
+        ensureActions(first, last < 0 ? int(m_lines.size()) - 1 : last);
+    });
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->setItemDelegateForColumn(ColQte, new Kit::BadgeDelegate(m_table));
     QHeaderView *head = m_table->horizontalHeader();
@@ -218,7 +225,7 @@ SaleCartCard::SaleCartCard(const Options &options, QWidget *parent)
     totalLine->addWidget(totalBox);
     col->addLayout(totalLine);
 
-    outer->addWidget(Kit::_card(content, Kit::CardVariant::A, this));
+    outer->addWidget(Kit::_card(content, Kit::CardVariant::C, this));
     fillTable();
 }
 
@@ -260,6 +267,27 @@ void SaleCartCard::fillTable()
         cell(ColTotal, Format::fixed2(line.total()), Theme::font(13.5, QFont::Bold), Theme::textDark);
         cell(ColAction, QString(), Theme::font(12), Theme::textDark);
 
+    }
+    // The buttons of the lines in view; the others get theirs when scrolled to.
+    ensureActions(0, int(qMin<qsizetype>(m_lines.size(), kShownLines)) - 1);
+    // The page scrolls, not the table, up to kShownLines lines; a longer cart scrolls
+    // inside the table, so that the card (and its shadow) keeps a bounded size.
+    const int rows = static_cast<int>(qMin<qsizetype>(m_lines.size(), kShownLines));
+    m_table->setVerticalScrollBarPolicy(m_lines.size() > kShownLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const int scrollBar = m_table->horizontalScrollBar()->isVisible() ? m_table->horizontalScrollBar()->height() : 0;
+    m_table->setFixedHeight(m_table->horizontalHeader()->height() + rows * kRowHeight + scrollBar + 4);
+    // Shown one at a time, so that the card takes the height of what it shows.
+    m_empty->setVisible(m_lines.isEmpty());
+    m_table->setVisible(!m_lines.isEmpty());
+}
+
+void SaleCartCard::ensureActions(int first, int last)
+{
+    int actionWidth = 0;
+    for (int r = qMax(0, first); r <= last && r < m_lines.size(); ++r) {
+        if (m_table->cellWidget(r, ColAction))
+            continue;
+        const QColor background = Kit::_rowColor(r, Kit::RowTint::Fafbfc);
         auto *actions = new QWidget;
         actions->setObjectName(QStringLiteral("cartActions"));
         actions->setAutoFillBackground(true);
@@ -277,16 +305,12 @@ void SaleCartCard::fillTable()
         connect(modifier, &QPushButton::clicked, this, [this, r] { _showEditModal(r); });
         connect(supprimer, &QPushButton::clicked, this, [this, r] { _supprimerDuPanier(r); });
         m_table->setCellWidget(r, ColAction, actions);
-        // The column is sized by its buttons, which the header does not measure.
-        m_table->setColumnWidth(ColAction, qMax(m_table->columnWidth(ColAction), actions->sizeHint().width() + 16));
+        actionWidth = qMax(actionWidth, actions->sizeHint().width() + 16);
     }
-    // The page scrolls, not the table: it shows every line.
-    const int rows = static_cast<int>(m_lines.size());
-    const int scrollBar = m_table->horizontalScrollBar()->isVisible() ? m_table->horizontalScrollBar()->height() : 0;
-    m_table->setFixedHeight(m_table->horizontalHeader()->height() + rows * kRowHeight + scrollBar + 4);
-    // Shown one at a time, so that the card takes the height of what it shows.
-    m_empty->setVisible(m_lines.isEmpty());
-    m_table->setVisible(!m_lines.isEmpty());
+    // The column is sized by its buttons, which the header does not measure; once
+    // per call, since measuring the column walks every row.
+    if (actionWidth > m_table->columnWidth(ColAction))
+        m_table->setColumnWidth(ColAction, actionWidth);
 }
 
 QCoro::Task<bool> SaleCartCard::_chargerPanier()

@@ -100,6 +100,8 @@ private:
     void enregistrerQuantite(QDialog *dialog, QLineEdit *field, CartLine line);
     void setLines(QList<CartLine> lines);
     void fillTable();
+    // Gives the lines first..last their buttons, when they have none yet.
+    void ensureActions(int first, int last);
 
     Options m_options;
     QList<CartLine> m_lines;

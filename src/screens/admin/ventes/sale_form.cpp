@@ -86,10 +86,8 @@ QTimer *singleShotTimer(QObject *parent, int ms)
 
 qint64 truncatedAmount(const QString &text)
 {
-    const double v = Format::readAmountText(text);
-    if (v >= 9.2e18 || v <= -9.2e18)
-        return 0;
-    return static_cast<qint64>(std::trunc(v));
+    // Out of the range of a GNF amount, NaN or infinite reads as unreadable.
+    return Format::truncatedInteger(Format::readAmountText(text)).value_or(0);
 }
 
 } // namespace SaleForm

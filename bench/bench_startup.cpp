@@ -1,0 +1,105 @@
+// Start to the first painted frame: the sign-in window beside a minimal Qt Widgets
+// window built the same way (created, shown, painted once), in one run; the ratio
+// of the two medians is printed at the end.
+#include "core/widgets/myapp.h"
+#include "core/widgets/theme.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Counts the window's paint events: the first one is the first painted frame.
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+template <class Make> qint64 firstPaintNs(Make make)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QWidget *window = make();
+    PaintWatch watch;
+    window->installEventFilter(&watch);
+    window->resize(1000, 800);
+    window->show();
+    while (!watch.painted)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 ns = timer.nsecsElapsed();
+    delete window;
+    QCoreApplication::processEvents();
+    return ns;
+}
+
+QWidget *minimalWindow()
+{
+    auto *w = new QWidget;
+    auto *col = new QVBoxLayout(w);
+    col->addWidget(new QLabel(QStringLiteral("Connexion")));
+    col->addWidget(new QPushButton(QStringLiteral("Connexion")));
+    return w;
+}
+
+QWidget *signInWindow()
+{
+    return new MyApp;
+}
+
+void BM_MinimalWindowFirstPaint(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(double(firstPaintNs(minimalWindow)) / 1e9);
+}
+BENCHMARK(BM_MinimalWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_SignInWindowFirstPaint(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(double(firstPaintNs(signInWindow)) / 1e9);
+}
+BENCHMARK(BM_SignInWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+qint64 median(std::vector<qint64> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Theme::loadFonts();
+    Theme::apply(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    // The ratio, from alternating runs so that both see the same machine load.
+    std::vector<qint64> minimal;
+    std::vector<qint64> signIn;
+    for (int i = 0; i < 15; ++i) {
+        minimal.push_back(firstPaintNs(minimalWindow));
+        signIn.push_back(firstPaintNs(signInWindow));
+    }
+    std::printf("first paint, sign-in window / minimal window: %.2fx (%.1f ms / %.1f ms)\n",
+                double(median(signIn)) / double(median(minimal)), median(signIn) / 1e6, median(minimal) / 1e6);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,203 @@
+#include "hostile.h"
+
+#include "devserver.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace Hostile {
+
+const QList<Entry> &entries()
+{
+    static const QList<Entry> list = {
+        {Kind::Html, QStringLiteral("html")},
+        {Kind::Truncated, QStringLiteral("truncated")},
+        {Kind::BadUtf8, QStringLiteral("utf8")},
+        {Kind::NumbersAsText, QStringLiteral("numbers-as-text")},
+        {Kind::TextAsNumbers, QStringLiteral("text-as-numbers")},
+        {Kind::ObjectsForArrays, QStringLiteral("objects-for-arrays")},
+        {Kind::Nulls, QStringLiteral("nulls")},
+        {Kind::ManyRows, QStringLiteral("rows")},
+        {Kind::DeepNesting, QStringLiteral("nested")},
+        {Kind::Slow, QStringLiteral("slow")},
+        {Kind::Huge, QStringLiteral("huge")},
+        {Kind::Status204, QStringLiteral("204")},
+        {Kind::Status301, QStringLiteral("301")},
+        {Kind::Status404, QStringLiteral("404")},
+        {Kind::Status418, QStringLiteral("418")},
+        {Kind::Status500, QStringLiteral("500")},
+        {Kind::Status503, QStringLiteral("503")},
+    };
+    return list;
+}
+
+std::optional<Kind> parse(const QString &name)
+{
+    for (const Entry &e : entries())
+        if (e.name == name)
+            return e.kind;
+    return std::nullopt;
+}
+
+QString name(Kind kind)
+{
+    for (const Entry &e : entries())
+        if (e.kind == kind)
+            return e.name;
+    return QString();
+}
+
+namespace {
+
+QJsonValue parseBody(const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + body + "]");
+    if (!doc.isArray() || doc.array().size() != 1)
+        return QJsonValue(QJsonValue::Undefined);
+    return doc.array().at(0);
+}
+
+// Applies `leaf` to every value that is neither an object nor an array, and
+// `array` to every array after its elements were transformed.
+template <class Leaf, class Array> QJsonValue walk(const QJsonValue &v, const Leaf &leaf, const Array &array)
+{
+    if (v.isObject()) {
+        QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            it.value() = walk(it.value(), leaf, array);
+        return o;
+    }
+    if (v.isArray()) {
+        QJsonArray a;
+        for (const QJsonValue &e : v.toArray())
+            a.append(walk(e, leaf, array));
+        return array(a);
+    }
+    return leaf(v);
+}
+
+QJsonValue same(const QJsonValue &v)
+{
+    return v;
+}
+
+QJsonValue sameArray(const QJsonArray &a)
+{
+    return a;
+}
+
+QJsonValue manyRows(const QJsonValue &v)
+{
+    if (v.isObject()) {
+        QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            it.value() = manyRows(it.value());
+        return o;
+    }
+    if (!v.isArray())
+        return v;
+    const QJsonArray in = v.toArray();
+    // An empty list gets product-like rows, so that every page has rows to draw.
+    const QJsonValue first = in.isEmpty() ? QJsonValue(QJsonObject{{QStringLiteral("id"), 1},
+                                                                    {QStringLiteral("designation"), QStringLiteral("Ligne")},
+                                                                    {QStringLiteral("quantite"), 1},
+                                                                    {QStringLiteral("prix_public"), 100}})
+                                          : in.first();
+    QJsonArray out;
+    for (int i = 0; i < kManyRows; ++i) {
+        QJsonValue row = first;
+        if (row.isObject()) {
+            QJsonObject o = row.toObject();
+            o.insert(QStringLiteral("id"), i + 1);
+            row = o;
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+DevReply html(int status)
+{
+    return DevReply::raw(status, "<!DOCTYPE html><html><body><h1>Service indisponible</h1></body></html>",
+                         "text/html; charset=utf-8");
+}
+
+} // namespace
+
+DevReply transform(Kind kind, const DevReply &real, const QString &requestPath)
+{
+    const QJsonValue json = parseBody(real.body);
+    const auto jsonReply = [&real](const QJsonValue &v) { return DevReply::json(v, real.status); };
+    switch (kind) {
+    case Kind::Html:
+        return html(200);
+    case Kind::Truncated:
+        return DevReply::raw(200, real.body.left(qMax<qsizetype>(1, real.body.size() / 2)), "application/json");
+    case Kind::BadUtf8: {
+        QByteArray body = real.body;
+        if (body.indexOf('"') < 0)
+            body = "{\"message\":\"\"}";
+        body.insert(body.indexOf('"') + 1, "\xC3\x28\xFF");
+        return DevReply::raw(200, body, "application/json");
+    }
+    case Kind::NumbersAsText:
+        return jsonReply(walk(
+            json,
+            [](const QJsonValue &v) { return v.isDouble() ? QJsonValue(QStringLiteral("beaucoup")) : v; },
+            sameArray));
+    case Kind::TextAsNumbers:
+        return jsonReply(walk(
+            json, [](const QJsonValue &v) { return v.isString() ? QJsonValue(1e308) : v; }, sameArray));
+    case Kind::ObjectsForArrays:
+        return jsonReply(walk(json, same, [](const QJsonArray &a) {
+            QJsonObject o;
+            for (int i = 0; i < a.size(); ++i)
+                o.insert(QString::number(i), a.at(i));
+            return QJsonValue(o);
+        }));
+    case Kind::Nulls: {
+        if (!json.isObject())
+            return DevReply::raw(200, "null", "application/json");
+        return jsonReply(walk(
+            json, [](const QJsonValue &) { return QJsonValue(QJsonValue::Null); },
+            [](const QJsonArray &) { return QJsonValue(QJsonValue::Null); }));
+    }
+    case Kind::ManyRows:
+        return jsonReply(manyRows(json));
+    case Kind::DeepNesting: {
+        QByteArray body = "{\"message\":";
+        body += QByteArray(kNestingDepth, '[');
+        body += QByteArray(kNestingDepth, ']');
+        body += "}";
+        return DevReply::raw(200, body, "application/json");
+    }
+    case Kind::Slow:
+        return real;
+    case Kind::Huge: {
+        QByteArray body = "{\"message\":\"";
+        body += QByteArray(kHugeBytes, 'x');
+        body += "\"}";
+        return DevReply::raw(200, body, "application/json");
+    }
+    case Kind::Status204:
+        return DevReply::raw(204, QByteArray(), "application/json");
+    case Kind::Status301: {
+        DevReply r = html(301);
+        // Back to itself: a client that follows redirects meets the loop.
+        r.headers.append({"Location", "/api/" + requestPath.toUtf8()});
+        return r;
+    }
+    case Kind::Status404:
+        return html(404);
+    case Kind::Status418:
+        return DevReply::raw(418, "{\"message\":\"I'm a teapot\"}", "application/json");
+    case Kind::Status500:
+        return html(500);
+    case Kind::Status503:
+        return html(503);
+    }
+    return real;
+}
+
+} // namespace Hostile

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct DevReply;
+
+// A misbehaving server: every route answers with one kind of bad reply, so that
+// the client can be tried against what a broken proxy or back end sends.
+namespace Hostile {
+
+enum class Kind {
+    Html,           // an HTML page with status 200
+    Truncated,      // the route's JSON cut in the middle
+    BadUtf8,        // the route's JSON with a malformed UTF-8 sequence in a text
+    NumbersAsText,  // every number becomes a text of letters
+    TextAsNumbers,  // every text becomes a huge number
+    ObjectsForArrays, // every array becomes an object
+    Nulls,          // every value becomes null
+    ManyRows,       // every top-level list holds 20,000 rows
+    DeepNesting,    // a document nested deeper than a JSON reader allows
+    Slow,           // the route's reply, trickling in a few bytes at a time
+    Huge,           // a body of 40 MB
+    Status204,
+    Status301,
+    Status404,
+    Status418,
+    Status500,
+    Status503,
+};
+
+struct Entry
+{
+    Kind kind;
+    QString name; // the --hostile argument
+};
+
+const QList<Entry> &entries();
+std::optional<Kind> parse(const QString &name);
+QString name(Kind kind);
+
+inline constexpr int kManyRows = 20000;
+inline constexpr int kNestingDepth = 5000;
+inline constexpr qint64 kHugeBytes = 40LL * 1024 * 1024;
+// The trickle: this many bytes every interval.
+inline constexpr int kSlowChunkBytes = 8;
+inline constexpr int kSlowIntervalMs = 200;
+
+// The bad reply in place of the route's own. Slow keeps the route's reply (the
+// server sends it slowly); Status301 needs the request path for its Location.
+DevReply transform(Kind kind, const DevReply &real, const QString &requestPath);
+
+} // namespace Hostile

@@ -1,0 +1,226 @@
+#include "targets.h"
+
+#include "core/format.h"
+#include "core/http.h"
+#include "core/json_writer.h"
+#include "core/query.h"
+#include "models/sales.h"
+#include "platform/escpos.h"
+#include "services/sale_receipt.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+QByteArray bytes(const std::uint8_t *data, std::size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+}
+
+// Splits the input at its first zero bytes into up to `n` parts.
+QList<QByteArray> parts(const QByteArray &input, int n)
+{
+    QList<QByteArray> out = input.split('\0');
+    while (out.size() > n) {
+        out[n - 1] += '\0' + out.takeLast();
+    }
+    while (out.size() < n)
+        out.append(QByteArray());
+    return out;
+}
+
+void checkNumberReaders(const QJsonValue &v)
+{
+    const double amount = Format::readAmount(v);
+    require(std::isfinite(amount) && std::fabs(amount) <= Format::kMaxMagnitude);
+    const qint64 count = Format::readCount(v);
+    require(count >= -qint64(Format::kMaxMagnitude) && count <= qint64(Format::kMaxMagnitude));
+    if (const std::optional<qint64> strict = Format::readCountStrict(v))
+        require(*strict == count);
+    const QString money = Format::money(amount);
+    require(!money.isEmpty() && money.size() < 32);
+    require(Format::fixed2(amount).size() < 32);
+    (void)formatMoney(v);
+    (void)Format::text(v);
+}
+
+void walk(const QJsonValue &v, int depth)
+{
+    checkNumberReaders(v);
+    if (v.isString())
+        (void)Format::isoToDisplayDate(v.toString());
+    if (depth > 64)
+        return;
+    if (v.isArray()) {
+        for (const QJsonValue &e : v.toArray())
+            walk(e, depth + 1);
+        (void)PaymentMode::labels(v.toArray());
+    } else if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        (void)Product::id(o);
+        (void)Product::idOrZero(o);
+        (void)Product::designation(o);
+        (void)Product::prixPublic(o);
+        (void)Product::prixCession(o);
+        (void)Product::quantite(o);
+        (void)Product::datePeremption(o);
+        (void)Product::rayonId(o);
+        (void)Product::optionText(o);
+        (void)Shelf::ofProduct(o);
+        for (auto it = o.begin(); it != o.end(); ++it)
+            walk(it.value(), depth + 1);
+    }
+}
+
+} // namespace
+
+namespace FuzzTargets {
+
+void replies(const std::uint8_t *data, std::size_t size)
+{
+    static const QByteArray types[] = {"application/json", "application/json; charset=utf-8", "text/html",
+                                       "text/plain; charset=iso-8859-1", ""};
+    ApiReply reply;
+    reply.status = 200;
+    reply.body = bytes(data, size);
+    reply.contentType = types[size % 5];
+    QJsonValue value;
+    try {
+        value = Http::decodeJson(reply);
+    } catch (const ApiError &) {
+        return;
+    }
+    walk(value, 0);
+    (void)Http::messageOr(value, QStringLiteral("x"));
+    try {
+        (void)Http::successMessage(value, QStringLiteral("x"));
+    } catch (const ApiError &) {
+    }
+    for (bool bare : {false, true}) {
+        try {
+            const ProductSearchReply r = ProductSearchReply::read(value, bare);
+            for (const QJsonObject &p : r.produits)
+                walk(p, 0);
+            if (r.modes) {
+                const QList<PaymentModeEntry> numbered = PaymentMode::numbered(*r.modes);
+                require(numbered.size() == r.modes->size());
+                for (int i = 0; i < numbered.size(); ++i)
+                    require(numbered[i].id == i + 1);
+            }
+        } catch (const ApiError &) {
+        }
+    }
+}
+
+void numbers(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray input = bytes(data, size);
+    const QString text = QString::fromUtf8(input);
+    checkNumberReaders(QJsonValue(text));
+    const double typed = Format::readAmountText(text);
+    require(std::isfinite(typed) && std::fabs(typed) <= Format::kMaxMagnitude);
+    (void)Format::isoToDisplayDate(text);
+    (void)Format::isoToDisplayDate(text, QStringLiteral("dd/MM/yyyy HH:mm"));
+    (void)SaleType::statuts(text);
+    if (size >= sizeof(double)) {
+        double d = 0;
+        std::memcpy(&d, data, sizeof d);
+        checkNumberReaders(QJsonValue(d));
+        (void)Format::truncatedInteger(d);
+        (void)Format::roundHalfAway(d);
+        (void)SaleReceipt::formatAmount(d);
+        (void)Format::fixed2(d);
+        const QByteArray n = JsonWriter::number(d);
+        const QJsonDocument doc = QJsonDocument::fromJson("[" + n + "]");
+        require(doc.isArray() && doc.array().size() == 1 && doc.array().at(0).isDouble());
+    }
+}
+
+void writers(const std::uint8_t *data, std::size_t size)
+{
+    const QList<QByteArray> p = parts(bytes(data, size), 3);
+    // What the writers receive is a QString: compare with the text as UTF-8 makes it.
+    const QString key = QString::fromUtf8(p[0]);
+    const QString value = QString::fromUtf8(p[1]);
+    const QString keyText = QString::fromUtf8(key.toUtf8());
+    const QString valueText = QString::fromUtf8(value.toUtf8());
+
+    // The query: only unreserved bytes, "+" and %XX; a standard reader gets the text back.
+    const QString query = QueryBuilder().add(key, value).add(QStringLiteral("page"), qint64(size)).toString();
+    for (QChar c : query)
+        require(c.isLetterOrNumber() || QStringLiteral("-._~+%=&").contains(c));
+    const QList<QByteArray> pairs = query.toLatin1().split('&');
+    require(pairs.size() == 2);
+    const auto decode = [](QByteArray raw) {
+        raw.replace('+', ' ');
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(raw));
+    };
+    const qsizetype eq = pairs[0].indexOf('=');
+    require(eq >= 0);
+    require(decode(pairs[0].left(eq)) == keyText);
+    require(decode(pairs[0].mid(eq + 1)) == valueText);
+    const QByteArray segment = encodePathSegment(value);
+    require(!segment.contains('/') && !segment.contains('?') && !segment.contains('#'));
+    require(QString::fromUtf8(QByteArray::fromPercentEncoding(segment)) == valueText);
+
+    // The JSON body: valid JSON, keys in the order given, values unchanged.
+    double d = 0;
+    if (p[2].size() >= qsizetype(sizeof d))
+        std::memcpy(&d, p[2].constData(), sizeof d);
+    const JsonWriter body = JsonWriter()
+                                .add(key, value)
+                                .add(QStringLiteral("n"), qint64(p[2].size()))
+                                .add(QStringLiteral("d"), d)
+                                .add(QStringLiteral("o"), JsonWriter().add(value, key));
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body.toJson(), &error);
+    require(error.error == QJsonParseError::NoError && doc.isObject());
+    const QJsonObject o = doc.object();
+    require(o.value(keyText).toString() == valueText || keyText == QStringLiteral("n") ||
+            keyText == QStringLiteral("d") || keyText == QStringLiteral("o"));
+    if (keyText != QStringLiteral("o"))
+        require(o.value(QStringLiteral("o")).toObject().value(valueText).toString() == keyText);
+    const FormBody form = FormBody().add(key, value);
+    require(!form.toBytes().contains('&'));
+}
+
+void receipt(const std::uint8_t *data, std::size_t size)
+{
+    const QList<QByteArray> p = parts(bytes(data, size), 3);
+    SaleReceipt r;
+    r.date = QString::fromUtf8(p[0]);
+    double price = 0;
+    if (p[2].size() >= qsizetype(sizeof price))
+        std::memcpy(&price, p[2].constData(), sizeof price);
+    r.lines = {SaleReceiptLine{QString::fromUtf8(p[1]), price, qint64(p[2].size())},
+               SaleReceiptLine{QString::fromLatin1(p[1]), 12500, 2}};
+    r.remise = price;
+    r.net = -price;
+    const QByteArray out = r.toBytes();
+    require(!out.isEmpty());
+
+    // Server text never carries a control byte to the printer: only line feeds remain.
+    for (const QByteArray &t : {p[0], p[1]}) {
+        for (const QString &s : {QString::fromUtf8(t), QString::fromLatin1(t)}) {
+            const QByteArray encoded = EscPos::encodeText(s);
+            for (char c : encoded) {
+                const auto u = static_cast<unsigned char>(c);
+                require(u >= 0x20 || c == '\n');
+            }
+        }
+    }
+}
+
+} // namespace FuzzTargets

@@ -1,0 +1,102 @@
+// Reading replies, apart from sending requests: no network and no coroutine,
+// so that the fuzz targets build these readers on their own.
+#include "core/http.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QStringDecoder>
+
+namespace {
+
+QByteArray charsetOf(const QByteArray &contentType)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    for (int i = 1; i < parts.size(); ++i) {
+        const QByteArray p = parts[i].trimmed();
+        if (p.toLower().startsWith("charset=")) {
+            QByteArray v = p.mid(8).trimmed();
+            if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+                v = v.mid(1, v.size() - 2);
+            return v.toLower();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString Http::decodeText(const ApiReply &reply)
+{
+    const QByteArray charset = charsetOf(reply.contentType);
+    const QByteArray mime = reply.contentType.split(';').value(0).trimmed().toLower();
+    bool utf8 = false;
+    if (charset.isEmpty())
+        utf8 = mime == "application/json";
+    else
+        utf8 = charset == "utf-8" || charset == "utf8";
+
+    if (utf8) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(reply.body);
+        if (decoder.hasError())
+            throw ApiError(QStringLiteral("Réponse illisible : UTF-8 invalide"), ApiError::Kind::Decode);
+        return text;
+    }
+    if (!charset.isEmpty() && charset != "iso-8859-1" && charset != "latin1" && charset != "latin-1") {
+        QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
+        if (decoder.isValid()) {
+            QString text = decoder.decode(reply.body);
+            if (!decoder.hasError())
+                return text;
+        }
+    }
+    return QString::fromLatin1(reply.body);
+}
+
+QJsonValue Http::decodeJson(const ApiReply &reply)
+{
+    const QString text = decodeText(reply);
+    // Wrapped in an array so that a bare JSON value (null, a text) also parses.
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + QByteArray("\n]"), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        throw ApiError(QStringLiteral("Réponse illisible : ") + (error.error != QJsonParseError::NoError
+                                                                     ? error.errorString()
+                                                                     : QStringLiteral("JSON invalide")),
+                       ApiError::Kind::Decode);
+    return doc.array().at(0);
+}
+
+QString Http::messageOr(const QJsonValue &reply, const QString &fallback)
+{
+    const QJsonValue m = reply.toObject().value(QStringLiteral("message"));
+    return m.isString() ? m.toString() : fallback;
+}
+
+QString Http::successMessage(const QJsonValue &reply, const QString &defaultText)
+{
+    if (!reply.isObject())
+        throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
+    const QJsonValue m = reply.toObject().value(QStringLiteral("message"));
+    if (m.isString())
+        return m.toString();
+    if (m.isUndefined() || m.isNull())
+        return defaultText;
+    throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
+}
+
+QJsonObject Http::requireObject(const QJsonValue &value)
+{
+    if (!value.isObject())
+        throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
+    return value.toObject();
+}
+
+QJsonArray Http::requireArray(const QJsonValue &value)
+{
+    if (!value.isArray())
+        throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
+    return value.toArray();
+}

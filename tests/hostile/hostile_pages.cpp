@@ -1,0 +1,249 @@
+// Every page of the page table, opened against a stand-in server that answers
+// every route with one kind of bad reply (MIRVOLA_HOSTILE_KIND names the kind;
+// CTest runs one process per kind). Under the sanitizers, the client must stay
+// alive, keep its event loop turning while a reply trickles in, leave its
+// loading state and show its failure state; no widget per row beyond reason and
+// no number beyond what an amount can be.
+#include "screens/admin/page_table.h"
+#include "screens/admin/placeholder_page.h"
+#include "core/widgets/kit/shimmer.h"
+#include "support/fixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+using Kind = Hostile::Kind;
+
+// More widgets than this under one page means a widget per row of a huge reply.
+constexpr int kMaxWidgets = 3000;
+
+// The pages to open: every entry, the fallback, the home pages.
+QList<PageTable::Entry> allPages()
+{
+    QList<PageTable::Entry> out = PageTable::entries();
+    out.append(PageTable::fallback());
+    out.append(PageTable::home(0));
+    out.append(PageTable::home(1));
+    return out;
+}
+
+bool isVisibleIn(const QWidget *w, const QWidget *page)
+{
+    return w->isVisibleTo(page) && w->window()->isVisible();
+}
+
+bool loadingShown(const QWidget *page)
+{
+    for (const Shimmer *s : page->findChildren<Shimmer *>())
+        if (isVisibleIn(s, page))
+            return true;
+    return false;
+}
+
+// Every text the page shows, table cells included (the first rows).
+QStringList shownTexts(const QWidget *page)
+{
+    QStringList out;
+    for (const QLabel *l : page->findChildren<QLabel *>())
+        if (isVisibleIn(l, page))
+            out << l->text();
+    for (const QLineEdit *e : page->findChildren<QLineEdit *>())
+        if (isVisibleIn(e, page))
+            out << e->text();
+    for (const QAbstractButton *b : page->findChildren<QAbstractButton *>())
+        if (isVisibleIn(b, page))
+            out << b->text();
+    for (const QComboBox *c : page->findChildren<QComboBox *>())
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+    for (const QAbstractItemView *v : page->findChildren<QAbstractItemView *>()) {
+        const QAbstractItemModel *m = v->model();
+        if (!m)
+            continue;
+        for (int r = 0; r < qMin(m->rowCount(), 200); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                out << m->index(r, c).data().toString();
+    }
+    return out;
+}
+
+// A run of more than 16 digits (grouping ignored) is beyond any amount or count.
+QString absurdNumber(const QStringList &texts)
+{
+    static const QRegularExpression run(QStringLiteral("\\d{17,}"));
+    for (QString t : texts) {
+        t.remove(QChar(0x202F)).remove(QChar(0x00A0)).remove(QLatin1Char(' '));
+        if (run.match(t).hasMatch())
+            return t;
+    }
+    return QString();
+}
+
+// The kinds after which a page that loads data must show its failure state.
+bool unreadable(Kind kind)
+{
+    switch (kind) {
+    case Kind::Html:
+    case Kind::Truncated:
+    case Kind::BadUtf8:
+    case Kind::DeepNesting:
+    case Kind::Huge:
+    case Kind::Status204:
+    case Kind::Status301:
+    case Kind::Status404:
+    case Kind::Status418:
+    case Kind::Status500:
+    case Kind::Status503:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A page's own failure state, for the pages that have one the test can name;
+// other pages are held to having left their loading state.
+using FailureCheck = std::function<bool(QWidget *page, Kind kind, QString &why)>;
+
+const QMap<QString, FailureCheck> &failureChecks()
+{
+    static const QMap<QString, FailureCheck> checks = {
+        {QStringLiteral("DashboardPage"),
+         [](QWidget *page, Kind kind, QString &why) {
+             // Counts that are not numbers (letters, or beyond range) are a failed load too.
+             if (!unreadable(kind) && kind != Kind::NumbersAsText)
+                 return true;
+             const auto *label = page->findChild<QLabel *>(QStringLiteral("unavailableLabel"));
+             why = QStringLiteral("the dashboard does not say its figures are unavailable");
+             return label && isVisibleIn(label, page) && !page->findChild<QWidget *>(QStringLiteral("allClearPanel"));
+         }},
+        {QStringLiteral("NouvelleVentePage"),
+         [](QWidget *page, Kind kind, QString &why) {
+             if (!unreadable(kind) && kind != Kind::ObjectsForArrays)
+                 return true;
+             const auto *modes = page->findChild<QComboBox *>(QStringLiteral("modeCombo"));
+             const auto *empty = page->findChild<QWidget *>(QStringLiteral("cartEmptyState"));
+             why = QStringLiteral("the till does not show an empty cart and no payment mode");
+             return modes && modes->count() == 0 && empty && isVisibleIn(empty, page);
+         }},
+    };
+    return checks;
+}
+
+} // namespace
+
+class TestHostilePages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void openEveryPage_data();
+    void openEveryPage();
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+};
+
+void TestHostilePages::initTestCase()
+{
+    m_env = std::make_unique<TestEnv>();
+    m_env->signIn();
+}
+
+void TestHostilePages::openEveryPage_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("page");
+    const QString only = qEnvironmentVariable("MIRVOLA_HOSTILE_KIND");
+    // "k/n": only the pages whose position is k modulo n (a heavy kind spread over processes).
+    const QStringList shard = qEnvironmentVariable("MIRVOLA_HOSTILE_SHARD").split(QLatin1Char('/'));
+    const int shardIndex = shard.size() == 2 ? shard[0].toInt() : 0;
+    const int shardCount = shard.size() == 2 ? qMax(1, shard[1].toInt()) : 1;
+    const QList<PageTable::Entry> pages = allPages();
+    for (const Hostile::Entry &k : Hostile::entries()) {
+        // A 40 MB body per request is for the request layer's own test.
+        if (k.kind == Kind::Huge || (!only.isEmpty() && k.name != only))
+            continue;
+        for (int i = 0; i < pages.size(); ++i)
+            if (i % shardCount == shardIndex)
+                QTest::newRow(qPrintable(k.name + QLatin1Char('/') + pages[i].key)) << int(k.kind) << i;
+    }
+}
+
+void TestHostilePages::openEveryPage()
+{
+    QFETCH(int, kind);
+    QFETCH(int, page);
+    const Kind k = Kind(kind);
+    const PageTable::Entry entry = allPages().at(page);
+    DevServer &server = m_env->server();
+    server.setHostile(k);
+    server.clearRequests();
+    TestEnv::closeToasts();
+
+    auto window = std::make_unique<QWidget>();
+    window->resize(1280, 860);
+    auto *layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    QPointer<QWidget> shown = PageTable::create(entry);
+    layout->addWidget(shown);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    if (k == Kind::Slow) {
+        // The page's first requests are trickling in; the loop must keep turning meanwhile.
+        (void)QTest::qWaitFor([&server] { return server.tricklingReplies() > 0; }, 1500);
+        if (server.tricklingReplies() > 0) {
+            int ticks = 0;
+            QTimer tick;
+            connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+            tick.start(5);
+            QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, 20000);
+            QVERIFY2(server.tricklingReplies() > 0, "the reply ended before the loop was seen turning");
+            QVERIFY(shown);
+        }
+        // Leaving the page while its replies trickle drops them.
+        window.reset();
+        QTest::qWait(50);
+        server.setHostile(std::nullopt);
+        return;
+    }
+
+    QTRY_VERIFY2_WITH_TIMEOUT(shown && !loadingShown(shown), "the page stays in its loading state", 60000);
+    // Late requests (debounced searches, second steps) get their answer too.
+    QTest::qWait(400);
+    QTRY_VERIFY2_WITH_TIMEOUT(shown && !loadingShown(shown), "the page stays in its loading state", 60000);
+    QVERIFY(shown);
+
+    // The sale cart shows every line with its buttons (a cart grows one line at a
+    // time); every other page shows a page of rows at most.
+    const bool everyLine = entry.key == QStringLiteral("NouvelleVentePage") || entry.key == QStringLiteral("VenteCreditPage");
+    const int widgets = int(shown->findChildren<QWidget *>().size());
+    QVERIFY2(everyLine || widgets <= kMaxWidgets, qPrintable(QStringLiteral("%1 widgets under the page").arg(widgets)));
+    const QString absurd = absurdNumber(shownTexts(shown));
+    QVERIFY2(absurd.isEmpty(), qPrintable(QStringLiteral("shows \"%1\"").arg(absurd.left(80))));
+
+    if (!qobject_cast<PlaceholderPage *>(shown.data())) {
+        const auto check = failureChecks().find(entry.key);
+        if (check != failureChecks().end()) {
+            QString why;
+            QTRY_VERIFY2_WITH_TIMEOUT((*check)(shown, k, why), qPrintable(why), 20000);
+        }
+    }
+    window.reset();
+    server.setHostile(std::nullopt);
+}
+
+QTEST_MAIN(TestHostilePages)
+#include "hostile_pages.moc"
