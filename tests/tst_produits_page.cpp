@@ -44,7 +44,7 @@ class TestProduitsPage : public QObject
     }
     void waitLoaded() { QTRY_VERIFY(!page->frame()->isLoading()); }
     Kit::PagedListFrame *frame() const { return page->frame(); }
-    QString panel() const { return frame()->findChild<QStackedWidget *>("listStack")->currentWidget()->objectName(); }
+    QString panel() const { return frame()->visiblePanel() ? frame()->visiblePanel()->objectName() : QString(); }
     QString cell(int row, int column) const
     {
         QAbstractItemModel *m = frame()->table()->model();

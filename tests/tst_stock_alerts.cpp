@@ -69,7 +69,7 @@ private:
     QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
     QString visiblePanel() const
     {
-        return frame()->findChild<QStackedWidget *>("listStack")->currentWidget()->objectName();
+        return frame()->visiblePanel() ? frame()->visiblePanel()->objectName() : QString();
     }
     QStringList headers() const
     {
