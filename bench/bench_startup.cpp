@@ -1,7 +1,7 @@
 // Start to the first painted frame: the sign-in window beside a minimal Qt Widgets
 // window built the same way (created, shown, painted once), in one run; the ratio
 // of the two medians is printed at the end.
-#include "core/widgets/myapp.h"
+#include "screens/app/myapp.h"
 #include "core/widgets/theme.h"
 
 #include <QApplication>

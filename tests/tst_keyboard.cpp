@@ -5,7 +5,7 @@
 #include "core/store.h"
 #include "core/widgets/keyboard.h"
 #include "core/widgets/kit/wrap_layout.h"
-#include "core/widgets/myapp.h"
+#include "screens/app/myapp.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
