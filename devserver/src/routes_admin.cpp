@@ -1,4 +1,5 @@
 #include "devserver.h"
+#include "route_util.h"
 #include "routes.h"
 
 #include <QDate>
@@ -7,6 +8,8 @@
 #include <cmath>
 
 namespace {
+
+using RouteUtil::pageOf;
 
 const QString kUsers = QStringLiteral("users");
 const QString kPharmacies = QStringLiteral("pharmacies");
@@ -21,13 +24,6 @@ QList<qint64> pharmaciesOf(const QJsonObject &user)
     for (const QJsonValue &e : user.value(QStringLiteral("etablissements")).toArray())
         ids << e.toObject().value(QStringLiteral("etablissement_sante")).toObject().value(QStringLiteral("id")).toInteger();
     return ids;
-}
-
-int pageOf(const DevServer::Context &ctx)
-{
-    bool ok = false;
-    const qint64 page = ctx.request.query(QStringLiteral("page")).trimmed().toLongLong(&ok);
-    return ok ? int(std::clamp<qint64>(page, 1, 1000000)) : 1;
 }
 
 // A page of rows in the paged envelope of the lists.

@@ -1,4 +1,5 @@
 #include "devserver.h"
+#include "route_util.h"
 #include "routes.h"
 #include "stock_rules.h"
 
@@ -12,6 +13,8 @@
 // expired stock, and the shelf writes.
 namespace {
 
+using RouteUtil::pageOf;
+
 const QString kProducts = QStringLiteral("produits");
 const QString kShelves = QStringLiteral("rayons");
 constexpr int kPageSize = 10;
@@ -20,13 +23,6 @@ double num(const QJsonValue &v)
 {
     const double d = v.isString() ? v.toString().trimmed().toDouble() : v.toDouble();
     return std::isfinite(d) ? d : 0.0;
-}
-
-int pageOf(const DevServer::Context &ctx)
-{
-    bool ok = false;
-    const qint64 page = ctx.request.query(QStringLiteral("page")).trimmed().toLongLong(&ok);
-    return ok ? int(std::clamp<qint64>(page, 1, 1000000)) : 1;
 }
 
 struct Slice

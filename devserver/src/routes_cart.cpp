@@ -1,6 +1,7 @@
 #include "routes_cart.h"
 
 #include "devserver.h"
+#include "route_util.h"
 #include "routes.h"
 
 #include <QDate>
@@ -9,38 +10,16 @@
 
 namespace {
 
+using RouteUtil::count;
+using RouteUtil::num;
+using RouteUtil::shelfOfAnyId;
+
 const QString kCart = QStringLiteral("paniers");
 const QString kProducts = QStringLiteral("produits");
-
-double num(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString().trimmed().toDouble();
-    return v.toDouble();
-}
-
-qint64 count(const QJsonValue &v)
-{
-    const double d = num(v);
-    return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
-}
 
 qint64 userIdOf(const DevServer::Context &ctx)
 {
     return ctx.user->value(QStringLiteral("id")).toInteger();
-}
-
-QJsonValue shelfOf(const DevServer &server, const QJsonObject &product)
-{
-    const QJsonValue rayonId = product.value(QStringLiteral("rayon_id"));
-    if (rayonId.isNull() || rayonId.isUndefined())
-        return QJsonValue::Null;
-    const auto shelf = server.findById(QStringLiteral("rayons"), count(rayonId));
-    if (!shelf)
-        return QJsonValue::Null;
-    return QJsonObject{{QStringLiteral("id"), shelf->value(QStringLiteral("id"))},
-                       {QStringLiteral("rayons"), shelf->value(QStringLiteral("rayons"))},
-                       {QStringLiteral("created_at"), shelf->value(QStringLiteral("created_at"))}};
 }
 
 std::optional<QJsonObject> userLine(const DevServer &server, qint64 userId, qint64 lineId)
@@ -60,7 +39,7 @@ DevReply searchProducts(const DevServer &server, const DevServer::Context &ctx)
         if (!search.isEmpty() &&
             !product.value(QStringLiteral("designation")).toString().contains(search, Qt::CaseInsensitive))
             continue;
-        product.insert(QStringLiteral("rayon"), shelfOf(server, product));
+        product.insert(QStringLiteral("rayon"), shelfOfAnyId(server, product));
         found.append(product);
         // An empty search is the mode load; a page of products is enough.
         if (search.isEmpty() && found.size() >= 50)

@@ -1,4 +1,5 @@
 #include "devserver.h"
+#include "route_util.h"
 #include "routes.h"
 #include "routes_cart.h"
 
@@ -11,18 +12,8 @@
 
 namespace {
 
-double num(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString().trimmed().toDouble();
-    return v.toDouble();
-}
-
-qint64 count(const QJsonValue &v)
-{
-    const double d = num(v);
-    return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
-}
+using RouteUtil::count;
+using RouteUtil::num;
 
 QJsonObject clientPublic(const QJsonObject &c)
 {

@@ -1,16 +1,14 @@
 #include "devserver.h"
+#include "route_util.h"
 #include "routes.h"
 
 #include <QDateTime>
 
 namespace {
 
-const QString kSales = QStringLiteral("ventes");
+using RouteUtil::num;
 
-double num(const QJsonValue &v)
-{
-    return v.isString() ? v.toString().trimmed().toDouble() : v.toDouble();
-}
+const QString kSales = QStringLiteral("ventes");
 
 // The modes as the server lists them; clients number them 1..n in this order.
 DevReply paymentModes(const DevServer &server)

@@ -4,6 +4,7 @@
 // `prenom`, `nom`, `telephone`; a supplier's name in `prenom`, its address in
 // `nom`), so every route exists under both stems.
 #include "devserver.h"
+#include "route_util.h"
 #include "routes.h"
 
 #include <algorithm>
@@ -11,23 +12,11 @@
 
 namespace {
 
+using RouteUtil::num;
+using RouteUtil::pageOf;
+using RouteUtil::wholeNumber;
+
 constexpr int kPageSize = 10;
-
-double num(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString().trimmed().toDouble();
-    return v.isDouble() ? v.toDouble() : 0.0;
-}
-
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
 
 QString text(const QJsonObject &o, const char *key)
 {
@@ -98,12 +87,6 @@ bool matches(const QJsonObject &row, const QString &search)
     const QStringList fields{prenom, nom, text(row, "telephone"), prenom + QLatin1Char(' ') + nom};
     return std::any_of(fields.cbegin(), fields.cend(),
                        [&search](const QString &f) { return f.contains(search, Qt::CaseInsensitive); });
-}
-
-int pageOf(const DevServer::Context &ctx)
-{
-    return static_cast<int>(
-        std::clamp<qint64>(wholeNumber(ctx.request.query(QStringLiteral("page"))).value_or(1), 1, 1000000));
 }
 
 // Newest record first, ten to a page.

@@ -1,4 +1,5 @@
 #include "devserver.h"
+#include "route_util.h"
 #include "routes.h"
 #include "stock_rules.h"
 
@@ -10,39 +11,15 @@
 
 namespace {
 
+using RouteUtil::num;
+using RouteUtil::pageOf;
+using RouteUtil::shelfOf;
+using RouteUtil::wholeNumber;
+
 const QString kProducts = QStringLiteral("produits");
 const QString kShelves = QStringLiteral("rayons");
 constexpr int kPageSize = 10;
 // Products whose expiry falls within this many months count as expiring.
-
-double num(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString().trimmed().toDouble();
-    return v.toDouble();
-}
-
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
-QJsonValue shelfOf(const DevServer &server, const QJsonObject &product)
-{
-    const QJsonValue rayonId = product.value(QStringLiteral("rayon_id"));
-    if (!rayonId.isDouble())
-        return QJsonValue::Null;
-    const auto shelf = server.findById(kShelves, rayonId.toInteger());
-    if (!shelf)
-        return QJsonValue::Null;
-    return QJsonObject{{QStringLiteral("id"), shelf->value(QStringLiteral("id"))},
-                       {QStringLiteral("rayons"), shelf->value(QStringLiteral("rayons"))},
-                       {QStringLiteral("created_at"), shelf->value(QStringLiteral("created_at"))}};
-}
 
 // A product as the lists answer it: its record with its shelf nested.
 QJsonObject withShelf(const DevServer &server, QJsonObject product)
@@ -106,8 +83,7 @@ struct Paging
 Paging pagingOf(const DevServer::Context &ctx)
 {
     Paging p;
-    p.page = static_cast<int>(
-        std::clamp<qint64>(wholeNumber(ctx.request.query(QStringLiteral("page"))).value_or(1), 1, 1000000));
+    p.page = pageOf(ctx);
     p.search = ctx.request.query(QStringLiteral("search")).trimmed();
     return p;
 }

@@ -1,4 +1,5 @@
 #include "devserver.h"
+#include "route_util.h"
 #include "routes.h"
 
 #include <QDate>
@@ -8,31 +9,15 @@
 
 namespace {
 
+using RouteUtil::num;
+using RouteUtil::pageOf;
+using RouteUtil::str;
+using RouteUtil::wholeNumber;
+
 const QString kSales = QStringLiteral("ventes");
 const QString kProducts = QStringLiteral("produits");
 const QString kReturns = QStringLiteral("retours");
 constexpr int kPageSize = 10;
-
-double num(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString().trimmed().toDouble();
-    return v.toDouble();
-}
-
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
-QString str(const QJsonObject &o, const char *key)
-{
-    return o.value(QLatin1String(key)).toString();
-}
 
 bool matchesSearch(const QJsonObject &sale, const QString &search)
 {
@@ -49,8 +34,7 @@ bool matchesSearch(const QJsonObject &sale, const QString &search)
 DevReply salesPage(const DevServer &server, const DevServer::Context &ctx, const QString &statut)
 {
     const QString search = ctx.request.query(QStringLiteral("search")).trimmed();
-    const int page = static_cast<int>(
-        std::clamp<qint64>(wholeNumber(ctx.request.query(QStringLiteral("page"))).value_or(1), 1, 1000000));
+    const int page = pageOf(ctx);
     QList<QJsonObject> rows;
     for (const QJsonValue &v : server.table(kSales)) {
         const QJsonObject sale = v.toObject();

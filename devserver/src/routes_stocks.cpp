@@ -1,4 +1,5 @@
 #include "devserver.h"
+#include "route_util.h"
 #include "routes.h"
 
 #include <QDate>
@@ -14,39 +15,18 @@
 
 namespace {
 
+using RouteUtil::count;
+using RouteUtil::num;
+using RouteUtil::pageOf;
+using RouteUtil::str;
+using RouteUtil::wholeNumber;
+
 const QString kOrders = QStringLiteral("achats");
 const QString kCart = QStringLiteral("paniers_achats");
 const QString kProducts = QStringLiteral("produits");
 const QString kSuppliers = QStringLiteral("fournisseurs");
 constexpr int kPageSize = 50;
 constexpr int kSearchLimit = 50;
-
-double num(const QJsonValue &v)
-{
-    if (v.isString())
-        return v.toString().trimmed().toDouble();
-    return v.toDouble();
-}
-
-qint64 count(const QJsonValue &v)
-{
-    const double d = num(v);
-    return std::isfinite(d) ? static_cast<qint64>(std::trunc(d)) : 0;
-}
-
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
-QString str(const QJsonObject &o, const char *key)
-{
-    return o.value(QLatin1String(key)).toString();
-}
 
 qint64 userIdOf(const DevServer::Context &ctx)
 {
@@ -125,8 +105,7 @@ bool inList(const QJsonObject &order, OrderList list)
 DevReply ordersPage(const DevServer &server, const DevServer::Context &ctx, OrderList list)
 {
     const QString search = ctx.request.query(QStringLiteral("search")).trimmed();
-    const int page = static_cast<int>(
-        std::clamp<qint64>(wholeNumber(ctx.request.query(QStringLiteral("page"))).value_or(1), 1, 1000000));
+    const int page = pageOf(ctx);
     QList<QJsonObject> rows;
     for (const QJsonValue &v : server.table(kOrders)) {
         const QJsonObject order = orderReply(server, v.toObject());

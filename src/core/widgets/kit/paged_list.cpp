@@ -280,23 +280,7 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     pal.setColor(QPalette::Window, Theme::surface);
     setPalette(pal);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("pageContent"));
-    content->setAutoFillBackground(true);
-    content->setPalette(pal);
-    scroll->setWidget(content);
-    m_content = new QVBoxLayout(content);
-    m_content->setContentsMargins(20, 20, 20, 20);
-    m_content->setSpacing(0);
+    m_content = Kit::scrollingPage(this, Theme::surface);
 
     // Banner.
     m_countChip = plainLabel(QString(), Theme::font(12.5, QFont::DemiBold), Qt::white);
