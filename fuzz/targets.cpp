@@ -24,6 +24,17 @@ void require(bool condition)
         std::abort();
 }
 
+// Qt 6.4's QJsonObject::value() misses some parsed keys of 17 or more non-ASCII
+// characters that keys() still lists, so the check walks the members itself.
+QJsonValue member(const QJsonObject &object, const QString &key)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == key)
+            return it.value();
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
 QByteArray bytes(const std::uint8_t *data, std::size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
@@ -188,10 +199,10 @@ void writers(const std::uint8_t *data, std::size_t size)
     const QJsonDocument doc = QJsonDocument::fromJson(body.toJson(), &error);
     require(error.error == QJsonParseError::NoError && doc.isObject());
     const QJsonObject o = doc.object();
-    require(o.value(keyText).toString() == valueText || keyText == QStringLiteral("n") ||
+    require(member(o, keyText).toString() == valueText || keyText == QStringLiteral("n") ||
             keyText == QStringLiteral("d") || keyText == QStringLiteral("o"));
     if (keyText != QStringLiteral("o"))
-        require(o.value(QStringLiteral("o")).toObject().value(valueText).toString() == keyText);
+        require(member(o.value(QStringLiteral("o")).toObject(), valueText).toString() == keyText);
     const FormBody form = FormBody().add(key, value);
     require(!form.toBytes().contains('&'));
 }
