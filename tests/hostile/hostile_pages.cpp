@@ -50,19 +50,6 @@ const QStringList &keepsItsPlaceholder()
     return keys;
 }
 
-// Pages whose rows are still one widget each: a 20,000-row reply makes tens of
-// thousands of widgets there. To be moved onto models.
-const QStringList &widgetPerRow()
-{
-    static const QStringList keys{QStringLiteral("RayonPage"),        QStringLiteral("ClientsPage"),
-                                  QStringLiteral("FournisseursPage"), QStringLiteral("ClientComptePage"),
-                                  QStringLiteral("FournisseursComptePage"), QStringLiteral("ClientHistoriquePage"),
-                                  QStringLiteral("FournisseursHistoriquePage"), QStringLiteral("UserPage"),
-                                  QStringLiteral("DepensesPage"), QStringLiteral("PertesPage"),
-                                  QStringLiteral("RetourProduitPage"), QStringLiteral("JournalVentePage")};
-    return keys;
-}
-
 bool loadingShown(const QWidget *page)
 {
     for (const Shimmer *s : page->findChildren<Shimmer *>())
@@ -207,8 +194,6 @@ void TestHostilePages::openEveryPage()
     QFETCH(int, page);
     const Kind k = Kind(kind);
     const PageTable::Entry entry = allPages().at(page);
-    if (k == Kind::ManyRows && widgetPerRow().contains(entry.key))
-        QSKIP("still one widget per row: a 20,000-row page takes minutes to build");
     DevServer &server = m_env->server();
     server.setHostile(k);
     server.clearRequests();
@@ -257,14 +242,7 @@ void TestHostilePages::openEveryPage()
     // time); every other page shows a page of rows at most.
     const bool everyLine = entry.key == QStringLiteral("NouvelleVentePage") || entry.key == QStringLiteral("VenteCreditPage");
     const int widgets = int(shown->findChildren<QWidget *>().size());
-    if (widgetPerRow().contains(entry.key)) {
-        // Known: these pages still build a widget per row of a huge page.
-        if (widgets > kMaxWidgets)
-            qWarning("%s: %d widgets under the page", qPrintable(entry.key), widgets);
-    } else {
-        QVERIFY2(everyLine || widgets <= kMaxWidgets,
-                 qPrintable(QStringLiteral("%1 widgets under the page").arg(widgets)));
-    }
+    QVERIFY2(everyLine || widgets <= kMaxWidgets, qPrintable(QStringLiteral("%1 widgets under the page").arg(widgets)));
     const QString absurd = absurdNumber(shownTexts(shown));
     QVERIFY2(absurd.isEmpty(), qPrintable(QStringLiteral("shows \"%1\"").arg(absurd.left(80))));
 

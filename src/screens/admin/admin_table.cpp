@@ -7,6 +7,10 @@
 #include <QLabel>
 #include <QScrollBar>
 
+namespace {
+constexpr int kMeasuredRows = 500;
+}
+
 AdminTable::AdminTable(const QStringList &headers, const Look &look, QWidget *parent)
     : QTableWidget(0, int(headers.size()), parent)
     , m_look(look)
@@ -35,6 +39,7 @@ AdminTable::AdminTable(const QStringList &headers, const Look &look, QWidget *pa
                                  "QTableWidget::item { padding: 0 %4px; border-bottom: 0.6px solid %1; }")
                       .arg(Theme::rgba(look.border), Theme::rgba(look.headerFill), Theme::rgba(look.headerText))
                       .arg(look.cellPadding));
+    m_cells = new Kit::LazyCellWidgets(this);
     setRows(0);
 }
 
@@ -42,6 +47,7 @@ void AdminTable::setRows(int rows)
 {
     clearContents();
     setRowCount(rows);
+    m_cells->reset(rows, {}, {});
     const int scrollBar = horizontalScrollBar()->isVisible() ? horizontalScrollBar()->height() : 0;
     setFixedHeight(m_look.headerHeight + rows * m_look.rowHeight + scrollBar + 2);
 }
@@ -59,6 +65,30 @@ void AdminTable::setText(int row, int column, const QString &text, const QFont &
 void AdminTable::setWidgetCell(int row, int column, QWidget *content, Qt::Alignment alignment)
 {
     setText(row, column, QString(), font(), Qt::black);
+    setCellWidget(row, column, wrapCell(row, content, alignment));
+}
+
+void AdminTable::setWidgetColumns(const QList<int> &columns, CellFactory make,
+                                  std::function<Qt::Alignment(int column)> alignment)
+{
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c : columns)
+            setText(r, c, QString(), font(), Qt::black);
+    m_cells->reset(rowCount(), columns, [this, make = std::move(make), alignment = std::move(alignment)](int r, int c) {
+        QWidget *content = make(r, c);
+        return content ? wrapCell(r, content, alignment ? alignment(c) : Qt::Alignment(Qt::AlignLeft)) : nullptr;
+    });
+}
+
+QWidget *AdminTable::widgetAt(int row, int column)
+{
+    if (QWidget *w = cellWidget(row, column))
+        return w;
+    return m_cells->widget(row, column);
+}
+
+QWidget *AdminTable::wrapCell(int row, QWidget *content, Qt::Alignment alignment) const
+{
     auto *cell = new QWidget;
     cell->setAutoFillBackground(true);
     QPalette pal = cell->palette();
@@ -72,12 +102,12 @@ void AdminTable::setWidgetCell(int row, int column, QWidget *content, Qt::Alignm
     h->addWidget(content, 0, Qt::AlignVCenter);
     if (alignment & (Qt::AlignLeft | Qt::AlignHCenter))
         h->addStretch(1);
-    setCellWidget(row, column, cell);
+    return cell;
 }
 
 QString AdminTable::cellText(int row, int column) const
 {
-    if (QWidget *w = cellWidget(row, column)) {
+    if (QWidget *w = const_cast<AdminTable *>(this)->widgetAt(row, column)) {
         if (auto *label = w->findChild<QLabel *>())
             return label->text();
         return QString();
@@ -94,10 +124,13 @@ void AdminTable::fitColumns()
     QList<int> widths;
     int total = 0;
     const QFontMetrics headFm(horizontalHeader()->font());
+    // Widths come from the first rows: measuring every row of a very long list
+    // would make each resize crawl.
+    const int measured = qMin(rowCount(), kMeasuredRows);
     for (int c = 0; c < columns; ++c) {
         const QString head = horizontalHeaderItem(c) ? horizontalHeaderItem(c)->text() : QString();
         int w = headFm.horizontalAdvance(head) + 2 * m_look.cellPadding + 4;
-        for (int r = 0; r < rowCount(); ++r) {
+        for (int r = 0; r < measured; ++r) {
             if (QWidget *cw = cellWidget(r, c))
                 w = qMax(w, cw->sizeHint().width());
             else if (const QTableWidgetItem *it = item(r, c))

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
 
 #include <QColor>
 #include <QStringList>
 #include <QTableWidget>
+#include <functional>
 
 // The tables of the staff, expense and loss pages: a rounded bordered table whose
 // columns take their content's width and share what is left of the card's width;
@@ -34,6 +36,13 @@ public:
     void setText(int row, int column, const QString &text, const QFont &font, const QColor &colour);
     // A widget cell on the row's tint (chips, buttons).
     void setWidgetCell(int row, int column, QWidget *content, Qt::Alignment alignment = Qt::AlignLeft);
+    // The widget cells of whole columns, made as their rows come near the screen:
+    // `make` gives a cell's content (nullptr: none), set on the row's tint.
+    using CellFactory = std::function<QWidget *(int row, int column)>;
+    void setWidgetColumns(const QList<int> &columns, CellFactory make,
+                          std::function<Qt::Alignment(int column)> alignment = {});
+    // The widget of a cell, made now if its row was not near the screen yet.
+    QWidget *widgetAt(int row, int column);
     // The text shown in a cell, whether an item or a widget with a label.
     QString cellText(int row, int column) const;
     void fitColumns();
@@ -46,5 +55,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *wrapCell(int row, QWidget *content, Qt::Alignment alignment) const;
+
     Look m_look;
+    Kit::LazyCellWidgets *m_cells = nullptr;
 };

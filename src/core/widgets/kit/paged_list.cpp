@@ -1,5 +1,7 @@
 #include "core/widgets/kit/paged_list.h"
 
+#include "core/widgets/kit/lazy_cells.h"
+
 #include "core/format.h"
 #include "core/query.h"
 #include "core/store.h"
@@ -379,6 +381,7 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     m_table->setObjectName(QStringLiteral("listTable"));
     m_table->setModel(m_model);
     m_table->setItemDelegate(new CellDelegate(m_config, m_model, m_table));
+    m_cells = new LazyCellWidgets(m_table);
     m_table->setShowGrid(false);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -543,23 +546,23 @@ void PagedListFrame::refreshRows()
 void PagedListFrame::fillTable()
 {
     m_model->setRows(m_rows, m_current);
-    for (int c = 0; c < m_config.columns.size(); ++c) {
+    QList<int> widgetColumns;
+    for (int c = 0; c < m_config.columns.size(); ++c)
+        if (m_config.columns.at(c).widget)
+            widgetColumns << c;
+    const int page = m_current;
+    m_cells->reset(int(m_rows.size()), widgetColumns, [this, page](int i, int c) -> QWidget * {
         const ListColumn &col = m_config.columns.at(c);
-        if (!col.widget)
-            continue;
-        for (int i = 0; i < m_rows.size(); ++i) {
-            const ListRow row{m_rows.at(i), i, m_model->numberOf(i, m_current)};
-            QWidget *cell = alignedCell(col.widget(row), col.align);
-            m_table->setIndexWidget(m_model->index(i, c), cell);
-        }
-    }
+        const ListRow row{m_rows.at(i), i, m_model->numberOf(i, page)};
+        return alignedCell(col.widget(row), col.align);
+    });
     fitTableHeight();
     m_pager->setPages(m_current, m_last);
 }
 
 QWidget *PagedListFrame::cellWidget(int row, int column) const
 {
-    QWidget *box = m_table->indexWidget(m_model->index(row, column));
+    QWidget *box = m_cells->widget(row, column);
     if (!box || !box->layout() || box->layout()->count() == 0)
         return nullptr;
     return box->layout()->itemAt(0)->widget();

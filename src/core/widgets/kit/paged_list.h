@@ -18,6 +18,9 @@ class QBoxLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QTableView;
+namespace Kit {
+class LazyCellWidgets;
+}
 class QTimer;
 class QVBoxLayout;
 
@@ -227,6 +230,7 @@ private:
     QWidget *m_tableBox = nullptr;
     QTableView *m_table = nullptr;
     PagedListModel *m_model = nullptr;
+    LazyCellWidgets *m_cells = nullptr;
     Pagination *m_pager = nullptr;
 };
 

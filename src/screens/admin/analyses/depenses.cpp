@@ -477,20 +477,24 @@ QWidget *DepensesPage::_buildDepensesTable()
         table->setText(r, ColN, QString::number(r + 1), Theme::font(13), Theme::textGrey);
         table->setText(r, ColCree, created.isString() ? Format::isoToDisplayDate(created.toString()) : QString(),
                        Theme::font(13.5), Theme::textDark);
-        table->setWidgetCell(r, ColCategories,
-                             AdminTable::chip(Format::text(e.value(QStringLiteral("categories"))), blue, paleBlue, 12,
-                                              Theme::font(12.5, QFont::DemiBold)));
         table->setText(r, ColMode, modeLabelOf(e), Theme::font(13.5), Theme::textDark);
         table->setText(r, ColMontant, formatMoney(e.value(QStringLiteral("montant"))), Theme::font(13.5, QFont::Bold),
                        Theme::textDark);
+    }
+    const QList<QJsonObject> depenses = m_depenses;
+    table->setWidgetColumns({ColCategories, ColSupprimer}, [self, depenses, blue, paleBlue](int r, int c) -> QWidget * {
+        const QJsonObject &e = depenses.at(r);
+        if (c == ColCategories)
+            return AdminTable::chip(Format::text(e.value(QStringLiteral("categories"))), blue, paleBlue, 12,
+                                    Theme::font(12.5, QFont::DemiBold));
         const qint64 id = e.value(QStringLiteral("id")).toInteger();
         QPushButton *supprimer = Kit::_actionButton(Kit::FixedAction::Supprimer, [self, id] {
             if (self)
                 self->_confirmDelete(id);
         });
         supprimer->setObjectName(QStringLiteral("supprimerButton"));
-        table->setWidgetCell(r, ColSupprimer, supprimer);
-    }
+        return supprimer;
+    });
     table->fitColumns();
     return table;
 }

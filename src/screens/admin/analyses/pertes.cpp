@@ -333,12 +333,13 @@ QWidget *PertesPage::buildTable(const QList<QJsonObject> &rows)
         table->setText(r, ColDesignation, designation(loss), Theme::font(13.5, QFont::Medium), Theme::textDark);
         table->setText(r, ColPrix, formatMoney(Format::readAmount(loss.value(QStringLiteral("prix_cession")))),
                        Theme::font(13.5), Theme::textDark);
-        table->setWidgetCell(r, ColQuantite,
-                             AdminTable::chip(Format::text(loss.value(QStringLiteral("quantite"))), kLossRed, paleRed,
-                                              12, Theme::font(12.5, QFont::DemiBold)));
         table->setText(r, ColMontant, formatMoney(lineValue(loss)) + QStringLiteral(" GNF"),
                        Theme::font(13.5, QFont::Bold), Theme::textDark);
     }
+    table->setWidgetColumns({ColQuantite}, [rows, paleRed](int r, int) -> QWidget * {
+        return AdminTable::chip(Format::text(rows.at(r).value(QStringLiteral("quantite"))), kLossRed, paleRed, 12,
+                                Theme::font(12.5, QFont::DemiBold));
+    });
     table->fitColumns();
     return table;
 }

@@ -1,6 +1,7 @@
 #include "screens/admin/parties/party_table.h"
 
 #include "core/format.h"
+#include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/theme.h"
 
@@ -205,6 +206,7 @@ QTableWidget *buildTable(const QList<Column> &columns, const TableLook &look, QW
             .arg(QString(), look.headerFill.name(), Theme::textGrey.name(), look.lineColour.name())
             .arg(kItemPadding));
     table->setItemDelegate(new CellDelegate(look.lineColour, table));
+    new Kit::LazyCellWidgets(table);
     table->setProperty("lineColour", look.lineColour);
     return table;
 }
@@ -215,6 +217,10 @@ void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJ
     const QColor lineColour = table->property("lineColour").value<QColor>();
     table->clearContents();
     table->setRowCount(int(rows.size()));
+    QList<int> widgetColumns;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).widget)
+            widgetColumns << c;
     for (int r = 0; r < rows.size(); ++r) {
         const QColor background = tint(r);
         for (int c = 0; c < columns.size(); ++c) {
@@ -230,32 +236,36 @@ void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJ
             }
             item->setTextAlignment((col.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             table->setItem(r, c, item);
-            if (col.widget) {
-                QWidget *w = col.widget(rows.at(r), r);
-                w->setAutoFillBackground(false);
-                auto *holder = new QWidget;
-                holder->setObjectName(QStringLiteral("cellHolder"));
-                holder->setStyleSheet(
-                    QStringLiteral("QWidget#cellHolder { background: %1; border-bottom: 1px solid %2; }")
-                        .arg(background.name(QColor::HexArgb), lineColour.name()));
-                holder->setAttribute(Qt::WA_StyledBackground);
-                auto *l = new QHBoxLayout(holder);
-                l->setContentsMargins(kItemPadding + col.widgetPadding, 0, kItemPadding + col.widgetPadding, 1);
-                l->addWidget(w, 0, Qt::AlignVCenter);
-                l->addStretch(1);
-                // The column sizes to its widest cell widget, which the item stands in for;
-                // style sheets widen buttons only once polished.
-                holder->ensurePolished();
-                item->setSizeHint(QSize(holder->sizeHint().width() + 2 * kItemPadding, table->rowHeight(r)));
-                table->setCellWidget(r, c, holder);
-            }
         }
     }
+    auto *cells = table->findChild<Kit::LazyCellWidgets *>(QString(), Qt::FindDirectChildrenOnly);
+    cells->reset(int(rows.size()), widgetColumns,
+                 [table, columns, rows, tint, lineColour](int r, int c) -> QWidget * {
+                     const Column &col = columns.at(c);
+                     QWidget *w = col.widget(rows.at(r), r);
+                     if (!w)
+                         return nullptr;
+                     w->setAutoFillBackground(false);
+                     auto *holder = new QWidget;
+                     holder->setObjectName(QStringLiteral("cellHolder"));
+                     holder->setStyleSheet(
+                         QStringLiteral("QWidget#cellHolder { background: %1; border-bottom: 1px solid %2; }")
+                             .arg(tint(r).name(QColor::HexArgb), lineColour.name()));
+                     holder->setAttribute(Qt::WA_StyledBackground);
+                     auto *l = new QHBoxLayout(holder);
+                     l->setContentsMargins(kItemPadding + col.widgetPadding, 0, kItemPadding + col.widgetPadding, 1);
+                     l->addWidget(w, 0, Qt::AlignVCenter);
+                     l->addStretch(1);
+                     // The column sizes to its widest cell widget, which the item stands in for;
+                     // style sheets widen buttons only once polished.
+                     holder->ensurePolished();
+                     if (QTableWidgetItem *item = table->item(r, c))
+                         item->setSizeHint(QSize(holder->sizeHint().width() + 2 * kItemPadding, table->rowHeight(r)));
+                     return holder;
+                 });
     table->resizeColumnsToContents();
     // The table grows with its rows: the page scrolls, not the table.
-    int height = table->horizontalHeader()->height() + 2;
-    for (int r = 0; r < table->rowCount(); ++r)
-        height += table->rowHeight(r);
+    int height = table->horizontalHeader()->height() + 2 + table->rowCount() * table->verticalHeader()->defaultSectionSize();
     if (table->horizontalScrollBar()->isVisible())
         height += table->horizontalScrollBar()->height();
     table->setFixedHeight(height);

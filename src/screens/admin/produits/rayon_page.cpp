@@ -3,6 +3,7 @@
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -133,6 +134,7 @@ RayonPage::RayonPage(QWidget *parent)
     m_area->addWidget(empty);
     m_table = new QTableWidget(0, 4, m_area);
     m_table->setObjectName(QStringLiteral("rayonTable"));
+    m_cells = new Kit::LazyCellWidgets(m_table);
     m_table->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("DATE"), QStringLiteral("RAYON"),
                                         QStringLiteral("ACTIONS")});
     m_table->verticalHeader()->hide();
@@ -224,7 +226,6 @@ void RayonPage::_fillTable()
     m_table->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const QJsonObject shelf = rows.at(i).toObject();
-        const qint64 id = shelf.value(QStringLiteral("id")).toInteger();
         const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
         const QString name = nameValue.isString() ? nameValue.toString() : QString();
         const QColor tint = Kit::_rowColor(i, Kit::RowTint::Fafbfd);
@@ -241,10 +242,16 @@ void RayonPage::_fillTable()
         m_table->setItem(i, 0, item(QString::number(i + 1)));
         m_table->setItem(i, 1, item(_formatDate(shelf.value(QStringLiteral("created_at")).toString())));
         m_table->setItem(i, 2, item(name, true));
-        auto *actions = new QWidget(m_table);
+    }
+    m_cells->reset(int(rows.size()), {3}, [this, rows](int i, int) -> QWidget * {
+        const QJsonObject shelf = rows.at(i).toObject();
+        const qint64 id = shelf.value(QStringLiteral("id")).toInteger();
+        const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
+        const QString name = nameValue.isString() ? nameValue.toString() : QString();
+        auto *actions = new QWidget;
         actions->setAutoFillBackground(true);
         QPalette pal = actions->palette();
-        pal.setColor(QPalette::Window, tint);
+        pal.setColor(QPalette::Window, Kit::_rowColor(i, Kit::RowTint::Fafbfd));
         actions->setPalette(pal);
         auto *h = new QHBoxLayout(actions);
         h->setContentsMargins(8, 6, 8, 6);
@@ -259,8 +266,8 @@ void RayonPage::_fillTable()
         h->addWidget(edit);
         h->addWidget(del);
         h->addStretch(1);
-        m_table->setCellWidget(i, 3, actions);
-    }
+        return actions;
+    });
     m_table->setMinimumHeight(48 + 56 * int(rows.size()) + 4);
 }
 

@@ -8,6 +8,9 @@
 #include <optional>
 
 class QDialog;
+namespace Kit {
+class LazyCellWidgets;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,4 +52,5 @@ private:
     QStackedWidget *m_area;
     QLabel *m_errorLabel;
     QTableWidget *m_table;
+    Kit::LazyCellWidgets *m_cells = nullptr;
 };

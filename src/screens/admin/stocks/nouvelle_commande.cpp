@@ -7,6 +7,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/notification.h"
@@ -317,6 +318,7 @@ QWidget *NouvelleCommandePage::buildCartCard()
     col->addWidget(m_emptyCart);
 
     m_table = new QTableWidget(0, ColumnCount, body);
+    m_cells = new Kit::LazyCellWidgets(m_table);
     m_table->setObjectName(QStringLiteral("cartTable"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("No"), QStringLiteral("Produit"), QStringLiteral("Prix public"),
                                         QStringLiteral("Prix Cession"), QStringLiteral("Date Péremption"),
@@ -662,12 +664,13 @@ void NouvelleCommandePage::fillCart()
         cell(ColQte, QString::number(line.quantite()), Theme::font(13.5), Theme::textDark);
         cell(ColTotal, Format::fixed2(line.total()), Theme::font(13.5, QFont::Bold), Theme::darkGreen);
         cell(ColAction, QString(), Theme::font(12), Theme::textDark);
-
+    }
+    m_cells->reset(int(m_panier.size()), {ColAction}, [this](int r, int) -> QWidget * {
         auto *actions = new QWidget;
         actions->setObjectName(QStringLiteral("cartActions"));
         actions->setAutoFillBackground(true);
         QPalette pal = actions->palette();
-        pal.setColor(QPalette::Window, background);
+        pal.setColor(QPalette::Window, Kit::_rowColor(r, Kit::RowTint::SurfaceHalf));
         actions->setPalette(pal);
         auto *h = new QHBoxLayout(actions);
         h->setContentsMargins(10, 0, 10, 0);
@@ -680,9 +683,13 @@ void NouvelleCommandePage::fillCart()
         supprimer->setObjectName(QStringLiteral("supprimerButton"));
         h->addWidget(modifier);
         h->addWidget(supprimer);
-        m_table->setCellWidget(r, ColAction, actions);
-        m_table->setColumnWidth(ColAction, qMax(m_table->columnWidth(ColAction), actions->sizeHint().width() + 16));
-    }
+        // Every line's buttons are alike: the first one measured sets the column.
+        if (m_actionWidth == 0)
+            m_actionWidth = actions->sizeHint().width() + 16;
+        if (m_table->columnWidth(ColAction) < m_actionWidth)
+            m_table->setColumnWidth(ColAction, m_actionWidth);
+        return actions;
+    });
     const int rows = static_cast<int>(m_panier.size());
     const int scrollBar = m_table->horizontalScrollBar()->isVisible() ? m_table->horizontalScrollBar()->height() : 0;
     m_table->setFixedHeight(kHeadHeight + rows * kRowHeight + scrollBar + 4);

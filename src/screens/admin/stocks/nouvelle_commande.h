@@ -18,6 +18,7 @@ class QTableWidget;
 class QTimer;
 
 namespace Kit {
+class LazyCellWidgets;
 class AutocompleteField;
 class RequiredDropdown;
 } // namespace Kit
@@ -104,6 +105,8 @@ private:
     QLabel *m_countChip = nullptr;
     QWidget *m_emptyCart = nullptr;
     QTableWidget *m_table = nullptr;
+    Kit::LazyCellWidgets *m_cells = nullptr;
+    int m_actionWidth = 0;
     QLabel *m_total = nullptr;
     Kit::AutocompleteField *m_fournisseur = nullptr;
     QAction *m_fournisseurClear = nullptr;

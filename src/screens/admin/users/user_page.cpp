@@ -350,9 +350,15 @@ QWidget *UserPage::buildTable(const QJsonArray &users)
                        Theme::textDark);
         table->setText(r, ColTelephone, textOf(u, "telephone"), Theme::font(13.5), Theme::textDark);
         table->setText(r, ColEmail, textOf(u, "email"), Theme::font(13.5), Theme::textDark);
-        table->setWidgetCell(r, ColGroupe, greenChip(textOf(u, "groupe_sanguin")));
-        if (const std::optional<QString> status = statusOf(u))
-            table->setWidgetCell(r, ColStatus, greenChip(*status));
+    }
+    table->setWidgetColumns({ColGroupe, ColStatus, ColRoles}, [self, users](int r, int c) -> QWidget * {
+        const QJsonObject u = users.at(r).toObject();
+        if (c == ColGroupe)
+            return greenChip(textOf(u, "groupe_sanguin"));
+        if (c == ColStatus) {
+            const std::optional<QString> status = statusOf(u);
+            return status ? greenChip(*status) : nullptr;
+        }
         auto *roles = new QToolButton;
         roles->setObjectName(QStringLiteral("rolesButton"));
         roles->setToolTip(QStringLiteral("Gérer les rôles"));
@@ -362,12 +368,12 @@ QWidget *UserPage::buildTable(const QJsonArray &users)
         roles->setCursor(Qt::PointingHandCursor);
         roles->setStyleSheet(QStringLiteral("QToolButton { background: #F0F2F5; border: none; border-radius: 8px; }"
                                             "QToolButton:hover { background: #E4E7EB; }"));
-        connect(roles, &QToolButton::clicked, this, [self, u] {
+        QObject::connect(roles, &QToolButton::clicked, roles, [self, u] {
             if (self)
                 self->_showRolesModal(u);
         });
-        table->setWidgetCell(r, ColRoles, roles);
-    }
+        return roles;
+    });
     table->fitColumns();
     col->addWidget(table);
     return box;

@@ -6,6 +6,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
@@ -519,6 +520,7 @@ QWidget *RetourProduitPage::buildHistoryCard()
     m_area->addWidget(m_empty);
 
     m_table = new QTableWidget(0, 7, body);
+    m_cells = new Kit::LazyCellWidgets(m_table);
     m_table->setObjectName(QStringLiteral("retoursTable"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("GÉRANT"), QStringLiteral("DATE"),
                                         QStringLiteral("DÉSIGNATION"), QStringLiteral("QTÉ"), QStringLiteral("PRIX"),
@@ -600,18 +602,22 @@ void RetourProduitPage::showRows()
         };
         cell(0, QString::number(r + 1), Theme::font(13), Theme::textGrey);
         cell(1, QString(), Theme::font(13), Theme::textDark);
-        m_table->setCellWidget(r, 1, managerCell(ret, background));
         cell(2, ret.createdAt().left(10), Theme::font(13), Theme::textDark);
         cell(3, ret.designation(), Theme::font(13.5, QFont::Medium), Theme::textDark);
         cell(4, QString::number(ret.quantite()), Theme::font(13.5), Theme::textDark);
         cell(5, plainWhole(ret.prixCession()), Theme::font(13.5), Theme::textDark);
         cell(6, plainWhole(ret.montant()), Theme::font(13.5, QFont::Bold), Theme::darkGreen);
     }
+    const QList<RetourProduit> retours = m_retours;
+    m_cells->reset(int(retours.size()), {1}, [retours](int r, int) -> QWidget * {
+        return managerCell(retours.at(r), r % 2 == 1 ? Theme::grey100 : QColor(Qt::white));
+    });
     m_table->resizeColumnsToContents();
-    // The manager cells are widgets, which the header does not measure.
+    // The manager cells are widgets, which the header does not measure (those made so far).
     int gerant = m_table->columnWidth(1);
     for (int r = 0; r < m_table->rowCount(); ++r)
-        gerant = qMax(gerant, m_table->cellWidget(r, 1)->sizeHint().width() + 8);
+        if (QWidget *w = m_table->cellWidget(r, 1))
+            gerant = qMax(gerant, w->sizeHint().width() + 8);
     m_table->setColumnWidth(1, gerant);
     m_table->setFixedHeight(m_table->horizontalHeader()->height() + int(m_retours.size()) * 56 + 4);
     m_area->setCurrentWidget(m_table);

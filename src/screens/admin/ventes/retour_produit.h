@@ -20,6 +20,7 @@ class QStackedWidget;
 class QTableWidget;
 
 namespace Kit {
+class LazyCellWidgets;
 class AutocompleteField;
 }
 
@@ -120,5 +121,6 @@ private:
     QWidget *m_skeleton = nullptr;
     QWidget *m_empty = nullptr;
     QTableWidget *m_table = nullptr;
+    Kit::LazyCellWidgets *m_cells = nullptr;
     QPointer<RetourProduitDialog> m_dialog;
 };
