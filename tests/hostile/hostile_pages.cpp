@@ -238,11 +238,9 @@ void TestHostilePages::openEveryPage()
         QTRY_VERIFY2_WITH_TIMEOUT(shown && !loadingShown(shown), "the page stays in its loading state", 60000);
     QVERIFY(shown);
 
-    // The sale cart shows every line with its buttons (a cart grows one line at a
-    // time); every other page shows a page of rows at most.
-    const bool everyLine = entry.key == QStringLiteral("NouvelleVentePage") || entry.key == QStringLiteral("VenteCreditPage");
+    // Widgets for the rows near the screen only, however long the reply.
     const int widgets = int(shown->findChildren<QWidget *>().size());
-    QVERIFY2(everyLine || widgets <= kMaxWidgets, qPrintable(QStringLiteral("%1 widgets under the page").arg(widgets)));
+    QVERIFY2(widgets <= kMaxWidgets, qPrintable(QStringLiteral("%1 widgets under the page").arg(widgets)));
     const QString absurd = absurdNumber(shownTexts(shown));
     QVERIFY2(absurd.isEmpty(), qPrintable(QStringLiteral("shows \"%1\"").arg(absurd.left(80))));
 

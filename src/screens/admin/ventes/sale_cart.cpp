@@ -6,6 +6,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/badge_delegate.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -175,11 +176,7 @@ SaleCartCard::SaleCartCard(const Options &options, QWidget *parent)
     m_table->setWordWrap(false);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A cart longer than the table shows scrolls inside it: lines get their buttons as they come into view.
-    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        const int first = m_table->rowAt(0);
-        const int last = m_table->rowAt(m_table->viewport()->height() - 1);
-        ensureActions(first, last < 0 ? int(m_lines.size()) - 1 : last);
-    });
+    m_cells = new Kit::LazyCellWidgets(m_table);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->setItemDelegateForColumn(ColQte, new Kit::BadgeDelegate(m_table));
     QHeaderView *head = m_table->horizontalHeader();
@@ -268,8 +265,7 @@ void SaleCartCard::fillTable()
         cell(ColAction, QString(), Theme::font(12), Theme::textDark);
 
     }
-    // The buttons of the lines in view; the others get theirs when scrolled to.
-    ensureActions(0, int(qMin<qsizetype>(m_lines.size(), kShownLines)) - 1);
+    m_cells->reset(int(m_lines.size()), {ColAction}, [this](int r, int) { return actionsCell(r); });
     // The page scrolls, not the table, up to kShownLines lines; a longer cart scrolls
     // inside the table, so that the card (and its shadow) keeps a bounded size.
     const int rows = static_cast<int>(qMin<qsizetype>(m_lines.size(), kShownLines));
@@ -281,36 +277,30 @@ void SaleCartCard::fillTable()
     m_table->setVisible(!m_lines.isEmpty());
 }
 
-void SaleCartCard::ensureActions(int first, int last)
+QWidget *SaleCartCard::actionsCell(int r)
 {
-    int actionWidth = 0;
-    for (int r = qMax(0, first); r <= last && r < m_lines.size(); ++r) {
-        if (m_table->cellWidget(r, ColAction))
-            continue;
-        const QColor background = Kit::_rowColor(r, Kit::RowTint::Fafbfc);
-        auto *actions = new QWidget;
-        actions->setObjectName(QStringLiteral("cartActions"));
-        actions->setAutoFillBackground(true);
-        QPalette pal = actions->palette();
-        pal.setColor(QPalette::Window, background);
-        actions->setPalette(pal);
-        auto *h = new QHBoxLayout(actions);
-        h->setContentsMargins(10, 0, 10, 0);
-        h->setSpacing(8);
-        QPushButton *modifier = smallButton(QStringLiteral("Modifier"), Theme::blue, QStringLiteral("modifierButton"));
-        QPushButton *supprimer =
-            smallButton(QStringLiteral("Supprimer"), Theme::danger, QStringLiteral("supprimerButton"));
-        h->addWidget(modifier);
-        h->addWidget(supprimer);
-        connect(modifier, &QPushButton::clicked, this, [this, r] { _showEditModal(r); });
-        connect(supprimer, &QPushButton::clicked, this, [this, r] { _supprimerDuPanier(r); });
-        m_table->setCellWidget(r, ColAction, actions);
-        actionWidth = qMax(actionWidth, actions->sizeHint().width() + 16);
-    }
-    // The column is sized by its buttons, which the header does not measure; once
-    // per call, since measuring the column walks every row.
-    if (actionWidth > m_table->columnWidth(ColAction))
-        m_table->setColumnWidth(ColAction, actionWidth);
+    auto *actions = new QWidget;
+    actions->setObjectName(QStringLiteral("cartActions"));
+    actions->setAutoFillBackground(true);
+    QPalette pal = actions->palette();
+    pal.setColor(QPalette::Window, Kit::_rowColor(r, Kit::RowTint::Fafbfc));
+    actions->setPalette(pal);
+    auto *h = new QHBoxLayout(actions);
+    h->setContentsMargins(10, 0, 10, 0);
+    h->setSpacing(8);
+    QPushButton *modifier = smallButton(QStringLiteral("Modifier"), Theme::blue, QStringLiteral("modifierButton"));
+    QPushButton *supprimer = smallButton(QStringLiteral("Supprimer"), Theme::danger, QStringLiteral("supprimerButton"));
+    h->addWidget(modifier);
+    h->addWidget(supprimer);
+    connect(modifier, &QPushButton::clicked, this, [this, r] { _showEditModal(r); });
+    connect(supprimer, &QPushButton::clicked, this, [this, r] { _supprimerDuPanier(r); });
+    // The column is sized by its buttons, which the header does not measure; every
+    // line's are alike, so the first one measured does.
+    if (m_actionWidth == 0)
+        m_actionWidth = actions->sizeHint().width() + 16;
+    if (m_actionWidth > m_table->columnWidth(ColAction))
+        m_table->setColumnWidth(ColAction, m_actionWidth);
+    return actions;
 }
 
 QCoro::Task<bool> SaleCartCard::_chargerPanier()

@@ -14,6 +14,9 @@ class QDialog;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
+namespace Kit {
+class LazyCellWidgets;
+}
 
 // One line of the server-side sale cart, read leniently: a missing or unreadable
 // price counts 0, a quantity is a count ("2.0" counts 2).
@@ -101,12 +104,14 @@ private:
     void setLines(QList<CartLine> lines);
     void fillTable();
     // Gives the lines first..last their buttons, when they have none yet.
-    void ensureActions(int first, int last);
+    QWidget *actionsCell(int row);
 
     Options m_options;
     QList<CartLine> m_lines;
     quint64 m_loadsSent = 0;
     QTableWidget *m_table = nullptr;
+    Kit::LazyCellWidgets *m_cells = nullptr;
+    int m_actionWidth = 0;
     QWidget *m_empty = nullptr;
     QLabel *m_total = nullptr;
 };
