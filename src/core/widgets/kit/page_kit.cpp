@@ -358,6 +358,24 @@ QPushButton *_actionButton(const IconRef &icon, const QString &label, const QCol
     return b;
 }
 
+QWidget *rowActionsCell(const QColor &background, const QList<QPushButton *> &buttons, const QMargins &margins,
+                        bool stretchAfter)
+{
+    auto *cell = new QWidget;
+    cell->setAutoFillBackground(true);
+    QPalette pal = cell->palette();
+    pal.setColor(QPalette::Window, background);
+    cell->setPalette(pal);
+    auto *h = new QHBoxLayout(cell);
+    h->setContentsMargins(margins);
+    h->setSpacing(8);
+    for (QPushButton *b : buttons)
+        h->addWidget(b);
+    if (stretchAfter)
+        h->addStretch(1);
+    return cell;
+}
+
 QPushButton *_actionButton(FixedAction which, std::function<void()> action, QWidget *parent)
 {
     switch (which) {

@@ -157,6 +157,9 @@ enum class FixedAction {
     Supprimer,     // red "Supprimer" after a delete icon
 };
 QPushButton *_actionButton(FixedAction which, std::function<void()> action, QWidget *parent = nullptr);
+// A table cell holding a row's buttons side by side, 8 apart, on the row's tint.
+QWidget *rowActionsCell(const QColor &background, const QList<QPushButton *> &buttons, const QMargins &margins,
+                        bool stretchAfter = false);
 
 // `_actionDetails`: the flat invoice-number link of a row: bold text on a tint,
 // radius 8. The lists pass dark green on brand green at 8 %; the invoice

@@ -248,24 +248,14 @@ void RayonPage::_fillTable()
         const qint64 id = shelf.value(QStringLiteral("id")).toInteger();
         const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
         const QString name = nameValue.isString() ? nameValue.toString() : QString();
-        auto *actions = new QWidget;
-        actions->setAutoFillBackground(true);
-        QPalette pal = actions->palette();
-        pal.setColor(QPalette::Window, Kit::_rowColor(i, Kit::RowTint::Fafbfd));
-        actions->setPalette(pal);
-        auto *h = new QHBoxLayout(actions);
-        h->setContentsMargins(8, 6, 8, 6);
-        h->setSpacing(8);
         QPushButton *edit = Kit::_actionButton(
-            Kit::KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue, [this, id, name] { _showEditModal(id, name); },
-            actions);
+            Kit::KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue, [this, id, name] { _showEditModal(id, name); });
         edit->setObjectName(QStringLiteral("modifierButton"));
         QPushButton *del = Kit::_actionButton(Kit::KitIcon::Trash, QStringLiteral("Supprimer"), Theme::danger,
-                                              [this, id] { _confirmDelete(id); }, actions);
+                                              [this, id] { _confirmDelete(id); });
         del->setObjectName(QStringLiteral("supprimerButton"));
-        h->addWidget(edit);
-        h->addWidget(del);
-        h->addStretch(1);
+        QWidget *actions = Kit::rowActionsCell(Kit::_rowColor(i, Kit::RowTint::Fafbfd), {edit, del},
+                                               QMargins(8, 6, 8, 6), true);
         return actions;
     });
     m_table->setMinimumHeight(48 + 56 * int(rows.size()) + 4);

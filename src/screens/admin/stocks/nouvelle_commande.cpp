@@ -666,23 +666,15 @@ void NouvelleCommandePage::fillCart()
         cell(ColAction, QString(), Theme::font(12), Theme::textDark);
     }
     m_cells->reset(int(m_panier.size()), {ColAction}, [this](int r, int) -> QWidget * {
-        auto *actions = new QWidget;
-        actions->setObjectName(QStringLiteral("cartActions"));
-        actions->setAutoFillBackground(true);
-        QPalette pal = actions->palette();
-        pal.setColor(QPalette::Window, Kit::_rowColor(r, Kit::RowTint::SurfaceHalf));
-        actions->setPalette(pal);
-        auto *h = new QHBoxLayout(actions);
-        h->setContentsMargins(10, 0, 10, 0);
-        h->setSpacing(8);
         QPushButton *modifier =
             Kit::_actionButton(QStringLiteral("Modifier"), Theme::blue, [this, r] { _showEditModal(r); });
         modifier->setObjectName(QStringLiteral("modifierButton"));
         QPushButton *supprimer =
             Kit::_actionButton(QStringLiteral("Supprimer"), Theme::danger, [this, r] { _supprimerDuPanier(r); });
         supprimer->setObjectName(QStringLiteral("supprimerButton"));
-        h->addWidget(modifier);
-        h->addWidget(supprimer);
+        QWidget *actions = Kit::rowActionsCell(Kit::_rowColor(r, Kit::RowTint::SurfaceHalf), {modifier, supprimer},
+                                               QMargins(10, 0, 10, 0));
+        actions->setObjectName(QStringLiteral("cartActions"));
         // Every line's buttons are alike: the first one measured sets the column.
         if (m_actionWidth == 0)
             m_actionWidth = actions->sizeHint().width() + 16;

@@ -279,19 +279,11 @@ void SaleCartCard::fillTable()
 
 QWidget *SaleCartCard::actionsCell(int r)
 {
-    auto *actions = new QWidget;
-    actions->setObjectName(QStringLiteral("cartActions"));
-    actions->setAutoFillBackground(true);
-    QPalette pal = actions->palette();
-    pal.setColor(QPalette::Window, Kit::_rowColor(r, Kit::RowTint::Fafbfc));
-    actions->setPalette(pal);
-    auto *h = new QHBoxLayout(actions);
-    h->setContentsMargins(10, 0, 10, 0);
-    h->setSpacing(8);
     QPushButton *modifier = smallButton(QStringLiteral("Modifier"), Theme::blue, QStringLiteral("modifierButton"));
     QPushButton *supprimer = smallButton(QStringLiteral("Supprimer"), Theme::danger, QStringLiteral("supprimerButton"));
-    h->addWidget(modifier);
-    h->addWidget(supprimer);
+    QWidget *actions =
+        Kit::rowActionsCell(Kit::_rowColor(r, Kit::RowTint::Fafbfc), {modifier, supprimer}, QMargins(10, 0, 10, 0));
+    actions->setObjectName(QStringLiteral("cartActions"));
     connect(modifier, &QPushButton::clicked, this, [this, r] { _showEditModal(r); });
     connect(supprimer, &QPushButton::clicked, this, [this, r] { _supprimerDuPanier(r); });
     // The column is sized by its buttons, which the header does not measure; every
