@@ -11,6 +11,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QPainterPath>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
@@ -1090,6 +1092,44 @@ QVBoxLayout *scrollingPage(QWidget *page, const QColor &background)
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
     return column;
+}
+
+QStackedWidget *loadingThenScrolling(QWidget *page, QWidget *content, const QColor &base,
+                                     const QList<LoadingBar> &bars)
+{
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *stack = new QStackedWidget(page);
+    outer->addWidget(stack);
+
+    auto *placeholder = new QWidget;
+    auto *placeholderColumn = new QVBoxLayout(placeholder);
+    placeholderColumn->setContentsMargins(24, 24, 24, 24);
+    auto *shimmer = new Shimmer(base, Theme::grey100);
+    shimmer->setObjectName(QStringLiteral("loadingShimmer"));
+    for (const LoadingBar &bar : bars)
+        shimmer->addBar(bar.height, bar.radius, bar.spaceAfter);
+    placeholderColumn->addWidget(shimmer);
+    placeholderColumn->addStretch(1);
+    stack->addWidget(placeholder);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    stack->addWidget(scroll);
+    stack->setCurrentIndex(0);
+    return stack;
+}
+
+QTimer *singleShotTimer(QObject *parent, int ms)
+{
+    auto *t = new QTimer(parent);
+    t->setSingleShot(true);
+    t->setInterval(ms);
+    return t;
 }
 
 } // namespace Kit

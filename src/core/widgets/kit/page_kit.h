@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+
+class QStackedWidget;
+class QTimer;
 #include <functional>
 #include <variant>
 
@@ -403,5 +406,19 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour,
 // The page skeleton: the whole page scrolls vertically (pageScroll) on the given
 // background with 20 pixels of margin; returns the column the page fills.
 QVBoxLayout *scrollingPage(QWidget *page, const QColor &background);
+
+// A form page that loads before it shows (the till, the credit sale, a new order):
+// loading bars (loadingShimmer) first, then `content` in a page that scrolls
+// vertically (pageScroll), at index 1 of the returned stack.
+struct LoadingBar
+{
+    int height;
+    qreal radius;
+    int spaceAfter;
+};
+QStackedWidget *loadingThenScrolling(QWidget *page, QWidget *content, const QColor &base,
+                                     const QList<LoadingBar> &bars);
+// A single-shot timer owned by `parent`, so that nothing fires once it is gone.
+QTimer *singleShotTimer(QObject *parent, int ms);
 
 } // namespace Kit

@@ -45,14 +45,6 @@ enum Column { ColNo, ColProduit, ColPrixPublic, ColPrixCession, ColDate, ColQte,
 constexpr int kHeadHeight = 52;
 constexpr int kRowHeight = 62;
 
-QTimer *singleShotTimer(QObject *parent, int ms)
-{
-    auto *t = new QTimer(parent);
-    t->setSingleShot(true);
-    t->setInterval(ms);
-    return t;
-}
-
 QString searchPath(const QString &term)
 {
     return QueryBuilder().add(QStringLiteral("search"), term).appendTo(QStringLiteral("produits-commandes-02"));
@@ -145,35 +137,11 @@ NouvelleCommandePage::NouvelleCommandePage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("nouvelleCommandePage"));
-    m_debounce = singleShotTimer(this, kSearchDelayMs);
-    m_quantiteFocus = singleShotTimer(this, kFocusDelayMs);
-    m_produitFocus = singleShotTimer(this, kFocusDelayMs);
+    m_debounce = Kit::singleShotTimer(this, kSearchDelayMs);
+    m_quantiteFocus = Kit::singleShotTimer(this, kFocusDelayMs);
+    m_produitFocus = Kit::singleShotTimer(this, kFocusDelayMs);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
-
-    auto *placeholder = new QWidget;
-    auto *placeholderColumn = new QVBoxLayout(placeholder);
-    placeholderColumn->setContentsMargins(24, 24, 24, 24);
-    auto *shimmer = new Shimmer(Theme::grey200, Theme::grey100);
-    shimmer->setObjectName(QStringLiteral("loadingShimmer"));
-    shimmer->addBar(60, 14, 20);
-    shimmer->addBar(130, 16, 20);
-    shimmer->addBar(250, 16, 0);
-    placeholderColumn->addWidget(shimmer);
-    placeholderColumn->addStretch(1);
-    m_stack->addWidget(placeholder);
-
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildContent());
-    m_stack->addWidget(scroll);
-    m_stack->setCurrentIndex(0);
+    m_stack = Kit::loadingThenScrolling(this, buildContent(), Theme::grey200, {{60, 14, 20}, {130, 16, 20}, {250, 16, 0}});
 
     connect(m_debounce, &QTimer::timeout, this,
             [this] { _rechercherProduits(m_produit->text().trimmed(), m_rechercheSeq); });

@@ -84,35 +84,11 @@ NouvelleVentePage::NouvelleVentePage(QWidget *parent)
     , m_saleType(SaleType::defaultKey())
 {
     setObjectName(QStringLiteral("nouvelleVentePage"));
-    m_searchTimer = SaleForm::singleShotTimer(this, kSearchDelayMs);
-    m_quantiteFocusTimer = SaleForm::singleShotTimer(this, kFocusDelayMs);
-    m_searchFocusTimer = SaleForm::singleShotTimer(this, kFocusDelayMs);
+    m_searchTimer = Kit::singleShotTimer(this, kSearchDelayMs);
+    m_quantiteFocusTimer = Kit::singleShotTimer(this, kFocusDelayMs);
+    m_searchFocusTimer = Kit::singleShotTimer(this, kFocusDelayMs);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    outer->addWidget(m_stack);
-
-    auto *placeholder = new QWidget;
-    auto *placeholderColumn = new QVBoxLayout(placeholder);
-    placeholderColumn->setContentsMargins(24, 24, 24, 24);
-    auto *shimmer = new Shimmer(Theme::grey300, Theme::grey100);
-    shimmer->setObjectName(QStringLiteral("loadingShimmer"));
-    shimmer->addBar(60, 14, 16);
-    shimmer->addBar(120, 14, 16);
-    shimmer->addBar(250, 14, 0);
-    placeholderColumn->addWidget(shimmer);
-    placeholderColumn->addStretch(1);
-    m_stack->addWidget(placeholder);
-
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildContent());
-    m_stack->addWidget(scroll);
-    m_stack->setCurrentIndex(0);
+    m_stack = Kit::loadingThenScrolling(this, buildContent(), Theme::grey300, {{60, 14, 16}, {120, 14, 16}, {250, 14, 0}});
 
     connect(m_searchTimer, &QTimer::timeout, this, [this] { _rechercherProduits(m_search->text()); });
     connect(m_quantiteFocusTimer, &QTimer::timeout, this, [this] {

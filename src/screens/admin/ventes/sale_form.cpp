@@ -76,14 +76,6 @@ QPushButton *validerButton(QWidget *parent)
     return b;
 }
 
-QTimer *singleShotTimer(QObject *parent, int ms)
-{
-    auto *t = new QTimer(parent);
-    t->setSingleShot(true);
-    t->setInterval(ms);
-    return t;
-}
-
 qint64 truncatedAmount(const QString &text)
 {
     // Out of the range of a GNF amount, NaN or infinite reads as unreadable.

@@ -18,8 +18,6 @@ QWidget *cardHeader(const Kit::IconRef &icon, const QString &title);
 QPushButton *ajouterButton(int height, QWidget *parent);
 // "Valider la vente": 48 high, green gradient, check icon.
 QPushButton *validerButton(QWidget *parent);
-// A single-shot timer owned by `parent`, so that nothing fires once it is gone.
-QTimer *singleShotTimer(QObject *parent, int ms);
 // A field's amount as the sale requests send it: read leniently, truncated
 // toward zero.
 qint64 truncatedAmount(const QString &text);
