@@ -3,6 +3,7 @@
 // failing the list.
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/sidebar.h"
 #include "screens/admin/ventes/retour_produit.h"
 #include "support/fixture.h"
 
@@ -144,6 +145,33 @@ private slots:
         QVERIFY(chip()->isVisible());
         QCOMPARE(chip()->text(), QStringLiteral("1 retour(s)"));
         window->grab().save(TestEnv::pagePath(QStringLiteral("RetourProduitPage")));
+    }
+
+    void managersPicturesAreFetchedOncePerAddress()
+    {
+        Sidebar::setAvatarBaseForTesting(QStringLiteral("http://127.0.0.1:%1").arg(env->server().port()));
+        // Newest first: the two rows of one manager on top, then one without a picture.
+        QJsonObject first = returnRecord(3, today, 3, 1250.0);
+        QJsonObject user = first.value("user").toObject();
+        user.insert("avatar", "camara.png");
+        first.insert("user", user);
+        QJsonObject second = first;
+        second.insert("id", 2);
+        QJsonObject none = returnRecord(1, today, 1, 800);
+        env->server().setTable("retours", QJsonArray{first, second, none});
+        openPage();
+        QCOMPARE(table()->rowCount(), 3);
+        const auto avatar = [this](int row) { return table()->cellWidget(row, 1)->findChild<QWidget *>("avatarView"); };
+        QTRY_COMPARE(avatar(0)->property("avatarState").toString(), QStringLiteral("image"));
+        QTRY_COMPARE(avatar(1)->property("avatarState").toString(), QStringLiteral("image"));
+        QCOMPARE(avatar(2)->property("avatarState").toString(), QStringLiteral("placeholder"));
+        QVERIFY(avatar(0)->property("avatarUrl").toString().endsWith("/avatar/camara.png"));
+        // Two rows of one manager: one request, without the token.
+        const QList<RecordedRequest> sent = env->server().requestsTo("GET", QStringLiteral("avatar/camara.png"));
+        QVERIFY(sent.size() <= 1);
+        for (const RecordedRequest &r : sent)
+            QVERIFY(!r.hasHeader("Authorization"));
+        Sidebar::setAvatarBaseForTesting(QString());
     }
 
     void datesReloadOnlyOnRechercher()

@@ -1,5 +1,7 @@
 #include "core/widgets/sidebar.h"
 
+#include "core/widgets/kit/remote_avatar.h"
+
 #include "core/config.h"
 #include "core/format.h"
 #include "core/http.h"
@@ -417,94 +419,6 @@ private:
     Tween *m_tween;
 };
 
-// The user's picture in a thin green ring, or a grey person when there is none.
-class Avatar : public QWidget
-{
-public:
-    explicit Avatar(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("avatarView"));
-        setFixedSize(42, 42);
-        setProperty("avatarState", QStringLiteral("placeholder"));
-    }
-    QString state() const { return property("avatarState").toString(); }
-
-    void setSource(const std::optional<QString> &url)
-    {
-        if (m_reply) {
-            m_reply->abort();
-            m_reply->deleteLater();
-        }
-        m_image = QImage();
-        setProperty("avatarUrl", url.value_or(QString()));
-        if (!url) {
-            setState(QStringLiteral("placeholder"));
-            return;
-        }
-        setState(QStringLiteral("loading"));
-        QNetworkRequest req{QUrl::fromEncoded(url->toUtf8())};
-        QNetworkReply *reply = Http::manager()->get(req);
-        // Owned by the avatar, so it is aborted if the avatar goes first.
-        reply->setParent(this);
-        m_reply = reply;
-        connect(reply, &QNetworkReply::finished, this, [this, reply] {
-            reply->deleteLater();
-            if (m_reply == reply)
-                m_reply = nullptr;
-            if (reply->error() != QNetworkReply::NoError) {
-                setState(QStringLiteral("failed"));
-                return;
-            }
-            QImage img;
-            if (img.loadFromData(reply->readAll()) && !img.isNull()) {
-                m_image = img;
-                setState(QStringLiteral("image"));
-            } else {
-                setState(QStringLiteral("failed"));
-            }
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF outer = QRectF(rect()).adjusted(1, 1, -1, -1);
-        const QRectF inner = outer.adjusted(2.5, 2.5, -2.5, -2.5);
-        const QString s = state();
-        if (s == QLatin1String("placeholder")) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0xF1, 0xF3, 0xF5));
-            p.drawEllipse(inner);
-            Icons::paint(p, Icons::Icon::Person, inner.adjusted(6, 6, -6, -6), QColor(0x9C, 0xA3, 0xAF));
-        } else if (s == QLatin1String("image")) {
-            QPainterPath clip;
-            clip.addEllipse(inner);
-            p.setClipPath(clip);
-            const QSizeF size = QSizeF(m_image.size()).scaled(inner.size(), Qt::KeepAspectRatioByExpanding);
-            const QRectF target(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2,
-                                size.width(), size.height());
-            p.drawImage(target, m_image);
-            p.setClipping(false);
-        }
-        p.setPen(QPen(kGreen, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(outer);
-    }
-
-private:
-    void setState(const QString &s)
-    {
-        setProperty("avatarState", s);
-        update();
-    }
-    QImage m_image;
-    QPointer<QNetworkReply> m_reply;
-};
-
 // The logout question over a dimmed window; a click outside the box closes it.
 class LogoutDialog : public QDialog
 {
@@ -746,7 +660,11 @@ QWidget *Sidebar::buildFooter()
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 12, 16, 14);
     row->setSpacing(10);
-    m_avatar = new Avatar(footer);
+    // The user's picture in a thin green ring, or a grey person when there is none.
+    Kit::RemoteAvatar::Look avatarLook;
+    avatarLook.ring = kGreen;
+    m_avatar = new Kit::RemoteAvatar(avatarLook, footer);
+    m_avatar->setObjectName(QStringLiteral("avatarView"));
     row->addWidget(m_avatar);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);

@@ -14,12 +14,15 @@ class QLabel;
 class QVBoxLayout;
 class ElidedLabel;
 
+namespace Kit {
+class RemoteAvatar;
+}
+
 namespace SidebarParts {
 class EntryRow;
 class GroupHeader;
 class SubItemRow;
 class SubList;
-class Avatar;
 } // namespace SidebarParts
 
 // One group of the side menu.
@@ -92,7 +95,7 @@ private:
     QHash<QString, SidebarParts::GroupHeader *> m_headers; // by group key
     QHash<QString, SidebarParts::SubList *> m_subLists;    // by group key
     QList<SidebarParts::SubItemRow *> m_subItems;
-    SidebarParts::Avatar *m_avatar = nullptr;
+    Kit::RemoteAvatar *m_avatar = nullptr;
     ElidedLabel *m_nameLabel = nullptr;
     QLabel *m_matriculeLabel = nullptr;
     QPointer<QDialog> m_logoutDialog;

@@ -7,6 +7,7 @@
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
+#include "core/widgets/kit/remote_avatar.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
@@ -86,22 +87,16 @@ QWidget *managerCell(const RetourProduit &r, const QColor &background)
     auto *h = new QHBoxLayout(cell);
     h->setContentsMargins(12, 4, 12, 4);
     h->setSpacing(10);
-    auto *avatar = new QLabel(cell);
-    avatar->setObjectName(QStringLiteral("avatarLabel"));
-    avatar->setFixedSize(36, 36);
-    avatar->setProperty("avatarUrl", Sidebar::avatarUrl(r.avatar()));
-    QPixmap pm(72, 72);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    {
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x0D, 0xAA, 0x1F, 0x22));
-        p.drawEllipse(QRectF(0, 0, 36, 36));
-        Icons::paint(p, Icons::Icon::Person, QRectF(9, 9, 18, 18), Theme::darkGreen);
-    }
-    avatar->setPixmap(pm);
+    Kit::RemoteAvatar::Look look;
+    look.size = 36;
+    look.pictureInset = 0;
+    look.iconInset = 9;
+    look.fill = QColor(0x0D, 0xAA, 0x1F, 0x22);
+    look.icon = Theme::darkGreen;
+    look.placeholderUntilShown = true;
+    auto *avatar = new Kit::RemoteAvatar(look, cell);
+    avatar->setObjectName(QStringLiteral("avatarView"));
+    avatar->setSource(r.avatar().isEmpty() ? std::nullopt : std::optional<QString>(Sidebar::avatarUrl(r.avatar())));
     h->addWidget(avatar);
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
