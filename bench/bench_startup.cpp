@@ -16,16 +16,19 @@
 
 namespace {
 
-// Counts the window's paint events: the first one is the first painted frame.
+// Notes the first paint of the window or of anything inside it: a window whose
+// children cover it gets no paint of its own.
 class PaintWatch : public QObject
 {
 public:
+    QWidget *window = nullptr;
     bool painted = false;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == window)
             painted = true;
         return false;
     }
@@ -36,15 +39,23 @@ template <class Make> qint64 firstPaintNs(Make make)
     QElapsedTimer timer;
     timer.start();
     QWidget *window = make();
+    const qint64 made = timer.nsecsElapsed();
     PaintWatch watch;
-    window->installEventFilter(&watch);
+    watch.window = window;
+    qApp->installEventFilter(&watch);
     window->resize(1000, 800);
     window->show();
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const qint64 ns = timer.nsecsElapsed();
+    qApp->removeEventFilter(&watch);
     delete window;
+    // What the window left behind (deferred deletions, its timers' last calls) is
+    // not the next window's cost.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    if (qEnvironmentVariableIsSet("BENCH_SAMPLES"))
+        std::fprintf(stderr, "%.2f ms (made in %.2f ms)\n", ns / 1e6, made / 1e6);
     return ns;
 }
 

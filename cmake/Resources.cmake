@@ -55,6 +55,14 @@ add_custom_command(OUTPUT ${_logo}
           ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg ${_logo} 360
   DEPENDS mirvola-render-svg ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg VERBATIM)
 list(APPEND _res_files ${_logo})
+# Twice the sign-in card's 60 px logo: decoded at start without scaling a large picture.
+set(_logo_small ${MIRVOLA_RES_DIR}/assets/images/mrv-120.png)
+add_custom_command(OUTPUT ${_logo_small}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MIRVOLA_RES_DIR}/assets/images
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:mirvola-render-svg>
+          ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg ${_logo_small} 120
+  DEPENDS mirvola-render-svg ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg VERBATIM)
+list(APPEND _res_files ${_logo_small})
 
 add_library(mirvola_resources STATIC)
 qt_add_resources(mirvola_resources "mirvola_assets" PREFIX "/" BASE ${MIRVOLA_RES_DIR} FILES ${_res_files})

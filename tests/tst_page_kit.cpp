@@ -1,10 +1,12 @@
 // The page kit: chips, row tints, the delete confirmation, the pager, amounts and
 // the loading and empty panels.
+#include "core/widgets/kit/card_shadow.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/theme.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +26,37 @@ class TestPageKit : public QObject
 
 private slots:
     void initTestCase() { Theme::apply(*qApp); }
+
+    // The card's shadow is a sibling under it that follows it, is painted around
+    // it and goes with it.
+    void cardShadowFollowsItsCard()
+    {
+        QWidget host;
+        host.resize(400, 300);
+        host.setStyleSheet(QStringLiteral("background: white;"));
+        auto *card = new QFrame(&host);
+        card->setStyleSheet(QStringLiteral("background: white; border-radius: 16px;"));
+        card->setGeometry(100, 80, 200, 120);
+        QPointer<Kit::CardShadow> shadow =
+            Kit::CardShadow::attach(card, Kit::CardShadow::Look{24, QPoint(0, 4), QColor(0, 0, 0, 80), 16});
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(shadow->geometry(), QRect(76, 60, 248, 168));
+        QVERIFY(shadow->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(host.children().indexOf(shadow) < host.children().indexOf(card));
+
+        const QImage shot = host.grab().toImage();
+        QVERIFY(qGray(shot.pixel(200, 80 + 120 + 8)) < 250); // below the card: shaded
+        QCOMPARE(qGray(shot.pixel(200, 140)), 255);           // on the card: the card
+        QCOMPARE(qGray(shot.pixel(10, 10)), 255);             // far away: nothing
+
+        card->move(20, 20);
+        QCOMPARE(shadow->geometry(), QRect(-4, 0, 248, 168));
+        card->hide();
+        QVERIFY(shadow->isHidden());
+        delete card;
+        QTRY_VERIFY(!shadow);
+    }
 
     void chips_data()
     {

@@ -1,5 +1,6 @@
 #include "screens/auth/auth_card.h"
 
+#include "core/widgets/kit/card_shadow.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/keyboard.h"
@@ -7,8 +8,8 @@
 #include "screens/auth/login.h"
 
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,26 @@
 namespace {
 
 const QString kLogo = QStringLiteral(":/assets/images/mrv.png");
+// The same logo rendered at twice the card's logo height, for ordinary and sharp screens.
+const QString kLogoSmall = QStringLiteral(":/assets/images/mrv-120.png");
+
+// Decoded and scaled once per screen density: every auth screen shows it.
+QPixmap logoPixmap(qreal dpr)
+{
+    static QHash<int, QPixmap> scaled;
+    const int height = qRound(AuthScreen::kLogoHeight * dpr);
+    if (const auto it = scaled.constFind(height); it != scaled.constEnd())
+        return *it;
+    QPixmap pm(height <= 120 ? kLogoSmall : kLogo);
+    if (pm.isNull())
+        pm = QPixmap(kLogo);
+    if (!pm.isNull()) {
+        if (pm.height() != height)
+            pm = pm.scaledToHeight(height, Qt::SmoothTransformation);
+        pm.setDevicePixelRatio(dpr);
+    }
+    return *scaled.insert(height, pm);
+}
 
 // The four language names: they wrap onto a new line when the card is narrow.
 class LanguageRow : public QWidget
@@ -222,11 +243,6 @@ AuthScreen::AuthScreen(QWidget *parent)
     m_card->setMaximumWidth(kCardMaxWidth);
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_card->setStyleSheet(QStringLiteral("QFrame#authCard { background: white; border-radius: 16px; }"));
-    auto *shadow = new QGraphicsDropShadowEffect(m_card);
-    shadow->setBlurRadius(24);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 28));
-    m_card->setGraphicsEffect(shadow);
     // The spacers share what the card leaves once it is 480 wide, so it stays centred.
     row->addStretch(1);
     row->addWidget(m_card, 100);
@@ -235,6 +251,7 @@ AuthScreen::AuthScreen(QWidget *parent)
     column->addLayout(row);
     column->addStretch(1);
     m_scroll->setWidget(content);
+    Kit::CardShadow::attach(m_card, Kit::CardShadow::Look{24, QPoint(0, 4), QColor(0, 0, 0, 28), 16});
 
     auto *cardLayout = new QVBoxLayout(m_card);
     cardLayout->setContentsMargins(28, 32, 28, 28);
@@ -242,13 +259,9 @@ AuthScreen::AuthScreen(QWidget *parent)
     auto *logo = new QLabel;
     logo->setObjectName(QStringLiteral("logoLabel"));
     logo->setAlignment(Qt::AlignCenter);
-    const qreal dpr = devicePixelRatioF();
-    QPixmap pm(kLogo);
-    if (!pm.isNull()) {
-        pm = pm.scaledToHeight(qRound(kLogoHeight * dpr), Qt::SmoothTransformation);
-        pm.setDevicePixelRatio(dpr);
+    const QPixmap pm = logoPixmap(devicePixelRatioF());
+    if (!pm.isNull())
         logo->setPixmap(pm);
-    }
     logo->setFixedHeight(kLogoHeight);
     cardLayout->addWidget(logo);
     m_body = new QVBoxLayout;
