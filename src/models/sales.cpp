@@ -162,3 +162,21 @@ int statuts(const QString &key)
 }
 
 } // namespace SaleType
+
+JsonWriter CreditSaleRequest::toJson() const
+{
+    JsonWriter body;
+    body.add(QStringLiteral("statuts"), statuts)
+        .add(QStringLiteral("remise"), remise)
+        .add(QStringLiteral("montant_total"), montantTotal)
+        .add(QStringLiteral("montant_recu"), montantRecu)
+        .add(QStringLiteral("dateFacture"), dateFacture)
+        .add(QStringLiteral("mode_paiement_id"), modePaiementId)
+        .add(QStringLiteral("date_remboursement"), dateRemboursement);
+    if (clientId)
+        body.add(QStringLiteral("fournisseur_id"), *clientId);
+    else
+        body.addNull(QStringLiteral("fournisseur_id"));
+    body.add(QStringLiteral("montant_restant"), montantRestant);
+    return body;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json_writer.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -85,3 +87,20 @@ inline QString defaultKey()
 // The key as the integer sent as `statuts`; an unparsable key sends 0.
 int statuts(const QString &key);
 } // namespace SaleType
+
+// The body of POST `ventes-store-credit`, keys in the server's order. Every amount
+// is a whole number; the client's id travels as `fournisseur_id` (null: no client).
+struct CreditSaleRequest
+{
+    int statuts = 0;
+    qint64 remise = 0;
+    qint64 montantTotal = 0; // the net plus the discount
+    qint64 montantRecu = 0;
+    QString dateFacture;
+    int modePaiementId = 1;
+    QString dateRemboursement;
+    std::optional<qint64> clientId;
+    qint64 montantRestant = 0;
+
+    JsonWriter toJson() const;
+};

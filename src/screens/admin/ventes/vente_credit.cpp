@@ -516,20 +516,17 @@ QCoro::Task<> VenteCreditPage::submitVente()
     m_submitting = true;
     m_valider->setEnabled(false);
 
-    const qint64 remise = SaleForm::truncatedAmount(m_remise->text());
-    JsonWriter body;
-    body.add(QStringLiteral("statuts"), SaleType::statuts(m_saleType))
-        .add(QStringLiteral("remise"), remise)
-        .add(QStringLiteral("montant_total"), SaleForm::truncatedAmount(m_net->text()) + remise)
-        .add(QStringLiteral("montant_recu"), SaleForm::truncatedAmount(m_recu->text()))
-        .add(QStringLiteral("dateFacture"), m_date->text())
-        .add(QStringLiteral("mode_paiement_id"), m_modeNumber)
-        .add(QStringLiteral("date_remboursement"), m_dateRemboursement->text());
-    if (m_selectedClient)
-        body.add(QStringLiteral("fournisseur_id"), *m_selectedClient);
-    else
-        body.addNull(QStringLiteral("fournisseur_id"));
-    body.add(QStringLiteral("montant_restant"), SaleForm::truncatedAmount(m_restant->text()));
+    CreditSaleRequest request;
+    request.statuts = SaleType::statuts(m_saleType);
+    request.remise = SaleForm::truncatedAmount(m_remise->text());
+    request.montantTotal = SaleForm::truncatedAmount(m_net->text()) + request.remise;
+    request.montantRecu = SaleForm::truncatedAmount(m_recu->text());
+    request.dateFacture = m_date->text();
+    request.modePaiementId = m_modeNumber;
+    request.dateRemboursement = m_dateRemboursement->text();
+    request.clientId = m_selectedClient;
+    request.montantRestant = SaleForm::truncatedAmount(m_restant->text());
+    const JsonWriter body = request.toJson();
 
     std::optional<ApiReply> reply;
     try {
