@@ -10,6 +10,9 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "platform/ble_printers.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/sidebar.h"
+#include "screens/admin/page_table.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 #include "screens/admin/ventes/printer_dialog.h"
 #include "screens/auth/email.h"
@@ -118,6 +121,41 @@ private slots:
         QVERIFY(!Keyboard::ringAround(a));
     }
 
+    // Menu rows take the keyboard's focus with the ring and open on Enter; a label
+    // the menu's width cuts short shows its full text as a tool tip.
+    void sideMenuByKeyboard()
+    {
+        Keyboard::install();
+        QWidget host;
+        host.resize(268, 900);
+        auto *menu = new Sidebar(0, std::nullopt, PageTable::menuGroups(), &host);
+        menu->setFixedHeight(900);
+        QStringList chosen;
+        connect(menu, &Sidebar::subItemSelected, this, [&chosen](int, const QString &label) { chosen << label; });
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+
+        QWidget *users = menu->entryRow(QStringLiteral("Utilisateurs"));
+        users->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(users->hasFocus());
+        QVERIFY(Keyboard::ringAround(users));
+        QTest::keyClick(users, Qt::Key_Return);
+        QCOMPARE(chosen, QStringList{QStringLiteral("Utilisateurs")});
+        QTest::keyClick(users, Qt::Key_Tab);
+        QTRY_VERIFY(!users->hasFocus());
+        QVERIFY(!Keyboard::ringAround(users));
+        QVERIFY(Keyboard::ringAround(QApplication::focusWidget()));
+
+        QWidget *home = menu->entryRow(QStringLiteral("Tableau de bord"));
+        menu->grab();
+        QCOMPARE(home->toolTip(), QString());
+        menu->setFixedWidth(110);
+        QTRY_VERIFY(home->width() <= 110);
+        menu->grab();
+        QCOMPARE(home->toolTip(), QStringLiteral("Tableau de bord"));
+    }
+
     void tillByKeyboard()
     {
         m_env->signIn();
@@ -139,6 +177,16 @@ private slots:
         QTRY_VERIFY(mode->hasFocus());
         QTest::keyClick(mode, Qt::Key_Tab);
         QTRY_COMPARE(focused(), page->findChild<QWidget *>(QStringLiteral("validerButton")));
+
+        // Its three cards (product, cart, validation) take the till's variant C.
+        const Kit::Surface::Look c = Kit::cardLook(Kit::CardVariant::C);
+        const QList<Kit::Surface *> cards = page->findChildren<Kit::Surface *>(QStringLiteral("card"));
+        QCOMPARE(cards.size(), 3);
+        for (const Kit::Surface *card : cards) {
+            QCOMPARE(card->look().padding, c.padding);
+            QCOMPARE(card->look().radius, c.radius);
+            QCOMPARE(card->look().border, c.border);
+        }
     }
 
     // Down to 480 pixels the till's rows wrap rather than clip "Ajouter", and the
