@@ -1,17 +1,21 @@
 // Start to the first painted frame: the sign-in window beside a minimal Qt Widgets
-// window built the same way (created, shown, painted once), in one run; the ratio
-// of the two medians is printed at the end.
+// window built the same way, in one run. Two ratios of medians are printed at the
+// end: the window alone (created, shown, painted once, in this process), and the
+// whole start (a new process of this program up to its first painted frame).
 #include "screens/app/myapp.h"
+#include "core/widgets/startup.h"
 #include "core/widgets/theme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -93,10 +97,54 @@ qint64 median(std::vector<qint64> v)
     return v[v.size() / 2];
 }
 
+// A new process of this program that shows one window and says "painted" on its
+// first paint: the whole start (loading, application, fonts, theme, window).
+int firstPaintChild(int argc, char **argv, bool signIn)
+{
+    QApplication app(argc, argv);
+    QWidget *window = nullptr;
+    if (signIn) {
+        startUp(app);
+        window = new MyApp;
+    } else {
+        window = minimalWindow();
+    }
+    PaintWatch watch;
+    watch.window = window;
+    app.installEventFilter(&watch);
+    window->resize(1000, 800);
+    window->show();
+    while (!watch.painted)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::fputs("painted\n", stdout);
+    std::fflush(stdout);
+    std::_Exit(0); // the teardown is not part of the start
+}
+
+qint64 processStartNs(const QString &kind)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-paint-child=") + kind});
+    while (!child.canReadLine() && child.state() != QProcess::NotRunning)
+        child.waitForReadyRead(5000);
+    const qint64 ns = timer.nsecsElapsed();
+    child.waitForFinished(5000);
+    return ns;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--first-paint-child="))
+            return firstPaintChild(argc, argv, arg.endsWith("=signin"));
+    }
     QApplication app(argc, argv);
     Theme::loadFonts();
     Theme::apply(app);
@@ -111,6 +159,16 @@ int main(int argc, char **argv)
     }
     std::printf("first paint, sign-in window / minimal window: %.2fx (%.1f ms / %.1f ms)\n",
                 double(median(signIn)) / double(median(minimal)), median(signIn) / 1e6, median(minimal) / 1e6);
+    // From a process's start to its first painted frame, each in a new process.
+    std::vector<qint64> minimalStart;
+    std::vector<qint64> signInStart;
+    for (int i = 0; i < 11; ++i) {
+        minimalStart.push_back(processStartNs(QStringLiteral("minimal")));
+        signInStart.push_back(processStartNs(QStringLiteral("signin")));
+    }
+    std::printf("start to first paint, sign-in window / minimal window: %.2fx (%.1f ms / %.1f ms)\n",
+                double(median(signInStart)) / double(median(minimalStart)), median(signInStart) / 1e6,
+                median(minimalStart) / 1e6);
     benchmark::Shutdown();
     return 0;
 }

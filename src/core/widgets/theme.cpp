@@ -22,9 +22,13 @@ void loadFonts()
     if (g_loaded)
         return;
     g_loaded = true;
+    // Only the interface's own face at start: the title face loads with the first
+    // title, and the documents' face with the first document.
     QDirIterator it(QStringLiteral(":/fonts"));
     while (it.hasNext()) {
         const QString path = it.next();
+        if (!path.contains(QLatin1String("poppins")))
+            continue;
         const int id = QFontDatabase::addApplicationFont(path);
         if (id < 0)
             continue;
@@ -36,8 +40,7 @@ void loadFonts()
             g_poppinsByWeight.insert(weight, families.first());
             if (weight == 400)
                 g_ui = families.first();
-        } else if (path.contains(QLatin1String("Inter")))
-            g_title = families.first();
+        }
     }
 }
 
@@ -47,6 +50,20 @@ QString uiFamily()
 }
 QString titleFamily()
 {
+    static const bool loaded = [] {
+        QDirIterator it(QStringLiteral(":/fonts"));
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.contains(QLatin1String("Inter")))
+                continue;
+            const int id = QFontDatabase::addApplicationFont(path);
+            const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty())
+                g_title = families.first();
+        }
+        return true;
+    }();
+    Q_UNUSED(loaded);
     return g_title;
 }
 
