@@ -48,21 +48,17 @@ endif()
 # The logo is an SVG of ours rendered to the PNG the screens load.
 add_executable(mirvola-render-svg ${CMAKE_SOURCE_DIR}/tools/render_svg.cpp)
 target_link_libraries(mirvola-render-svg PRIVATE Qt6::Gui Qt6::Svg)
-set(_logo ${MIRVOLA_RES_DIR}/assets/images/mrv.png)
-add_custom_command(OUTPUT ${_logo}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${MIRVOLA_RES_DIR}/assets/images
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:mirvola-render-svg>
-          ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg ${_logo} 360
-  DEPENDS mirvola-render-svg ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg VERBATIM)
-list(APPEND _res_files ${_logo})
+function(mirvola_render_logo out height)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${MIRVOLA_RES_DIR}/assets/images
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:mirvola-render-svg>
+            ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg ${out} ${height}
+    DEPENDS mirvola-render-svg ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg VERBATIM)
+endfunction()
+mirvola_render_logo(${MIRVOLA_RES_DIR}/assets/images/mrv.png 360)
 # Twice the sign-in card's 60 px logo: decoded at start without scaling a large picture.
-set(_logo_small ${MIRVOLA_RES_DIR}/assets/images/mrv-120.png)
-add_custom_command(OUTPUT ${_logo_small}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${MIRVOLA_RES_DIR}/assets/images
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:mirvola-render-svg>
-          ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg ${_logo_small} 120
-  DEPENDS mirvola-render-svg ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg VERBATIM)
-list(APPEND _res_files ${_logo_small})
+mirvola_render_logo(${MIRVOLA_RES_DIR}/assets/images/mrv-120.png 120)
+list(APPEND _res_files ${MIRVOLA_RES_DIR}/assets/images/mrv.png ${MIRVOLA_RES_DIR}/assets/images/mrv-120.png)
 
 add_library(mirvola_resources STATIC)
 qt_add_resources(mirvola_resources "mirvola_assets" PREFIX "/" BASE ${MIRVOLA_RES_DIR} FILES ${_res_files})

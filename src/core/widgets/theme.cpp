@@ -17,6 +17,24 @@ bool g_loaded = false;
 QMap<int, QString> g_poppinsByWeight;
 } // namespace
 
+namespace {
+// Adds the embedded faces whose file name holds `part`; `added` gets each one's
+// path and first family.
+template <class Added> void addFaces(QLatin1String part, Added added)
+{
+    QDirIterator it(QStringLiteral(":/fonts"));
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(part))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(path);
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty())
+            added(path, families.first());
+    }
+}
+} // namespace
+
 void loadFonts()
 {
     if (g_loaded)
@@ -24,24 +42,12 @@ void loadFonts()
     g_loaded = true;
     // Only the interface's own face at start: the title face loads with the first
     // title, and the documents' face with the first document.
-    QDirIterator it(QStringLiteral(":/fonts"));
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!path.contains(QLatin1String("poppins")))
-            continue;
-        const int id = QFontDatabase::addApplicationFont(path);
-        if (id < 0)
-            continue;
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty())
-            continue;
-        if (path.contains(QLatin1String("poppins"))) {
-            const int weight = path.section(QLatin1Char('-'), 2, 2).toInt();
-            g_poppinsByWeight.insert(weight, families.first());
-            if (weight == 400)
-                g_ui = families.first();
-        }
-    }
+    addFaces(QLatin1String("poppins"), [](const QString &path, const QString &family) {
+        const int weight = path.section(QLatin1Char('-'), 2, 2).toInt();
+        g_poppinsByWeight.insert(weight, family);
+        if (weight == 400)
+            g_ui = family;
+    });
 }
 
 QString uiFamily()
@@ -51,16 +57,7 @@ QString uiFamily()
 QString titleFamily()
 {
     static const bool loaded = [] {
-        QDirIterator it(QStringLiteral(":/fonts"));
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!path.contains(QLatin1String("Inter")))
-                continue;
-            const int id = QFontDatabase::addApplicationFont(path);
-            const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-            if (!families.isEmpty())
-                g_title = families.first();
-        }
+        addFaces(QLatin1String("Inter"), [](const QString &, const QString &family) { g_title = family; });
         return true;
     }();
     Q_UNUSED(loaded);
