@@ -142,6 +142,9 @@ private slots:
             return out;
         }();
         QVERIFY(gerant.contains("CAMARA") && gerant.contains("MRV-001"));
+        // The manager's names are not cut by their column.
+        for (QLabel *l : table()->cellWidget(0, 1)->findChildren<QLabel *>())
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
         QVERIFY(chip()->isVisible());
         QCOMPARE(chip()->text(), QStringLiteral("1 retour(s)"));
         window->grab().save(TestEnv::pagePath(QStringLiteral("RetourProduitPage")));

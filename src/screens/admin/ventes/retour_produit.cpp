@@ -76,6 +76,8 @@ QWidget *cardTitle(const Kit::IconRef &icon, const QString &title, QWidget *trai
 }
 
 // The "GÉRANT" cell: a round avatar, the name in bold and the staff number below.
+constexpr int kItemPadding = 12;
+
 QWidget *managerCell(const RetourProduit &r, const QColor &background)
 {
     auto *cell = new QWidget;
@@ -532,14 +534,19 @@ QWidget *RetourProduitPage::buildHistoryCard()
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     head->setFixedHeight(44);
     head->setMinimumSectionSize(60);
+    // The manager's column holds widgets, which the header cannot measure: its width
+    // is set from them once the rows are in.
     for (int c = 0; c < 7; ++c)
-        head->setSectionResizeMode(c, c == 3 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        head->setSectionResizeMode(c, c == 3   ? QHeaderView::Stretch
+                                      : c == 1 ? QHeaderView::Fixed
+                                               : QHeaderView::ResizeToContents);
     m_table->setStyleSheet(
         QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 10px; background: white; }"
                        "QHeaderView::section { background: %2; color: %3; border: none; padding: 0 12px;"
                        " font-weight: 700; font-size: 12px; }"
-                       "QTableWidget::item { padding: 0 12px; }")
-            .arg(Theme::rgba(Theme::grey200), Theme::rgba(Theme::grey100), Theme::rgba(Theme::textGrey)));
+                       "QTableWidget::item { padding: 0 %4px; }")
+            .arg(Theme::rgba(Theme::grey200), Theme::rgba(Theme::grey100), Theme::rgba(Theme::textGrey))
+            .arg(kItemPadding));
     m_area->addWidget(m_table);
     col->addWidget(m_area);
     showRows();
@@ -608,11 +615,12 @@ void RetourProduitPage::showRows()
         return managerCell(retours.at(r), r % 2 == 1 ? Theme::grey100 : QColor(Qt::white));
     });
     m_table->resizeColumnsToContents();
-    // The manager cells are widgets, which the header does not measure (those made so far).
-    int gerant = m_table->columnWidth(1);
-    for (int r = 0; r < m_table->rowCount(); ++r)
-        if (QWidget *w = m_table->cellWidget(r, 1))
-            gerant = qMax(gerant, w->sizeHint().width() + 8);
+    // The first rows' manager cells give the column's width (made now if not yet),
+    // beside the item padding the cell widgets sit inside.
+    int gerant = m_table->horizontalHeader()->sectionSizeHint(1);
+    for (int r = 0; r < qMin(m_table->rowCount(), 60); ++r)
+        if (QWidget *w = m_cells->widget(r, 1))
+            gerant = qMax(gerant, w->sizeHint().width() + 2 * kItemPadding + 4);
     m_table->setColumnWidth(1, gerant);
     m_table->setFixedHeight(m_table->horizontalHeader()->height() + int(m_retours.size()) * 56 + 4);
     m_area->setCurrentWidget(m_table);
