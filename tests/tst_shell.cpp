@@ -128,6 +128,20 @@ private slots:
         QCOMPARE(shell->user()->value(QStringLiteral("matricule")).toString(), QStringLiteral("MRV000101"));
     }
 
+    // The second home page: the most searched medicines, with their request.
+    void homeIndexOneIsTheMostSearched()
+    {
+        AdminLayout *shell = openShell();
+        shell->onItemSelected(1);
+        QCOMPARE(shell->currentPageKey(), QStringLiteral("MostSearchedMedicamentsScreen"));
+        QCOMPARE(QString::fromLatin1(shell->currentPage()->metaObject()->className()),
+                 QStringLiteral("MostSearchedMedicamentsScreen"));
+        QVERIFY(shell->currentPage()->isVisible());
+        QTRY_COMPARE(m_env->server().countTo("GET", QStringLiteral("produits-plus-vus")), 1);
+        shell->onItemSelected(0);
+        QCOMPARE(shell->currentPageKey(), QStringLiteral("DashboardPage"));
+    }
+
     void choosingTheShownEntryKeepsThePage()
     {
         AdminLayout *shell = openShell();
