@@ -203,6 +203,35 @@ private slots:
         delete other;
         d->close();
     }
+
+    // The dialog goes while its document is made (closed behind the save dialog):
+    // the save still ends with its toast and the page's flag is released.
+    void dialogClosedWhileTheDocumentIsMade()
+    {
+        BusyFlag busy;
+        InvoiceDialogOptions o = saleInvoiceOptions(&busy);
+        QPointer<InvoiceDialog> d;
+        const auto save = o.action;
+        InvoiceData seen;
+        o.action = [&](const InvoiceData &data) {
+            delete d.data();
+            seen = data;
+            return save(data);
+        };
+        const QString path = TestEnv::documentPath(QStringLiteral("facture-vente-dialogue-ferme.pdf"));
+        QFile::remove(path);
+        SaveFileDialog::setNextFileName(path);
+        const QJsonObject sale{{"identifiant", "FV-2026-0011"},
+                               {"date_facture", "2026-12-04"},
+                               {"ligne_vente", QJsonArray{line("PARACÉTAMOL 500MG", 2, 750)}}};
+        d = _showFactureModal(page(), saleInvoiceData(sale), o);
+        QTest::mouseClick(d->actionButton(), Qt::LeftButton);
+        QVERIFY(!d);
+        QCOMPARE(seen.number, QStringLiteral("FV-2026-0011"));
+        QVERIFY(TestEnv::hasToast(QStringLiteral("Facture téléchargée avec succès"), true));
+        QVERIFY(!busy.isOn());
+        QVERIFY(PdfText::all(path).contains(QStringLiteral("PARACÉTAMOL 500MG")));
+    }
 };
 
 QTEST_MAIN(TestInvoiceDialog)
