@@ -9,6 +9,7 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/request_step.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -922,21 +923,11 @@ void NouvelleCommandePage::_supprimerDuPanier(int row)
 QCoro::Task<> NouvelleCommandePage::_deleteProduit(PurchaseCartLine line)
 {
     QPointer<NouvelleCommandePage> self(this);
-    QString message;
-    try {
-        message = co_await ApiStocksService(this).deletePaniersStocks(line.id());
-    } catch (const ApiError &e) {
-        if (self)
-            showAppToast(e.message(), false);
+    const std::optional<QString> message =
+        co_await Kit::requestOrToast(this, ApiStocksService(this).deletePaniersStocks(line.id()));
+    if (!message || !self)
         co_return;
-    } catch (const std::exception &e) {
-        if (self)
-            showAppToast(ApiError::stripPrefix(QString::fromUtf8(e.what())), false);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    showAppToast(message, true);
+    showAppToast(*message, true);
     _chargerPanier();
 }
 

@@ -8,6 +8,7 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/request_step.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "services/api_ventes.h"
@@ -510,20 +511,10 @@ void SaleCartCard::_supprimerDuPanier(int row)
 QCoro::Task<> SaleCartCard::_deleteProduit(CartLine line)
 {
     QPointer<SaleCartCard> self(this);
-    QString message;
-    try {
-        message = co_await ApiVenteService(this).deletePaniers(line.id());
-    } catch (const ApiError &e) {
-        if (self)
-            showAppToast(e.message(), false);
+    const std::optional<QString> message =
+        co_await Kit::requestOrToast(this, ApiVenteService(this).deletePaniers(line.id()));
+    if (!message || !self)
         co_return;
-    } catch (const std::exception &e) {
-        if (self)
-            showAppToast(ApiError::stripPrefix(QString::fromUtf8(e.what())), false);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    showAppToast(message, true);
+    showAppToast(*message, true);
     co_await _chargerPanier();
 }
