@@ -13,6 +13,7 @@
 #include "screens/admin/ventes/print_box.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/sale_form.h"
+#include "screens/admin/ventes/sale_product_row.h"
 #include "services/receipt_printing.h"
 
 #include <QAction>
@@ -33,15 +34,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
-
-namespace {
-
-QString searchPath(const QString &text)
-{
-    return QueryBuilder().add(QStringLiteral("search"), text).appendTo(QStringLiteral("produits-ventes-02"));
-}
-
-} // namespace
 
 // ------------------------------------------------------------------ TillSearch
 
@@ -84,24 +76,10 @@ NouvelleVentePage::NouvelleVentePage(QWidget *parent)
     , m_saleType(SaleType::defaultKey())
 {
     setObjectName(QStringLiteral("nouvelleVentePage"));
-    m_searchTimer = Kit::singleShotTimer(this, kSearchDelayMs);
-    m_quantiteFocusTimer = Kit::singleShotTimer(this, kFocusDelayMs);
-    m_searchFocusTimer = Kit::singleShotTimer(this, kFocusDelayMs);
-
     m_stack = Kit::loadingThenScrolling(this, buildContent(), Theme::grey300, {{60, 14, 16}, {120, 14, 16}, {250, 14, 0}});
 
-    connect(m_searchTimer, &QTimer::timeout, this, [this] { _rechercherProduits(m_search->text()); });
-    connect(m_quantiteFocusTimer, &QTimer::timeout, this, [this] {
-        m_quantite->setFocus(Qt::OtherFocusReason);
-        m_quantite->selectAll();
-    });
-    connect(m_searchFocusTimer, &QTimer::timeout, this, [this] { m_search->setFocus(Qt::OtherFocusReason); });
-    connect(m_search, &Kit::AutocompleteField::userEdited, this, &NouvelleVentePage::_onRechercheProduit);
-    connect(m_search, &Kit::AutocompleteField::picked, this,
-            [this](const QString &, const QVariant &record) { _selectionnerProduit(record.toJsonObject()); });
-    // The product added is the one the search field names: once its text changes
-    // the pick is gone.
-    connect(m_search, &Kit::AutocompleteField::pickDropped, this, [this] { m_selectedProduct.reset(); });
+    connect(m_row, &SaleProductRow::searchDue, this, [this] { _rechercherProduits(m_row->search()->text()); });
+    connect(m_row->search(), &Kit::AutocompleteField::userEdited, this, &NouvelleVentePage::_onRechercheProduit);
     connect(m_cart, &SaleCartCard::cartLoaded, this, &NouvelleVentePage::_calculerMontantNet);
 
     _chargerDonneesInitiales();
@@ -121,6 +99,7 @@ QWidget *NouvelleVentePage::buildContent()
     col->addSpacing(10);
     col->addWidget(buildProductCard());
     m_cart = new SaleCartCard(content);
+    m_row->setCart(m_cart);
     col->addWidget(m_cart);
     col->addWidget(buildValidationCard());
     col->addStretch(1);
@@ -140,37 +119,14 @@ QWidget *NouvelleVentePage::buildProductCard()
     rowHost->setObjectName(QStringLiteral("productRow"));
     auto *row = new WrapLayout(rowHost, 12, 12, Qt::AlignBottom);
 
-    m_search = new Kit::AutocompleteField(body);
-    m_search->setObjectName(QStringLiteral("searchEdit"));
-    m_search->setPlaceholderText(QStringLiteral("Rechercher un produit..."));
-    m_search->setClearButtonEnabled(true);
-    m_search->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
-    Kit::_inputDecoration(m_search, Kit::InputLook::Sales);
-    m_search->setMinimumHeight(42);
-    m_search->setEnterPicks(true);
-    m_search->setPopupWidth(350);
-    m_search->setPopupMaxHeight(300);
-    m_search->setRowHeight(56);
-    m_search->setRowPainter(Kit::AutocompleteField::productRowPainter());
-    m_search->setEmptyText(QStringLiteral("Aucun produit trouvé"));
-    row->addWidget(Kit::_labeledField(m_search, QStringLiteral("Choisir un produit")), 3);
-
-    m_quantite = new QLineEdit(body);
-    m_quantite->setObjectName(QStringLiteral("quantiteEdit"));
-    Kit::InputFieldOptions qte;
-    qte.isInteger = true;
-    qte.onFieldSubmitted = [this] { _ajouterAuPanier(); };
-    row->addWidget(Kit::_inputField(m_quantite, QStringLiteral("Qté"), qte), 1);
-
-    m_rayon = new QLineEdit(body);
-    m_rayon->setObjectName(QStringLiteral("rayonEdit"));
-    Kit::InputFieldOptions rayon;
-    rayon.readOnly = true;
-    row->addWidget(Kit::_inputField(m_rayon, QStringLiteral("Rayons"), rayon), 1);
-
-    m_ajouter = SaleForm::ajouterButton(42, body);
-    connect(m_ajouter, &QPushButton::clicked, this, [this] { _ajouterAuPanier(); });
-    row->addWidget(m_ajouter, 0);
+    SaleProductRow::Options options;
+    options.searchDelayMs = kSearchDelayMs;
+    options.focusDelayMs = kFocusDelayMs;
+    options.ajouterHeight = 42;
+    options.enterPicks = true;
+    options.emptyText = QStringLiteral("Aucun produit trouvé");
+    m_row = new SaleProductRow(options, body, [row](QWidget *cell, int stretch) { row->addWidget(cell, stretch); },
+                               this);
     col->addWidget(rowHost);
     return Kit::_card(body, Kit::CardVariant::C);
 }
@@ -272,7 +228,7 @@ QCoro::Task<> NouvelleVentePage::_chargerDonneesInitiales()
     m_loading = false;
     m_stack->setCurrentIndex(1);
     // The cashier types a product name first.
-    m_search->setFocus(Qt::OtherFocusReason);
+    m_row->search()->setFocus(Qt::OtherFocusReason);
     _calculerMontantNet();
 }
 
@@ -282,7 +238,7 @@ QCoro::Task<> NouvelleVentePage::_chargerModesPaiement()
     QStringList labels;
     try {
         const ApiReply reply =
-            co_await Http::send(ApiRequest::get(searchPath(QString()), HeaderSet::AcceptToken).withOwner(this));
+            co_await Http::send(ApiRequest::get(SaleProductRow::searchPath(QString()), HeaderSet::AcceptToken).withOwner(this));
         if (!self)
             co_return;
         if (const std::optional<ProductSearchReply> parsed = TillSearch::read(reply); parsed && parsed->modes)
@@ -294,88 +250,46 @@ QCoro::Task<> NouvelleVentePage::_chargerModesPaiement()
     setModeLabels(labels);
 }
 
-void NouvelleVentePage::viderRecherche()
-{
-    m_searchTimer->stop();
-    // A reply still on its way belongs to a text that is gone.
-    ++m_searchesSent;
-    m_results.clear();
-    m_searching = false;
-    m_search->setSearching(false);
-    m_search->clearOptions();
-    m_selectedProduct.reset();
-    m_search->clearPick();
-}
-
 void NouvelleVentePage::_onRechercheProduit(const QString &text)
 {
-    m_searchTimer->stop();
     if (text.trimmed().isEmpty()) {
-        viderRecherche();
-        m_quantite->clear();
-        m_rayon->clear();
+        m_row->viderRecherche();
+        m_row->clearFields();
         return;
     }
-    m_searchTimer->start();
+    m_row->startSearchTimer();
 }
 
 QCoro::Task<> NouvelleVentePage::_rechercherProduits(QString text)
 {
+    Kit::AutocompleteField *search = m_row->search();
     text = text.trimmed();
     if (text.isEmpty()) {
-        m_results.clear();
-        m_searching = false;
-        m_search->setSearching(false);
-        m_search->clearOptions();
+        m_row->setResults({});
+        search->setSearching(false);
+        search->clearOptions();
         co_return;
     }
     QPointer<NouvelleVentePage> self(this);
-    const quint64 serial = ++m_searchesSent;
-    m_searching = true;
-    m_search->setSearching(true);
-    ApiReply reply;
-    try {
-        reply = co_await Http::send(ApiRequest::get(searchPath(text), HeaderSet::AcceptToken).withOwner(this));
-    } catch (const std::exception &) {
-        reply = ApiReply{};
-    }
-    if (!self || serial != m_searchesSent)
+    const quint64 serial = m_row->nextSearch();
+    search->setSearching(true);
+    const std::optional<SaleProductRow::Fetched> fetched = co_await m_row->fetch(serial, text);
+    if (!self || !fetched)
         co_return;
-    const std::optional<ProductSearchReply> parsed = TillSearch::apply(reply, *m_search);
-    m_searching = false;
-    m_results = parsed ? parsed->produits : QList<QJsonObject>();
+    const std::optional<ProductSearchReply> parsed = TillSearch::apply(fetched->reply, *search);
+    m_row->setResults(parsed ? parsed->produits : QList<QJsonObject>());
     if (parsed && parsed->modes && m_modeLabels.isEmpty())
         setModeLabels(*parsed->modes);
 }
 
 void NouvelleVentePage::_selectionnerProduit(const QJsonObject &product)
 {
-    m_selectedProduct = Product::id(product);
-    m_rayon->setText(Shelf::ofProduct(product));
-    m_quantite->setText(QStringLiteral("1"));
-    m_quantiteFocusTimer->start();
+    m_row->selectionner(product);
 }
 
 QCoro::Task<> NouvelleVentePage::_ajouterAuPanier()
 {
-    if (m_adding)
-        co_return;
-    QPointer<NouvelleVentePage> self(this);
-    m_adding = true;
-    m_ajouter->setEnabled(false);
-    const SaleCartCard::AddResult result = co_await m_cart->_ajouterAuPanier(m_selectedProduct, m_quantite->text());
-    if (!self)
-        co_return;
-    m_adding = false;
-    m_ajouter->setEnabled(true);
-    if (result != SaleCartCard::AddResult::Added)
-        co_return;
-    m_quantite->clear();
-    m_rayon->clear();
-    m_search->clear();
-    viderRecherche();
-    m_searchFocusTimer->start();
-    co_await m_cart->_chargerPanier();
+    return m_row->ajouterAuPanier();
 }
 
 void NouvelleVentePage::_calculerMontantNet()

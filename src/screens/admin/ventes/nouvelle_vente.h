@@ -3,6 +3,7 @@
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "models/sales.h"
+#include "screens/admin/ventes/sale_product_row.h"
 #include "services/sale_receipt.h"
 
 #include <QCoroTask>
@@ -17,7 +18,6 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTimer;
 class SaleCartCard;
 
 namespace Kit {
@@ -50,8 +50,8 @@ public:
     static constexpr int kFocusDelayMs = 100;
 
     bool isLoading() const { return m_loading; }
-    QList<QJsonObject> results() const { return m_results; }
-    std::optional<qint64> selectedProduct() const { return m_selectedProduct; }
+    QList<QJsonObject> results() const { return m_row->results(); }
+    std::optional<qint64> selectedProduct() const { return m_row->selectedProduct(); }
     QStringList modeLabels() const { return m_modeLabels; }
     int modeNumber() const { return m_modeNumber; }
     SaleCartCard *cart() const { return m_cart; }
@@ -72,31 +72,17 @@ private:
     QWidget *buildContent();
     QWidget *buildProductCard();
     QWidget *buildValidationCard();
-    void viderRecherche();
     void setModeLabels(const QStringList &labels);
 
     // State
     bool m_loading = true;
-    QList<QJsonObject> m_results;
-    bool m_searching = false;
-    quint64 m_searchesSent = 0; // a reply to an older search, or to a text since cleared, is dropped
-    std::optional<qint64> m_selectedProduct;
     QStringList m_modeLabels;
     int m_modeNumber = 1;
     QString m_saleType;
-    bool m_adding = false;
     bool m_submitting = false;
 
-    // Timers, children of the page: nothing fires once it is gone.
-    QTimer *m_searchTimer = nullptr;
-    QTimer *m_quantiteFocusTimer = nullptr;
-    QTimer *m_searchFocusTimer = nullptr;
-
     QStackedWidget *m_stack = nullptr;
-    Kit::AutocompleteField *m_search = nullptr;
-    QLineEdit *m_quantite = nullptr;
-    QLineEdit *m_rayon = nullptr;
-    QPushButton *m_ajouter = nullptr;
+    SaleProductRow *m_row = nullptr;
     SaleCartCard *m_cart = nullptr;
     Kit::RequiredDropdown *m_type = nullptr;
     QLineEdit *m_remise = nullptr;

@@ -12,6 +12,7 @@
 #include "screens/admin/ventes/print_box.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/sale_form.h"
+#include "screens/admin/ventes/sale_product_row.h"
 #include "services/receipt_printing.h"
 
 #include <QComboBox>
@@ -71,27 +72,14 @@ VenteCreditPage::VenteCreditPage(QWidget *parent)
     , m_saleType(SaleType::defaultKey())
 {
     setObjectName(QStringLiteral("venteCreditPage"));
-    m_searchTimer = Kit::singleShotTimer(this, kSearchDelayMs);
-    m_quantiteFocusTimer = Kit::singleShotTimer(this, kFocusDelayMs);
-    m_searchFocusTimer = Kit::singleShotTimer(this, kFocusDelayMs);
-
     m_stack = Kit::loadingThenScrolling(this, buildContent(), Theme::grey300, {{60, 14, 16}, {120, 14, 16}, {250, 14, 0}});
 
-    connect(m_searchTimer, &QTimer::timeout, this,
-            [this] { _rechercherProduits(m_searchSequence, m_search->text().trimmed()); });
-    connect(m_quantiteFocusTimer, &QTimer::timeout, this, [this] {
-        m_quantite->setFocus(Qt::OtherFocusReason);
-        m_quantite->selectAll();
-    });
-    connect(m_searchFocusTimer, &QTimer::timeout, this, [this] { m_search->setFocus(Qt::OtherFocusReason); });
-    connect(m_search, &Kit::AutocompleteField::userEdited, this, &VenteCreditPage::_onRechercheProduit);
-    connect(m_search, &Kit::AutocompleteField::picked, this,
-            [this](const QString &, const QVariant &record) { _selectionnerProduit(record.toJsonObject()); });
-    // The product added is the one the field names: once its text changes the pick is gone.
-    connect(m_search, &Kit::AutocompleteField::pickDropped, this, [this] { m_selectedProduct.reset(); });
+    connect(m_row, &SaleProductRow::searchDue, this,
+            [this] { _rechercherProduits(m_row->currentSearch(), m_row->search()->text().trimmed()); });
+    connect(m_row->search(), &Kit::AutocompleteField::userEdited, this, &VenteCreditPage::_onRechercheProduit);
     connect(m_client, &Kit::AutocompleteField::picked, this,
             [this](const QString &, const QVariant &record) { _selectionnerClient(record.toJsonObject()); });
-    // Likewise the client sold to is the one the field names.
+    // The client sold to is the one the field names: once its text changes the pick is gone.
     connect(m_client, &Kit::AutocompleteField::pickDropped, this, [this] { m_selectedClient.reset(); });
     connect(m_cart, &SaleCartCard::cartLoaded, this, &VenteCreditPage::_calculerMontantNet);
 
@@ -140,6 +128,7 @@ QWidget *VenteCreditPage::buildContent()
     cart.editDigitsOnly = false;
     cart.toastEditAfterReload = false;
     m_cart = new SaleCartCard(cart, content);
+    m_row->setCart(m_cart);
     col->addWidget(m_cart);
     col->addWidget(buildValidationCard());
     col->addStretch(1);
@@ -157,35 +146,12 @@ QWidget *VenteCreditPage::buildProductCard()
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
 
-    m_search = new Kit::AutocompleteField(body);
-    m_search->setObjectName(QStringLiteral("searchEdit"));
-    m_search->setPlaceholderText(QStringLiteral("Rechercher un produit..."));
-    m_search->setClearButtonEnabled(true);
-    m_search->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
-    Kit::_inputDecoration(m_search, Kit::InputLook::Sales);
-    m_search->setMinimumHeight(42);
-    m_search->setPopupWidth(350);
-    m_search->setPopupMaxHeight(300);
-    m_search->setRowHeight(56);
-    m_search->setRowPainter(Kit::AutocompleteField::productRowPainter());
-    row->addWidget(Kit::_labeledField(m_search, QStringLiteral("Choisir un produit")), 3, Qt::AlignBottom);
-
-    m_quantite = new QLineEdit(body);
-    m_quantite->setObjectName(QStringLiteral("quantiteEdit"));
-    Kit::InputFieldOptions qte;
-    qte.isInteger = true;
-    qte.onFieldSubmitted = [this] { _ajouterAuPanier(); };
-    row->addWidget(Kit::_inputField(m_quantite, QStringLiteral("Qté"), qte), 1, Qt::AlignBottom);
-
-    m_rayon = new QLineEdit(body);
-    m_rayon->setObjectName(QStringLiteral("rayonEdit"));
-    Kit::InputFieldOptions rayon;
-    rayon.readOnly = true;
-    row->addWidget(Kit::_inputField(m_rayon, QStringLiteral("Rayons"), rayon), 1, Qt::AlignBottom);
-
-    m_ajouter = SaleForm::ajouterButton(48, body);
-    connect(m_ajouter, &QPushButton::clicked, this, [this] { _ajouterAuPanier(); });
-    row->addWidget(m_ajouter, 0, Qt::AlignBottom);
+    SaleProductRow::Options options;
+    options.searchDelayMs = kSearchDelayMs;
+    options.focusDelayMs = kFocusDelayMs;
+    options.ajouterHeight = 48;
+    m_row = new SaleProductRow(
+        options, body, [row](QWidget *cell, int stretch) { row->addWidget(cell, stretch, Qt::AlignBottom); }, this);
     col->addLayout(row);
     return Kit::_card(body, Kit::CardVariant::A);
 }
@@ -320,7 +286,7 @@ QCoro::Task<> VenteCreditPage::_chargerProduits()
             co_return;
         qDebug().noquote() << QStringLiteral("Erreur recherche produits: ") + QString::fromUtf8(e.what());
     }
-    m_results = produits;
+    m_row->setResults(produits);
     finishLoading();
 }
 
@@ -376,74 +342,53 @@ QCoro::Task<> VenteCreditPage::fetchClients()
     }
 }
 
-void VenteCreditPage::viderRecherche()
-{
-    m_searchTimer->stop();
-    // A reply still on its way belongs to a text that is gone.
-    ++m_searchSequence;
-    m_results.clear();
-    m_searching = false;
-    m_search->setSearching(false);
-    m_search->clearOptions();
-    m_selectedProduct.reset();
-    m_search->clearPick();
-}
-
 void VenteCreditPage::_onRechercheProduit(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    m_searchTimer->stop();
     if (trimmed.size() < kMinSearchLength) {
-        viderRecherche();
-        if (text.isEmpty()) {
-            m_quantite->clear();
-            m_rayon->clear();
-        }
+        m_row->viderRecherche();
+        if (text.isEmpty())
+            m_row->clearFields();
         return;
     }
-    m_searching = true;
-    ++m_searchSequence;
+    // An edit drops the reply on its way at once, not only when the next search leaves.
+    m_row->nextSearch();
     // Until the reply comes the field offers the products of the last load.
-    m_search->setOptions(productOptions(m_results));
-    m_search->setSearching(true);
-    m_searchTimer->start();
+    m_row->search()->setOptions(productOptions(m_row->results()));
+    m_row->search()->setSearching(true);
+    m_row->startSearchTimer();
 }
 
 QCoro::Task<> VenteCreditPage::_rechercherProduits(quint64 serial, QString text)
 {
     QPointer<VenteCreditPage> self(this);
+    const std::optional<SaleProductRow::Fetched> fetched = co_await m_row->fetch(serial, text);
+    if (!self || !fetched)
+        co_return;
     QList<QJsonObject> produits;
-    try {
-        const ApiReply reply = co_await Http::send(
-            ApiRequest::get(QueryBuilder().add(QStringLiteral("search"), text).appendTo(kProductsPath),
-                            HeaderSet::AcceptToken)
-                .withOwner(this));
-        if (!self || serial != m_searchSequence)
-            co_return;
-        if (reply.status == 200)
-            produits = productsOf(reply);
-    } catch (const std::exception &e) {
-        if (!self || serial != m_searchSequence)
-            co_return;
-        qDebug().noquote() << QStringLiteral("Erreur recherche produit: ") + QString::fromUtf8(e.what());
+    std::optional<QString> failure = fetched->failure;
+    if (!failure && fetched->reply.status == 200) {
+        try {
+            produits = productsOf(fetched->reply);
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
     }
+    if (failure)
+        qDebug().noquote() << QStringLiteral("Erreur recherche produit: ") + *failure;
     applyResults(produits);
 }
 
 void VenteCreditPage::applyResults(QList<QJsonObject> produits)
 {
-    m_results = std::move(produits);
-    m_searching = false;
-    m_search->setSearching(false);
-    m_search->setOptions(productOptions(m_results));
+    m_row->setResults(std::move(produits));
+    m_row->search()->setSearching(false);
+    m_row->search()->setOptions(productOptions(m_row->results()));
 }
 
 void VenteCreditPage::_selectionnerProduit(const QJsonObject &product)
 {
-    m_selectedProduct = Product::id(product);
-    m_quantite->setText(QStringLiteral("1"));
-    m_rayon->setText(Shelf::ofProduct(product));
-    m_quantiteFocusTimer->start();
+    m_row->selectionner(product);
 }
 
 void VenteCreditPage::_selectionnerClient(const QJsonObject &client)
@@ -457,24 +402,7 @@ void VenteCreditPage::_selectionnerClient(const QJsonObject &client)
 
 QCoro::Task<> VenteCreditPage::_ajouterAuPanier()
 {
-    if (m_adding)
-        co_return;
-    QPointer<VenteCreditPage> self(this);
-    m_adding = true;
-    m_ajouter->setEnabled(false);
-    const SaleCartCard::AddResult result = co_await m_cart->_ajouterAuPanier(m_selectedProduct, m_quantite->text());
-    if (!self)
-        co_return;
-    m_adding = false;
-    m_ajouter->setEnabled(true);
-    if (result != SaleCartCard::AddResult::Added)
-        co_return;
-    m_quantite->clear();
-    m_rayon->clear();
-    m_search->clear();
-    viderRecherche();
-    m_searchFocusTimer->start();
-    co_await m_cart->_chargerPanier();
+    return m_row->ajouterAuPanier();
 }
 
 void VenteCreditPage::_calculerMontantNet()

@@ -3,6 +3,7 @@
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "models/sales.h"
+#include "screens/admin/ventes/sale_product_row.h"
 #include "services/sale_receipt.h"
 
 #include <QCoroTask>
@@ -17,7 +18,6 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTimer;
 class SaleCartCard;
 
 namespace Kit {
@@ -39,9 +39,9 @@ public:
     static constexpr int kMinSearchLength = 2;
 
     bool isLoading() const { return m_loading; }
-    bool isSearching() const { return m_searching; }
-    QList<QJsonObject> results() const { return m_results; }
-    std::optional<qint64> selectedProduct() const { return m_selectedProduct; }
+    bool isSearching() const { return m_row->isSearching(); }
+    QList<QJsonObject> results() const { return m_row->results(); }
+    std::optional<qint64> selectedProduct() const { return m_row->selectedProduct(); }
     std::optional<qint64> selectedClient() const { return m_selectedClient; }
     QList<QJsonObject> clients() const { return m_clients; }
     QStringList modeLabels() const { return m_modeLabels; }
@@ -72,34 +72,21 @@ private:
     QWidget *buildValidationCard();
     QCoro::Task<> _rechercherProduits(quint64 serial, QString text);
     void applyResults(QList<QJsonObject> produits);
-    void viderRecherche();
     void setModeLabels(const QStringList &labels);
     void finishLoading();
 
     // State
     bool m_loading = true;
-    QList<QJsonObject> m_results;
-    bool m_searching = false;
-    quint64 m_searchSequence = 0; // a reply to an older search, or to a text since cleared, is dropped
-    std::optional<qint64> m_selectedProduct;
     QList<QJsonObject> m_clients;
     std::optional<qint64> m_selectedClient;
     QStringList m_modeLabels;
     int m_modeNumber = 1;
     QString m_saleType;
-    bool m_adding = false;
     bool m_submitting = false;
-
-    QTimer *m_searchTimer = nullptr;
-    QTimer *m_quantiteFocusTimer = nullptr;
-    QTimer *m_searchFocusTimer = nullptr;
 
     QStackedWidget *m_stack = nullptr;
     QWidget *m_content = nullptr;
-    Kit::AutocompleteField *m_search = nullptr;
-    QLineEdit *m_quantite = nullptr;
-    QLineEdit *m_rayon = nullptr;
-    QPushButton *m_ajouter = nullptr;
+    SaleProductRow *m_row = nullptr;
     SaleCartCard *m_cart = nullptr;
     Kit::AutocompleteField *m_client = nullptr;
     Kit::RequiredDropdown *m_type = nullptr;
