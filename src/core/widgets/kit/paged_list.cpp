@@ -1,5 +1,6 @@
 #include "core/widgets/kit/paged_list.h"
 
+#include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
 
 #include "core/format.h"
@@ -8,6 +9,7 @@
 #include "core/widgets/theme.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -279,39 +281,62 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     setObjectName(QStringLiteral("pagedList"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Theme::surface);
+    pal.setColor(QPalette::Window, m_config.background);
     setPalette(pal);
 
-    m_content = Kit::scrollingPage(this, Theme::surface);
+    m_content = Kit::scrollingPage(this, m_config.background);
 
     // Banner.
-    m_countChip = plainLabel(QString(), Theme::font(12.5, QFont::DemiBold), Qt::white);
+    m_countChip = plainLabel(QString(), Theme::font(m_config.largeChip ? 13 : 12.5, QFont::DemiBold), Qt::white);
     m_countChip->setObjectName(QStringLiteral("countChipLabel"));
     m_countChip->setStyleSheet(
-        QStringLiteral("background: rgba(255,255,255,46); border-radius: 12px; padding: 4px 12px;"));
+        m_config.largeChip
+            ? QStringLiteral("background: rgba(255,255,255,46); border-radius: 14px; padding: 5px 14px;")
+            : QStringLiteral("background: rgba(255,255,255,46); border-radius: 12px; padding: 4px 12px;"));
     m_countChip->hide();
     m_content->addWidget(
         _cardBread(breadTitle(m_config.icon, m_config.title, m_config.subtitle, m_countChip), m_config.bread));
-    m_content->addSpacing(20);
+    m_content->addSpacing(m_config.bannerGap);
 
     // Search card.
     Surface *searchCard = _card(m_config.card);
+    m_searchCard = searchCard;
     m_toolbar = new QHBoxLayout;
     m_toolbar->setSpacing(12);
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("searchEdit"));
     m_search->setPlaceholderText(m_config.searchHint);
-    m_search->setMinimumHeight(46);
-    m_search->setFont(Theme::font(14));
-    m_search->addAction(IconRef(KitIcon::Search).icon(Theme::brand, 20), QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 12px;"
-                                           " padding: 0 10px; color: %3; }"
-                                           "QLineEdit:focus { border: 1.4px solid %4; }")
-                                .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::grey200),
-                                     Theme::rgba(Theme::textDark), Theme::rgba(Theme::brand)));
+    if (m_config.modalSearch) {
+        m_search->setMinimumHeight(45);
+        _modalFieldDecoration(m_search, m_config.searchHint);
+        m_search->addAction(IconRef(KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    } else {
+        m_search->setMinimumHeight(46);
+        m_search->setFont(Theme::font(14));
+        m_search->addAction(IconRef(KitIcon::Search).icon(Theme::brand, 20), QLineEdit::LeadingPosition);
+        m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 12px;"
+                                               " padding: 0 10px; color: %3; }"
+                                               "QLineEdit:focus { border: 1.4px solid %4; }")
+                                    .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::grey200),
+                                         Theme::rgba(Theme::textDark), Theme::rgba(Theme::brand)));
+    }
     m_toolbar->addWidget(m_search, 1);
     searchCard->body()->addLayout(m_toolbar);
-    if (m_config.clearButton) {
+    if (m_config.clearButton && m_config.modalSearch) {
+        QAction *clear = m_search->addAction(IconRef(KitIcon::Close).icon(Colors::redAccent, 20),
+                                             QLineEdit::TrailingPosition);
+        clear->setObjectName(QStringLiteral("clearSearchAction"));
+        clear->setVisible(false);
+        connect(m_search, &QLineEdit::textEdited, clear, [clear](const QString &text) {
+            clear->setVisible(!text.isEmpty());
+        });
+        connect(clear, &QAction::triggered, this, [this, clear] {
+            m_searchTimer->stop();
+            m_search->clear();
+            clear->setVisible(false);
+            loadProduits(1, QString());
+        });
+    } else if (m_config.clearButton) {
         auto *clear = new QToolButton(m_search);
         clear->setObjectName(QStringLiteral("searchClearButton"));
         clear->setCursor(Qt::PointingHandCursor);
@@ -340,9 +365,20 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     m_content->addWidget(searchCard);
 
     Surface *listCard = searchCard;
+    QVBoxLayout *listColumn = nullptr;
     if (m_config.separateTableCard) {
         listCard = _card(m_config.card);
         m_content->addWidget(listCard);
+        if (!m_config.listHeading.isEmpty()) {
+            auto *body = new QWidget;
+            listColumn = new QVBoxLayout(body);
+            listColumn->setContentsMargins(0, 0, 0, 0);
+            listColumn->setSpacing(0);
+            listColumn->addWidget(
+                plainLabel(m_config.listHeading, Theme::font(15, QFont::Bold), Theme::textDark, body));
+            listColumn->addSpacing(16);
+            listCard->body()->addWidget(body);
+        }
     } else {
         searchCard->body()->addSpacing(20);
     }
@@ -356,11 +392,11 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     stackCol->setContentsMargins(0, 0, 0, 0);
     stackCol->setSpacing(0);
     m_loadingPanel = m_config.loadingPanel ? m_config.loadingPanel() : _tableSkeletonLoader();
-    m_loadingPanel->setObjectName(QStringLiteral("loadingPanel"));
+    m_loadingPanel->setObjectName(m_config.loadingName);
     stackCol->addWidget(m_loadingPanel);
     m_emptyPanel =
         m_config.emptyPanel ? m_config.emptyPanel() : _buildEmptyState(Icons::Icon::Inbox, m_config.emptyTitle);
-    m_emptyPanel->setObjectName(QStringLiteral("emptyPanel"));
+    m_emptyPanel->setObjectName(m_config.emptyName);
     stackCol->addWidget(m_emptyPanel);
     m_failurePanel = plainLabel(m_config.failureText, Theme::font(14), Theme::danger);
     m_failurePanel->setObjectName(QStringLiteral("failureLabel"));
@@ -373,6 +409,33 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     auto *tableCol = new QVBoxLayout(m_tablePanel);
     tableCol->setContentsMargins(0, 0, 0, 0);
     tableCol->setSpacing(0);
+    if (m_config.makeTable) {
+        m_table = m_config.makeTable(m_tablePanel);
+        tableCol->addWidget(m_table);
+    } else {
+        buildTable(tableCol);
+    }
+    tableCol->addSpacing(20);
+    m_pager = _buildPagination(
+        1, 1, [this](int page) { reload(page); }, m_config.pager, m_tablePanel);
+    if (!m_config.pagerName.isEmpty())
+        m_pager->setObjectName(m_config.pagerName);
+    tableCol->addWidget(m_pager);
+    stackCol->addWidget(m_tablePanel);
+    (listColumn ? listColumn : listCard->body())->addWidget(m_stack);
+    m_content->addStretch(1);
+
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(m_config.debounceMs);
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { loadProduits(1, m_search->text()); });
+    connect(m_search, &QLineEdit::textEdited, this, &PagedListFrame::onSearchEdited);
+
+    showState();
+}
+
+void PagedListFrame::buildTable(QVBoxLayout *tableCol)
+{
     m_tableBox = new RoundedBox(m_config.roundedTable ? 12 : 0, m_tablePanel);
     auto *boxCol = new QVBoxLayout(m_tableBox);
     boxCol->setContentsMargins(0, 0, 0, 0);
@@ -425,21 +488,6 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     head->setMinimumSectionSize(60);
     boxCol->addWidget(m_table);
     tableCol->addWidget(m_tableBox);
-    tableCol->addSpacing(20);
-    m_pager = _buildPagination(
-        1, 1, [this](int page) { reload(page); }, m_config.pager, m_tablePanel);
-    tableCol->addWidget(m_pager);
-    stackCol->addWidget(m_tablePanel);
-    listCard->body()->addWidget(m_stack);
-    m_content->addStretch(1);
-
-    m_searchTimer = new QTimer(this);
-    m_searchTimer->setSingleShot(true);
-    m_searchTimer->setInterval(m_config.debounceMs);
-    connect(m_searchTimer, &QTimer::timeout, this, [this] { loadProduits(1, m_search->text()); });
-    connect(m_search, &QLineEdit::textEdited, this, &PagedListFrame::onSearchEdited);
-
-    showState();
 }
 
 PagedListFrame::~PagedListFrame() = default;
@@ -457,6 +505,11 @@ void PagedListFrame::addToolbarWidget(QWidget *widget, int stretch)
 QBoxLayout *PagedListFrame::toolbarLayout() const
 {
     return m_toolbar;
+}
+
+void PagedListFrame::addAboveSearch(QWidget *widget)
+{
+    m_content->insertWidget(m_content->indexOf(m_searchCard), widget);
 }
 
 void PagedListFrame::onSearchEdited()
@@ -545,6 +598,11 @@ void PagedListFrame::refreshRows()
 
 void PagedListFrame::fillTable()
 {
+    if (m_config.fillRows) {
+        m_config.fillRows(m_rows);
+        m_pager->setPages(m_current, m_last);
+        return;
+    }
     m_model->setRows(m_rows, m_current);
     QList<int> widgetColumns;
     for (int c = 0; c < m_config.columns.size(); ++c)
@@ -562,7 +620,7 @@ void PagedListFrame::fillTable()
 
 QWidget *PagedListFrame::cellWidget(int row, int column) const
 {
-    QWidget *box = m_cells->widget(row, column);
+    QWidget *box = m_cells ? m_cells->widget(row, column) : nullptr;
     if (!box || !box->layout() || box->layout()->count() == 0)
         return nullptr;
     return box->layout()->itemAt(0)->widget();
@@ -587,6 +645,8 @@ void PagedListFrame::showState()
     for (QWidget *w : {m_loadingPanel, m_emptyPanel, static_cast<QWidget *>(m_failurePanel), m_tablePanel})
         w->setVisible(w == panel);
     m_visible = panel;
+    if (!m_config.chipWhileLoading)
+        m_countChip->setVisible(!m_loading && !m_countChip->text().isEmpty());
 }
 
 void PagedListFrame::resizeEvent(QResizeEvent *event)
@@ -597,6 +657,8 @@ void PagedListFrame::resizeEvent(QResizeEvent *event)
 
 void PagedListFrame::fitTableHeight()
 {
+    if (!m_tableBox)
+        return; // a page's own table sets its height as it fills
     // The table never scrolls vertically (the page does); it keeps room for its
     // horizontal scroll bar when the columns are wider than the card.
     int needed = 0;

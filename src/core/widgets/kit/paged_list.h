@@ -2,6 +2,7 @@
 
 #include "core/http.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/theme.h"
 
 #include <QAbstractTableModel>
 #include <QCoroTask>
@@ -109,6 +110,10 @@ struct PagedListConfig
     BreadVariant bread = BreadVariant::A;
     // A count chip in the banner, from each successful reply; empty text hides it.
     std::function<QString(const QJsonObject &reply)> countChip;
+    bool largeChip = false;          // 13 pt, more padding (the party pages)
+    bool chipWhileLoading = true;    // false: the chip is withdrawn while a load runs
+    QColor background = Theme::surface;
+    int bannerGap = 20; // under the banner
 
     // Request: GET path?page=N&search=S with these headers, unless `fetch` is set
     // (a request class method: it must build its request before suspending).
@@ -124,10 +129,14 @@ struct PagedListConfig
     QString searchHint = QStringLiteral("Rechercher une facture...");
     int debounceMs = 500;
     bool clearButton = false; // a red close icon while the box holds text: empties it and reloads page 1 at once
+    // The dialogs' field look, its clear icon a trailing action `clearSearchAction`
+    // (the party pages).
+    bool modalSearch = false;
     CardVariant card = CardVariant::A;
     // The table in a card of its own under the search card (product lists) rather
     // than under the search field in the same card.
     bool separateTableCard = false;
+    QString listHeading; // a bold heading at the top of the table's own card
 
     // Table.
     QList<ListColumn> columns;
@@ -137,12 +146,21 @@ struct PagedListConfig
     bool roundedTable = true;
     int numberStep = 0; // 0: N° restarts at 1 on every page; 50: (page - 1) × 50 + i + 1
     PagerStyle pager;
+    QString pagerName; // empty: the pager's own
+
+    // A table of the page's own making in place of the columns' one (the party
+    // tables, sized to their contents): `makeTable` builds it, `fillRows` shows
+    // the rows of each successful reply and sets its height.
+    std::function<QTableView *(QWidget *parent)> makeTable;
+    std::function<void(const QList<QJsonObject> &rows)> fillRows;
 
     // Loading and empty panels; the defaults are the sale lists'.
     std::function<QWidget *()> loadingPanel; // default `_tableSkeletonLoader()`
     std::function<QWidget *()> emptyPanel;   // default inbox + `emptyTitle`
     QString emptyTitle = QStringLiteral("Aucune facture trouvée");
     bool emptyShowsHeader = false; // no empty panel: the heading row alone and the pager
+    QString loadingName = QStringLiteral("loadingPanel");
+    QString emptyName = QStringLiteral("emptyPanel");
 };
 
 class PagedListModel;
@@ -166,6 +184,8 @@ public:
     QLineEdit *searchEdit() const { return m_search; }
     // Extra toolbar widgets go after the search field (export buttons, ...).
     void addToolbarWidget(QWidget *widget, int stretch = 0);
+    // A card of the page's own above the search card (the records' add form).
+    void addAboveSearch(QWidget *widget);
     // The search field's row, for a page whose toolbar folds onto two lines.
     QBoxLayout *toolbarLayout() const;
     // The column holding everything, for a page that adds a widget under the list.
@@ -200,6 +220,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildTable(QVBoxLayout *tableCol);
     void fitTableHeight();
     void onSearchEdited();
     void showState();
@@ -219,6 +240,7 @@ private:
     QVBoxLayout *m_content = nullptr;
     QHBoxLayout *m_toolbar = nullptr;
     QLineEdit *m_search = nullptr;
+    QWidget *m_searchCard = nullptr;
     QTimer *m_searchTimer = nullptr;
     QLabel *m_countChip = nullptr;
     QWidget *m_stack = nullptr;

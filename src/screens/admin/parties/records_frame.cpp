@@ -7,15 +7,14 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 
-#include <QAction>
 #include <QDialog>
+#include <QJsonArray>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,17 +83,22 @@ QWidget *spinnerOver(QPushButton *button)
     return spinner;
 }
 
+// One page of records; a reply without its rows keeps the placeholder, as a
+// failure does.
+QCoro::Task<QJsonValue> fetchPage(RecordsConfig::Loader load, QObject *owner, int page, QString search)
+{
+    const QJsonObject reply = co_await load(owner, page, std::move(search));
+    if (!reply.value(QStringLiteral("data")).isArray())
+        throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
+    co_return reply;
+}
+
 } // namespace
 
 PartyRecordsPage::PartyRecordsPage(RecordsConfig config, QWidget *parent)
     : QWidget(parent)
     , m_config(std::move(config))
 {
-    m_searchTimer = new QTimer(this);
-    m_searchTimer->setSingleShot(true);
-    m_searchTimer->setInterval(kSearchDelayMs);
-    connect(m_searchTimer, &QTimer::timeout, this, [this] { load(1); });
-
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, m_config.background);
@@ -102,35 +106,75 @@ PartyRecordsPage::PartyRecordsPage(RecordsConfig config, QWidget *parent)
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("pageContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#pageContent { background: %1; }").arg(css(m_config.background)));
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(0);
-
-    m_countChip = Kit::plainLabel(QString(), Theme::font(13, QFont::DemiBold), Qt::white, content);
-    m_countChip->setObjectName(QStringLiteral("countChipLabel"));
-    m_countChip->setStyleSheet(
-        QStringLiteral("background: rgba(255,255,255,46); border-radius: 14px; padding: 5px 14px;"));
-    m_countChip->hide();
-    col->addWidget(Kit::_cardBread(Kit::breadTitle(m_config.bannerIcon, m_config.title, m_config.subtitle,
-                                                   m_config.countChip ? m_countChip : nullptr),
-                                   m_config.bread));
-    col->addSpacing(10);
-    col->addWidget(buildAddCard());
-    col->addWidget(buildSearchCard());
-    col->addWidget(buildListCard());
-    col->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
-
-    showState();
+    m_list = new Kit::PagedListFrame(listConfig(), this);
+    m_list->addAboveSearch(buildAddCard());
+    outer->addWidget(m_list);
     load(1);
+}
+
+Kit::PagedListConfig PartyRecordsPage::listConfig()
+{
+    Kit::PagedListConfig c;
+    c.icon = m_config.bannerIcon;
+    c.title = m_config.title;
+    c.subtitle = m_config.subtitle;
+    c.bread = m_config.bread;
+    c.background = m_config.background;
+    c.bannerGap = 10;
+    if (m_config.countChip)
+        c.countChip = [](const QJsonObject &reply) {
+            return QString::number(reply.value(QStringLiteral("data")).toArray().size());
+        };
+    c.largeChip = true;
+    c.chipWhileLoading = false;
+    c.fetch = [load = m_config.load](int page, QString search, QObject *owner) {
+        return fetchPage(load, owner, page, std::move(search));
+    };
+    // A failed load keeps the placeholder up until a later load succeeds.
+    c.onFailure = Kit::LoadFailure::KeepLoading;
+    c.searchHint = m_config.searchHint;
+    c.debounceMs = kSearchDelayMs;
+    c.clearButton = true;
+    c.modalSearch = true;
+    c.card = m_config.card;
+    c.separateTableCard = true;
+    c.listHeading = m_config.listHeading;
+    c.pager = m_config.pager;
+    c.pagerName = QStringLiteral("pager");
+    c.makeTable = [this](QWidget *parent) -> QTableView * {
+        m_table = Party::buildTable(allColumns(), m_config.table, parent);
+        m_table->setObjectName(QStringLiteral("recordsTable"));
+        return m_table;
+    };
+    c.fillRows = [this](const QList<QJsonObject> &rows) {
+        Party::fillTable(m_table, allColumns(), rows,
+                         [tint = m_config.tint](int row) { return Kit::_rowColor(row, tint); });
+    };
+    c.loadingPanel = [shimmer = m_config.shimmer] { return Kit::_buildShimmer(shimmer); };
+    c.loadingName = QStringLiteral("listShimmer");
+    c.emptyPanel = m_config.emptyState;
+    c.emptyName = QStringLiteral("emptyState");
+    return c;
+}
+
+bool PartyRecordsPage::isLoading() const
+{
+    return m_list->isLoading();
+}
+
+QList<QJsonObject> PartyRecordsPage::rows() const
+{
+    return m_list->rows();
+}
+
+int PartyRecordsPage::currentPage() const
+{
+    return m_list->currentPage();
+}
+
+int PartyRecordsPage::lastPage() const
+{
+    return m_list->lastPage();
 }
 
 QWidget *PartyRecordsPage::buildAddCard()
@@ -185,50 +229,6 @@ QWidget *PartyRecordsPage::buildAddCard()
     return Kit::_card(body, m_config.card);
 }
 
-QWidget *PartyRecordsPage::buildSearchCard()
-{
-    m_search = new QLineEdit;
-    m_search->setObjectName(QStringLiteral("searchEdit"));
-    m_search->setPlaceholderText(m_config.searchHint);
-    m_search->setMinimumHeight(45);
-    Kit::_modalFieldDecoration(m_search, m_config.searchHint);
-    m_search->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
-    m_clearSearch = m_search->addAction(Kit::IconRef(Kit::KitIcon::Close).icon(Kit::Colors::redAccent, 20),
-                                        QLineEdit::TrailingPosition);
-    m_clearSearch->setObjectName(QStringLiteral("clearSearchAction"));
-    m_clearSearch->setVisible(false);
-    connect(m_clearSearch, &QAction::triggered, this, &PartyRecordsPage::clearSearch);
-    connect(m_search, &QLineEdit::textEdited, this, &PartyRecordsPage::onSearchEdited);
-    return Kit::_card(m_search, m_config.card);
-}
-
-QWidget *PartyRecordsPage::buildListCard()
-{
-    auto *body = new QWidget;
-    auto *col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    if (!m_config.listHeading.isEmpty()) {
-        col->addWidget(Kit::plainLabel(m_config.listHeading, Theme::font(15, QFont::Bold), Theme::textDark, body));
-        col->addSpacing(16);
-    }
-    m_shimmer = Kit::_buildShimmer(m_config.shimmer);
-    m_shimmer->setObjectName(QStringLiteral("listShimmer"));
-    col->addWidget(m_shimmer);
-    m_empty = m_config.emptyState();
-    m_empty->setObjectName(QStringLiteral("emptyState"));
-    col->addWidget(m_empty);
-    m_table = Party::buildTable(allColumns(), m_config.table, body);
-    m_table->setObjectName(QStringLiteral("recordsTable"));
-    col->addWidget(m_table);
-    col->addSpacing(20);
-    m_pager = Kit::_buildPagination(
-        1, 1, [this](int page) { load(page); }, m_config.pager, body);
-    m_pager->setObjectName(QStringLiteral("pager"));
-    col->addWidget(m_pager);
-    return Kit::_card(body, m_config.card);
-}
-
 QList<Party::Column> PartyRecordsPage::allColumns()
 {
     QList<Party::Column> columns;
@@ -268,61 +268,9 @@ QList<Party::Column> PartyRecordsPage::allColumns()
     return columns;
 }
 
-void PartyRecordsPage::showState()
-{
-    const bool empty = !m_loading && m_rows.isEmpty();
-    const bool table = !m_loading && !m_rows.isEmpty();
-    m_shimmer->setVisible(m_loading);
-    m_empty->setVisible(empty);
-    m_table->setVisible(table);
-    m_pager->setVisible(table);
-    m_countChip->setText(QString::number(m_rows.size()));
-    m_countChip->setVisible(m_config.countChip && !m_loading);
-}
-
-void PartyRecordsPage::onSearchEdited(const QString &text)
-{
-    m_clearSearch->setVisible(!text.isEmpty());
-    m_searchTimer->start();
-}
-
-void PartyRecordsPage::clearSearch()
-{
-    m_searchTimer->stop();
-    m_search->clear();
-    m_clearSearch->setVisible(false);
-    load(1);
-}
-
 QCoro::Task<> PartyRecordsPage::load(int page)
 {
-    QPointer<PartyRecordsPage> self(this);
-    const quint64 serial = ++m_loadsSent;
-    Kit::_setLoading(m_loading, true, [this] { showState(); });
-    const QString search = m_search->text();
-    QJsonObject reply;
-    try {
-        reply = co_await m_config.load(this, page, search);
-    } catch (const std::exception &) {
-        // A failed load keeps the placeholder up until a later load succeeds.
-        co_return;
-    }
-    if (!self || serial != m_loadsSent)
-        co_return;
-    const QJsonValue data = reply.value(QStringLiteral("data"));
-    const QJsonValue current = reply.value(QStringLiteral("current_page"));
-    const QJsonValue last = reply.value(QStringLiteral("last_page"));
-    if (!data.isArray() || !current.isDouble() || !last.isDouble())
-        co_return;
-    m_rows.clear();
-    for (const QJsonValue &v : data.toArray())
-        m_rows.append(v.toObject());
-    m_currentPage = current.toInt();
-    m_lastPage = last.toInt();
-    Party::fillTable(m_table, allColumns(), m_rows,
-                     [tint = m_config.tint](int row) { return Kit::_rowColor(row, tint); });
-    m_pager->setPages(m_currentPage, m_lastPage);
-    Kit::_setLoading(m_loading, false, [this] { showState(); });
+    return m_list->reload(page);
 }
 
 QCoro::Task<> PartyRecordsPage::add()
@@ -484,8 +432,9 @@ QCoro::Task<> PartyRecordsPage::remove(qint64 id)
         co_return;
     QPointer<PartyRecordsPage> self(this);
     auto setRowEnabled = [this](qint64 rowId, bool enabled) {
-        for (int r = 0; r < m_rows.size() && r < m_table->rowCount(); ++r) {
-            if (Format::readCount(m_rows.at(r).value(QStringLiteral("id"))) != rowId)
+        const QList<QJsonObject> &rows = m_list->rows();
+        for (int r = 0; r < rows.size() && r < m_table->rowCount(); ++r) {
+            if (Format::readCount(rows.at(r).value(QStringLiteral("id"))) != rowId)
                 continue;
             if (QWidget *cell = m_table->cellWidget(r, m_table->columnCount() - 1))
                 if (auto *b = cell->findChild<QPushButton *>(QStringLiteral("supprimerButton")))

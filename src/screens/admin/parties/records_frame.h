@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/paged_list.h"
 #include "screens/admin/parties/party_table.h"
 
 #include <QCoroTask>
@@ -10,17 +11,18 @@
 #include <QWidget>
 #include <functional>
 
-class QAction;
 class QDialog;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-class QTimer;
+namespace Kit {
+class PagedListFrame;
+}
 
-// The records page of clients and of suppliers: an add form, the server-paged
-// list with its search and pager, the edit sheet and the deletion. The two pages
-// differ only in what this configuration holds.
+// The records page of clients and of suppliers: an add form above the kit's
+// paged list (search, pager, loading and empty panels) of a party table, the
+// edit sheet and the deletion. The two pages differ only in what this
+// configuration holds.
 struct RecordsConfig
 {
     using Loader = std::function<QCoro::Task<QJsonObject>(QObject *owner, int page, QString search)>;
@@ -73,11 +75,11 @@ class PartyRecordsPage : public QWidget
 public:
     static constexpr int kSearchDelayMs = 500;
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool isSaving() const { return m_saving; }
-    QList<QJsonObject> rows() const { return m_rows; }
-    int currentPage() const { return m_currentPage; }
-    int lastPage() const { return m_lastPage; }
+    QList<QJsonObject> rows() const;
+    int currentPage() const;
+    int lastPage() const;
     const RecordsConfig &config() const { return m_config; }
 
     // One page of the list with the text the search field holds now.
@@ -93,33 +95,18 @@ protected:
 
 private:
     QWidget *buildAddCard();
-    QWidget *buildSearchCard();
-    QWidget *buildListCard();
-    void showState();
-    void onSearchEdited(const QString &text);
-    void clearSearch();
+    Kit::PagedListConfig listConfig();
     QList<Party::Column> allColumns();
 
     RecordsConfig m_config;
 
-    QList<QJsonObject> m_rows;
-    int m_currentPage = 1;
-    int m_lastPage = 1;
-    bool m_loading = true;
     bool m_saving = false;
-    quint64 m_loadsSent = 0; // a reply to an older load is dropped
     QList<qint64> m_deleting;
 
-    QTimer *m_searchTimer = nullptr;
-    QLineEdit *m_search = nullptr;
-    QAction *m_clearSearch = nullptr;
+    Kit::PagedListFrame *m_list = nullptr;
     QLineEdit *m_fields[3] = {nullptr, nullptr, nullptr};
     QPushButton *m_save = nullptr;
     QWidget *m_saveSpinner = nullptr;
-    QLabel *m_countChip = nullptr;
-    QWidget *m_shimmer = nullptr;
-    QWidget *m_empty = nullptr;
     QTableWidget *m_table = nullptr;
-    Kit::Pagination *m_pager = nullptr;
     QPointer<QDialog> m_sheet;
 };
