@@ -323,13 +323,12 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     m_toolbar->addWidget(m_search, 1);
     searchCard->body()->addLayout(m_toolbar);
     if (m_config.clearButton && m_config.modalSearch) {
-        QAction *clear = m_search->addAction(IconRef(KitIcon::Close).icon(Colors::redAccent, 20),
-                                             QLineEdit::TrailingPosition);
+        QAction *clear =
+            m_search->addAction(IconRef(KitIcon::Close).icon(Colors::redAccent, 20), QLineEdit::TrailingPosition);
         clear->setObjectName(QStringLiteral("clearSearchAction"));
         clear->setVisible(false);
-        connect(m_search, &QLineEdit::textEdited, clear, [clear](const QString &text) {
-            clear->setVisible(!text.isEmpty());
-        });
+        connect(m_search, &QLineEdit::textEdited, clear,
+                [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
         connect(clear, &QAction::triggered, this, [this, clear] {
             m_searchTimer->stop();
             m_search->clear();

@@ -110,8 +110,8 @@ struct PagedListConfig
     BreadVariant bread = BreadVariant::A;
     // A count chip in the banner, from each successful reply; empty text hides it.
     std::function<QString(const QJsonObject &reply)> countChip;
-    bool largeChip = false;          // 13 pt, more padding (the party pages)
-    bool chipWhileLoading = true;    // false: the chip is withdrawn while a load runs
+    bool largeChip = false;       // 13 pt, more padding (the party pages)
+    bool chipWhileLoading = true; // false: the chip is withdrawn while a load runs
     QColor background = Theme::surface;
     int bannerGap = 20; // under the banner
 

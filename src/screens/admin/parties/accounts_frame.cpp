@@ -5,17 +5,15 @@
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/theme.h"
 
-#include <QAction>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <optional>
 
 namespace {
 
@@ -42,6 +40,24 @@ Party::Column amountColumn(const QString &header, const char *key, const QColor 
     return c;
 }
 
+// One page of accounts; its answer, whatever it is, is told to the page first.
+QCoro::Task<QJsonValue> fetchPage(AccountsConfig::Loader load, QPointer<PartyAccountsPage> page, quint64 serial,
+                                  QObject *owner, int pageNumber, QString search)
+{
+    std::optional<QJsonObject> reply;
+    try {
+        reply = co_await load(owner, pageNumber, std::move(search));
+    } catch (const std::exception &) {
+        if (page)
+            page->answered(serial);
+        throw;
+    }
+    if (page)
+        page->answered(serial);
+    Party::requireRows(*reply);
+    co_return *reply;
+}
+
 } // namespace
 
 PartyAccountsPage::PartyAccountsPage(AccountsConfig config, QWidget *parent)
@@ -61,23 +77,12 @@ PartyAccountsPage::PartyAccountsPage(AccountsConfig config, QWidget *parent)
                  amountColumn(QStringLiteral("MONTANT PAYÉ"), "total_reglements", kPaid, QFont::DemiBold),
                  amountColumn(QStringLiteral("MONTANT RESTANT"), "reste_a_payer", kOwed, QFont::Bold)};
 
-    m_searchTimer = new QTimer(this);
-    m_searchTimer->setSingleShot(true);
-    m_searchTimer->setInterval(kSearchDelayMs);
-    connect(m_searchTimer, &QTimer::timeout, this, [this] { load(1); });
-
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("pageScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_content = new QWidget;
-    m_content->setObjectName(QStringLiteral("pageContent"));
-    m_content->setStyleSheet(QStringLiteral("QWidget#pageContent { background: %1; }").arg(kBackground.name()));
-    auto *col = new QVBoxLayout(m_content);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(0);
+    m_list = new Kit::PagedListFrame(listConfig(), this);
+    outer->addWidget(m_list);
+    m_scroll = m_list->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+    m_content = m_scroll->widget();
 
     m_refreshRow = new QWidget(m_content);
     m_refreshRow->setObjectName(QStringLiteral("refreshIndicator"));
@@ -85,111 +90,72 @@ PartyAccountsPage::PartyAccountsPage(AccountsConfig config, QWidget *parent)
     refreshLayout->setContentsMargins(0, 0, 0, 12);
     refreshLayout->addWidget(new Kit::Spinner(kRefreshBlue, 28, 3, m_refreshRow), 0, Qt::AlignCenter);
     m_refreshRow->hide();
-    col->addWidget(m_refreshRow);
+    m_list->contentLayout()->insertWidget(0, m_refreshRow);
 
-    col->addWidget(
-        Kit::_cardBread(Kit::breadTitle(m_config.bannerIcon, m_config.title, m_config.subtitle), Kit::BreadVariant::B));
-    col->addSpacing(10);
-
-    m_search = new QLineEdit;
-    m_search->setObjectName(QStringLiteral("searchEdit"));
-    m_search->setMinimumHeight(45);
-    Kit::_modalFieldDecoration(m_search, m_config.searchHint);
-    m_search->setPlaceholderText(m_config.searchHint);
-    m_search->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
-    m_clearSearch = m_search->addAction(Kit::IconRef(Kit::KitIcon::Close).icon(Kit::Colors::redAccent, 20),
-                                        QLineEdit::TrailingPosition);
-    m_clearSearch->setObjectName(QStringLiteral("clearSearchAction"));
-    m_clearSearch->setVisible(false);
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString &t) {
-        m_clearSearch->setVisible(!t.isEmpty());
-        m_searchTimer->start();
-    });
-    connect(m_clearSearch, &QAction::triggered, this, [this] {
-        m_searchTimer->stop();
-        m_search->clear();
-        m_clearSearch->setVisible(false);
-        load(1);
-    });
-    col->addWidget(Kit::_card(m_search, Kit::CardVariant::B));
-
-    auto *body = new QWidget;
-    auto *bodyCol = new QVBoxLayout(body);
-    bodyCol->setContentsMargins(0, 0, 0, 0);
-    bodyCol->setSpacing(0);
-    m_shimmer = Kit::_buildShimmer(Kit::ShimmerVariant::V4);
-    m_shimmer->setObjectName(QStringLiteral("listShimmer"));
-    bodyCol->addWidget(m_shimmer);
-    m_empty = Kit::_buildEmptyState(Icons::Icon::Inbox, Kit::Colors::linkBlue, m_config.emptyTitle, m_config.emptyHint);
-    m_empty->setObjectName(QStringLiteral("emptyState"));
-    bodyCol->addWidget(m_empty);
-    m_table = Party::buildTable(m_columns, Party::TableLook(), body);
-    m_table->setObjectName(QStringLiteral("accountsTable"));
-    bodyCol->addWidget(m_table);
-    bodyCol->addSpacing(20);
-    Kit::PagerStyle pager;
-    pager.accent = Theme::darkGreen;
-    pager.labelColour = Kit::Colors::slate;
-    pager.icons = Kit::PagerIconVariant::V2;
-    m_pager = Kit::_buildPagination(
-        1, 1, [this](int page) { load(page); }, pager, body);
-    m_pager->setObjectName(QStringLiteral("pager"));
-    bodyCol->addWidget(m_pager);
-    col->addWidget(Kit::_card(body, Kit::CardVariant::B));
-    col->addStretch(1);
-
-    m_scroll->setWidget(m_content);
-    outer->addWidget(m_scroll);
     m_scroll->viewport()->installEventFilter(this);
     m_content->installEventFilter(this);
-
-    showState();
     load(1);
 }
 
-void PartyAccountsPage::showState()
+Kit::PagedListConfig PartyAccountsPage::listConfig()
 {
-    const bool hasRows = !m_rows.isEmpty();
-    m_shimmer->setVisible(m_loading);
-    m_empty->setVisible(!m_loading && !hasRows);
-    m_table->setVisible(!m_loading && hasRows);
-    m_pager->setVisible(!m_loading && hasRows);
-    m_refreshRow->setVisible(m_refreshing);
+    Kit::PagedListConfig c =
+        Party::listConfig(m_config.bannerIcon, m_config.title, m_config.subtitle, kBackground, m_config.searchHint);
+    c.bread = Kit::BreadVariant::B;
+    c.fetch = [this, self = QPointer<PartyAccountsPage>(this)](int page, QString search, QObject *owner) {
+        return fetchPage(m_config.load, self, ++m_loadsSent, owner, page, std::move(search));
+    };
+    c.card = Kit::CardVariant::B;
+    c.pager.accent = Theme::darkGreen;
+    c.pager.labelColour = Kit::Colors::slate;
+    c.pager.icons = Kit::PagerIconVariant::V2;
+    c.makeTable = [this](QWidget *parent) -> QTableView * {
+        m_table = Party::buildTable(m_columns, Party::TableLook(), parent);
+        m_table->setObjectName(QStringLiteral("accountsTable"));
+        return m_table;
+    };
+    c.fillRows = [this](const QList<QJsonObject> &rows) {
+        Party::fillTable(m_table, m_columns, rows, [](int row) { return Kit::_rowColor(row, Kit::RowTint::Fafbfd); });
+    };
+    c.loadingPanel = [] { return Kit::_buildShimmer(Kit::ShimmerVariant::V4); };
+    c.emptyPanel = [title = m_config.emptyTitle, hint = m_config.emptyHint] {
+        return Kit::_buildEmptyState(Icons::Icon::Inbox, Kit::Colors::linkBlue, title, hint);
+    };
+    return c;
+}
+
+bool PartyAccountsPage::isLoading() const
+{
+    return m_list->isLoading();
+}
+
+QList<QJsonObject> PartyAccountsPage::rows() const
+{
+    return m_list->rows();
+}
+
+int PartyAccountsPage::currentPage() const
+{
+    return m_list->currentPage();
+}
+
+int PartyAccountsPage::lastPage() const
+{
+    return m_list->lastPage();
 }
 
 QCoro::Task<> PartyAccountsPage::load(int page)
 {
-    QPointer<PartyAccountsPage> self(this);
-    const quint64 serial = ++m_loadsSent;
-    Kit::_setLoading(m_loading, true, [this] { showState(); });
-    const QString search = m_search->text();
-    std::optional<QJsonObject> reply;
-    try {
-        reply = co_await m_config.load(this, page, search);
-    } catch (const std::exception &) {
-        reply.reset();
-    }
-    if (!self)
-        co_return;
+    return m_list->reload(page);
+}
+
+void PartyAccountsPage::answered(quint64 serial)
+{
+    // Any answer from the refresh's load on, even a late or failed one, ends the spinner.
     if (m_refreshing && serial >= m_refreshLoad) {
         m_refreshing = false;
-        showState();
+        m_refreshRow->setVisible(false);
     }
-    if (!reply || serial != m_loadsSent)
-        co_return; // a failure keeps the placeholder up until a later load succeeds
-    const QJsonValue data = reply->value(QStringLiteral("data"));
-    const QJsonValue current = reply->value(QStringLiteral("current_page"));
-    const QJsonValue last = reply->value(QStringLiteral("last_page"));
-    if (!data.isArray() || !current.isDouble() || !last.isDouble())
-        co_return;
-    m_rows.clear();
-    for (const QJsonValue &v : data.toArray())
-        m_rows.append(v.toObject());
-    m_currentPage = current.toInt();
-    m_lastPage = last.toInt();
-    Party::fillTable(m_table, m_columns, m_rows, [](int row) { return Kit::_rowColor(row, Kit::RowTint::Fafbfd); });
-    m_pager->setPages(m_currentPage, m_lastPage);
-    Kit::_setLoading(m_loading, false, [this] { showState(); });
 }
 
 void PartyAccountsPage::refresh()
@@ -197,7 +163,7 @@ void PartyAccountsPage::refresh()
     m_pull = 0;
     m_refreshing = true;
     m_refreshLoad = m_loadsSent + 1;
-    showState();
+    m_refreshRow->setVisible(true);
     load(1);
 }
 

@@ -1,5 +1,6 @@
 #include "screens/admin/parties/party_table.h"
 
+#include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
@@ -239,36 +240,62 @@ void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJ
         }
     }
     auto *cells = table->findChild<Kit::LazyCellWidgets *>(QString(), Qt::FindDirectChildrenOnly);
-    cells->reset(int(rows.size()), widgetColumns,
-                 [table, columns, rows, tint, lineColour](int r, int c) -> QWidget * {
-                     const Column &col = columns.at(c);
-                     QWidget *w = col.widget(rows.at(r), r);
-                     if (!w)
-                         return nullptr;
-                     w->setAutoFillBackground(false);
-                     auto *holder = new QWidget;
-                     holder->setObjectName(QStringLiteral("cellHolder"));
-                     holder->setStyleSheet(
-                         QStringLiteral("QWidget#cellHolder { background: %1; border-bottom: 1px solid %2; }")
-                             .arg(tint(r).name(QColor::HexArgb), lineColour.name()));
-                     holder->setAttribute(Qt::WA_StyledBackground);
-                     auto *l = new QHBoxLayout(holder);
-                     l->setContentsMargins(kItemPadding + col.widgetPadding, 0, kItemPadding + col.widgetPadding, 1);
-                     l->addWidget(w, 0, Qt::AlignVCenter);
-                     l->addStretch(1);
-                     // The column sizes to its widest cell widget, which the item stands in for;
-                     // style sheets widen buttons only once polished.
-                     holder->ensurePolished();
-                     if (QTableWidgetItem *item = table->item(r, c))
-                         item->setSizeHint(QSize(holder->sizeHint().width() + 2 * kItemPadding, table->rowHeight(r)));
-                     return holder;
-                 });
+    cells->reset(int(rows.size()), widgetColumns, [table, columns, rows, tint, lineColour](int r, int c) -> QWidget * {
+        const Column &col = columns.at(c);
+        QWidget *w = col.widget(rows.at(r), r);
+        if (!w)
+            return nullptr;
+        w->setAutoFillBackground(false);
+        auto *holder = new QWidget;
+        holder->setObjectName(QStringLiteral("cellHolder"));
+        holder->setStyleSheet(QStringLiteral("QWidget#cellHolder { background: %1; border-bottom: 1px solid %2; }")
+                                  .arg(tint(r).name(QColor::HexArgb), lineColour.name()));
+        holder->setAttribute(Qt::WA_StyledBackground);
+        auto *l = new QHBoxLayout(holder);
+        l->setContentsMargins(kItemPadding + col.widgetPadding, 0, kItemPadding + col.widgetPadding, 1);
+        l->addWidget(w, 0, Qt::AlignVCenter);
+        l->addStretch(1);
+        // The column sizes to its widest cell widget, which the item stands in for;
+        // style sheets widen buttons only once polished.
+        holder->ensurePolished();
+        if (QTableWidgetItem *item = table->item(r, c))
+            item->setSizeHint(QSize(holder->sizeHint().width() + 2 * kItemPadding, table->rowHeight(r)));
+        return holder;
+    });
     table->resizeColumnsToContents();
     // The table grows with its rows: the page scrolls, not the table.
-    int height = table->horizontalHeader()->height() + 2 + table->rowCount() * table->verticalHeader()->defaultSectionSize();
+    int height =
+        table->horizontalHeader()->height() + 2 + table->rowCount() * table->verticalHeader()->defaultSectionSize();
     if (table->horizontalScrollBar()->isVisible())
         height += table->horizontalScrollBar()->height();
     table->setFixedHeight(height);
+}
+
+Kit::PagedListConfig listConfig(const Kit::IconRef &icon, const QString &title, const QString &subtitle,
+                                const QColor &background, const QString &searchHint)
+{
+    Kit::PagedListConfig c;
+    c.icon = icon;
+    c.title = title;
+    c.subtitle = subtitle;
+    c.background = background;
+    c.bannerGap = 10;
+    c.onFailure = Kit::LoadFailure::KeepLoading;
+    c.searchHint = searchHint;
+    c.debounceMs = 500;
+    c.clearButton = true;
+    c.modalSearch = true;
+    c.separateTableCard = true;
+    c.pagerName = QStringLiteral("pager");
+    c.loadingName = QStringLiteral("listShimmer");
+    c.emptyName = QStringLiteral("emptyState");
+    return c;
+}
+
+void requireRows(const QJsonObject &reply)
+{
+    if (!reply.value(QStringLiteral("data")).isArray())
+        throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
 }
 
 } // namespace Party

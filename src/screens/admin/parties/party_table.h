@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/kit/paged_list.h"
+
 #include <QColor>
 #include <QJsonObject>
 #include <QString>
@@ -53,5 +55,14 @@ struct Column
 QTableWidget *buildTable(const QList<Column> &columns, const TableLook &look, QWidget *parent);
 void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJsonObject> &rows,
                const std::function<QColor(int)> &tint);
+
+// What the party lists share on the kit's paged list: the banner close above a
+// search in the dialogs' look with its clear icon, the table in a card of its
+// own, and a failed load that keeps the placeholder until a later one succeeds.
+Kit::PagedListConfig listConfig(const Kit::IconRef &icon, const QString &title, const QString &subtitle,
+                                const QColor &background, const QString &searchHint);
+// Throws ApiError(Type) when a page envelope holds no array of rows: such a
+// reply keeps the placeholder, as a failure does.
+void requireRows(const QJsonObject &reply);
 
 } // namespace Party

@@ -8,8 +8,8 @@
 #include "core/widgets/theme.h"
 
 #include <QDialog>
-#include <QJsonArray>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,13 +83,11 @@ QWidget *spinnerOver(QPushButton *button)
     return spinner;
 }
 
-// One page of records; a reply without its rows keeps the placeholder, as a
-// failure does.
+// One page of records.
 QCoro::Task<QJsonValue> fetchPage(RecordsConfig::Loader load, QObject *owner, int page, QString search)
 {
     const QJsonObject reply = co_await load(owner, page, std::move(search));
-    if (!reply.value(QStringLiteral("data")).isArray())
-        throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
+    Party::requireRows(reply);
     co_return reply;
 }
 
@@ -114,13 +112,9 @@ PartyRecordsPage::PartyRecordsPage(RecordsConfig config, QWidget *parent)
 
 Kit::PagedListConfig PartyRecordsPage::listConfig()
 {
-    Kit::PagedListConfig c;
-    c.icon = m_config.bannerIcon;
-    c.title = m_config.title;
-    c.subtitle = m_config.subtitle;
+    Kit::PagedListConfig c = Party::listConfig(m_config.bannerIcon, m_config.title, m_config.subtitle,
+                                               m_config.background, m_config.searchHint);
     c.bread = m_config.bread;
-    c.background = m_config.background;
-    c.bannerGap = 10;
     if (m_config.countChip)
         c.countChip = [](const QJsonObject &reply) {
             return QString::number(reply.value(QStringLiteral("data")).toArray().size());
@@ -130,17 +124,9 @@ Kit::PagedListConfig PartyRecordsPage::listConfig()
     c.fetch = [load = m_config.load](int page, QString search, QObject *owner) {
         return fetchPage(load, owner, page, std::move(search));
     };
-    // A failed load keeps the placeholder up until a later load succeeds.
-    c.onFailure = Kit::LoadFailure::KeepLoading;
-    c.searchHint = m_config.searchHint;
-    c.debounceMs = kSearchDelayMs;
-    c.clearButton = true;
-    c.modalSearch = true;
     c.card = m_config.card;
-    c.separateTableCard = true;
     c.listHeading = m_config.listHeading;
     c.pager = m_config.pager;
-    c.pagerName = QStringLiteral("pager");
     c.makeTable = [this](QWidget *parent) -> QTableView * {
         m_table = Party::buildTable(allColumns(), m_config.table, parent);
         m_table->setObjectName(QStringLiteral("recordsTable"));
@@ -151,9 +137,7 @@ Kit::PagedListConfig PartyRecordsPage::listConfig()
                          [tint = m_config.tint](int row) { return Kit::_rowColor(row, tint); });
     };
     c.loadingPanel = [shimmer = m_config.shimmer] { return Kit::_buildShimmer(shimmer); };
-    c.loadingName = QStringLiteral("listShimmer");
     c.emptyPanel = m_config.emptyState;
-    c.emptyName = QStringLiteral("emptyState");
     return c;
 }
 

@@ -73,8 +73,6 @@ class PartyRecordsPage : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kSearchDelayMs = 500;
-
     bool isLoading() const;
     bool isSaving() const { return m_saving; }
     QList<QJsonObject> rows() const;
