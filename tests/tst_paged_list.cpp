@@ -187,20 +187,41 @@ private slots:
         QVERIFY(!frame->findChild<QPushButton *>("nextPageButton")->isEnabled());
     }
 
+    // Without `data` a list is empty, unless the page requires it: then the
+    // reply is a failed load (here the loading bars stay).
     void emptyPanel_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("empty data") << envelope(QJsonArray(), 1, 1);
-        QTest::newRow("no data") << QByteArray(R"({"current_page":1,"last_page":1})");
-        QTest::newRow("null data") << QByteArray(R"({"data":null,"current_page":1,"last_page":1})");
+        QTest::addColumn<bool>("dataRequired");
+        QTest::addColumn<QString>("panel");
+        const QByteArray empty = envelope(QJsonArray(), 1, 1);
+        const QByteArray none = R"({"current_page":1,"last_page":1})";
+        const QByteArray null = R"({"data":null,"current_page":1,"last_page":1})";
+        QTest::newRow("empty data") << empty << false << "emptyPanel";
+        QTest::newRow("no data") << none << false << "emptyPanel";
+        QTest::newRow("null data") << null << false << "emptyPanel";
+        QTest::newRow("required, empty data") << empty << true << "emptyPanel";
+        QTest::newRow("required, no data") << none << true << "loadingPanel";
+        QTest::newRow("required, null data") << null << true << "loadingPanel";
     }
     void emptyPanel()
     {
         QFETCH(QByteArray, body);
+        QFETCH(bool, dataRequired);
+        QFETCH(QString, panel);
         env->server().setOverride("GET", kPath, DevOverride{200, body});
-        open(saleConfig());
-        QCOMPARE(visiblePanel(), QStringLiteral("emptyPanel"));
-        QCOMPARE(frame->findChild<QLabel *>("emptyTitleLabel")->text(), QStringLiteral("Aucune facture trouvée"));
+        PagedListConfig config = saleConfig();
+        config.dataRequired = dataRequired;
+        config.onFailure = LoadFailure::KeepLoading;
+        open(config, false);
+        bool answered = false;
+        connect(frame, &PagedListFrame::loaded, this, [&answered] { answered = true; });
+        connect(frame, &PagedListFrame::loadFailed, this, [&answered] { answered = true; });
+        QTRY_VERIFY(answered);
+        QCOMPARE(visiblePanel(), panel);
+        if (panel == QLatin1String("emptyPanel"))
+            QCOMPARE(frame->findChild<QLabel *>("emptyTitleLabel")->text(),
+                     QStringLiteral("Aucune facture trouvée"));
     }
 
     void failureRules_data()

@@ -42,7 +42,7 @@ int pageNumber(const QJsonValue &v)
 
 } // namespace
 
-PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope)
+PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, bool dataRequired)
 {
     const QJsonObject object = Http::requireObject(reply);
     PagedReply out;
@@ -52,7 +52,7 @@ PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope)
         out.rows.reserve(rows.size());
         for (const QJsonValue &row : rows)
             out.rows.append(Http::requireObject(row));
-    } else if (!data.isNull() && !data.isUndefined()) {
+    } else if (dataRequired || (!data.isNull() && !data.isUndefined())) {
         throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
     }
     const QJsonObject paging = envelope == Envelope::Meta ? object.value(QLatin1String("meta")).toObject() : object;
@@ -573,7 +573,7 @@ QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)
 
 void PagedListFrame::applyReply(const QJsonValue &reply)
 {
-    PagedReply page = PagedReply::read(reply, m_config.envelope);
+    PagedReply page = PagedReply::read(reply, m_config.envelope, m_config.dataRequired);
     m_rows = std::move(page.rows);
     m_current = page.currentPage;
     m_last = page.lastPage;

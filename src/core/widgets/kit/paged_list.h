@@ -40,12 +40,13 @@ enum class Envelope {
 
 struct PagedReply
 {
-    QList<QJsonObject> rows; // a missing or null `data` gives none
+    QList<QJsonObject> rows; // a missing or null `data` gives none, unless it is required
     int currentPage = 1;
     int lastPage = 1;
-    // Throws ApiError(Type) when the reply is not an object, `data` is neither
-    // an array nor null/missing, or the page numbers are not integers.
-    static PagedReply read(const QJsonValue &reply, Envelope envelope);
+    // Throws ApiError(Type) when the reply is not an object, `data` is not an
+    // array (null or missing is allowed unless `dataRequired`), or the page
+    // numbers are not integers.
+    static PagedReply read(const QJsonValue &reply, Envelope envelope, bool dataRequired = false);
 };
 
 // What a failed load leaves on screen (no failure shows a toast).
@@ -123,6 +124,7 @@ struct PagedListConfig
     std::function<QCoro::Task<QJsonValue>(int page, QString search, QObject *owner)> fetch;
     Envelope envelope = Envelope::TopLevel;
     LoadFailure onFailure = LoadFailure::KeepRows;
+    bool dataRequired = false; // a reply without a `data` array is a failed load
     QString failureText;
 
     // Search card.

@@ -40,24 +40,6 @@ Party::Column amountColumn(const QString &header, const char *key, const QColor 
     return c;
 }
 
-// One page of accounts; its answer, whatever it is, is told to the page first.
-QCoro::Task<QJsonValue> fetchPage(AccountsConfig::Loader load, QPointer<PartyAccountsPage> page, quint64 serial,
-                                  QObject *owner, int pageNumber, QString search)
-{
-    std::optional<QJsonObject> reply;
-    try {
-        reply = co_await load(owner, pageNumber, std::move(search));
-    } catch (const std::exception &) {
-        if (page)
-            page->answered(serial);
-        throw;
-    }
-    if (page)
-        page->answered(serial);
-    Party::requireRows(*reply);
-    co_return *reply;
-}
-
 } // namespace
 
 PartyAccountsPage::PartyAccountsPage(AccountsConfig config, QWidget *parent)
@@ -102,8 +84,8 @@ Kit::PagedListConfig PartyAccountsPage::listConfig()
     Kit::PagedListConfig c =
         Party::listConfig(m_config.bannerIcon, m_config.title, m_config.subtitle, kBackground, m_config.searchHint);
     c.bread = Kit::BreadVariant::B;
-    c.fetch = [this, self = QPointer<PartyAccountsPage>(this)](int page, QString search, QObject *owner) {
-        return fetchPage(m_config.load, self, ++m_loadsSent, owner, page, std::move(search));
+    c.fetch = [load = m_config.load](int page, QString search, QObject *owner) {
+        return Party::asValue(load(owner, page, std::move(search)));
     };
     c.card = Kit::CardVariant::B;
     c.pager.accent = Theme::darkGreen;
@@ -149,22 +131,18 @@ QCoro::Task<> PartyAccountsPage::load(int page)
     return m_list->reload(page);
 }
 
-void PartyAccountsPage::answered(quint64 serial)
+QCoro::Task<> PartyAccountsPage::refresh()
 {
-    // Any answer from the refresh's load on, even a late or failed one, ends the spinner.
-    if (m_refreshing && serial >= m_refreshLoad) {
-        m_refreshing = false;
-        m_refreshRow->setVisible(false);
-    }
-}
-
-void PartyAccountsPage::refresh()
-{
+    QPointer<PartyAccountsPage> self(this);
     m_pull = 0;
     m_refreshing = true;
-    m_refreshLoad = m_loadsSent + 1;
     m_refreshRow->setVisible(true);
-    load(1);
+    // Its load's answer, even a late or failed one, ends the spinner.
+    co_await load(1);
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    m_refreshRow->setVisible(false);
 }
 
 bool PartyAccountsPage::atTop() const

@@ -49,9 +49,7 @@ public:
     // One page with the text the search field holds now.
     QCoro::Task<> load(int page = 1);
     // Pull-to-refresh: the spinner, then page 1 with the search text.
-    void refresh();
-    // A load of `serial` got its answer (stale or not, failed or not).
-    void answered(quint64 serial);
+    QCoro::Task<> refresh();
 
 protected:
     explicit PartyAccountsPage(AccountsConfig config, QWidget *parent = nullptr);
@@ -65,8 +63,6 @@ private:
     AccountsConfig m_config;
     QList<Party::Column> m_columns;
     bool m_refreshing = false;
-    quint64 m_loadsSent = 0;
-    quint64 m_refreshLoad = 0;
     int m_pull = 0;
     bool m_dragging = false;
     QPoint m_dragStart;

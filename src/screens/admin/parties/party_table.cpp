@@ -281,6 +281,7 @@ Kit::PagedListConfig listConfig(const Kit::IconRef &icon, const QString &title, 
     c.background = background;
     c.bannerGap = 10;
     c.onFailure = Kit::LoadFailure::KeepLoading;
+    c.dataRequired = true;
     c.searchHint = searchHint;
     c.debounceMs = 500;
     c.clearButton = true;
@@ -292,10 +293,9 @@ Kit::PagedListConfig listConfig(const Kit::IconRef &icon, const QString &title, 
     return c;
 }
 
-void requireRows(const QJsonObject &reply)
+QCoro::Task<QJsonValue> asValue(QCoro::Task<QJsonObject> reply)
 {
-    if (!reply.value(QStringLiteral("data")).isArray())
-        throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
+    co_return co_await std::move(reply);
 }
 
 } // namespace Party

@@ -61,8 +61,7 @@ void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJ
 // own, and a failed load that keeps the placeholder until a later one succeeds.
 Kit::PagedListConfig listConfig(const Kit::IconRef &icon, const QString &title, const QString &subtitle,
                                 const QColor &background, const QString &searchHint);
-// Throws ApiError(Type) when a page envelope holds no array of rows: such a
-// reply keeps the placeholder, as a failure does.
-void requireRows(const QJsonObject &reply);
+// A page request of the party services, as the list frame reads its replies.
+QCoro::Task<QJsonValue> asValue(QCoro::Task<QJsonObject> reply);
 
 } // namespace Party

@@ -83,14 +83,6 @@ QWidget *spinnerOver(QPushButton *button)
     return spinner;
 }
 
-// One page of records.
-QCoro::Task<QJsonValue> fetchPage(RecordsConfig::Loader load, QObject *owner, int page, QString search)
-{
-    const QJsonObject reply = co_await load(owner, page, std::move(search));
-    Party::requireRows(reply);
-    co_return reply;
-}
-
 } // namespace
 
 PartyRecordsPage::PartyRecordsPage(RecordsConfig config, QWidget *parent)
@@ -122,7 +114,7 @@ Kit::PagedListConfig PartyRecordsPage::listConfig()
     c.largeChip = true;
     c.chipWhileLoading = false;
     c.fetch = [load = m_config.load](int page, QString search, QObject *owner) {
-        return fetchPage(load, owner, page, std::move(search));
+        return Party::asValue(load(owner, page, std::move(search)));
     };
     c.card = m_config.card;
     c.listHeading = m_config.listHeading;
