@@ -140,7 +140,8 @@ void RemoteAvatar::paintEvent(QPaintEvent *)
         p.setBrush(m_look.fill);
         p.drawEllipse(picture);
         const qreal i = m_look.iconInset;
-        Icons::paint(p, Icons::Icon::Person, picture.adjusted(i, i, -i, -i), m_look.icon);
+        if (m_look.icon.isValid())
+            Icons::paint(p, Icons::Icon::Person, picture.adjusted(i, i, -i, -i), m_look.icon);
     }
     if (m_look.ring.isValid()) {
         const qreal half = m_look.ringWidth / 2 + 0.25;

@@ -21,7 +21,7 @@ public:
         qreal pictureInset = 3.5; // the picture's circle inside the widget
         qreal iconInset = 6;      // the placeholder's person inside the picture's circle
         QColor fill = QColor(0xF1, 0xF3, 0xF5);
-        QColor icon = QColor(0x9C, 0xA3, 0xAF);
+        QColor icon = QColor(0x9C, 0xA3, 0xAF); // invalid: a plain disc, no person
         QColor ring;              // invalid: no ring
         qreal ringWidth = 1.5;
         bool placeholderUntilShown = false; // the person also while loading and after a failure

@@ -1,10 +1,12 @@
 #include "core/widgets/kit/settlement_dialogs.h"
 
+
 #include "core/format.h"
 #include "core/http.h"
 #include "core/store.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/remote_avatar.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/theme.h"
@@ -18,10 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -67,49 +65,20 @@ QCoro::Task<QStringList> fetchPaymentModes(QObject *owner)
 
 namespace {
 
-// A round picture loaded from the network; a plain grey disc until it comes or
-// when it cannot.
-class RoundAvatar : public QWidget
+// The settling user's picture: a plain grey disc until it comes, or when it cannot.
+QWidget *settlementAvatar(const QString &file, QWidget *parent)
 {
-public:
-    RoundAvatar(const QString &file, QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("settlementAvatar"));
-        setFixedSize(36, 36);
-        setProperty("avatarUrl", Sidebar::avatarUrl(file));
-        if (file.isEmpty())
-            return;
-        QNetworkReply *reply =
-            Http::manager()->get(QNetworkRequest(QUrl::fromEncoded(Sidebar::avatarUrl(file).toUtf8())));
-        reply->setParent(this); // aborted with the dialog
-        connect(reply, &QNetworkReply::finished, this, [this, reply] {
-            reply->deleteLater();
-            if (reply->error() == QNetworkReply::NoError && m_image.loadFromData(reply->readAll()))
-                update();
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::surface);
-        p.drawEllipse(rect());
-        if (m_image.isNull())
-            return;
-        QPainterPath clip;
-        clip.addEllipse(QRectF(rect()));
-        p.setClipPath(clip);
-        p.drawImage(QRectF(rect()), m_image);
-    }
-
-private:
-    QImage m_image;
-};
+    RemoteAvatar::Look look;
+    look.size = 36;
+    look.pictureInset = 0;
+    look.fill = Theme::surface;
+    look.icon = QColor();
+    look.placeholderUntilShown = true;
+    auto *avatar = new RemoteAvatar(look, parent);
+    avatar->setObjectName(QStringLiteral("settlementAvatar"));
+    avatar->setSource(file.isEmpty() ? std::nullopt : std::optional<QString>(Sidebar::avatarUrl(file)));
+    return avatar;
+}
 
 QLabel *cellLabel(const QString &text, const QFont &font, const QColor &colour, const QString &name)
 {
@@ -233,7 +202,7 @@ SettlementHistoryDialog::SettlementHistoryDialog(const QJsonArray &settlements, 
         auto *uh = new QHBoxLayout(user);
         uh->setContentsMargins(14, 8, 14, 8);
         uh->setSpacing(10);
-        uh->addWidget(new RoundAvatar(Settlement::avatar(s), user));
+        uh->addWidget(settlementAvatar(Settlement::avatar(s), user));
         auto *names = new QVBoxLayout;
         names->setSpacing(1);
         names->addWidget(cellLabel(Settlement::userName(s), Theme::font(13.5, QFont::DemiBold), Theme::textDark,
