@@ -223,6 +223,7 @@ private slots:
         SaveFileDialog::setNextFileName(path);
         const QJsonObject sale{{"identifiant", "FV-2026-0011"},
                                {"date_facture", "2026-12-04"},
+                               {"client", QJsonObject{{"prenom", "Ibrahima"}, {"nom", "Sow"}, {"telephone", "623 40 50 60"}}},
                                {"ligne_vente", QJsonArray{line("PARACÉTAMOL 500MG", 2, 750)}}};
         d = _showFactureModal(page(), saleInvoiceData(sale), o);
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);

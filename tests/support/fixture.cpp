@@ -4,7 +4,9 @@
 #include "core/infoetablissement.h"
 #include "core/store.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -14,6 +16,10 @@
 
 TestEnv::TestEnv()
 {
+    // The application's fonts and colours, so that pages are tried (and pictured)
+    // as the user sees them.
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        Theme::apply(*app);
     reset();
 }
 
