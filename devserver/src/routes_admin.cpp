@@ -1,4 +1,5 @@
 #include "devserver.h"
+#include "figures.h"
 #include "route_util.h"
 #include "routes.h"
 
@@ -199,12 +200,10 @@ DevReply lossesOfPeriod(const DevServer &server, const DevServer::Context &ctx)
     if (!from.isValid() || !to.isValid())
         return DevReply::message(QStringLiteral("Les dates de la période sont invalides."), 422);
     QList<QJsonObject> rows;
-    double total = 0;
     for (const QJsonValue &v : server.table(kLosses)) {
         const QJsonObject stored = v.toObject();
         const QString created = stored.value(QStringLiteral("created_at")).toString();
-        const QDate day = QDate::fromString(created.left(10), Qt::ISODate);
-        if (!day.isValid() || day < from || day > to)
+        if (!Figures::Period{from, to}.contains(Figures::dayOf(created)))
             continue;
         const qint64 productId = stored.value(QStringLiteral("produit_id")).toInteger();
         const std::optional<QJsonObject> product = server.findById(QStringLiteral("produits"), productId);
@@ -219,12 +218,11 @@ DevReply lossesOfPeriod(const DevServer &server, const DevServer::Context &ctx)
                          {QStringLiteral("designation"),
                           product ? product->value(QStringLiteral("designation")) : QJsonValue()}}},
         };
-        total += stored.value(QStringLiteral("prix_cession")).toDouble() * stored.value(QStringLiteral("quantite")).toDouble();
         rows.append(row);
     }
     newestFirst(rows);
     return DevReply::json(QJsonObject{{QStringLiteral("pertes"), envelope(rows, pageOf(ctx), kLosses)},
-                                      {QStringLiteral("montant"), total}});
+                                      {QStringLiteral("montant"), Figures::losses(server, Figures::Period{from, to})}});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "devserver.h"
+#include "figures.h"
 #include "route_util.h"
 #include "routes.h"
 #include "stock_rules.h"
@@ -101,14 +102,16 @@ void registerAlertRoutes(DevServer &server)
     server.route("GET", QStringLiteral("produits-plus-vus"),
                  [&server](Ctx &ctx) { return topLevelPage(mostSearched(server), pageOf(ctx)); });
 
-    // Withdrawal: every expired product leaves the stock, shown or not.
+    // Withdrawal: every expired product leaves the stock, shown or not, and what
+    // it held is a loss of the day.
     server.route("GET", QStringLiteral("perimes-all"), [&server](Ctx &) {
-        const QDate today = QDate::currentDate();
+        const QDate today = Figures::today();
         QJsonArray rows = server.table(kProducts);
         int withdrawn = 0;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             QJsonObject p = rows.at(i).toObject();
             if (StockRules::isExpired(p, today)) {
+                Figures::recordLoss(server, p, StockRules::quantity(p));
                 p.insert(QStringLiteral("quantite"), 0);
                 rows.replace(i, p);
                 ++withdrawn;

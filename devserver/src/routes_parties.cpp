@@ -4,6 +4,7 @@
 // `prenom`, `nom`, `telephone`; a supplier's name in `prenom`, its address in
 // `nom`), so every route exists under both stems.
 #include "devserver.h"
+#include "figures.h"
 #include "route_util.h"
 #include "routes.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-using RouteUtil::num;
 using RouteUtil::pageOf;
 using RouteUtil::wholeNumber;
 
@@ -128,18 +128,12 @@ DevReply listPage(const DevServer &server, const Party &party, const DevServer::
     return pageReply(rows, pageOf(ctx));
 }
 
-// Pending sales and orders are not invoices yet: they count nowhere.
-bool isInvoice(const QJsonObject &invoice)
-{
-    return text(invoice, "statut") != QLatin1String("attente");
-}
-
 QList<QJsonObject> invoicesOf(const DevServer &server, const Party &party, qint64 partyId)
 {
     QList<QJsonObject> out;
     for (const QJsonValue &v : server.table(party.invoiceTable)) {
         const QJsonObject invoice = v.toObject();
-        if (invoice.value(party.foreignKey).toInteger(-1) == partyId && isInvoice(invoice))
+        if (invoice.value(party.foreignKey).toInteger(-1) == partyId && Figures::isInvoice(invoice))
             out.append(invoice);
     }
     return out;
@@ -179,21 +173,16 @@ DevReply accounts(const DevServer &server, const Party &party, const DevServer::
     QList<QJsonObject> rows;
     for (const QJsonObject &record :
          partiesMatching(server, party, ctx.request.query(QStringLiteral("search")).trimmed())) {
-        double invoiced = 0;
-        double paid = 0;
-        for (const QJsonObject &invoice : invoicesOf(server, party, record.value(QStringLiteral("id")).toInteger())) {
-            invoiced +=
-                num(invoice.value(QStringLiteral("montant_total"))) - num(invoice.value(QStringLiteral("remise")));
-            paid += num(invoice.value(QStringLiteral("totalReglements")));
-        }
+        const Figures::Account account =
+            Figures::accountOf(invoicesOf(server, party, record.value(QStringLiteral("id")).toInteger()));
         rows.append(QJsonObject{
             {QStringLiteral("id"), record.value(QStringLiteral("id"))},
             {QStringLiteral("prenom"), record.value(QStringLiteral("prenom"))},
             {QStringLiteral("nom"), record.value(QStringLiteral("nom"))},
             {QStringLiteral("telephone"), record.value(QStringLiteral("telephone"))},
-            {QStringLiteral("total_achats"), invoiced},
-            {QStringLiteral("total_reglements"), paid},
-            {QStringLiteral("reste_a_payer"), invoiced - paid},
+            {QStringLiteral("total_achats"), account.invoiced},
+            {QStringLiteral("total_reglements"), account.paid},
+            {QStringLiteral("reste_a_payer"), account.due()},
         });
     }
     return pageReply(rows, pageOf(ctx));

@@ -1,17 +1,16 @@
 #include "devserver.h"
+#include "figures.h"
 #include "route_util.h"
 #include "routes.h"
 #include "stock_rules.h"
 
 #include <QDate>
-#include <QMap>
 #include <algorithm>
 #include <cmath>
 #include <variant>
 
 namespace {
 
-using RouteUtil::num;
 using RouteUtil::pageOf;
 using RouteUtil::shelfOf;
 using RouteUtil::wholeNumber;
@@ -124,36 +123,22 @@ DevReply feed(const DevServer &server, Selection selection)
     return DevReply::json(out);
 }
 
-// Units sold and their amount per product over the validated sales, most sold first.
+// The best sellers as the dashboard ranks them, with their shelf, filtered by the search.
 QList<QJsonObject> bestSellers(const DevServer &server, const QString &search = QString())
 {
-    QMap<qint64, QPair<double, double>> sold; // quantity, amount
-    for (const QJsonValue &v : server.table(QStringLiteral("ventes"))) {
-        if (v[QStringLiteral("statut")].toString() == QLatin1String("attente"))
-            continue;
-        for (const QJsonValue &l : v[QStringLiteral("ligne_vente")].toArray()) {
-            auto &entry = sold[l[QStringLiteral("produit_id")].toInteger()];
-            const double q = num(l[QStringLiteral("quantite")]);
-            entry.first += q;
-            entry.second += q * num(l[QStringLiteral("prix_public")]);
-        }
-    }
     QList<QJsonObject> rows;
-    for (auto it = sold.cbegin(); it != sold.cend(); ++it) {
-        const auto product = server.findById(kProducts, it.key());
+    for (const Figures::Sold &s : Figures::bestSellers(server)) {
+        const auto product = server.findById(kProducts, s.productId);
         if (!product || !matches(server, *product, search))
             continue;
         const QJsonValue shelf = shelfOf(server, *product);
         rows.append(QJsonObject{
             {QStringLiteral("rayons"), shelf.isObject() ? shelf[QStringLiteral("rayons")] : QJsonValue::Null},
             {QStringLiteral("designation"), product->value(QStringLiteral("designation"))},
-            {QStringLiteral("quantite"), it.value().first},
-            {QStringLiteral("montant_total"), it.value().second},
+            {QStringLiteral("quantite"), s.quantity},
+            {QStringLiteral("montant_total"), s.amount},
         });
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return a.value(QStringLiteral("quantite")).toDouble() > b.value(QStringLiteral("quantite")).toDouble();
-    });
     return rows;
 }
 

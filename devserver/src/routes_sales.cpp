@@ -1,4 +1,5 @@
 #include "devserver.h"
+#include "figures.h"
 #include "route_util.h"
 #include "routes.h"
 
@@ -86,8 +87,7 @@ DevReply confirmSale(DevServer &server, const DevServer::Context &ctx)
         return DevReply::message(QStringLiteral("Cette vente n'est pas en attente"), 422);
     if (sale->value(QStringLiteral("client_id")).isNull()) {
         sale->insert(QStringLiteral("statut"), QStringLiteral("regle"));
-        sale->insert(QStringLiteral("totalReglements"),
-                     num(sale->value(QStringLiteral("montant_total"))) - num(sale->value(QStringLiteral("remise"))));
+        sale->insert(QStringLiteral("totalReglements"), Figures::net(*sale));
     } else {
         sale->insert(QStringLiteral("statut"), QStringLiteral("non_regle"));
     }
@@ -107,102 +107,55 @@ DevReply deleteSale(DevServer &server, const DevServer::Context &ctx)
     return DevReply::message(QStringLiteral("Vente supprimée avec succès"));
 }
 
-QDate dayOf(const QString &text)
+Figures::Period periodOf(const QString &from, const QString &to)
 {
-    return QDate::fromString(text.left(10), Qt::ISODate);
-}
-
-struct Period
-{
-    QDate from;
-    QDate to;
-    bool contains(const QDate &d) const { return d.isValid() && d >= from && d <= to; }
-};
-
-Period periodOf(const QString &from, const QString &to)
-{
-    const QDate today = QDate::currentDate();
+    const QDate today = Figures::today();
     const QDate f = QDate::fromString(from, Qt::ISODate);
     const QDate t = QDate::fromString(to, Qt::ISODate);
-    return Period{f.isValid() ? f : today, t.isValid() ? t : today};
+    return Figures::Period{f.isValid() ? f : today, t.isValid() ? t : today};
 }
 
 // The lines sold over the period (validated sales) and the returns of it, the
 // latter as negative quantities.
 DevReply journal(const DevServer &server, const DevServer::Context &ctx)
 {
-    const Period period =
-        periodOf(ctx.request.query(QStringLiteral("date_debut")), ctx.request.query(QStringLiteral("date_fin")));
-    const QString search = ctx.request.query(QStringLiteral("search")).trimmed();
-    QJsonArray lines;
-    double total = 0;
-    double remise = 0;
-    for (const QJsonValue &v : server.table(kSales)) {
-        const QJsonObject sale = v.toObject();
-        if (str(sale, "statut") == QLatin1String("attente") || !period.contains(dayOf(str(sale, "date_facture"))))
-            continue;
-        remise += num(sale.value(QStringLiteral("remise")));
-        for (const QJsonValue &l : sale.value(QStringLiteral("ligne_vente")).toArray()) {
-            const QString designation = l[QStringLiteral("produits")][QStringLiteral("designation")].toString();
-            if (!search.isEmpty() && !designation.contains(search, Qt::CaseInsensitive) &&
-                !str(sale, "identifiant").contains(search, Qt::CaseInsensitive))
-                continue;
-            const double q = num(l[QStringLiteral("quantite")]);
-            const double price = num(l[QStringLiteral("prix_public")]);
-            total += q * price;
-            lines.append(QJsonObject{{QStringLiteral("designation"), designation},
-                                     {QStringLiteral("prix_public"), price},
-                                     {QStringLiteral("quantite"), q},
-                                     {QStringLiteral("identifiant"), sale.value(QStringLiteral("identifiant"))},
-                                     {QStringLiteral("date_facture"), sale.value(QStringLiteral("date_facture"))}});
-        }
-    }
-    for (const QJsonValue &v : server.table(kReturns)) {
-        const QJsonObject r = v.toObject();
-        if (!period.contains(dayOf(str(r, "created_at"))))
-            continue;
-        const QString designation =
-            r.value(QStringLiteral("produit")).toObject().value(QStringLiteral("designation")).toString();
-        if (!search.isEmpty() && !designation.contains(search, Qt::CaseInsensitive))
-            continue;
-        const auto product = server.findById(kProducts, r.value(QStringLiteral("produit_id")).toInteger());
-        const double price = product ? num(product->value(QStringLiteral("prix_public"))) : 0.0;
-        const double q = -num(r.value(QStringLiteral("quantite")));
-        total += q * price;
-        lines.append(
-            QJsonObject{{QStringLiteral("designation"), designation},
-                        {QStringLiteral("prix_public"), price},
-                        {QStringLiteral("quantite"), q},
-                        {QStringLiteral("date_facture"), r.value(QStringLiteral("created_at")).toString().left(10)}});
-    }
+    const Figures::Journal j = Figures::journal(
+        server,
+        periodOf(ctx.request.query(QStringLiteral("date_debut")), ctx.request.query(QStringLiteral("date_fin"))),
+        ctx.request.query(QStringLiteral("search")).trimmed());
     return DevReply::json(QJsonObject{
-        {QStringLiteral("ventes"), lines},
-        {QStringLiteral("remise"), remise},
-        {QStringLiteral("montant_total"), total},
-        {QStringLiteral("montant_net"), total - remise},
+        {QStringLiteral("ventes"), j.lines},
+        {QStringLiteral("remise"), j.remise},
+        {QStringLiteral("montant_total"), j.total},
+        {QStringLiteral("montant_net"), j.net()},
         {QStringLiteral("current_page"), 1},
         {QStringLiteral("last_page"), 1},
     });
 }
 
+// A day is closed once: its journal is final from then on.
 DevReply closeDay(DevServer &server, const DevServer::Context &ctx)
 {
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
-    double net = 0;
-    for (const QJsonValue &v : server.table(kSales)) {
-        const QJsonObject sale = v.toObject();
-        if (str(sale, "statut") != QLatin1String("attente") && str(sale, "date_facture") == today)
-            net += num(sale.value(QStringLiteral("montant_total"))) - num(sale.value(QStringLiteral("remise")));
-    }
+    const QDate today = Figures::today();
+    if (Figures::closingOf(server, today))
+        return DevReply::message(QStringLiteral("Les ventes du jour sont déjà clôturées"), 422);
     QJsonArray closings = server.table(QStringLiteral("clotures"));
     closings.append(
         QJsonObject{{QStringLiteral("id"), server.nextId(QStringLiteral("clotures"))},
-                    {QStringLiteral("date"), today},
-                    {QStringLiteral("montant_net"), net},
+                    {QStringLiteral("date"), today.toString(Qt::ISODate)},
+                    {QStringLiteral("montant_net"), Figures::journal(server, Figures::Period::day(today)).net()},
                     {QStringLiteral("user_id"), ctx.user->value(QStringLiteral("id"))},
                     {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}});
     server.setTable(QStringLiteral("clotures"), closings);
-    return DevReply::message(QStringLiteral("Ventes du %1 clôturées, récapitulatif envoyé").arg(today));
+    return DevReply::message(
+        QStringLiteral("Ventes du %1 clôturées, récapitulatif envoyé").arg(today.toString(Qt::ISODate)));
+}
+
+// A return as the lists send it: the price it is credited at stays the server's.
+QJsonObject publicReturn(QJsonObject r)
+{
+    r.remove(QStringLiteral("prix_public"));
+    return r;
 }
 
 DevReply listReturns(const DevServer &server, const DevServer::Context &ctx)
@@ -211,11 +164,11 @@ DevReply listReturns(const DevServer &server, const DevServer::Context &ctx)
     const QDate to = QDate::fromString(ctx.request.form(QStringLiteral("date_fin")), Qt::ISODate);
     if (!from.isValid() || !to.isValid())
         return DevReply::message(QStringLiteral("Période invalide"), 422);
-    const Period period{from, to};
+    const Figures::Period period{from, to};
     QList<QJsonObject> rows;
     for (const QJsonValue &v : server.table(kReturns)) {
-        if (period.contains(dayOf(str(v.toObject(), "created_at"))))
-            rows.append(v.toObject());
+        if (period.contains(Figures::dayOf(str(v.toObject(), "created_at"))))
+            rows.append(publicReturn(v.toObject()));
     }
     std::sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return a.value(QStringLiteral("id")).toInteger() > b.value(QStringLiteral("id")).toInteger();
@@ -239,6 +192,9 @@ DevReply recordReturn(DevServer &server, const DevServer::Context &ctx)
     const QString date = ctx.request.form(QStringLiteral("dateEnreg"));
     if (!QDate::fromString(date, Qt::ISODate).isValid())
         return DevReply::message(QStringLiteral("Date de retour invalide"), 422);
+    if (Figures::closingOf(server, QDate::fromString(date, Qt::ISODate)))
+        return DevReply::message(
+            QStringLiteral("Les ventes de ce jour sont clôturées : le retour ne peut plus y être enregistré"), 422);
 
     const QJsonObject &user = *ctx.user;
     const QJsonObject record{
@@ -246,9 +202,8 @@ DevReply recordReturn(DevServer &server, const DevServer::Context &ctx)
         {QStringLiteral("produit_id"), *productId},
         {QStringLiteral("quantite"), *quantity},
         {QStringLiteral("prix_cession"), product->value(QStringLiteral("prix_cession"))},
-        {QStringLiteral("created_at"), date + QLatin1Char('T') +
-                                           QDateTime::currentDateTimeUtc().time().toString(QStringLiteral("HH:mm:ss")) +
-                                           QStringLiteral(".000000Z")},
+        {QStringLiteral("prix_public"), num(product->value(QStringLiteral("prix_public")))},
+        {QStringLiteral("created_at"), Figures::stampOn(QDate::fromString(date, Qt::ISODate))},
         {QStringLiteral("produit"),
          QJsonObject{{QStringLiteral("designation"), product->value(QStringLiteral("designation"))}}},
         {QStringLiteral("user"), QJsonObject{{QStringLiteral("nom"), user.value(QStringLiteral("nom"))},
@@ -261,7 +216,7 @@ DevReply recordReturn(DevServer &server, const DevServer::Context &ctx)
     server.setTable(kReturns, returns);
     addStock(server, *productId, double(*quantity));
     return DevReply::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Retour enregistré avec succès")},
-                                      {QStringLiteral("retour"), record}});
+                                      {QStringLiteral("retour"), publicReturn(record)}});
 }
 
 } // namespace

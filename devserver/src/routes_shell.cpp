@@ -1,11 +1,11 @@
 #include "devserver.h"
+#include "figures.h"
 #include "routes.h"
 #include "stock_rules.h"
 
 #include <QBuffer>
 #include <QDate>
 #include <QImage>
-#include <QMap>
 #include <QPainter>
 #include <algorithm>
 
@@ -31,47 +31,23 @@ QJsonObject pharmacyOf(const DevServer &server, const QJsonObject &user)
 
 } // namespace
 
+// Each card is the figure of the page that lists it: the day's and the year's
+// journal, the supplier accounts, the best sellers, the losses of the year so far
+// and the stock alert lists.
 QJsonObject computeDashboard(const DevServer &server)
 {
-    const QDate today = QDate::currentDate();
-    double venteJour = 0, venteAn = 0, benefice = 0;
-    QMap<qint64, double> sold;
-    QMap<qint64, double> cost;
-    for (const QJsonValue &p : server.table(QStringLiteral("produits")))
-        cost.insert(p[QStringLiteral("id")].toInteger(), num(p[QStringLiteral("prix_cession")]));
-    for (const QJsonValue &v : server.table(QStringLiteral("ventes"))) {
-        const QJsonObject s = v.toObject();
-        const QDate day = QDate::fromString(s.value(QStringLiteral("date_facture")).toString().left(10), Qt::ISODate);
-        const double net = num(s.value(QStringLiteral("montant_total"))) - num(s.value(QStringLiteral("remise")));
-        if (day == today)
-            venteJour += net;
-        if (day.year() != today.year())
-            continue;
-        venteAn += net;
-        benefice -= num(s.value(QStringLiteral("remise")));
-        for (const QJsonValue &l : s.value(QStringLiteral("ligne_vente")).toArray()) {
-            const qint64 pid = l[QStringLiteral("produit_id")].toInteger();
-            const double q = num(l[QStringLiteral("quantite")]);
-            sold[pid] += q;
-            benefice += q * (num(l[QStringLiteral("prix_public")]) - cost.value(pid));
-        }
-    }
-    double achatDu = 0, achat = 0;
-    for (const QJsonValue &a : server.table(QStringLiteral("achats"))) {
-        achat += num(a[QStringLiteral("montant_total")]);
-        if (a[QStringLiteral("statut")].toString() != QLatin1String("attente"))
-            achatDu += num(a[QStringLiteral("montant_total")]) - num(a[QStringLiteral("totalReglements")]);
-    }
-    double perte = 0;
-    for (const QJsonValue &p : server.table(QStringLiteral("pertes")))
-        perte += num(p[QStringLiteral("montant")]);
+    const QDate today = Figures::today();
+    const Figures::Period year = Figures::Period::yearOf(today);
+    const double venteJour = Figures::journal(server, Figures::Period::day(today)).net();
+    const double venteAn = Figures::journal(server, year).net();
+    const Figures::Account purchases = Figures::accountOf(Figures::purchaseInvoices(server));
+    const double perte = Figures::losses(server, Figures::Period{year.from, today});
     double stock = 0;
     int perimes = 0, rupture = 0, peremption = 0;
     QList<QPair<int, QString>> searched;
     for (const QJsonValue &v : server.table(QStringLiteral("produits"))) {
         const QJsonObject p = v.toObject();
-        const double q = num(p.value(QStringLiteral("quantite")));
-        stock += q * num(p.value(QStringLiteral("prix_cession")));
+        stock += StockRules::quantity(p) * num(p.value(QStringLiteral("prix_cession")));
         if (StockRules::isOutOfStock(p))
             ++rupture;
         if (StockRules::isExpired(p, today))
@@ -81,16 +57,14 @@ QJsonObject computeDashboard(const DevServer &server)
         searched.append(
             {p.value(QStringLiteral("recherches")).toInt(), p.value(QStringLiteral("designation")).toString()});
     }
-    QList<QPair<double, qint64>> ranking;
-    for (auto it = sold.cbegin(); it != sold.cend(); ++it)
-        ranking.append({it.value(), it.key()});
-    std::sort(ranking.begin(), ranking.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QJsonArray top;
-    for (int i = 0; i < ranking.size() && i < 5; ++i) {
-        const auto p = server.findById(QStringLiteral("produits"), ranking[i].second);
+    for (const Figures::Sold &s : Figures::bestSellers(server)) {
+        if (top.size() == 5)
+            break;
+        const auto p = server.findById(QStringLiteral("produits"), s.productId);
         top.append(
             QJsonObject{{QStringLiteral("designation"), p ? p->value(QStringLiteral("designation")) : QJsonValue()},
-                        {QStringLiteral("total_ventes"), qRound64(ranking[i].first)}});
+                        {QStringLiteral("total_ventes"), qRound64(s.quantity)}});
     }
     std::sort(searched.begin(), searched.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QJsonArray recherche;
@@ -98,21 +72,26 @@ QJsonObject computeDashboard(const DevServer &server)
         recherche.append(QJsonObject{{QStringLiteral("designation"), searched[i].second},
                                      {QStringLiteral("total"), searched[i].first}});
     return QJsonObject{
-        {QStringLiteral("montantAchatDue"), achatDu},    {QStringLiteral("montantVenteDue"), venteJour},
-        {QStringLiteral("montantVente"), venteAn},       {QStringLiteral("montantAchat"), achat},
-        {QStringLiteral("benefice"), benefice},          {QStringLiteral("chiffreAffaire"), venteAn},
-        {QStringLiteral("montantPerte"), perte},         {QStringLiteral("montantStock"), stock},
-        {QStringLiteral("countPerimes"), perimes},       {QStringLiteral("countRupture"), rupture},
-        {QStringLiteral("countPeremption"), peremption}, {QStringLiteral("produitsVendus"), top},
+        {QStringLiteral("montantAchatDue"), purchases.due()},
+        {QStringLiteral("montantVenteDue"), venteJour},
+        {QStringLiteral("montantVente"), venteAn},
+        {QStringLiteral("montantAchat"), purchases.invoiced},
+        {QStringLiteral("benefice"), Figures::profit(server, year)},
+        {QStringLiteral("chiffreAffaire"), venteAn},
+        {QStringLiteral("montantPerte"), perte},
+        {QStringLiteral("montantStock"), stock},
+        {QStringLiteral("countPerimes"), perimes},
+        {QStringLiteral("countRupture"), rupture},
+        {QStringLiteral("countPeremption"), peremption},
+        {QStringLiteral("produitsVendus"), top},
         {QStringLiteral("produitRecherche"), recherche},
     };
 }
 
 void registerShellRoutes(DevServer &server)
 {
-    server.route("GET", QStringLiteral("ma-pharmacies"), [&server](DevServer::Context &ctx) {
-        return DevReply::json(pharmacyOf(server, *ctx.user));
-    });
+    server.route("GET", QStringLiteral("ma-pharmacies"),
+                 [&server](DevServer::Context &ctx) { return DevReply::json(pharmacyOf(server, *ctx.user)); });
 
     server.route("GET", QStringLiteral("dashboard"),
                  [&server](DevServer::Context &) { return DevReply::json(computeDashboard(server)); });

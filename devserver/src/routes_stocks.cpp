@@ -1,4 +1,5 @@
 #include "devserver.h"
+#include "figures.h"
 #include "route_util.h"
 #include "routes.h"
 
@@ -79,8 +80,7 @@ bool matchesSearch(const QJsonObject &order, const QString &search)
 
 bool isSettled(const QJsonObject &order)
 {
-    const double net = num(order.value(QStringLiteral("montant_total"))) - num(order.value(QStringLiteral("remise")));
-    return num(order.value(QStringLiteral("totalReglements"))) >= net;
+    return Figures::due(order) <= 0;
 }
 
 enum class OrderList { Pending, History, Unpaid, Paid };
