@@ -353,9 +353,9 @@ QCoro::Task<bool> AuthScreen::sendRecoveryStep(RecoveryStep step)
             co_await Http::send(ApiRequest::post(step.path, step.headers, step.body).withOwner(this));
         if (!self)
             co_return false;
-        const WriteReply outcome = Http::readWrite(reply, step.successText, step.failureText);
-        ok = outcome.ok;
-        showAppToast(outcome.message, ok);
+        const QJsonValue value = Http::decodeJson(reply);
+        ok = reply.status == 200;
+        showAppToast(Http::messageOr(value, ok ? step.successText : step.failureText), ok);
     } catch (const ApiError &error) {
         failure = error.message();
     } catch (const std::exception &error) {
