@@ -203,6 +203,11 @@ void writers(const std::uint8_t *data, std::size_t size)
             keyText == QStringLiteral("d") || keyText == QStringLiteral("o"));
     if (keyText != QStringLiteral("o"))
         require(member(o.value(QStringLiteral("o")).toObject(), valueText).toString() == keyText);
+    // Decimals: positional with a point, never an exponent, and the same double read back.
+    const QByteArray written = JsonWriter::number(d);
+    require(written.contains('.') && !written.contains('e') && !written.contains('E'));
+    if (std::isfinite(d))
+        require(member(o, QStringLiteral("d")).toDouble() == d || keyText == QStringLiteral("d"));
     const FormBody form = FormBody().add(key, value);
     require(!form.toBytes().contains('&'));
 }

@@ -519,7 +519,6 @@ private slots:
         QTest::newRow("listeProduits array") << Call::ListeProduits << QByteArray("[]") << QString();
         QTest::newRow("rayons object") << Call::ListeRayon << QByteArray("{}") << QString();
         QTest::newRow("maPharmacie array") << Call::MaPharmacie << QByteArray("[{}]") << QString();
-        QTest::newRow("updatePharmacie text") << Call::UpdatePharmacie << QByteArray("\"ok\"") << QString();
     }
     void answerShapes()
     {
@@ -546,8 +545,8 @@ private slots:
                 << s.call << 422 << QByteArray("{\"message\":\"La désignation existe déjà\"}")
                 << QStringLiteral("La désignation existe déjà");
             QTest::addRow("%s 500 {}", s.name) << s.call << 500 << QByteArray("{}") << QStringLiteral("Erreur serveur");
-            QTest::addRow("%s 500 HTML", s.name) << s.call << 500 << QByteArray("<html>Error</html>") << QString();
-            QTest::addRow("%s 200 HTML", s.name) << s.call << 200 << QByteArray("<html>ok</html>") << QString();
+            QTest::addRow("%s 500 HTML", s.name) << s.call << 500 << QByteArray("<html>Error</html>")
+                                                 << QStringLiteral("Erreur serveur");
         }
     }
     void messageFailures()
@@ -585,7 +584,11 @@ private slots:
             << Call::Retrait << QByteArray("{}") << ApiProduitsService::retraitDefault();
         QTest::newRow("depense, no message")
             << Call::DeleteDepenses << QByteArray("{}") << ApiProduitsService::deleteDepenseDefault();
-        QTest::newRow("rayon, message 3") << Call::NewRayon << QByteArray("{\"message\":3}") << QString();
+        // Recorded whatever the body: the write's own text.
+        QTest::newRow("rayon, message 3") << Call::NewRayon << QByteArray("{\"message\":3}")
+                                          << ApiProduitsService::newRayonDefault();
+        QTest::newRow("rayon, HTML") << Call::NewRayon << QByteArray("<html>ok</html>")
+                                     << ApiProduitsService::newRayonDefault();
     }
     void messageOf200()
     {

@@ -357,7 +357,7 @@ private slots:
                 << call << 422 << QByteArray("{\"message\":\"Refusé par le serveur\"}") << "Refusé par le serveur";
             QTest::addRow("%s 500 {}", name) << call << 500 << QByteArray("{}") << "Erreur serveur";
             QTest::addRow("%s 500 HTML", name)
-                << call << 500 << QByteArray("<html><body>Error</body></html>") << QString();
+                << call << 500 << QByteArray("<html><body>Error</body></html>") << "Erreur serveur";
         }
     }
     void writeFailures()
@@ -403,9 +403,12 @@ private slots:
         env->server().setOverride("GET", pathOf(Call::CloturerVente),
                                   DevOverride{200, "{\"message\":\"Journée close\"}"});
         QCOMPARE(run(Call::CloturerVente)->value.toString(), QStringLiteral("Journée close"));
-        // A `message` that is not a text is a type error, not a success.
+        // A 200 is recorded whatever its body: a `message` that is not a text, or
+        // a body that is not JSON, gives the write's own text.
         env->server().setOverride("GET", pathOf(Call::DeleteFacture), DevOverride{200, "{\"message\":42}"});
-        QCOMPARE(run(Call::DeleteFacture)->kind, ApiError::Kind::Type);
+        QCOMPARE(run(Call::DeleteFacture)->value.toString(), ApiVenteService::deleteFactureDefault());
+        env->server().setOverride("GET", pathOf(Call::ConfirmeFacture), DevOverride{200, "<html>", "text/html"});
+        QCOMPARE(run(Call::ConfirmeFacture)->value.toString(), ApiVenteService::confirmeDefault());
     }
 
     void listeRetoursFailureLogsAndHidesMessage()

@@ -203,8 +203,14 @@ private slots:
                                  << "Veuillez remplir tous les champs";
         QTest::newRow("no amount") << true << ""
                                    << "Veuillez remplir tous les champs";
-        QTest::newRow("comma") << true << "1000,5"
-                               << "Erreur";
+        QTest::newRow("negative") << true << "-5000"
+                                  << "Montant invalide";
+        QTest::newRow("zero") << true << "0"
+                              << "Montant invalide";
+        QTest::newRow("not a number") << true << "abc"
+                                      << "Montant invalide";
+        QTest::newRow("above what remains") << true << "99 999 999"
+                                            << "Le montant dépasse le reste à payer";
     }
     void refusedLocally()
     {
@@ -221,6 +227,95 @@ private slots:
         QVERIFY(d->isVisible());
         QCOMPARE(env->server().countTo("POST", "commandes-payer/5"), 0);
         d->close();
+    }
+
+    // Spaces are dropped and a comma is the decimal point; up to what remains.
+    void amountAsTyped_data()
+    {
+        QTest::addColumn<QString>("montant");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("grouped") << "1 000" << QByteArray("\"montant\":1000.0");
+        QTest::newRow("comma") << "1000,5" << QByteArray("\"montant\":1000.5");
+        QTest::newRow("all that remains") << "560 000" << QByteArray("\"montant\":560000.0");
+    }
+    void amountAsTyped()
+    {
+        QFETCH(QString, montant);
+        QFETCH(QByteArray, sent);
+        open<CommandeNonRegler>();
+        QDialog *d = openPayment(QStringLiteral("CA-2026-0002"));
+        dialogChild<QComboBox>(d, "modeCombo")->setCurrentIndex(0);
+        QTest::keyClicks(dialogChild<QLineEdit>(d, "montantEdit"), montant);
+        QTest::mouseClick(dialogChild<QPushButton>(d, "enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Paiement effectué avec succès"), true));
+        QVERIFY(env->server().requestsTo("POST", "commandes-payer/2").first().body.contains(sent));
+    }
+
+    // A recorded payment is a success whatever the body of its 2xx: no second payment invited.
+    void anyTwoHundredIsRecorded_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("200 text") << 200 << QByteArray("OK") << QByteArray("text/plain");
+        QTest::newRow("200 html") << 200 << QByteArray("<html>ok</html>") << QByteArray("text/html");
+        QTest::newRow("201 empty") << 201 << QByteArray() << QByteArray("application/json");
+        QTest::newRow("200 message number") << 200 << QByteArray(R"({"message":5})") << QByteArray("application/json");
+    }
+    void anyTwoHundredIsRecorded()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        env->server().setOverride("POST", QStringLiteral("commandes-payer/2"), DevOverride{status, body, contentType});
+        open<CommandeNonRegler>();
+        QPointer<QDialog> d = openPayment(QStringLiteral("CA-2026-0002"));
+        dialogChild<QComboBox>(d, "modeCombo")->setCurrentIndex(0);
+        QTest::keyClicks(dialogChild<QLineEdit>(d, "montantEdit"), "1000");
+        QTest::mouseClick(dialogChild<QPushButton>(d, "enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Paiement effectué avec succès"), true));
+        QTRY_VERIFY(!d || !d->isVisible());
+        QVERIFY(!TestEnv::hasToast(QStringLiteral("Erreur"), false));
+    }
+
+    // What remains is the net (total less discount) less what was paid.
+    void remainingIsNetOfTheDiscount()
+    {
+        QJsonObject order = env->server().findById("achats", 2).value();
+        order.insert("remise", 10000);
+        env->server().replaceById("achats", order);
+        open<CommandeNonRegler>();
+        const int r = rowOf(QStringLiteral("CA-2026-0002"));
+        QCOMPARE(cell<Kit::AmountChip>(r, 6)->text(), money("550 000"));
+        QDialog *d = openPayment(QStringLiteral("CA-2026-0002"));
+        QCOMPARE(dialogChild<QLabel>(d, "resteLabel")->text(), QStringLiteral("Reste à payer : ") + money("550 000"));
+        dialogChild<QComboBox>(d, "modeCombo")->setCurrentIndex(0);
+        QTest::keyClicks(dialogChild<QLineEdit>(d, "montantEdit"), "560000");
+        QTest::mouseClick(dialogChild<QPushButton>(d, "enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Le montant dépasse le reste à payer"), false));
+        QCOMPARE(env->server().countTo("POST", "commandes-payer/2"), 0);
+        d->close();
+    }
+
+    // An order whose id is not a whole number gets no dialog and no request.
+    void noSettlementWithoutAWholeId()
+    {
+        QJsonArray orders = env->server().table("achats");
+        for (int i = 0; i < orders.size(); ++i) {
+            QJsonObject o = orders.at(i).toObject();
+            if (o.value("identifiant").toString() == QLatin1String("CA-2026-0002")) {
+                o.insert("id", 2.5);
+                orders.replace(i, o);
+            }
+        }
+        env->server().setTable("achats", orders);
+        auto *np = open<CommandeNonRegler>();
+        QTRY_VERIFY(!np->modesLoading());
+        QTest::mouseClick(cell<QPushButton>(rowOf(QStringLiteral("CA-2026-0002")), 7), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Identifiant invalide"), false));
+        QVERIFY(!window->findChild<QDialog *>("paymentDialog"));
+        for (const RecordedRequest &r : env->server().requests())
+            QVERIFY2(!r.path.startsWith(QLatin1String("commandes-payer")), qPrintable(r.path));
     }
 
     // A settlement whose date cannot be read shows "-"; an order without an

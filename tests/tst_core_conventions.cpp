@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 class TestCoreConventions : public QObject
 {
@@ -119,6 +121,38 @@ private slots:
         QVERIFY(parsed.value(QStringLiteral("rien")).isNull());
         QCOMPARE(json.indexOf("statuts") < json.indexOf("remise"), true);
         QCOMPARE(json.indexOf("remise") < json.indexOf("prix"), true);
+    }
+
+    // Decimals in plain positional form, one decimal place at least, never an exponent.
+    void decimals_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("zero") << 0.0 << QByteArray("0.0");
+        QTest::newRow("half") << 0.5 << QByteArray("0.5");
+        QTest::newRow("tenth") << 0.1 << QByteArray("0.1");
+        QTest::newRow("small") << 0.0001 << QByteArray("0.0001");
+        QTest::newRow("15000") << 15000.0 << QByteArray("15000.0");
+        QTest::newRow("1e5") << 100000.0 << QByteArray("100000.0");
+        QTest::newRow("1e6") << 1000000.0 << QByteArray("1000000.0");
+        QTest::newRow("1e7 and a half") << 10000000.5 << QByteArray("10000000.5");
+        QTest::newRow("1e9") << 1e9 << QByteArray("1000000000.0");
+        QTest::newRow("1e12") << 1e12 << QByteArray("1000000000000.0");
+        QTest::newRow("1e15") << 1e15 << QByteArray("1000000000000000.0");
+        QTest::newRow("negative 1e6") << -1e6 << QByteArray("-1000000.0");
+        QTest::newRow("464000") << 464000.0 << QByteArray("464000.0");
+        QTest::newRow("12.25") << 12.25 << QByteArray("12.25");
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << QByteArray("0.0");
+    }
+    void decimals()
+    {
+        QFETCH(double, value);
+        QFETCH(QByteArray, written);
+        QCOMPARE(JsonWriter::number(value), written);
+        const QByteArray body = JsonWriter().add(QStringLiteral("montant"), value).toJson();
+        QCOMPARE(body, "{\"montant\":" + written + "}");
+        if (std::isfinite(value))
+            QCOMPARE(QJsonDocument::fromJson(body).object().value(QStringLiteral("montant")).toDouble(), value);
     }
 
     void formBody()

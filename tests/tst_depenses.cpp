@@ -184,18 +184,23 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("empty") << QString() << false;
-        QTest::newRow("letters") << QStringLiteral("abc") << false;
-        QTest::newRow("spaces") << QStringLiteral("   ") << false;
-        QTest::newRow("zero") << QStringLiteral("0") << false;
-        QTest::newRow("negative") << QStringLiteral("-5") << false;
-        QTest::newRow("comma") << QStringLiteral("12,5") << false;
-        QTest::newRow("point") << QStringLiteral("12.5") << true;
+        QTest::addColumn<QString>("sentAs");
+        QTest::newRow("empty") << QString() << false << QString();
+        QTest::newRow("letters") << QStringLiteral("abc") << false << QString();
+        QTest::newRow("spaces") << QStringLiteral("   ") << false << QString();
+        QTest::newRow("zero") << QStringLiteral("0") << false << QString();
+        QTest::newRow("negative") << QStringLiteral("-5") << false << QString();
+        QTest::newRow("negative with a comma") << QStringLiteral("-1,5") << false << QString();
+        // Spaces dropped, a comma read as the decimal point.
+        QTest::newRow("comma") << QStringLiteral("12,5") << true << QStringLiteral("12.5");
+        QTest::newRow("grouped") << QStringLiteral("1 500") << true << QStringLiteral("1500");
+        QTest::newRow("point") << QStringLiteral("12.5") << true << QStringLiteral("12.5");
     }
     void amountChecks()
     {
         QFETCH(QString, typed);
         QFETCH(bool, sent);
+        QFETCH(QString, sentAs);
         openPage();
         QTest::keyClicks(child<QLineEdit>("montantEdit"), typed);
         QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
@@ -210,7 +215,7 @@ private slots:
         QTRY_COMPARE(creations().size(), 1);
         QVERIFY(!error->isVisible());
         const QJsonValue body = creations()[0].json();
-        QCOMPARE(body["montant"], QJsonValue(typed));
+        QCOMPARE(body["montant"], QJsonValue(sentAs));
         // Nothing chosen: null category and mode, an empty label.
         QVERIFY(body["categories"].isNull());
         QVERIFY(body["mode_paiement"].isNull());
@@ -223,7 +228,19 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast");
         QTest::newRow("refused") << 422 << QByteArray(R"({"message":"Montant invalide"})") << QStringLiteral("Erreur");
-        QTest::newRow("not json") << 200 << QByteArray("<html>") << QStringLiteral("Une erreur est survenue");
+        QTest::newRow("refused, not json") << 500 << QByteArray("<html>") << QStringLiteral("Erreur");
+    }
+
+    // An expense answered 2xx is recorded whatever the body: never reported as failed.
+    void recordedWhateverTheBody()
+    {
+        env->server().setOverride("POST", QStringLiteral("depenses"), DevOverride{200, "<html>", "text/html"});
+        openPage();
+        QTest::keyClicks(child<QLineEdit>("montantEdit"), QStringLiteral("9000"));
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Dépense ajoutée"), true));
+        QCOMPARE(child<QLineEdit>("montantEdit")->text(), QString());
+        QTRY_COMPARE(listLoads().size(), 2);
     }
     void failedRecordings()
     {

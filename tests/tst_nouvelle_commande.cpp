@@ -21,6 +21,8 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -228,7 +230,9 @@ private slots:
         QTest::keyClick(edit("quantiteEdit"), Qt::Key_Tab);
         QVERIFY(edit("prixPublicEdit")->hasFocus());
         edit("prixPublicEdit")->selectAll();
-        QTest::keyClicks(edit("prixPublicEdit"), "36000.75");
+        // Prices hold digits only: "36.000" is 36000, never 36.
+        QTest::keyClicks(edit("prixPublicEdit"), "36.000");
+        QCOMPARE(edit("prixPublicEdit")->text(), QStringLiteral("36000"));
         QTest::keyClick(edit("prixPublicEdit"), Qt::Key_Tab, Qt::ShiftModifier);
         QVERIFY(edit("prixCessionEdit")->hasFocus());
         QTest::keyClick(edit("prixCessionEdit"), Qt::Key_Tab);
@@ -241,15 +245,15 @@ private slots:
         QCOMPARE(add.jsonKeys(), (QStringList{"id", "quantite", "prix_public", "prix_cession", "date_peremption"}));
         QCOMPARE(add.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(add.header("Authorization"), "Bearer " + env->token().toUtf8());
-        // A typed fraction is kept; a whole price goes as an integer.
-        QVERIFY(add.body.contains("\"prix_public\":36000.75"));
+        // Whole prices go as integers.
+        QVERIFY(add.body.contains("\"prix_public\":36000,"));
         QVERIFY(add.body.contains("\"prix_cession\":26000,"));
         QCOMPARE(add.json()["id"].toInt(), 2);
         QCOMPARE(add.json()["quantite"].toInt(), 5);
         QCOMPARE(add.json()["date_peremption"].toString(), QStringLiteral("2027-07-03"));
         QVERIFY(TestEnv::hasToast("Produit ajouté au panier", true));
         QCOMPARE(cell(0, 1), QStringLiteral("AMOXICILLINE + ACIDE CLAVULANIQUE 1G"));
-        QCOMPARE(cell(0, 2), QStringLiteral("36000.75"));
+        QCOMPARE(cell(0, 2), QStringLiteral("36000.00"));
         QCOMPARE(cell(0, 3), QStringLiteral("26000.00"));
         QCOMPARE(cell(0, 4), QStringLiteral("2027-07-03"));
         QCOMPARE(cell(0, 5), QStringLiteral("5"));
@@ -264,10 +268,15 @@ private slots:
         QVERIFY(!page->produitId());
         QTRY_COMPARE(window->focusWidget(), static_cast<QWidget *>(produit()));
 
-        // The line dialog: a decimal purchase price and a new quantity.
+        // The line dialog: a pasted grouped price is read whole, and a new quantity.
         QDialog *dialog = openEditDialog(0);
-        QCOMPARE(dialog->findChild<QLineEdit *>("editPrixPublicEdit")->text(), QStringLiteral("36000.75"));
-        replaceText(dialog->findChild<QLineEdit *>("editPrixCessionEdit"), "25000.5");
+        QCOMPARE(dialog->findChild<QLineEdit *>("editPrixPublicEdit")->text(), QStringLiteral("36000"));
+        auto *cession = dialog->findChild<QLineEdit *>("editPrixCessionEdit");
+        cession->setFocus();
+        cession->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("25.000"));
+        QTest::keySequence(cession, QKeySequence::Paste);
+        QCOMPARE(cession->text(), QStringLiteral("25000"));
         replaceText(dialog->findChild<QLineEdit *>("editQuantiteEdit"), "4");
         QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Ligne modifiée avec succès", true));
@@ -278,10 +287,10 @@ private slots:
         QCOMPARE(puts.size(), 1);
         QCOMPARE(puts.first().jsonKeys(),
                  (QStringList{"quantite", "produit_id", "prix_public", "prix_cession", "date_peremption"}));
-        QVERIFY(puts.first().body.contains("\"prix_cession\":25000.5"));
-        QVERIFY(puts.first().body.contains("\"prix_public\":36000.75"));
+        QVERIFY(puts.first().body.contains("\"prix_cession\":25000.0"));
+        QVERIFY(puts.first().body.contains("\"prix_public\":36000.0"));
         QCOMPARE(puts.first().json()["produit_id"].toInt(), 2);
-        QCOMPARE(cell(0, 6), QStringLiteral("100002.00"));
+        QCOMPARE(cell(0, 6), QStringLiteral("100000.00"));
 
         // A second product, then the page as the user sees it.
         pickProduct("parac");
@@ -289,7 +298,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
         QTRY_COMPARE(cartTable()->rowCount(), 2);
         QCOMPARE(chipText(), QStringLiteral("2 article(s)"));
-        QCOMPARE(totalText(), QStringLiteral("138") + kNnbsp + QStringLiteral("402"));
+        QCOMPARE(totalText(), QStringLiteral("138") + kNnbsp + QStringLiteral("400"));
         typeInto(edit("numFactureEdit"), "FA/2026 118");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QVERIFY(window->grab().save(TestEnv::pagePath(QStringLiteral("NouvelleCommandePage"))));
@@ -300,7 +309,7 @@ private slots:
         const RecordedRequest order = env->server().requestsTo("POST", "achats-store").first();
         QCOMPARE(order.jsonKeys(),
                  (QStringList{"statuts", "montantTotal", "identifiant", "dateFacture", "fournisseur_id"}));
-        QVERIFY(order.body.contains("\"montantTotal\":138402.0"));
+        QVERIFY(order.body.contains("\"montantTotal\":138400.0"));
         QCOMPARE(order.json()["statuts"].toInt(), 0);
         QCOMPARE(order.json()["identifiant"].toString(), QStringLiteral("FA/2026 118"));
         QCOMPARE(order.json()["dateFacture"].toString(), QDate::currentDate().toString("yyyy-MM-dd"));
@@ -312,12 +321,12 @@ private slots:
         const QJsonObject made = orders.last().toObject();
         QCOMPARE(made["statut"].toString(), QStringLiteral("attente"));
         QCOMPARE(made["identifiant"].toString(), QStringLiteral("FA/2026 118"));
-        QCOMPARE(made["montant_total"].toDouble(), 138402.0);
+        QCOMPARE(made["montant_total"].toDouble(), 138400.0);
         QCOMPARE(made["fournisseur"]["prenom"].toString(), QStringLiteral("PHARMAGUI DISTRIBUTION"));
         const QJsonArray lines = made["ligne_achat"].toArray();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0]["quantite"].toInt(), 4);
-        QCOMPARE(lines[0]["prix_cession"].toDouble(), 25000.5);
+        QCOMPARE(lines[0]["prix_cession"].toDouble(), 25000.0);
         QCOMPARE(lines[0]["produits"]["designation"].toString(),
                  QStringLiteral("AMOXICILLINE + ACIDE CLAVULANIQUE 1G"));
         QCOMPARE(made["reglement_fournisseurs"].toArray().size(), 0);
@@ -419,7 +428,8 @@ private slots:
         QTest::newRow("200 without message") << 200 << QByteArray("{}") << "Produit ajouté au panier" << true;
         QTest::newRow("refused") << 422 << QByteArray(R"({"message":"Prix invalide"})") << "Prix invalide" << false;
         QTest::newRow("refused, no message") << 500 << QByteArray("{}") << "Erreur" << false;
-        QTest::newRow("200 not JSON") << 200 << QByteArray("<html>") << "Erreur réseau" << false;
+        // Recorded whatever the body of its 2xx.
+        QTest::newRow("200 not JSON") << 200 << QByteArray("<html>") << "Produit ajouté au panier" << true;
     }
     void addReplies()
     {

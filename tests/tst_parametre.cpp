@@ -213,8 +213,8 @@ private slots:
         QTest::addColumn<QString>("snack");
         QTest::newRow("500") << 500 << QByteArray(R"({"message":"boom"})")
                              << QStringLiteral("Erreur : Exception: Erreur serveur 500");
-        QTest::newRow("200 not an object") << 200 << QByteArray("[]")
-                                           << QStringLiteral("Erreur : Exception: Réponse inattendue du serveur");
+        QTest::newRow("422 not JSON") << 422 << QByteArray("<html/>")
+                                      << QStringLiteral("Erreur : Exception: Erreur serveur 422");
     }
     void failedSaveKeepsTheFields()
     {
@@ -229,6 +229,17 @@ private slots:
         QTRY_VERIFY(button()->isEnabled());
         QCOMPARE(edit("nom")->text(), QStringLiteral("Autre nom"));
         QCOMPARE(UserManager::instance().nom(), QStringLiteral("Pharmacie du Niger"));
+    }
+
+    // A save answered 2xx is recorded whatever its body: never reported as failed.
+    void savedWhateverTheBody()
+    {
+        env->server().setOverride("PUT", QStringLiteral("pharmacies/1"), DevOverride{200, "[]"});
+        openPage();
+        retype("nom", QStringLiteral("Autre nom"));
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QTRY_COMPARE(snackTexts(), QStringList{QStringLiteral("Informations modifiées avec succès")});
+        QCOMPARE(UserManager::instance().nom(), QStringLiteral("Autre nom"));
     }
 
     void failedLoadMakesTheButtonDoNothing()

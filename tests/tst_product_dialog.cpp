@@ -4,6 +4,7 @@
 #include "core/widgets/notification.h"
 #include "models/product_pricing.h"
 #include "screens/admin/produits/product_dialog.h"
+#include "screens/admin/produits/product_list.h"
 #include "support/fixture.h"
 
 #include <QCheckBox>
@@ -74,6 +75,15 @@ QLineEdit *edit(QWidget *dialog, const char *name)
     return e;
 }
 
+// Replaces the field's text by a paste, as the user would.
+void pasteOver(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keySequence(field, QKeySequence::Paste);
+}
+
 void retype(QLineEdit *field, const QString &text)
 {
     field->setFocus();
@@ -130,7 +140,15 @@ private slots:
         QCOMPARE(publicWithTva("500"), QStringLiteral("826"));
         QCOMPARE(publicWithTva("125"), QStringLiteral("207")); // 206.5, a half, rounds up
         QCOMPARE(publicWithTva("12,5"), QStringLiteral("21"));
-        QCOMPARE(cleanPrice("5.5.0a,1"), QStringLiteral("5.501"));
+        QCOMPARE(cleanPrice("5.5.0a,1"), QStringLiteral("5501"));
+        QCOMPARE(cleanPrice("1.500"), QStringLiteral("1500")); // digits only: no subunit
+        // Prices received with decimals come into the edit dialog whole, so a digit
+        // typed after them keeps their value.
+        const ProductFormValues received = ProductList::editValues(
+            QJsonObject{{"prix_cession", "5000.00"}, {"prix_public", 7000.4}, {"quantite", 3}});
+        QCOMPARE(received.prixCession, QStringLiteral("5000"));
+        QCOMPARE(received.prixPublic, QStringLiteral("7000"));
+        QCOMPARE(ProductList::editValues(QJsonObject{}).prixCession, QStringLiteral("0"));
     }
 
     // The edit dialog: the rule follows "Prix Cession" as it is typed, and only then.
@@ -150,16 +168,13 @@ private slots:
         QTest::newRow("a letter is dropped") << "500"
                                              << "x" << false << "500"
                                              << "700";
-        // A received 5.5 keeps its point when a digit follows (not 550 and 770).
-        QTest::newRow("digit after 5.5") << "5.5"
-                                         << "0" << false << "5.50"
-                                         << "8";
-        QTest::newRow("digit after 500.0") << "500.0"
-                                           << "5" << false << "500.05"
-                                           << "700";
-        QTest::newRow("a second point is dropped") << "5.5"
-                                                   << "." << false << "5.5"
-                                                   << "8";
+        // Digits only: the franc has no subunit.
+        QTest::newRow("digit after 500") << "500"
+                                         << "5" << false << "5005"
+                                         << "7007";
+        QTest::newRow("a point is dropped") << "500"
+                                            << "." << false << "500"
+                                            << "700";
     }
     void editPricing()
     {
@@ -189,14 +204,11 @@ private slots:
         d->close();
     }
 
-    void pasteKeepsDigitsAndPoint()
+    void pasteKeepsDigits()
     {
         ProductDialog *d = open(ProductDialog::Mode::Edit, row());
         QLineEdit *c = edit(d, "prixCessionEdit");
-        c->setFocus();
-        c->selectAll();
-        QGuiApplication::clipboard()->setText(QStringLiteral("1,500"));
-        QTest::keySequence(c, QKeySequence::Paste);
+        pasteOver(c, QStringLiteral("1,500"));
         QCOMPARE(c->text(), QStringLiteral("1500"));
         QCOMPARE(edit(d, "prixPublicEdit")->text(), QStringLiteral("2100"));
         d->close();
@@ -219,26 +231,59 @@ private slots:
         tva->click();
         QCOMPARE(p->text(), QStringLiteral("826")); // unticking changes nothing else
         tva->click();
-        // Typing after ticking applies the plain rule: 5000 gives 7000, not 8260.
+        // Typing after ticking applies the plain rule: 5000 gives 7000, not 8260;
+        // the box, which says what the price holds, is then unticked.
         QTest::keyClicks(c, "0");
         QCOMPARE(p->text(), QStringLiteral("7000"));
+        QVERIFY(!tva->isChecked());
+        QVERIFY(!page->kept.tva);
         retype(p, "700");
         QCOMPARE(c->text(), QStringLiteral("500"));
         retype(c, "125");
         QCOMPARE(p->text(), QStringLiteral("175"));
-        tva->click(); // unticked
         tva->click(); // ticked on 125
         QCOMPARE(p->text(), QStringLiteral("207"));
-        // Prix Public of the creation dialog keeps one point too.
+        // A hand edit of Prix Public prices without the TVA too.
         retype(p, "7a0.0.5");
-        QCOMPARE(p->text(), QStringLiteral("70.05"));
-        QCOMPARE(c->text(), QStringLiteral("50"));
+        QCOMPARE(p->text(), QStringLiteral("7005"));
+        QCOMPARE(c->text(), QStringLiteral("5004"));
+        QVERIFY(!tva->isChecked());
         p->selectAll();
         QTest::keyClick(p, Qt::Key_Backspace);
         QCOMPARE(c->text(), QStringLiteral("0"));
         // Quantité takes digits only.
         QTest::keyClicks(edit(d, "quantiteEdit"), "1a2.5");
         QCOMPARE(edit(d, "quantiteEdit")->text(), QStringLiteral("125"));
+        d->close();
+    }
+
+    // A new product's dialog opens with the box matching its prices.
+    void tvaBoxMatchesThePrices_data()
+    {
+        QTest::addColumn<QString>("cession");
+        QTest::addColumn<QString>("prixPublic");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("plain prices") << "500" << "700" << false;
+        QTest::newRow("prices with the TVA") << "500" << "826" << true;
+        QTest::newRow("no prices yet") << "" << "" << true;
+    }
+    void tvaBoxMatchesThePrices()
+    {
+        QFETCH(QString, cession);
+        QFETCH(QString, prixPublic);
+        QFETCH(bool, ticked);
+        ProductFormValues v;
+        v.prixCession = cession;
+        v.prixPublic = prixPublic;
+        v.tva = true;
+        ProductDialog *d = open(ProductDialog::Mode::Create, v);
+        QCOMPARE(d->findChild<QCheckBox *>("tvaCheckBox")->isChecked(), ticked);
+        // A pasted "1.500" is 1500: the franc has no subunit.
+        QLineEdit *c = edit(d, "prixCessionEdit");
+        pasteOver(c, QStringLiteral("1.500"));
+        QCOMPARE(c->text(), QStringLiteral("1500"));
+        QCOMPARE(edit(d, "prixPublicEdit")->text(), QStringLiteral("2100"));
+        QVERIFY(!d->findChild<QCheckBox *>("tvaCheckBox")->isChecked());
         d->close();
     }
 
@@ -362,6 +407,7 @@ private slots:
         ProductFormValues v = row();
         v.designation = QStringLiteral("NOUVEAU");
         v.tva = true;
+        v.prixPublic = ProductPricing::publicWithTva(v.prixCession);
         ProductDialog *d = open(ProductDialog::Mode::Create, v);
         QPointer<ProductDialog> guard(d);
         auto *submit = d->findChild<QPushButton *>("soumettreButton");

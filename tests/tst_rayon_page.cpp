@@ -87,6 +87,9 @@ private slots:
         QCOMPARE(table()->item(0, 2)->text(), QStringLiteral("ANTIBIOTIQUES"));
         QCOMPARE(chip()->text(), QString::number(shelfCount()));
         QVERIFY(chip()->isVisibleTo(page));
+        // "Imprimer" has no action: shown disabled, not a button that silently does nothing.
+        QVERIFY(!child<QPushButton>("imprimerButton")->isEnabled());
+        QVERIFY(child<QPushButton>("enregistrerButton")->isEnabled());
         const auto gets = env->server().requestsTo("GET", "rayons");
         QCOMPARE(gets.size(), 1);
         QCOMPARE(gets.first().header("Authorization"), QByteArray("Bearer ") + env->token().toUtf8());

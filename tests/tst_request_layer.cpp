@@ -3,6 +3,9 @@
 #include "core/config.h"
 #include "core/http.h"
 #include "core/store.h"
+#include "services/api_produits.h"
+#include "services/api_stocks.h"
+#include "services/api_ventes.h"
 #include "support/fixture.h"
 
 #include <QJsonObject>
@@ -39,6 +42,39 @@ QCoro::Task<void> run(ApiRequest request, bool messageKind, Outcome *out)
     out->done = true;
 }
 
+// Every write of the services, by the method and path it goes to.
+QCoro::Task<void> runWrite(int which, Outcome *out)
+{
+    ApiProduitsService produits;
+    ApiVenteService ventes;
+    ApiStocksService stocks;
+    try {
+        switch (which) {
+        case 0: co_await produits.newProduits(ProductPayload{}); break;
+        case 1: co_await produits.updateProduit(7, ProductPayload{}); break;
+        case 2: co_await produits.deleteProduit(7); break;
+        case 3: co_await produits.retraitProduit(); break;
+        case 4: co_await produits.newRayon(QStringLiteral("A")); break;
+        case 5: co_await produits.updateRayon(7, QStringLiteral("A")); break;
+        case 6: co_await produits.deleteRayon(7); break;
+        case 7: co_await produits.updatePharmacie(7, {}); break;
+        case 8: co_await produits.deleteDepenses(7); break;
+        case 9: co_await ventes.confirmeFacture(7); break;
+        case 10: co_await ventes.deleteFacture(7); break;
+        case 11: co_await ventes.deletePaniers(7); break;
+        case 12: co_await ventes.cloturerVente(); break;
+        case 13: co_await ventes.retournerProduit(QStringLiteral("2026-01-01"), 7, 1); break;
+        case 14: co_await stocks.deletePaniersStocks(7); break;
+        case 15: co_await stocks.confirmerCommande(7, QStringLiteral("Erreur")); break;
+        case 16: co_await stocks.supprimerCommande(7, QStringLiteral("Erreur")); break;
+        }
+        out->ok = true;
+    } catch (const ApiError &e) {
+        out->error = e.message();
+    }
+    out->done = true;
+}
+
 } // namespace
 
 class TestRequestLayer : public QObject
@@ -70,9 +106,12 @@ private slots:
                                      << "Erreur serveur";
         QTest::newRow("500 HTML") << 500 << QByteArray("<html>boom</html>") << QByteArray("text/html")
                                   << "Erreur serveur 500"
-                                  << "decode";
+                                  << "Erreur serveur";
+        // A write answered 2xx is recorded whatever its body.
         QTest::newRow("200 HTML") << 200 << QByteArray("<html>hello</html>") << QByteArray("text/html") << "decode"
-                                  << "decode";
+                                  << "ok";
+        QTest::newRow("201 empty") << 201 << QByteArray() << json << "Erreur serveur 201"
+                                   << "ok";
         QTest::newRow("Latin-1 without charset")
             << 200 << QByteArray("{\"message\":\"caf\xe9\"}") << QByteArray("text/plain") << QStringLiteral("ok:café")
             << QStringLiteral("ok:café");
@@ -80,7 +119,7 @@ private slots:
             << 200 << QByteArray("{\"message\":\"r\xe9gl\xe9\"}") << QByteArray("application/json; charset=ISO-8859-1")
             << QStringLiteral("ok:réglé") << QStringLiteral("ok:réglé");
         QTest::newRow("malformed UTF-8") << 200 << QByteArray("{\"message\":\"caf\xe9\"}") << json << "decode"
-                                         << "decode";
+                                         << "ok";
         QTest::newRow("UTF-8 by default for JSON") << 200 << QByteArray("{\"message\":\"Réglée\"}") << json
                                                    << QStringLiteral("ok:Réglée") << QStringLiteral("ok:Réglée");
     }
@@ -98,7 +137,9 @@ private slots:
             run(ApiRequest::get(QStringLiteral("probe"), HeaderSet::AcceptToken), messageKind, &out);
             QTRY_VERIFY(out.done);
             const QString expected = messageKind ? messageResult : answerResult;
-            if (expected.startsWith(QLatin1String("ok:"))) {
+            if (expected == QLatin1String("ok")) {
+                QVERIFY2(out.ok, qPrintable(out.error));
+            } else if (expected.startsWith(QLatin1String("ok:"))) {
                 QVERIFY2(out.ok, qPrintable(out.error));
                 QCOMPARE(out.value.toObject().value(QStringLiteral("message")).toString(), expected.mid(3));
             } else if (expected == QLatin1String("decode")) {
@@ -305,8 +346,84 @@ private slots:
         QCOMPARE(
             Http::successMessage(QJsonObject{{QStringLiteral("message"), QStringLiteral("Ok")}}, QStringLiteral("x")),
             QStringLiteral("Ok"));
-        QVERIFY_THROWS_EXCEPTION(ApiError,
-                                 Http::successMessage(QJsonObject{{QStringLiteral("message"), 3}}, QString()));
+        QCOMPARE(Http::successMessage(QJsonObject{{QStringLiteral("message"), 3}}, QStringLiteral("x")),
+                 QStringLiteral("x"));
+        QCOMPARE(Http::successMessage(QJsonValue(QJsonValue::Undefined), QStringLiteral("x")), QStringLiteral("x"));
+    }
+
+    // A write's outcome is its status: any 2xx is recorded, its message read when it can be.
+    void writeOutcome_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("200 message") << 200 << QByteArray(R"({"message":"Fait"})") << true << "Fait";
+        QTest::newRow("200 not JSON") << 200 << QByteArray("OK") << true << "Enregistré";
+        QTest::newRow("200 bare text") << 200 << QByteArray(R"("ok")") << true << "Enregistré";
+        QTest::newRow("200 message not text") << 200 << QByteArray(R"({"message":[1]})") << true << "Enregistré";
+        QTest::newRow("201 empty") << 201 << QByteArray() << true << "Enregistré";
+        QTest::newRow("204") << 204 << QByteArray() << true << "Enregistré";
+        QTest::newRow("299 truncated") << 299 << QByteArray("{\"mess") << true << "Enregistré";
+        QTest::newRow("199") << 199 << QByteArray("{}") << false << "Refusé";
+        QTest::newRow("300") << 300 << QByteArray("{}") << false << "Refusé";
+        QTest::newRow("422 message") << 422 << QByteArray(R"({"message":"Stock insuffisant"})") << false
+                                     << "Stock insuffisant";
+        QTest::newRow("500 HTML") << 500 << QByteArray("<html/>") << false << "Refusé";
+    }
+    // Each write of the services reports a 2xx with an unreadable body as done.
+    void writesRecordedWhateverTheBody_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        const QList<std::tuple<const char *, const char *>> writes{
+            {"POST", "produits-store"},         {"PUT", "produits-update/7"},
+            {"DELETE", "produits-delete/7"},    {"GET", "perimes-all"},
+            {"POST", "rayons-store"},           {"PUT", "rayons-update/7"},
+            {"DELETE", "rayons-delete/7"},      {"PUT", "pharmacies/7"},
+            {"DELETE", "depenses-delete/7"},    {"GET", "ventes-en-attente/7"},
+            {"GET", "ventes-supprime/7"},       {"DELETE", "paniers-delete/7"},
+            {"GET", "cloturer"},                {"POST", "ventes-annuler"},
+            {"DELETE", "paniers-achats-delete/7"}, {"POST", "commandes-confirmer-v02/7"},
+            {"DELETE", "commandes-delete-v02/7"},
+        };
+        for (int i = 0; i < writes.size(); ++i) {
+            const auto &[method, path] = writes.at(i);
+            QTest::newRow(path) << i << QByteArray(method) << QString::fromLatin1(path);
+        }
+    }
+    void writesRecordedWhateverTheBody()
+    {
+        QFETCH(int, which);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        env->signIn();
+        env->server().setOverride(method, path, DevOverride{200, "OK", "text/html"});
+        Outcome out;
+        runWrite(which, &out);
+        QTRY_VERIFY(out.done);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(env->server().countTo(method, path), 1);
+        // A refusal still fails.
+        env->server().setOverride(method, path, DevOverride{500, "<html/>", "text/html"});
+        Outcome refused;
+        runWrite(which, &refused);
+        QTRY_VERIFY(refused.done);
+        QVERIFY(!refused.ok);
+    }
+
+    void writeOutcome()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        const WriteReply r = Http::readWrite(ApiReply{status, body, "application/json"}, QStringLiteral("Enregistré"),
+                                             QStringLiteral("Refusé"));
+        QCOMPARE(r.ok, ok);
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.message, message);
     }
 };
 

@@ -160,7 +160,11 @@ private slots:
         first.insert("user", user);
         QJsonObject second = first;
         second.insert("id", 2);
+        // A user without an avatar key has no picture: the list still shows.
         QJsonObject none = returnRecord(1, today, 1, 800);
+        QJsonObject bare = none.value("user").toObject();
+        bare.remove("avatar");
+        none.insert("user", bare);
         env->server().setTable("retours", QJsonArray{first, second, none});
         openPage();
         QCOMPARE(table()->rowCount(), 3);

@@ -240,8 +240,9 @@ private slots:
         QTest::newRow("200 without message")
             << amox << "1"
             << "{}" << 200 << int(R::Added) << "Produit ajouté au panier" << true << true;
+        // Recorded whatever the body of its 2xx.
         QTest::newRow("reply not JSON") << amox << "1"
-                                        << "<html>" << 200 << int(R::Refused) << "Erreur réseau" << false << true;
+                                        << "<html>" << 200 << int(R::Added) << "Produit ajouté au panier" << true << true;
     }
     void add()
     {
@@ -341,7 +342,7 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("above stock") << "999" << 0 << QByteArray() << "Stock insuffisant";
         QTest::newRow("no message") << "3" << 500 << QByteArray("{}") << "Erreur";
-        QTest::newRow("not JSON") << "3" << 200 << QByteArray("oops") << "Erreur réseau";
+        QTest::newRow("refused, not JSON") << "3" << 500 << QByteArray("oops") << "Erreur";
     }
     void editRefused()
     {

@@ -7,6 +7,7 @@
 #include "screens/admin/page_table.h"
 #include "screens/admin/users/roles_permissions_dialog.h"
 #include "screens/admin/users/user_page.h"
+#include "core/widgets/theme.h"
 #include "support/fixture.h"
 
 #include <QCheckBox>
@@ -354,6 +355,8 @@ private slots:
         // Nothing stores permissions, so the bar says they were not kept.
         QCOMPARE(snackTexts(), QStringList{QStringLiteral("Permissions non enregistrées : aucun enregistrement "
                                                           "n'existe encore pour Aïssatou Diallo")});
+        const QString barStyle = window->findChild<QLabel *>(QStringLiteral("snackBar"))->styleSheet();
+        QVERIFY2(barStyle.contains(Theme::rgba(Theme::errorRed)), qPrintable(barStyle));
         QCOMPARE(env->server().requests().size(), before);
 
         // Opened again: every action withdrawn whatever was chosen before.

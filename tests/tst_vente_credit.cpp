@@ -270,6 +270,22 @@ private slots:
         QCOMPARE(search()->text(), QString());
     }
 
+    // Erasing the product text drops the pick but keeps what the pick filled in.
+    void erasingTheProductKeepsTheEntry()
+    {
+        typeInto(search(), "amox");
+        QTRY_COMPARE(search()->options().size(), 2);
+        QTest::keyClick(search(), Qt::Key_Tab);
+        QCOMPARE(page->selectedProduct(), std::optional<qint64>(1));
+        search()->setFocus();
+        search()->selectAll();
+        QTest::keyClick(search(), Qt::Key_Backspace);
+        QCOMPARE(search()->text(), QString());
+        QVERIFY(!page->selectedProduct());
+        QCOMPARE(edit("rayonEdit")->text(), QStringLiteral("ANTIBIOTIQUES"));
+        QCOMPARE(edit("quantiteEdit")->text(), QStringLiteral("1"));
+    }
+
     void addChecks()
     {
         QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
@@ -464,6 +480,22 @@ private slots:
         QVERIFY(TestEnv::hasToast(toast, false));
         QCOMPARE(env->server().countTo("POST", "ventes-store-credit"), 0);
         QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+    }
+
+    // An amount left to pay needs a client to owe it: refused before sending.
+    void amountOwedNeedsAClient()
+    {
+        seedCart({cartRow(1, 1, 1, 12500)});
+        setField("recuEdit", "5000");
+        QCOMPARE(edit("restantEdit")->text(), QStringLiteral("7500.00"));
+        valider();
+        QVERIFY(TestEnv::hasToast("Choisissez un client pour la vente à crédit", false));
+        QCOMPARE(env->server().countTo("POST", "ventes-store-credit"), 0);
+        QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+        pickClient("ibra");
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
+        QCOMPARE(env->server().countTo("POST", "ventes-store-credit"), 1);
     }
 
     void doubleClickRecordsOneSale()

@@ -281,6 +281,10 @@ private slots:
                                   << "05/03/2026";
         QTest::newRow("no zone") << "2024-03-05T10:20:00"
                                  << "05/03/2024";
+        QTest::newRow("offset past midnight") << "2026-03-06T01:00:00+02:00"
+                                              << "05/03/2026";
+        QTest::newRow("negative offset") << "2026-03-05T23:30:00-01:00"
+                                         << "06/03/2026";
         QTest::newRow("not a date") << "hier"
                                     << "";
         QTest::newRow("empty") << ""
@@ -318,13 +322,18 @@ private slots:
         auto *enregistrer = d->findChild<QPushButton *>("enregistrerButton");
         QCOMPARE(mode->currentIndex(), -1);
 
-        // The checks, in order: fields, token, amount.
+        // The checks, in order: fields, then the amount.
         QTest::mouseClick(enregistrer, Qt::LeftButton);
         QVERIFY(TestEnv::hasToast(QStringLiteral("Veuillez remplir tous les champs"), false));
         mode->setCurrentIndex(1);
-        QTest::keyClicks(montant, "1 000");
+        // Above 0 and at most what remains; nothing is sent otherwise.
+        QTest::keyClicks(montant, "-5000");
         QTest::mouseClick(enregistrer, Qt::LeftButton);
-        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Erreur"), false));
+        QVERIFY(TestEnv::hasToast(QStringLiteral("Montant invalide"), false));
+        montant->clear();
+        QTest::keyClicks(montant, "20 000");
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QVERIFY(TestEnv::hasToast(QStringLiteral("Le montant dépasse le reste à payer"), false));
         QVERIFY(d->isVisible());
         QCOMPARE(env->server().countTo("POST", "ventes-payer/5"), 0);
 
@@ -385,6 +394,27 @@ private slots:
                      .size(),
                  0);
         d->close();
+    }
+
+    // A sale whose id is not a whole number is never settled as ventes-payer/0.
+    void noSettlementWithoutAWholeId()
+    {
+        QJsonObject sale = env->server().findById("ventes", 5).value();
+        QJsonArray sales = env->server().table("ventes");
+        for (int i = 0; i < sales.size(); ++i)
+            if (sales.at(i).toObject().value("id").toInt() == 5) {
+                sale.insert("id", "cinq");
+                sales.replace(i, sale);
+            }
+        env->server().setTable("ventes", sales);
+        open("VenteNonRegler");
+        auto *p = static_cast<VenteNonRegler *>(page.data());
+        QTRY_VERIFY(!p->modesLoading());
+        QTest::mouseClick(inCell<QPushButton>(rowOf("FV-2026-0005"), 6, "reglerButton"), Qt::LeftButton);
+        QVERIFY(TestEnv::hasToast(QStringLiteral("Identifiant invalide"), false));
+        QVERIFY(!dialogOf<PaymentDialog>("paymentDialog"));
+        for (const RecordedRequest &r : env->server().requests())
+            QVERIFY2(!r.path.startsWith(QLatin1String("ventes-payer")), qPrintable(r.path));
     }
 
     void modesFailedShowSnackBar()

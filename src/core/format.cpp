@@ -69,6 +69,43 @@ double readAmountText(const QString &text)
     return readNumberText(text).value_or(0.0);
 }
 
+std::optional<qint64> readId(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (!inRange(d) || d != std::trunc(d))
+            return std::nullopt;
+        return static_cast<qint64>(d);
+    }
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 v = value.toString().trimmed().toLongLong(&ok);
+        if (ok && inRange(double(v)))
+            return v;
+    }
+    return std::nullopt;
+}
+
+QString typedAmountText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isSpace())
+            continue;
+        out += c == QLatin1Char(',') ? QLatin1Char('.') : c;
+    }
+    return out;
+}
+
+std::optional<double> readTypedAmount(const QString &text)
+{
+    const QString clean = typedAmountText(text);
+    if (clean.isEmpty())
+        return std::nullopt;
+    return readNumberText(clean);
+}
+
 std::optional<double> readNumber(const QJsonValue &value)
 {
     if (value.isDouble()) {

@@ -37,8 +37,19 @@ qint64 readCount(const QJsonValue &value);
 // A count where unreadable must not pass for 0: null or missing count 0, anything
 // else that is not a number in range gives none.
 std::optional<qint64> readCountStrict(const QJsonValue &value);
+// A record's id for a write: a whole number (or a text of one) in range; none
+// otherwise, so that nothing is ever written to `.../0` for an unreadable id.
+std::optional<qint64> readId(const QJsonValue &value);
+
 // Lenient reading of a typed text (a field); unparsable or out of range gives 0.
 double readAmountText(const QString &text);
+
+// A typed amount that moves money, as staff write it: every space dropped (the
+// group separators included) and a comma read as the decimal point. The text
+// form is what is sent where the request carries a text.
+QString typedAmountText(const QString &text);
+// That text as a number; none when it does not read as one in range.
+std::optional<double> readTypedAmount(const QString &text);
 
 // The text form of any JSON value, as a page shows it ("" for null or missing).
 QString text(const QJsonValue &value);

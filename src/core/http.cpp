@@ -252,10 +252,17 @@ QCoro::Task<QJsonValue> Http::answer(ApiRequest request, std::function<QString(i
 QCoro::Task<QJsonValue> Http::message(ApiRequest request, QString defaultError, std::function<bool(int)> isSuccess)
 {
     const ApiReply reply = co_await send(std::move(request));
-    const QJsonValue value = decodeJson(reply);
-    const bool ok = isSuccess ? isSuccess(reply.status) : reply.status == 200;
-    if (!ok)
-        throw ApiError(messageOr(value, defaultError), ApiError::Kind::Server, reply.status);
-    co_return value;
+    WriteReply outcome = readWrite(reply, QString(), defaultError);
+    if (isSuccess)
+        outcome.ok = isSuccess(reply.status);
+    if (!outcome.ok)
+        throw ApiError(messageOr(outcome.value, defaultError), ApiError::Kind::Server, reply.status);
+    co_return outcome.value;
+}
+
+QCoro::Task<WriteReply> Http::write(ApiRequest request, QString successText, QString failureText)
+{
+    const ApiReply reply = co_await send(std::move(request));
+    co_return readWrite(reply, successText, failureText);
 }
 

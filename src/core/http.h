@@ -68,6 +68,16 @@ struct ApiReply
     QByteArray contentType;
 };
 
+// What a write's reply says. A 2xx is a success whatever its body: the server
+// has recorded the write, and reporting it as failed would invite a second one.
+struct WriteReply
+{
+    bool ok = false;
+    int status = 0;
+    QString message; // the reply's `message` when readable as text, else the write's own text
+    QJsonValue value; // the decoded body; undefined when unreadable
+};
+
 // The one request layer: every request of every page goes through it.
 class Http
 {
@@ -90,15 +100,21 @@ public:
 
     // Answer kind: on 200 the decoded body; otherwise throws errorForStatus(status).
     static QCoro::Task<QJsonValue> answer(ApiRequest request, std::function<QString(int)> errorForStatus);
-    // Message kind: decoded first whatever the status; on 200 the decoded value;
-    // otherwise throws with the reply's `message` or the default text.
+    // Message kind (writes): on a 2xx the decoded value, undefined when the body is
+    // unreadable; otherwise throws with the reply's `message` or the default text.
     static QCoro::Task<QJsonValue> message(ApiRequest request, QString defaultError,
                                            std::function<bool(int)> isSuccess = {});
 
+    // A write: its outcome by status alone (2xx), the message read when it can be.
+    // Throws ApiError only when no reply came (transport, token, time-out, size).
+    static QCoro::Task<WriteReply> write(ApiRequest request, QString successText, QString failureText);
+    static WriteReply readWrite(const ApiReply &reply, const QString &successText, const QString &failureText);
+    static bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
+
     // The reply's `message` when it is a text, else the fallback.
     static QString messageOr(const QJsonValue &reply, const QString &fallback);
-    // A 200 write reply: `message` when text; the default text when missing or null
-    // (a 200 must not read as a failure); a `message` of another kind is a type error.
+    // A 2xx write reply: `message` when text, else the default text (a recorded
+    // write must not read as a failure, whatever its body).
     static QString successMessage(const QJsonValue &reply, const QString &defaultText);
 
     // Shape checks that fail like a type error.

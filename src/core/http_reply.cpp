@@ -77,14 +77,21 @@ QString Http::messageOr(const QJsonValue &reply, const QString &fallback)
 
 QString Http::successMessage(const QJsonValue &reply, const QString &defaultText)
 {
-    if (!reply.isObject())
-        throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
-    const QJsonValue m = reply.toObject().value(QStringLiteral("message"));
-    if (m.isString())
-        return m.toString();
-    if (m.isUndefined() || m.isNull())
-        return defaultText;
-    throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
+    return messageOr(reply, defaultText);
+}
+
+WriteReply Http::readWrite(const ApiReply &reply, const QString &successText, const QString &failureText)
+{
+    WriteReply out;
+    out.status = reply.status;
+    out.ok = isSuccessStatus(reply.status);
+    try {
+        out.value = decodeJson(reply);
+    } catch (const ApiError &) {
+        out.value = QJsonValue(QJsonValue::Undefined);
+    }
+    out.message = messageOr(out.value, out.ok ? successText : failureText);
+    return out;
 }
 
 QJsonObject Http::requireObject(const QJsonValue &value)

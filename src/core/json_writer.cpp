@@ -131,8 +131,10 @@ QByteArray JsonWriter::number(double value)
 {
     if (!std::isfinite(value))
         return QByteArrayLiteral("0.0");
-    QByteArray text = QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains('.') && !text.contains('e') && !text.contains('E'))
+    // Positional, never with an exponent (100000.0, not 1e+05): the shortest digits
+    // that read back as the same double, and a point always.
+    QByteArray text = QByteArray::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains('.'))
         text += ".0";
     return text;
 }

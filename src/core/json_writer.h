@@ -26,6 +26,7 @@ public:
     bool isEmpty() const { return m_items.empty(); }
 
     static QByteArray quote(const QString &text);
+    // A decimal in plain positional form with one decimal place at least; non-finite gives 0.0.
     static QByteArray number(double value);
 
 private:

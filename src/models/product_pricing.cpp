@@ -8,14 +8,9 @@ QString cleanPrice(const QString &text)
 {
     QString out;
     out.reserve(text.size());
-    bool point = false;
     for (QChar c : text) {
-        if (c >= u'0' && c <= u'9') {
+        if (c >= u'0' && c <= u'9')
             out += c;
-        } else if (c == u'.' && !point) {
-            out += c;
-            point = true;
-        }
     }
     return out;
 }

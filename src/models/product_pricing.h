@@ -8,8 +8,9 @@ namespace ProductPricing {
 inline constexpr double kMargin = 1.4;
 inline constexpr double kTva = 0.18;
 
-// What a price field keeps of a text: the digits and the first "." (a price received
-// as 5.5 must not turn into 55 when a digit is typed after it).
+// What a price field keeps of a text: its digits only (the franc has no subunit, so
+// a pasted "1.500" is 1500). Prices received from the server are shown whole
+// (`wholeText`) so that a digit typed after them keeps their value.
 QString cleanPrice(const QString &text);
 
 // A price field's value for the rules: every "," removed, then read as a decimal;

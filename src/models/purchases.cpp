@@ -212,9 +212,13 @@ double totalReglements(const QJsonObject &order)
 {
     return Format::readAmount(order.value(key("totalReglements")));
 }
+double net(const QJsonObject &order)
+{
+    return montantTotal(order) - Format::readAmount(order.value(key("remise")));
+}
 double reste(const QJsonObject &order)
 {
-    return montantTotal(order) - totalReglements(order);
+    return net(order) - totalReglements(order);
 }
 qint64 remise(const QJsonObject &order)
 {

@@ -67,7 +67,9 @@ QString listDate(const QJsonObject &order);
 QString dateFacture(const QJsonObject &order);
 double montantTotal(const QJsonObject &order);
 double totalReglements(const QJsonObject &order);
-// montant_total − totalReglements; the discount is not deducted.
+// montant_total − remise: what the order costs.
+double net(const QJsonObject &order);
+// What remains to be paid: the net less what was paid.
 double reste(const QJsonObject &order);
 // `remise` as the integer the invoice takes; 0 when missing.
 qint64 remise(const QJsonObject &order);

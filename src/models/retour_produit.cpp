@@ -65,7 +65,7 @@ RetourProduit RetourProduit::fromJson(const QJsonObject &json)
     const QJsonValue avatar = user.value(QStringLiteral("avatar"));
     if (avatar.isString())
         r.m_avatar = avatar.toString();
-    else if (!avatar.isNull())
+    else if (!avatar.isNull() && !avatar.isUndefined()) // a missing avatar is none
         refuse(QStringLiteral("avatar"));
     return r;
 }

@@ -245,7 +245,12 @@ QCoro::Task<QJsonObject> ApiProduitsService::updatePharmacie(qint64 id, TextFiel
     JsonWriter body;
     for (const auto &[key, value] : fields)
         body.add(key, value);
-    return readObject(ApiRequest::put(withId("pharmacies/", id), HeaderSet::JsonToken, body).withOwner(m_owner));
+    const WriteReply reply =
+        co_await Http::write(ApiRequest::put(withId("pharmacies/", id), HeaderSet::JsonToken, body).withOwner(m_owner),
+                             QString(), QString());
+    if (!reply.ok)
+        throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+    co_return reply.value.toObject();
 }
 
 QCoro::Task<QString> ApiProduitsService::deleteDepenses(qint64 id)

@@ -16,14 +16,9 @@ QCoro::Task<> statusWrite(ApiRequest request, QString failure)
             throw;
         throw ApiError(failure, e.kind());
     }
-    if (reply.status == 200)
-        co_return;
-    QString message = failure;
-    try {
-        message = Http::messageOr(Http::decodeJson(reply), failure);
-    } catch (const ApiError &) {
-    }
-    throw ApiError(message, ApiError::Kind::Server, reply.status);
+    const WriteReply outcome = Http::readWrite(reply, QString(), failure);
+    if (!outcome.ok)
+        throw ApiError(outcome.message, ApiError::Kind::Server, reply.status);
 }
 
 ApiRequest bodiless(QByteArray method, QString path, QObject *owner)

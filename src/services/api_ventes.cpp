@@ -121,5 +121,5 @@ QCoro::Task<QJsonObject> ApiVenteService::retournerProduit(QString dateEnreg, qi
                                                   .add(QStringLiteral("dateEnreg"), dateEnreg));
     request.withOwner(m_owner);
     const QJsonValue value = co_await Http::message(std::move(request), ErrorText::server());
-    co_return Http::requireObject(value);
+    co_return value.toObject();
 }

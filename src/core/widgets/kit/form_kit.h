@@ -86,7 +86,7 @@ enum class InputFieldLook {
 };
 struct InputFieldOptions
 {
-    bool isInteger = false;
+    bool isInteger = false; // digits only: counts, and prices (the franc has no subunit)
     bool readOnly = false;
     InputFieldLook look = InputFieldLook::Sales;
     std::function<void(const QString &)> onChanged;

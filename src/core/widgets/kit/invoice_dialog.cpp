@@ -236,7 +236,8 @@ InvoiceDialog::InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions
 
 void InvoiceDialog::showBusy(bool on)
 {
-    m_action->setEnabled(!on);
+    // A button with no action is shown disabled rather than doing nothing when pressed.
+    m_action->setEnabled(!on && bool(m_options.action));
     m_action->setText(on ? m_options.busyLabel : m_options.actionLabel);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/widgets/kit/shimmer.h"
+#include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 
 #include <QFontMetrics>
@@ -1130,6 +1131,18 @@ QTimer *singleShotTimer(QObject *parent, int ms)
     t->setSingleShot(true);
     t->setInterval(ms);
     return t;
+}
+
+std::optional<qint64> rowIdOrRefuse(std::optional<qint64> id)
+{
+    if (!id)
+        showAppToast(QStringLiteral("Identifiant invalide"), false);
+    return id;
+}
+
+std::optional<qint64> rowIdOrRefuse(const QJsonValue &id)
+{
+    return rowIdOrRefuse(Format::readId(id));
 }
 
 } // namespace Kit

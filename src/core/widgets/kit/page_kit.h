@@ -13,6 +13,7 @@
 class QStackedWidget;
 class QTimer;
 #include <functional>
+#include <optional>
 #include <variant>
 
 class QBoxLayout;
@@ -420,5 +421,10 @@ QStackedWidget *loadingThenScrolling(QWidget *page, QWidget *content, const QCol
                                      const QList<LoadingBar> &bars);
 // A single-shot timer owned by `parent`, so that nothing fires once it is gone.
 QTimer *singleShotTimer(QObject *parent, int ms);
+
+// The id of a row about to be written to; when it is not a whole number the
+// failure toast "Identifiant invalide" is shown and none comes back.
+std::optional<qint64> rowIdOrRefuse(const QJsonValue &id);
+std::optional<qint64> rowIdOrRefuse(std::optional<qint64> id);
 
 } // namespace Kit

@@ -45,11 +45,16 @@ QString SettlementRequest::timestamp(const QDateTime &local)
 
 std::optional<double> SettlementRequest::parseAmount(const QString &text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return Format::readTypedAmount(text);
+}
+
+std::optional<QString> SettlementRequest::refusal(const std::optional<double> &amount, double reste)
+{
+    if (!amount || *amount <= 0)
+        return QStringLiteral("Montant invalide");
+    if (*amount > reste)
+        return QStringLiteral("Le montant dépasse le reste à payer");
+    return std::nullopt;
 }
 
 QCoro::Task<QStringList> fetchPaymentModes(QObject *owner)
@@ -136,14 +141,9 @@ QFrame *divider()
 
 QString _formatDate(const QString &iso)
 {
-    if (iso.isEmpty())
-        return QString();
-    QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(iso, Qt::ISODate);
-    if (!dt.isValid())
-        return QString();
-    return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+    // The shared reading: a zone offset gives the instant's day in UTC.
+    const QString shown = Format::isoToDisplayDate(iso);
+    return shown == iso ? QString() : shown;
 }
 
 SettlementHistoryDialog::SettlementHistoryDialog(const QJsonArray &settlements, const SettlementHistoryOptions &options,
@@ -285,6 +285,7 @@ PaymentDialog::PaymentDialog(qint64 id, double reste, const QStringList &modes, 
           }(),
           page)
     , m_id(id)
+    , m_reste(reste)
     , m_modes(modes)
     , m_options(options)
 {
@@ -359,11 +360,17 @@ QCoro::Task<> PaymentDialog::enregistrer()
         showAppToast(QStringLiteral("Veuillez remplir tous les champs"), false);
         co_return;
     }
+    const std::optional<double> amount = SettlementRequest::parseAmount(m_montant->text());
+    if (const std::optional<QString> refused = SettlementRequest::refusal(amount, m_reste)) {
+        showAppToast(*refused, false);
+        co_return;
+    }
     QPointer<PaymentDialog> self(this);
     m_saving = true;
     m_enregistrer->setEnabled(false);
     QString error;
     bool ok = false;
+    const QString success = QStringLiteral("Paiement effectué avec succès");
     try {
         const std::optional<QString> token = co_await LocalStore::instance().token();
         if (!self)
@@ -371,20 +378,18 @@ QCoro::Task<> PaymentDialog::enregistrer()
         if (!token || token->isEmpty())
             throw ApiError(ErrorText::tokenMissing(), ApiError::Kind::Token);
         const std::optional<int> modeId = PaymentMode::idForLabel(PaymentMode::numbered(m_modes), label);
-        const std::optional<double> amount = SettlementRequest::parseAmount(m_montant->text());
-        if (!modeId || !amount)
+        if (!modeId)
             throw ApiError(QStringLiteral("Erreur"));
         SettlementRequest body{*amount, m_libelle->text(), *modeId, SettlementRequest::timestamp()};
-        const ApiReply reply = co_await Http::send(
+        const WriteReply reply = co_await Http::write(
             ApiRequest::post(m_options.pathPrefix + QString::number(m_id), HeaderSet::JsonAcceptToken, body.toJson())
-                .withOwner(this));
+                .withOwner(this),
+            success, QStringLiteral("Erreur"));
         if (!self)
             co_return;
-        const QJsonValue value = Http::decodeJson(reply);
-        if (reply.status == 200)
-            ok = true;
-        else
-            error = Http::messageOr(value, QStringLiteral("Erreur"));
+        ok = reply.ok;
+        if (!ok)
+            error = reply.message;
     } catch (const ApiError &e) {
         error = e.kind() == ApiError::Kind::Token ? e.message() : QStringLiteral("Erreur");
     } catch (const std::exception &) {
@@ -399,18 +404,20 @@ QCoro::Task<> PaymentDialog::enregistrer()
         co_return;
     }
     accept();
-    showAppToast(QStringLiteral("Paiement effectué avec succès"), true);
+    showAppToast(success, true);
     emit settled();
 }
 
-PaymentDialog *_showPaymentModal(QWidget *page, qint64 id, double reste, bool modesLoading, const QStringList &modes,
-                                 const PaymentDialogOptions &options)
+PaymentDialog *_showPaymentModal(QWidget *page, std::optional<qint64> id, double reste, bool modesLoading,
+                                 const QStringList &modes, const PaymentDialogOptions &options)
 {
+    if (!rowIdOrRefuse(id))
+        return nullptr;
     if (modesLoading || modes.isEmpty()) {
         showSnackBar(page, QStringLiteral("Chargement des modes de paiement..."));
         return nullptr;
     }
-    auto *d = new PaymentDialog(id, reste, modes, options, page);
+    auto *d = new PaymentDialog(*id, reste, modes, options, page);
     d->open();
     return d;
 }

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QStringList>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -30,9 +31,11 @@ struct SettlementRequest
     // Local date and time, ISO 8601 without zone, milliseconds (microseconds
     // would follow when not zero; Qt clocks stop at milliseconds).
     static QString timestamp(const QDateTime &local = QDateTime::currentDateTime());
-    // The amount field's text: blanks around allowed, point as decimal separator;
-    // none for anything else ("1 000", "1,5", "abc", inf).
+    // The amount field's text: spaces dropped, a comma read as the decimal point;
+    // none for anything else ("abc", inf).
     static std::optional<double> parseAmount(const QString &text);
+    // Why the amount may not be sent against what remains; none when it may.
+    static std::optional<QString> refusal(const std::optional<double> &amount, double reste);
 };
 
 // `fetchPaymentModes`: GET mode-paiements with no header at all; the labels in
@@ -62,7 +65,8 @@ public:
 };
 SettlementHistoryDialog *_showUserModal(QWidget *page, const QJsonArray &settlements,
                                         const SettlementHistoryOptions &options = SettlementHistoryOptions());
-// "dd/MM/yyyy" of an ISO 8601 date-time, as written (no zone conversion); "" when unreadable.
+// "dd/MM/yyyy" of an ISO 8601 date-time: as written without a zone, the UTC day
+// with one (an offset included); "" when unreadable.
 QString _formatDate(const QString &iso);
 
 // ------------------------------------------------------------ payment
@@ -91,6 +95,7 @@ signals:
 
 private:
     qint64 m_id;
+    double m_reste;
     QStringList m_modes;
     PaymentDialogOptions m_options;
     QComboBox *m_mode;
@@ -101,8 +106,9 @@ private:
 };
 
 // `_showPaymentModal`: with the modes still loading or none loaded, the snack bar
-// "Chargement des modes de paiement..." and no dialog (returns null).
-PaymentDialog *_showPaymentModal(QWidget *page, qint64 id, double reste, bool modesLoading, const QStringList &modes,
+// "Chargement des modes de paiement..." and no dialog (returns null); a record
+// whose id is not a whole number gets no dialog either ("Identifiant invalide").
+PaymentDialog *_showPaymentModal(QWidget *page, std::optional<qint64> id, double reste, bool modesLoading, const QStringList &modes,
                                  const PaymentDialogOptions &options = PaymentDialogOptions());
 
 } // namespace Kit

@@ -105,9 +105,8 @@ void DepensesPage::paintEvent(QPaintEvent *)
 
 bool DepensesPage::amountIsValid(const QString &text)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok); // the C locale: a point, never a comma
-    return ok && std::isfinite(value) && value > 0;
+    const std::optional<double> value = Format::readTypedAmount(text);
+    return value && *value > 0;
 }
 
 QString DepensesPage::formatMoney(const QJsonValue &value)
@@ -297,7 +296,8 @@ QCoro::Task<> DepensesPage::_submitDepense()
     if (m_saving)
         co_return;
     // An amount that is not a number above 0 is refused here rather than sent.
-    const QString montant = m_montant->text();
+    // Sent as staff meant it: "1 500" as 1500, "12,5" as 12.5.
+    const QString montant = Format::typedAmountText(m_montant->text());
     const bool valid = amountIsValid(montant);
     m_montantError->setText(valid ? QString() : QStringLiteral("Entrer un montant"));
     m_montantError->setVisible(!valid);
@@ -324,15 +324,15 @@ QCoro::Task<> DepensesPage::_submitDepense()
         const ApiReply reply = co_await Http::send(std::move(request));
         if (!self)
             co_return;
-        const QJsonValue decoded = Http::decodeJson(reply);
-        if (reply.status == 200) {
+        const WriteReply outcome = Http::readWrite(reply, QStringLiteral("Dépense ajoutée"), QStringLiteral("Erreur"));
+        if (outcome.ok) {
             m_montant->clear();
             m_libelle->clear();
             m_categorie.reset();
             m_mode.reset();
             m_categorieDropdown->setValue(QVariant());
             m_modeDropdown->setValue(QVariant());
-            showAppToast(Http::messageOr(decoded, QStringLiteral("Dépense ajoutée")), true);
+            showAppToast(outcome.message, true);
             reload = true;
         } else {
             showAppToast(QStringLiteral("Erreur"), false);
@@ -487,10 +487,12 @@ QWidget *DepensesPage::_buildDepensesTable()
         if (c == ColCategories)
             return AdminTable::chip(Format::text(e.value(QStringLiteral("categories"))), blue, paleBlue, 12,
                                     Theme::font(12.5, QFont::DemiBold));
-        const qint64 id = e.value(QStringLiteral("id")).toInteger();
+        const QJsonValue id = e.value(QStringLiteral("id"));
         QPushButton *supprimer = Kit::_actionButton(Kit::FixedAction::Supprimer, [self, id] {
-            if (self)
-                self->_confirmDelete(id);
+            if (!self)
+                return;
+            if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(id))
+                self->_confirmDelete(*rowId);
         });
         supprimer->setObjectName(QStringLiteral("supprimerButton"));
         return supprimer;

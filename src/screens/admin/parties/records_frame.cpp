@@ -237,7 +237,10 @@ QList<Party::Column> PartyRecordsPage::allColumns()
         b->setObjectName(QStringLiteral("supprimerButton"));
         const qint64 id = Format::readCount(record.value(QStringLiteral("id")));
         b->setEnabled(!m_deleting.contains(id));
-        connect(b, &QPushButton::clicked, this, [this, id, record] { confirmDelete(id, field(record, "prenom")); });
+        connect(b, &QPushButton::clicked, this, [this, record] {
+            if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(record.value(QStringLiteral("id"))))
+                confirmDelete(*rowId, field(record, "prenom"));
+        });
         return b;
     };
     columns << edit << del;
@@ -285,7 +288,7 @@ QCoro::Task<> PartyRecordsPage::add()
         co_return;
     if (!reply) {
         showAppToast(QStringLiteral("Erreur serveur"), false);
-    } else if (reply->status == 200 || reply->status == 201) {
+    } else if (Http::isSuccessStatus(reply->status)) {
         load(1);
         for (QLineEdit *f : m_fields)
             f->clear();
@@ -345,15 +348,18 @@ void PartyRecordsPage::showEditSheet(const QJsonObject &record)
     buttons->addWidget(confirm, 1);
     col->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, sheet, &QDialog::reject);
-    const qint64 id = Format::readCount(record.value(QStringLiteral("id")));
+    const std::optional<qint64> id = Format::readId(record.value(QStringLiteral("id")));
     connect(confirm, &QPushButton::clicked, this,
             [this, id, edits] { update(id, edits[0]->text(), edits[1]->text(), edits[2]->text()); });
     sheet->open();
     Kit::_slideFadeTransition(sheet);
 }
 
-QCoro::Task<> PartyRecordsPage::update(qint64 id, QString prenom, QString nom, QString telephone)
+QCoro::Task<> PartyRecordsPage::update(std::optional<qint64> rowId, QString prenom, QString nom, QString telephone)
 {
+    if (!Kit::rowIdOrRefuse(rowId))
+        co_return;
+    const qint64 id = *rowId;
     // Sending an empty name would blank the record on the server.
     if (prenom.trimmed().isEmpty()) {
         showAppToast(QStringLiteral("Tous les champs sont obligatoires"), false);
@@ -384,7 +390,7 @@ QCoro::Task<> PartyRecordsPage::update(qint64 id, QString prenom, QString nom, Q
         confirm->setEnabled(true);
     if (!reply) {
         showAppToast(QStringLiteral("Erreur de reseau"), false);
-    } else if (reply->status != 200) {
+    } else if (!Http::isSuccessStatus(reply->status)) {
         showAppToast(QStringLiteral("Erreur lors de la modification"), false);
     } else {
         if (sheet)
@@ -431,7 +437,7 @@ QCoro::Task<> PartyRecordsPage::remove(qint64 id)
         co_return;
     m_deleting.removeAll(id);
     setRowEnabled(id, true);
-    if (reply && reply->status == 200) {
+    if (reply && Http::isSuccessStatus(reply->status)) {
         load(1);
         showAppToast(m_config.deletedText, true);
     } else {

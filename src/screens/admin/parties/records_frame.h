@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <functional>
 
 class QDialog;
@@ -84,7 +85,7 @@ public:
     QCoro::Task<> load(int page = 1);
     QCoro::Task<> add();
     void showEditSheet(const QJsonObject &record);
-    QCoro::Task<> update(qint64 id, QString prenom, QString nom, QString telephone);
+    QCoro::Task<> update(std::optional<qint64> id, QString prenom, QString nom, QString telephone);
     void confirmDelete(qint64 id, const QString &prenom);
     QCoro::Task<> remove(qint64 id);
 

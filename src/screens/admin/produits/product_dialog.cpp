@@ -162,7 +162,9 @@ ProductDialog::ProductDialog(Mode mode, qint64 productId, const ProductFormValue
     , m_mode(mode)
     , m_productId(productId)
     , m_host(std::move(host))
-    , m_tva(values.tva)
+    // The box says what the prices hold: kept ticked only over prices that carry the TVA.
+    , m_tva(values.tva && ((values.prixCession.isEmpty() && values.prixPublic.isEmpty()) ||
+                           values.prixPublic == ProductPricing::publicWithTva(values.prixCession)))
     , m_rayonId(values.rayonId)
 {
     setObjectName(mode == Mode::Edit ? QStringLiteral("productEditDialog") : QStringLiteral("productCreateDialog"));
@@ -406,13 +408,23 @@ void ProductDialog::onCessionEdited(const QString &text)
     cleanPriceField(m_prixCession, text);
     // Only the text of "Prix Public" changes; the focus and caret stay here.
     m_prixPublic->setText(ProductPricing::publicFromCession(m_prixCession->text()));
+    matchTvaBox();
     keepValues();
+}
+
+// A hand edit prices without the TVA: the box then says so.
+void ProductDialog::matchTvaBox()
+{
+    if (m_tvaBox && m_tvaBox->isChecked() &&
+        m_prixPublic->text() != ProductPricing::publicWithTva(m_prixCession->text()))
+        m_tvaBox->setChecked(false);
 }
 
 void ProductDialog::onPublicEdited(const QString &text)
 {
     cleanPriceField(m_prixPublic, text);
     m_prixCession->setText(ProductPricing::cessionFromPublic(m_prixPublic->text()));
+    matchTvaBox();
     keepValues();
 }
 

@@ -98,6 +98,7 @@ private:
     void layoutFields();
     void fitToWindow();
     void keepValues();
+    void matchTvaBox();
     void onCessionEdited(const QString &text);
     void onPublicEdited(const QString &text);
     void onTvaToggled(bool ticked);

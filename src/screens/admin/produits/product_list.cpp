@@ -7,6 +7,7 @@
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "models/product_pricing.h"
 #include "models/sales.h"
 #include "screens/admin/produits/product_export.h"
 #include "services/api_produits.h"
@@ -130,8 +131,12 @@ ProductFormValues editValues(const QJsonObject &row)
     };
     ProductFormValues v;
     v.designation = Format::text(row.value(QLatin1String("designation")));
-    v.prixCession = textOr0("prix_cession");
-    v.prixPublic = textOr0("prix_public");
+    // Prices shown whole: the field holds digits only.
+    const auto price = [&row](const char *key) {
+        return ProductPricing::wholeText(Format::readAmount(row.value(QLatin1String(key))));
+    };
+    v.prixCession = price("prix_cession");
+    v.prixPublic = price("prix_public");
     v.quantite = textOr0("quantite");
     v.datePeremption = Format::text(row.value(QLatin1String("date_peremption")));
     v.qrcode = Format::text(row.value(QLatin1String("qrcode")));
@@ -218,7 +223,10 @@ QCoro::Task<std::optional<QString>> ProductRowActions::reloadFirstPage(QPointer<
 
 ProductDialog *ProductRowActions::_showEditModal(const QJsonObject &row)
 {
-    auto *dialog = new ProductDialog(ProductDialog::Mode::Edit, Format::readCount(row.value(QLatin1String("id"))),
+    const std::optional<qint64> id = Kit::rowIdOrRefuse(row.value(QLatin1String("id")));
+    if (!id)
+        return nullptr;
+    auto *dialog = new ProductDialog(ProductDialog::Mode::Edit, *id,
                                      ProductList::editValues(row), m_shelves, dialogHost(), m_page);
     m_dialog = dialog;
     dialog->open();
@@ -227,11 +235,13 @@ ProductDialog *ProductRowActions::_showEditModal(const QJsonObject &row)
 
 void ProductRowActions::_confirmDelete(const QJsonObject &row)
 {
-    const qint64 id = Format::readCount(row.value(QLatin1String("id")));
+    const std::optional<qint64> id = Kit::rowIdOrRefuse(row.value(QLatin1String("id")));
+    if (!id)
+        return;
     QPointer<ProductRowActions> self(this);
     Kit::_confirmDelete(m_page, ProductList::deleteQuestion(row), ProductList::deleteDetail(row), [self, id] {
         if (self)
-            self->_deleteProduit(id);
+            self->_deleteProduit(*id);
     });
 }
 

@@ -116,6 +116,8 @@ RayonPage::RayonPage(QWidget *parent)
     row->addWidget(m_enregistrer);
     auto *imprimer = filledButton(Kit::KitIcon::Print, QStringLiteral("Imprimer"), Theme::blue, card);
     imprimer->setObjectName(QStringLiteral("imprimerButton"));
+    // It prints nothing: shown disabled rather than silently doing nothing.
+    imprimer->setEnabled(false);
     row->addWidget(imprimer);
     body->addLayout(row);
     body->addSpacing(18);
@@ -163,7 +165,6 @@ RayonPage::RayonPage(QWidget *parent)
     col->addStretch(1);
 
     connect(m_enregistrer, &QPushButton::clicked, this, [this] { enregistrer(); });
-    // "Imprimer" prints nothing yet.
     connect(m_field, &QLineEdit::returnPressed, this, [this] {
         if (m_enregistrer->isEnabled())
             enregistrer();
@@ -245,14 +246,20 @@ void RayonPage::_fillTable()
     }
     m_cells->reset(int(rows.size()), {3}, [this, rows](int i, int) -> QWidget * {
         const QJsonObject shelf = rows.at(i).toObject();
-        const qint64 id = shelf.value(QStringLiteral("id")).toInteger();
+        const QJsonValue id = shelf.value(QStringLiteral("id"));
         const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
         const QString name = nameValue.isString() ? nameValue.toString() : QString();
         QPushButton *edit = Kit::_actionButton(
-            Kit::KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue, [this, id, name] { _showEditModal(id, name); });
+            Kit::KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue, [this, id, name] {
+                if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(id))
+                    _showEditModal(*rowId, name);
+            });
         edit->setObjectName(QStringLiteral("modifierButton"));
         QPushButton *del = Kit::_actionButton(Kit::KitIcon::Trash, QStringLiteral("Supprimer"), Theme::danger,
-                                              [this, id] { _confirmDelete(id); });
+                                              [this, id] {
+                                                  if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(id))
+                                                      _confirmDelete(*rowId);
+                                              });
         del->setObjectName(QStringLiteral("supprimerButton"));
         QWidget *actions = Kit::rowActionsCell(Kit::_rowColor(i, Kit::RowTint::Fafbfd), {edit, del},
                                                QMargins(8, 6, 8, 6), true);

@@ -49,7 +49,7 @@ CommandeNonRegler::CommandeNonRegler(QWidget *parent)
     QPointer<CommandeNonRegler> self(this);
     config.columns.append(
         Kit::ListColumn::widgetColumn(QStringLiteral("ACTIONS"), 190, [self](const Kit::ListRow &row) -> QWidget * {
-            const qint64 id = PurchaseOrder::id(row.record).value_or(0);
+            const std::optional<qint64> id = PurchaseOrder::id(row.record);
             const double reste = PurchaseOrder::reste(row.record);
             QPushButton *b = Kit::_actionButton(Kit::FixedAction::ReglerFacture, [self, id, reste] {
                 if (self)
@@ -98,7 +98,7 @@ QCoro::Task<> CommandeNonRegler::fetchPaymentModes()
     m_modesLoading = false;
 }
 
-void CommandeNonRegler::_showPaymentModal(qint64 id, double reste)
+void CommandeNonRegler::_showPaymentModal(std::optional<qint64> id, double reste)
 {
     Kit::PaymentDialogOptions o;
     o.pathPrefix = QStringLiteral("commandes-payer/");

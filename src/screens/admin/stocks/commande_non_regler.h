@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 namespace Kit {
 class BusyFlag;
@@ -23,7 +24,7 @@ public:
     QStringList modes() const { return m_modes; }
     QCoro::Task<> fetchCommandes(int page = 1, QString search = QString());
     QCoro::Task<> fetchPaymentModes();
-    void _showPaymentModal(qint64 id, double reste);
+    void _showPaymentModal(std::optional<qint64> id, double reste);
 
 private:
     Kit::BusyFlag *m_generating = nullptr;

@@ -227,8 +227,9 @@ QWidget *NouvelleCommandePage::buildProductCard()
         row->addWidget(w, 1, Qt::AlignBottom);
     };
     entry(m_quantite, "quantiteEdit", QStringLiteral("Qté"), true);
-    entry(m_prixPublic, "prixPublicEdit", QStringLiteral("Prix Public"), false);
-    entry(m_prixCession, "prixCessionEdit", QStringLiteral("Prix Cession"), false);
+    // Prices hold digits only, as counts do: a pasted "1.500" is 1500.
+    entry(m_prixPublic, "prixPublicEdit", QStringLiteral("Prix Public"), true);
+    entry(m_prixCession, "prixCessionEdit", QStringLiteral("Prix Cession"), true);
 
     m_datePeremption = new QLineEdit(body);
     m_datePeremption->setObjectName(QStringLiteral("datePeremptionEdit"));
@@ -717,13 +718,10 @@ QCoro::Task<> NouvelleCommandePage::_ajouterAuPanier()
             ApiRequest::post(QStringLiteral("paniers-achats-store"), HeaderSet::JsonToken, *body).withOwner(this));
         if (!self)
             co_return;
-        const QJsonValue value = Http::decodeJson(reply);
-        if (reply.status == 200) {
-            showAppToast(Http::successMessage(value, QStringLiteral("Produit ajouté au panier")), true);
-            added = true;
-        } else {
-            showAppToast(Http::messageOr(value, QStringLiteral("Erreur")), false);
-        }
+        const WriteReply outcome =
+            Http::readWrite(reply, QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
+        showAppToast(outcome.message, outcome.ok);
+        added = outcome.ok;
     } catch (const std::exception &) {
         if (!self)
             co_return;
@@ -792,10 +790,10 @@ void NouvelleCommandePage::_showEditModal(int row)
         return f;
     };
     field("editPrixPublicEdit", QStringLiteral("Prix Public"),
-          Format::text(line.record.value(QStringLiteral("prix_public"))), false);
+          Format::text(line.record.value(QStringLiteral("prix_public"))), true);
     col->addSpacing(14);
     field("editPrixCessionEdit", QStringLiteral("Prix Cession"),
-          Format::text(line.record.value(QStringLiteral("prix_cession"))), false);
+          Format::text(line.record.value(QStringLiteral("prix_cession"))), true);
     col->addSpacing(14);
     auto *date = new QLineEdit(dialog);
     date->setObjectName(QStringLiteral("editDatePeremptionEdit"));
@@ -859,6 +857,12 @@ QCoro::Task<> NouvelleCommandePage::_modifierQuantite(QPointer<QDialog> dialog, 
                                                       PurchaseCartLine line, qint64 quantite, QString datePeremption,
                                                       double prixPublic, double prixCession)
 {
+    const std::optional<qint64> id = Kit::rowIdOrRefuse(line.record.value(QStringLiteral("id")));
+    if (!id) {
+        if (button)
+            button->setEnabled(true);
+        co_return;
+    }
     QPointer<NouvelleCommandePage> self(this);
     const JsonWriter body = JsonWriter()
                                 .add(QStringLiteral("quantite"), quantite)
@@ -869,13 +873,12 @@ QCoro::Task<> NouvelleCommandePage::_modifierQuantite(QPointer<QDialog> dialog, 
     bool done = false;
     try {
         const ApiReply reply = co_await Http::send(
-            ApiRequest::put(QStringLiteral("paniers-achats-update/%1").arg(line.id()), HeaderSet::JsonToken, body)
+            ApiRequest::put(QStringLiteral("paniers-achats-update/%1").arg(*id), HeaderSet::JsonToken, body)
                 .withOwner(this));
         if (!self)
             co_return;
-        if (reply.status == 200) {
-            const QJsonValue value = Http::decodeJson(reply);
-            showAppToast(Http::successMessage(value, QStringLiteral("Quantité modifiée")), true);
+        if (Http::isSuccessStatus(reply.status)) {
+            showAppToast(Http::readWrite(reply, QStringLiteral("Quantité modifiée"), QString()).message, true);
             done = true;
         } else {
             QString message;
@@ -922,9 +925,12 @@ void NouvelleCommandePage::_supprimerDuPanier(int row)
 
 QCoro::Task<> NouvelleCommandePage::_deleteProduit(PurchaseCartLine line)
 {
+    const std::optional<qint64> id = Kit::rowIdOrRefuse(line.record.value(QStringLiteral("id")));
+    if (!id)
+        co_return;
     QPointer<NouvelleCommandePage> self(this);
     const std::optional<QString> message =
-        co_await Kit::requestOrToast(this, ApiStocksService(this).deletePaniersStocks(line.id()));
+        co_await Kit::requestOrToast(this, ApiStocksService(this).deletePaniersStocks(*id));
     if (!message || !self)
         co_return;
     showAppToast(*message, true);
@@ -967,7 +973,7 @@ QCoro::Task<> NouvelleCommandePage::submitVente()
         co_return;
     if (!reply) {
         showAppToast(QStringLiteral("Probleme du serveur"), false);
-    } else if (reply->status != 200) {
+    } else if (!Http::isSuccessStatus(reply->status)) {
         qDebug().noquote() << rawText(*reply);
         showAppToast(QStringLiteral("Erreur serveur"), false);
     } else {

@@ -393,7 +393,7 @@ RolesPermissionsDialog *UserPage::_showRolesModal(const QJsonObject &user)
             showSnackBar(self,
                          QStringLiteral("Permissions non enregistrées : aucun enregistrement n'existe encore pour ") +
                              name,
-                         QColor(0x09, 0x65, 0x0C));
+                         true); // nothing was saved: the failure's bar, never the success green
     };
     auto *dialog = new RolesPermissionsDialog(std::move(config), window());
     dialog->open();

@@ -254,7 +254,6 @@ void NouvelleVentePage::_onRechercheProduit(const QString &text)
 {
     if (text.trimmed().isEmpty()) {
         m_row->viderRecherche();
-        m_row->clearFields();
         return;
     }
     m_row->startSearchTimer();
@@ -352,7 +351,7 @@ QCoro::Task<> NouvelleVentePage::submitVente()
 
     if (!reply) {
         showAppToast(QStringLiteral("Probleme du serveur"), false);
-    } else if (reply->status != 200) {
+    } else if (!Http::isSuccessStatus(reply->status)) {
         qDebug().noquote() << reply->status << QString::fromUtf8(reply->body);
         showAppToast(QStringLiteral("Erreur serveur"), false);
     } else {

@@ -347,12 +347,11 @@ QCoro::Task<SaleCartCard::AddResult> SaleCartCard::_ajouterAuPanier(std::optiona
             ApiRequest::post(QStringLiteral("paniers-store"), HeaderSet::JsonToken, body).withOwner(this));
         if (!self)
             co_return AddResult::Refused;
-        const QJsonValue value = Http::decodeJson(reply);
-        if (reply.status == 200) {
-            showAppToast(Http::messageOr(value, QStringLiteral("Produit ajouté au panier")), true);
+        const WriteReply outcome =
+            Http::readWrite(reply, QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
+        showAppToast(outcome.message, outcome.ok);
+        if (outcome.ok)
             co_return AddResult::Added;
-        }
-        showAppToast(Http::messageOr(value, QStringLiteral("Erreur")), false);
     } catch (const std::exception &) {
         if (self)
             showAppToast(QStringLiteral("Erreur réseau"), false);
@@ -463,18 +462,21 @@ void SaleCartCard::enregistrerQuantite(QDialog *dialog, QLineEdit *field, CartLi
 
 QCoro::Task<> SaleCartCard::_modifierQuantite(CartLine line, qint64 quantite)
 {
+    const std::optional<qint64> id = Kit::rowIdOrRefuse(line.record.value(QStringLiteral("id")));
+    if (!id)
+        co_return;
     QPointer<SaleCartCard> self(this);
     try {
         const JsonWriter body =
             JsonWriter().add(QStringLiteral("quantite"), quantite).add(QStringLiteral("produit_id"), line.produitId());
         const ApiReply reply = co_await Http::send(
-            ApiRequest::put(QStringLiteral("paniers-update/%1").arg(line.id()), HeaderSet::JsonToken, body)
+            ApiRequest::put(QStringLiteral("paniers-update/%1").arg(*id), HeaderSet::JsonToken, body)
                 .withOwner(this));
         if (!self)
             co_return;
-        const QJsonValue value = Http::decodeJson(reply);
-        if (reply.status != 200) {
-            showAppToast(Http::messageOr(value, QStringLiteral("Erreur")), false);
+        const WriteReply outcome = Http::readWrite(reply, QString(), QStringLiteral("Erreur"));
+        if (!outcome.ok) {
+            showAppToast(outcome.message, false);
             co_return;
         }
         if (!m_options.toastEditAfterReload) {
@@ -510,9 +512,12 @@ void SaleCartCard::_supprimerDuPanier(int row)
 
 QCoro::Task<> SaleCartCard::_deleteProduit(CartLine line)
 {
+    const std::optional<qint64> id = Kit::rowIdOrRefuse(line.record.value(QStringLiteral("id")));
+    if (!id)
+        co_return;
     QPointer<SaleCartCard> self(this);
     const std::optional<QString> message =
-        co_await Kit::requestOrToast(this, ApiVenteService(this).deletePaniers(line.id()));
+        co_await Kit::requestOrToast(this, ApiVenteService(this).deletePaniers(*id));
     if (!message || !self)
         co_return;
     showAppToast(*message, true);

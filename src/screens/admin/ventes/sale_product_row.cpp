@@ -9,6 +9,7 @@
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/sale_form.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -69,6 +70,10 @@ SaleProductRow::SaleProductRow(const Options &options, QWidget *body, const Plac
     // The product added is the one the search field names: once its text changes
     // the pick is gone.
     connect(m_search, &Kit::AutocompleteField::pickDropped, this, [this] { m_selectedProduct.reset(); });
+    // The fields a pick filled keep their values through edits of the product text,
+    // erasing it included; only the clear button (or the next pick) empties them.
+    if (auto *clear = m_search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+        connect(clear, &QAction::triggered, this, &SaleProductRow::clearFields);
 }
 
 QString SaleProductRow::searchPath(const QString &text)

@@ -347,8 +347,6 @@ void VenteCreditPage::_onRechercheProduit(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.size() < kMinSearchLength) {
         m_row->viderRecherche();
-        if (text.isEmpty())
-            m_row->clearFields();
         return;
     }
     // An edit drops the reply on its way at once, not only when the next search leaves.
@@ -440,6 +438,11 @@ QCoro::Task<> VenteCreditPage::submitVente()
         showAppToast(refusal, false);
         co_return;
     }
+    // An amount left to pay is owed by someone: without a client it could never be settled.
+    if (!m_selectedClient && SaleForm::truncatedAmount(m_restant->text()) > 0) {
+        showAppToast(QStringLiteral("Choisissez un client pour la vente à crédit"), false);
+        co_return;
+    }
     QPointer<VenteCreditPage> self(this);
     m_submitting = true;
     m_valider->setEnabled(false);
@@ -468,7 +471,7 @@ QCoro::Task<> VenteCreditPage::submitVente()
 
     if (!reply) {
         showAppToast(QStringLiteral("Probleme du serveur"), false);
-    } else if (reply->status != 200) {
+    } else if (!Http::isSuccessStatus(reply->status)) {
         qDebug().noquote() << (m_selectedClient ? QString::number(*m_selectedClient) : QStringLiteral("null"));
         showAppToast(QStringLiteral("Erreur serveur"), false);
     } else {

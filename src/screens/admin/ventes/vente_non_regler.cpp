@@ -96,7 +96,7 @@ VenteNonRegler::VenteNonRegler(QWidget *parent)
                                      QPushButton *b = _actionButton(FixedAction::ReglerFacture, [self, sale] {
                                          if (!self)
                                              return;
-                                         self->_showPaymentModal(SaleRecord::id(sale).value_or(0),
+                                         self->_showPaymentModal(SaleRecord::id(sale),
                                                                  SaleRecord::reste(sale));
                                      });
                                      b->setObjectName(QStringLiteral("reglerButton"));
@@ -135,7 +135,7 @@ QCoro::Task<> VenteNonRegler::fetchPaymentModes()
     m_modesLoading = false;
 }
 
-void VenteNonRegler::_showPaymentModal(qint64 id, double reste)
+void VenteNonRegler::_showPaymentModal(std::optional<qint64> id, double reste)
 {
     PaymentDialog *d = Kit::_showPaymentModal(this, id, reste, m_modesLoading, m_modes);
     if (!d)

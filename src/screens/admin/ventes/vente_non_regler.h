@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 namespace Kit {
 class BusyFlag;
@@ -21,7 +22,7 @@ public:
     QStringList modeLabels() const { return m_modes; }
 
     QCoro::Task<> fetchPaymentModes();
-    void _showPaymentModal(qint64 id, double reste);
+    void _showPaymentModal(std::optional<qint64> id, double reste);
 
 private:
     Kit::PagedListFrame *m_list;
