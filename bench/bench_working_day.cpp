@@ -92,12 +92,14 @@ int main(int argc, char **argv)
 
     const QList<PageTable::Entry> &pages = PageTable::entries();
     double afterFirst = 0, afterLast = 0;
+    qsizetype answered = 0;
     constexpr int kRounds = 10;
     for (int round = 1; round <= kRounds; ++round) {
         for (const PageTable::Entry &entry : pages) {
             shell->onSubItemSelected(1, entry.label);
             settle(server);
         }
+        answered += server.requests().size();
         server.clearRequests();
         settle(server);
         if (round == 1)
@@ -105,7 +107,8 @@ int main(int argc, char **argv)
         if (round == kRounds)
             afterLast = residentMb();
     }
-    std::printf("working day: %lld pages a round, %d rounds\n", static_cast<long long>(pages.size()), kRounds);
+    std::printf("working day: %lld pages a round, %d rounds, %lld requests answered\n",
+                static_cast<long long>(pages.size()), kRounds, static_cast<long long>(answered));
     std::printf("resident memory after 1 round: %.0f MB, after %d: %.0f MB (%+.1f%%)\n", afterFirst, kRounds,
                 afterLast, afterFirst > 0 ? (afterLast - afterFirst) * 100 / afterFirst : 0.0);
     return 0;

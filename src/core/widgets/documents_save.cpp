@@ -105,6 +105,22 @@ const TraceNames &namesOf(PdfJob::Kind kind)
     return kind == PdfJob::Kind::Journal ? journalTrace() : invoiceTrace();
 }
 
+// Both invoices: the same arguments, the same file name and dialog.
+using InvoiceBuilder = QByteArray (*)(const QString &, const QString &, const QString &, const QString &,
+                                      const QString &, const QJsonArray &, double, const QString &, const QString &);
+PdfJob invoiceJob(InvoiceBuilder build, const QString &addressLine, const QString &partyName,
+                  const QString &partyTelephone, const QString &invoiceDate, const QString &invoiceId,
+                  const QJsonArray &lines, double discount, const QString &pharmacyName,
+                  const QString &pharmacyTelephone)
+{
+    return PdfJob{PdfJob::Kind::Invoice,
+                  [=] {
+                      return build(addressLine, partyName, partyTelephone, invoiceDate, invoiceId, lines, discount,
+                                   pharmacyName, pharmacyTelephone);
+                  },
+                  InvoicePdfLayout::fileName(invoiceId), QStringLiteral("Enregistrer la facture")};
+}
+
 bool runGeneration(const PdfJob &job)
 {
     const TraceNames &names = namesOf(job.kind);
@@ -142,12 +158,8 @@ PdfJob job(const QString &addressLine, const QString &clientName, const QString 
            const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
            const QString &pharmacyName, const QString &pharmacyTelephone)
 {
-    return PdfJob{PdfJob::Kind::Invoice,
-                  [=] {
-                      return build(addressLine, clientName, clientTelephone, invoiceDate, invoiceId, lines, discount,
-                                   pharmacyName, pharmacyTelephone);
-                  },
-                  InvoicePdfLayout::fileName(invoiceId), QStringLiteral("Enregistrer la facture")};
+    return invoiceJob(&build, addressLine, clientName, clientTelephone, invoiceDate, invoiceId, lines, discount,
+                      pharmacyName, pharmacyTelephone);
 }
 
 bool generate(const QString &addressLine, const QString &clientName, const QString &clientTelephone,
@@ -164,12 +176,8 @@ PdfJob job(const QString &addressLine, const QString &partyName, const QString &
            const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
            const QString &pharmacyName, const QString &pharmacyTelephone)
 {
-    return PdfJob{PdfJob::Kind::Invoice,
-                  [=] {
-                      return build(addressLine, partyName, partyTelephone, invoiceDate, invoiceId, lines, discount,
-                                   pharmacyName, pharmacyTelephone);
-                  },
-                  InvoicePdfLayout::fileName(invoiceId), QStringLiteral("Enregistrer la facture")};
+    return invoiceJob(&build, addressLine, partyName, partyTelephone, invoiceDate, invoiceId, lines, discount,
+                      pharmacyName, pharmacyTelephone);
 }
 
 bool generate(const QString &addressLine, const QString &partyName, const QString &partyTelephone,
