@@ -4,6 +4,7 @@
 #include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/save_document.h"
+#include "documents/background.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 
@@ -70,6 +71,7 @@ private slots:
 
     void cleanup()
     {
+        Documents::holdWorkers(false);
         TestEnv::closeToasts();
         ToastHost::instance().setHost(nullptr);
         window.reset();
@@ -158,7 +160,7 @@ private slots:
         InvoiceDialog *d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(&busy));
         SaveFileDialog::setNextFileName(path);
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);
-        QVERIFY(TestEnv::hasToast(QStringLiteral("Facture téléchargée avec succès"), true));
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Facture téléchargée avec succès"), true));
         QVERIFY(!busy.isOn());
         QVERIFY(d->actionButton()->isEnabled());
         QCOMPARE(SaveFileDialog::requests().size(), 1);
@@ -172,52 +174,63 @@ private slots:
         d->close();
     }
 
-    void cancelAndFailure()
+    // While the document is made off the window's thread, every dialog of the page shows
+    // the page's flag and the window keeps answering; a cancelled dialog says nothing, a
+    // failed build gives the failure toast.
+    void busyWhileMadeThenCancelOrFailure()
     {
         BusyFlag busy;
         InvoiceDialogOptions o;
         o.busy = &busy;
         bool fail = false;
-        bool sawBusy = false;
-        InvoiceDialog *other = nullptr;
-        o.action = [&](const InvoiceData &) {
-            // Every dialog of the page shows the page's flag.
-            sawBusy = other && !other->actionButton()->isEnabled() &&
-                      other->actionButton()->text() == QStringLiteral("Génération...");
-            if (fail)
-                throw std::runtime_error("disk full");
-            return false;
+        o.action = [&fail](const InvoiceData &) {
+            return PdfJob{PdfJob::Kind::Invoice,
+                          [fail]() -> QByteArray {
+                              if (fail)
+                                  throw std::runtime_error("disk full");
+                              return QByteArray("%PDF-1.4");
+                          },
+                          QStringLiteral("f.pdf"), QStringLiteral("Enregistrer la facture")};
         };
         InvoiceDialog *d = _showFactureModal(page(), InvoiceData{}, o);
-        other = new InvoiceDialog(InvoiceData{}, o, page());
+        QPointer<InvoiceDialog> other = new InvoiceDialog(InvoiceData{}, o, page());
+        other->open();
+        SaveFileDialog::setNextCancel();
+        Documents::holdWorkers(true);
+        const int before = Documents::finished();
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);
-        QVERIFY(sawBusy);
+        QTRY_COMPARE(Documents::waiting(), 1);
+        for (InvoiceDialog *shown : {d, other.data()}) {
+            QVERIFY(!shown->actionButton()->isEnabled());
+            QCOMPARE(shown->actionButton()->text(), QStringLiteral("Génération..."));
+        }
+        // The window answers meanwhile: a second press starts nothing, Quitter closes.
+        QTest::mouseClick(other->actionButton(), Qt::LeftButton);
+        QTest::mouseClick(other->findChild<QPushButton *>("quitterButton"), Qt::LeftButton);
+        QTRY_VERIFY(!other->isVisible());
+        QVERIFY(SaveFileDialog::requests().isEmpty());
+        Documents::holdWorkers(false);
+        QTRY_COMPARE(Documents::finished(), before + 1);
+        QCOMPARE(SaveFileDialog::requests().size(), 1);
         QVERIFY(TestEnv::toastTexts().isEmpty());
         QVERIFY(d->actionButton()->isEnabled());
-        QVERIFY(other->actionButton()->isEnabled());
+        QCOMPARE(d->actionButton()->text(), QStringLiteral("Telecharger"));
+
         fail = true;
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);
-        QVERIFY(TestEnv::hasToast(QStringLiteral("Erreur lors de la génération du PDF"), false));
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Erreur lors de la génération du PDF"), false));
         QVERIFY(d->actionButton()->isEnabled());
         QCOMPARE(d->actionButton()->text(), QStringLiteral("Telecharger"));
-        delete other;
+        QCOMPARE(SaveFileDialog::requests().size(), 1); // a failed build opens no dialog
+        delete other.data();
         d->close();
     }
 
-    // The dialog goes while its document is made (closed behind the save dialog):
-    // the save still ends with its toast and the page's flag is released.
+    // The dialog goes while its document is made: the save still ends with its toast
+    // and the page's flag is released.
     void dialogClosedWhileTheDocumentIsMade()
     {
         BusyFlag busy;
-        InvoiceDialogOptions o = saleInvoiceOptions(&busy);
-        QPointer<InvoiceDialog> d;
-        const auto save = o.action;
-        InvoiceData seen;
-        o.action = [&](const InvoiceData &data) {
-            delete d.data();
-            seen = data;
-            return save(data);
-        };
         const QString path = TestEnv::documentPath(QStringLiteral("facture-vente-dialogue-ferme.pdf"));
         QFile::remove(path);
         SaveFileDialog::setNextFileName(path);
@@ -225,13 +238,36 @@ private slots:
                                {"date_facture", "2026-12-04"},
                                {"client", QJsonObject{{"prenom", "Ibrahima"}, {"nom", "Sow"}, {"telephone", "623 40 50 60"}}},
                                {"ligne_vente", QJsonArray{line("PARACÉTAMOL 500MG", 2, 750)}}};
-        d = _showFactureModal(page(), saleInvoiceData(sale), o);
+        QPointer<InvoiceDialog> d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(&busy));
+        Documents::holdWorkers(true);
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);
-        QVERIFY(!d);
-        QCOMPARE(seen.number, QStringLiteral("FV-2026-0011"));
-        QVERIFY(TestEnv::hasToast(QStringLiteral("Facture téléchargée avec succès"), true));
+        QTRY_COMPARE(Documents::waiting(), 1);
+        delete d.data();
+        Documents::holdWorkers(false);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Facture téléchargée avec succès"), true));
         QVERIFY(!busy.isOn());
+        QCOMPARE(SaveFileDialog::requests().value(0).suggestedName, QStringLiteral("Facture_FV-2026-0011.pdf"));
         QVERIFY(PdfText::all(path).contains(QStringLiteral("PARACÉTAMOL 500MG")));
+    }
+
+    // The page (owner of the flag) goes while the document is made: no save dialog, no toast.
+    void pageClosedWhileTheDocumentIsMade()
+    {
+        auto *owner = new QWidget(page());
+        auto *busy = new BusyFlag(owner);
+        SaveFileDialog::setNextFileName(TestEnv::documentPath(QStringLiteral("jamais.pdf")));
+        InvoiceDialog *d = _showFactureModal(owner, InvoiceData{{}, "2026-12-04", "FV-9", 0, "A", "1"},
+                                             saleInvoiceOptions(busy));
+        Documents::holdWorkers(true);
+        const int before = Documents::finished();
+        QTest::mouseClick(d->actionButton(), Qt::LeftButton);
+        QTRY_COMPARE(Documents::waiting(), 1);
+        delete owner;
+        Documents::holdWorkers(false);
+        QTRY_COMPARE(Documents::finished(), before + 1);
+        QCoreApplication::processEvents();
+        QVERIFY(SaveFileDialog::requests().isEmpty());
+        QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/save_document.h"
 #include "core/widgets/theme.h"
+#include "documents/background.h"
 #include "screens/admin/ventes/journal_vente.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -99,6 +100,7 @@ private slots:
 
     void cleanup()
     {
+        Documents::holdWorkers(false);
         TestEnv::closeToasts();
         ToastHost::instance().setHost(nullptr);
         window.reset();
@@ -308,13 +310,34 @@ private slots:
         openPage();
         SaveFileDialog::setNextCancel();
         QTest::mouseClick(telecharger(), Qt::LeftButton);
-        QCoreApplication::processEvents();
-        QCOMPARE(SaveFileDialog::requests().size(), 1);
+        QTRY_COMPARE(SaveFileDialog::requests().size(), 1);
         QVERIFY(TestEnv::toastTexts().isEmpty()); // a cancelled dialog says nothing
         SaveFileDialog::setNextFileName(QStringLiteral("/nonexistent-folder/journal.pdf"));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(".*"));
         QTest::mouseClick(telecharger(), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Erreur lors de la génération du PDF", false));
+    }
+
+    // The journal is drawn off the window's thread: the page answers meanwhile, and a
+    // page closed before the journal is made asks nothing and shows nothing.
+    void pageAnswersWhileTheJournalIsMadeAndClosedShowsNothing()
+    {
+        env->server().setOverride("GET", "ventes-historic", DevOverride{200, kTwoLines});
+        openPage();
+        SaveFileDialog::setNextFileName(TestEnv::documentPath(QStringLiteral("journal-jamais.pdf")));
+        Documents::holdWorkers(true);
+        const int before = Documents::finished();
+        QTest::mouseClick(telecharger(), Qt::LeftButton);
+        QTRY_COMPARE(Documents::waiting(), 1);
+        QDialog *confirm = openConfirm();
+        QVERIFY(confirm->isVisible());
+        confirm->reject();
+        delete page.data();
+        Documents::holdWorkers(false);
+        QTRY_COMPARE(Documents::finished(), before + 1);
+        QCoreApplication::processEvents();
+        QVERIFY(SaveFileDialog::requests().isEmpty());
+        QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 };
 

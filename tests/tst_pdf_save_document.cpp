@@ -1,8 +1,16 @@
 #include "core/document_error.h"
 #include "core/widgets/documents_save.h"
 #include "core/widgets/save_document.h"
+#include "core/widgets/startup.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +27,7 @@ private slots:
     void spreadsheetKeepsThePath();
     void spreadsheetWriteFailureIsReported();
     void invoiceFailurePassesOn();
+    void dialogSpeaksFrenchInTheDocumentsFolder();
 
 private:
     QTemporaryDir m_dir;
@@ -114,6 +123,28 @@ void TestPdfSaveDocument::invoiceFailurePassesOn()
     QVERIFY_THROWS_EXCEPTION(DocumentError,
                              FactureVentePdf::generate(QString(), QString(), QString(), QString(), QStringLiteral("1"),
                                                        QJsonArray(), 0, QString(), QString()));
+}
+
+// Qt's own save dialog, as the user gets it: French texts, the Documents folder and the
+// proposed name.
+void TestPdfSaveDocument::dialogSpeaksFrenchInTheDocumentsFolder()
+{
+    QVERIFY(installQtFrench(*qApp));
+    const auto dialog = SaveFileDialog::dialogFor({QStringLiteral("Enregistrer la facture"),
+                                                   QStringLiteral("Facture_FV-1.pdf"), QStringLiteral("pdf"),
+                                                   QStringLiteral("pdf")},
+                                                  nullptr);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->show();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(documents).canonicalPath());
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("Facture_FV-1.pdf"));
+    QStringList buttons;
+    for (QPushButton *b : dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->findChildren<QPushButton *>())
+        buttons << b->text().remove(QLatin1Char('&'));
+    QVERIFY2(buttons.contains(QStringLiteral("Enregistrer")), qPrintable(buttons.join(QLatin1Char('|'))));
+    QVERIFY2(buttons.contains(QStringLiteral("Annuler")), qPrintable(buttons.join(QLatin1Char('|'))));
+    dialog->close();
 }
 
 QTEST_MAIN(TestPdfSaveDocument)

@@ -1,6 +1,7 @@
 // Spreadsheet exports of the product lists: the workbook read back with openpyxl,
 // the button's flow and toasts, and an export that outlives its page.
 #include "core/widgets/save_document.h"
+#include "documents/background.h"
 #include "documents/product_sheet.h"
 #include "screens/admin/produits/product_export.h"
 #include "support/fixture.h"
@@ -71,6 +72,7 @@ private slots:
         TestEnv::closeToasts();
         SaveFileDialog::resetSeam();
     }
+    void cleanup() { Documents::holdWorkers(false); }
 
     // The cells as the sheet's rules give them (counts truncated, as decision 4 reads them).
     void cellsReadBack()
@@ -245,6 +247,29 @@ private slots:
         QVERIFY(QFile::exists(path));
         QVERIFY(!QFile::exists(path + QStringLiteral(".xlsx")));
         QCOMPARE(readBack(path).value("rows").toArray().size(), 4); // the seed's three expired products
+    }
+
+    // The sheet is made off the window's thread: the button shows its busy state until
+    // the sheet is saved, and no dialog opens before the sheet is made.
+    void busyWhileTheSheetIsMade()
+    {
+        QWidget page;
+        auto *button = new ProductExporter(ProductExports::perimes(), &page);
+        page.show();
+        const QString path = TestEnv::documentPath(QStringLiteral("liste_produits_perimes.xlsx"));
+        QFile::remove(path);
+        SaveFileDialog::setNextFileName(path);
+        Documents::holdWorkers(true);
+        button->click();
+        QTRY_COMPARE(Documents::waiting(), 1); // the feed has come; the sheet waits
+        QCOMPARE(button->text(), QStringLiteral("Exportation..."));
+        QVERIFY(!button->isEnabled());
+        QVERIFY(SaveFileDialog::requests().isEmpty());
+        Documents::holdWorkers(false);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("3 produits exportés avec succès"), true));
+        QCOMPARE(button->text(), QStringLiteral("Exporter Excel"));
+        QVERIFY(button->isEnabled());
+        QCOMPARE(readBack(path).value("rows").toArray().size(), 4);
     }
 
     // The export carries on when its page is closed, and then shows nothing.

@@ -109,22 +109,27 @@ QByteArray build(const QJsonArray &records, const Pharmacy &pharmacy, const QDat
 
 } // namespace ListeProduits
 
+QString writeListeProduitsPdf(const QByteArray &bytes)
+{
+    const QString path = ListeProduits::documentsFolder() + QStringLiteral("/liste_produits.pdf");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        qDebug().noquote() << QStringLiteral("Erreur PDF liste des produits : ") + f.errorString();
+        return {};
+    }
+    f.close();
+    qDebug().noquote() << QStringLiteral("PDF sauvegardé ici : ") + path;
+    return path;
+}
+
 QString generateListeProduitsPdf(const QJsonArray &records)
 {
-    const QDate today = QDate::currentDate();
-    const QString path = ListeProduits::documentsFolder() + QStringLiteral("/liste_produits.pdf");
+    QByteArray bytes;
     try {
-        const QByteArray bytes = ListeProduits::build(records, ListeProduits::signedInPharmacy(), today);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-            qDebug().noquote() << QStringLiteral("Erreur PDF liste des produits : ") + f.errorString();
-            return {};
-        }
-        f.close();
+        bytes = ListeProduits::build(records, ListeProduits::signedInPharmacy(), QDate::currentDate());
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("Erreur PDF liste des produits : ") + QString::fromUtf8(e.what());
         return {};
     }
-    qDebug().noquote() << QStringLiteral("PDF sauvegardé ici : ") + path;
-    return path;
+    return writeListeProduitsPdf(bytes);
 }

@@ -40,3 +40,5 @@ void setDocumentsFolder(const QString &path);
 // <Documents>/liste_produits.pdf. Returns the path written, or an empty text when the
 // document could not be built or written (traced on the debug console only).
 QString generateListeProduitsPdf(const QJsonArray &records);
+// The write step alone, for a list built off the window's thread.
+QString writeListeProduitsPdf(const QByteArray &bytes);

@@ -1,6 +1,7 @@
 #include "core/widgets/documents_save.h"
 
 #include "core/widgets/save_document.h"
+#include "documents/background.h"
 
 #include <QDebug>
 #include <functional>
@@ -46,38 +47,40 @@ QString typeName(const std::exception &e)
     return QString::fromUtf8(raw);
 }
 
-bool runGeneration(const TraceNames &names, const std::function<QByteArray()> &build, const QString &fileName,
-                   const QString &dialogTitle)
+void traceTitle(const TraceNames &names)
 {
     trace(banner());
     trace(names.title);
     trace(banner());
-    try {
-        const QByteArray bytes = build();
-        trace(names.built);
-        trace(QStringLiteral("✅ Taille du PDF : %1 octets").arg(bytes.size()));
-        trace(QStringLiteral("📄 Nom du fichier : ") + fileName);
-        const std::optional<SavedDocument> saved = savePdfDocument(bytes, fileName, dialogTitle);
-        if (!saved)
-            return false;
-        trace(names.success);
-        trace(QStringLiteral("📁 Chemin : ") + saved->path);
-        trace(QStringLiteral("📦 Taille : %1 octets").arg(saved->size));
-        trace(banner());
-        return true;
-    } catch (const std::exception &e) {
-        trace(banner());
-        trace(names.error);
-        trace(banner());
-        trace(QStringLiteral("TYPE : ") + typeName(e));
-        trace(QStringLiteral("ERREUR : ") + QString::fromUtf8(e.what()));
-        trace(QString());
-        trace(QStringLiteral("STACK TRACE :"));
-        // C++ keeps no stack with an exception; the type and text above name the failing step.
-        trace(QStringLiteral("(non disponible)"));
-        trace(banner());
-        throw;
-    }
+}
+
+void traceFailure(const TraceNames &names, const std::exception &e)
+{
+    trace(banner());
+    trace(names.error);
+    trace(banner());
+    trace(QStringLiteral("TYPE : ") + typeName(e));
+    trace(QStringLiteral("ERREUR : ") + QString::fromUtf8(e.what()));
+    trace(QString());
+    trace(QStringLiteral("STACK TRACE :"));
+    // C++ keeps no stack with an exception; the type and text above name the failing step.
+    trace(QStringLiteral("(non disponible)"));
+    trace(banner());
+}
+
+bool saveBuilt(const TraceNames &names, const QByteArray &bytes, const QString &fileName, const QString &dialogTitle)
+{
+    trace(names.built);
+    trace(QStringLiteral("✅ Taille du PDF : %1 octets").arg(bytes.size()));
+    trace(QStringLiteral("📄 Nom du fichier : ") + fileName);
+    const std::optional<SavedDocument> saved = savePdfDocument(bytes, fileName, dialogTitle);
+    if (!saved)
+        return false;
+    trace(names.success);
+    trace(QStringLiteral("📁 Chemin : ") + saved->path);
+    trace(QStringLiteral("📦 Taille : %1 octets").arg(saved->size));
+    trace(banner());
+    return true;
 }
 
 const TraceNames &invoiceTrace()
@@ -88,51 +91,117 @@ const TraceNames &invoiceTrace()
     return n;
 }
 
+const TraceNames &journalTrace()
+{
+    static const TraceNames n{QStringLiteral("📄 GÉNÉRATION DU JOURNAL DES VENTES"),
+                              QStringLiteral("✅ PDF journal généré en mémoire"),
+                              QStringLiteral("✅ JOURNAL DES VENTES ENREGISTRÉ AVEC SUCCÈS"),
+                              QStringLiteral("❌ ERREUR PDF JOURNAL DES VENTES")};
+    return n;
+}
+
+const TraceNames &namesOf(PdfJob::Kind kind)
+{
+    return kind == PdfJob::Kind::Journal ? journalTrace() : invoiceTrace();
+}
+
+// Both invoices: the same arguments, the same file name and dialog.
+using InvoiceBuilder = QByteArray (*)(const QString &, const QString &, const QString &, const QString &,
+                                      const QString &, const QJsonArray &, double, const QString &, const QString &);
+PdfJob invoiceJob(InvoiceBuilder build, const QString &addressLine, const QString &partyName,
+                  const QString &partyTelephone, const QString &invoiceDate, const QString &invoiceId,
+                  const QJsonArray &lines, double discount, const QString &pharmacyName,
+                  const QString &pharmacyTelephone)
+{
+    return PdfJob{PdfJob::Kind::Invoice,
+                  [=] {
+                      return build(addressLine, partyName, partyTelephone, invoiceDate, invoiceId, lines, discount,
+                                   pharmacyName, pharmacyTelephone);
+                  },
+                  InvoicePdfLayout::fileName(invoiceId), QStringLiteral("Enregistrer la facture")};
+}
+
+bool runGeneration(const PdfJob &job)
+{
+    const TraceNames &names = namesOf(job.kind);
+    traceTitle(names);
+    try {
+        return saveBuilt(names, job.build(), job.fileName, job.dialogTitle);
+    } catch (const std::exception &e) {
+        traceFailure(names, e);
+        throw;
+    }
+}
+
 } // namespace
 
+namespace Documents {
+QCoro::Task<std::optional<bool>> saveInBackground(QPointer<const QObject> owner, PdfJob job)
+{
+    const TraceNames &names = namesOf(job.kind);
+    traceTitle(names);
+    try {
+        std::function<QByteArray()> build = job.build;
+        const QByteArray bytes = co_await inBackground(std::move(build));
+        if (!owner)
+            co_return std::nullopt;
+        co_return saveBuilt(names, bytes, job.fileName, job.dialogTitle);
+    } catch (const std::exception &e) {
+        traceFailure(names, e);
+        throw;
+    }
+}
+} // namespace Documents
+
 namespace FactureVentePdf {
+PdfJob job(const QString &addressLine, const QString &clientName, const QString &clientTelephone,
+           const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
+           const QString &pharmacyName, const QString &pharmacyTelephone)
+{
+    return invoiceJob(&build, addressLine, clientName, clientTelephone, invoiceDate, invoiceId, lines, discount,
+                      pharmacyName, pharmacyTelephone);
+}
+
 bool generate(const QString &addressLine, const QString &clientName, const QString &clientTelephone,
               const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
               const QString &pharmacyName, const QString &pharmacyTelephone)
 {
-    return runGeneration(
-        invoiceTrace(),
-        [&] {
-            return build(addressLine, clientName, clientTelephone, invoiceDate, invoiceId, lines, discount,
-                         pharmacyName, pharmacyTelephone);
-        },
-        InvoicePdfLayout::fileName(invoiceId), QStringLiteral("Enregistrer la facture"));
+    return runGeneration(job(addressLine, clientName, clientTelephone, invoiceDate, invoiceId, lines, discount,
+                             pharmacyName, pharmacyTelephone));
 }
 } // namespace FactureVentePdf
 
 namespace FactureStockPdf {
+PdfJob job(const QString &addressLine, const QString &partyName, const QString &partyTelephone,
+           const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
+           const QString &pharmacyName, const QString &pharmacyTelephone)
+{
+    return invoiceJob(&build, addressLine, partyName, partyTelephone, invoiceDate, invoiceId, lines, discount,
+                      pharmacyName, pharmacyTelephone);
+}
+
 bool generate(const QString &addressLine, const QString &partyName, const QString &partyTelephone,
               const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
               const QString &pharmacyName, const QString &pharmacyTelephone)
 {
-    return runGeneration(
-        invoiceTrace(),
-        [&] {
-            return build(addressLine, partyName, partyTelephone, invoiceDate, invoiceId, lines, discount, pharmacyName,
-                         pharmacyTelephone);
-        },
-        InvoicePdfLayout::fileName(invoiceId), QStringLiteral("Enregistrer la facture"));
+    return runGeneration(job(addressLine, partyName, partyTelephone, invoiceDate, invoiceId, lines, discount,
+                             pharmacyName, pharmacyTelephone));
 }
 } // namespace FactureStockPdf
 
 namespace JournalVentePdf {
+PdfJob job(const QString &address, const QString &startDate, const QString &endDate, const QString &pharmacyName,
+           const QString &pharmacyTelephone, const QJsonArray &lines, double net, double discount, double total)
+{
+    return PdfJob{
+        PdfJob::Kind::Journal,
+        [=] { return build(address, startDate, endDate, pharmacyName, pharmacyTelephone, lines, net, discount, total); },
+        fileName(startDate, endDate), QStringLiteral("Enregistrer le journal des ventes")};
+}
+
 bool generate(const QString &address, const QString &startDate, const QString &endDate, const QString &pharmacyName,
               const QString &pharmacyTelephone, const QJsonArray &lines, double net, double discount, double total)
 {
-    static const TraceNames names{QStringLiteral("📄 GÉNÉRATION DU JOURNAL DES VENTES"),
-                                  QStringLiteral("✅ PDF journal généré en mémoire"),
-                                  QStringLiteral("✅ JOURNAL DES VENTES ENREGISTRÉ AVEC SUCCÈS"),
-                                  QStringLiteral("❌ ERREUR PDF JOURNAL DES VENTES")};
-    return runGeneration(
-        names,
-        [&] {
-            return build(address, startDate, endDate, pharmacyName, pharmacyTelephone, lines, net, discount, total);
-        },
-        fileName(startDate, endDate), QStringLiteral("Enregistrer le journal des ventes"));
+    return runGeneration(job(address, startDate, endDate, pharmacyName, pharmacyTelephone, lines, net, discount, total));
 }
 } // namespace JournalVentePdf

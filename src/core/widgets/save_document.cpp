@@ -51,16 +51,25 @@ QString SaveFileDialog::getSaveFileName(const Request &request)
         const std::optional<QString> a = s.answers.takeFirst();
         return a.value_or(QString());
     }
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(QApplication::activeWindow(), request.title, QDir(dir).filePath(request.suggestedName),
-                       filterFor(request.extension));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!request.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(request.defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::unique_ptr<QFileDialog> dialog = dialogFor(request, QApplication::activeWindow());
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().value(0);
+    return dialog->selectedFiles().value(0);
+}
+
+std::unique_ptr<QFileDialog> SaveFileDialog::dialogFor(const Request &request, QWidget *parent)
+{
+    // Qt's dialog falls back to the working folder when the one it is given does not exist.
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        dir = QDir::homePath();
+    auto dialog = std::make_unique<QFileDialog>(parent, request.title, QDir(dir).filePath(request.suggestedName),
+                                                filterFor(request.extension));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!request.defaultSuffix.isEmpty())
+        dialog->setDefaultSuffix(request.defaultSuffix);
+    return dialog;
 }
 
 void SaveFileDialog::setNextFileName(const QString &path)

@@ -13,7 +13,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class QFileDialog;
+class QWidget;
 
 class SaveFileDialog
 {
@@ -28,6 +32,9 @@ public:
 
     // The chosen path, or an empty text when the user cancelled.
     static QString getSaveFileName(const Request &request);
+    // The dialog it shows: in the user's Documents folder (made when missing) with the
+    // suggested name, in the language of the translations loaded at start.
+    static std::unique_ptr<QFileDialog> dialogFor(const Request &request, QWidget *parent);
 
     // Test seam.
     static void setNextFileName(const QString &path);

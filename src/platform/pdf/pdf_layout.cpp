@@ -78,7 +78,7 @@ Context::FontEntry &Context::entry(const TextStyle &style)
         const qreal unit = (QFontMetricsF(probe, m_device).horizontalAdvance(QStringLiteral("AAAA")) - plain) / 4;
         f.setLetterSpacing(QFont::AbsoluteSpacing, unit > 0 ? style.letterSpacing * m_k / unit : 0);
     }
-    auto owned = std::make_unique<FontEntry>(FontEntry{f, QFontMetricsF(f, m_device), QRawFont(), 0});
+    auto owned = std::make_unique<FontEntry>(FontEntry{f, QFontMetricsF(f, m_device), QRawFont(), 0, {}});
     FontEntry *e = owned.get();
     // The face the font database resolved for this device: the PDF writer embeds it as a
     // font (a face loaded from bytes would be drawn as outlines).
@@ -96,30 +96,37 @@ const QFont &Context::font(const TextStyle &style)
     return entry(style).font;
 }
 
-bool Context::glyphs(FontEntry &e, const QString &line, QList<quint32> &glyphs, QList<QPointF> &advances) const
+const Context::Shaped &Context::shape(FontEntry &e, const QString &line) const
 {
-    if (!e.raw.isValid())
-        return false;
-    glyphs = e.raw.glyphIndexesForString(line);
-    for (quint32 g : glyphs)
-        if (g == 0)
-            return false;
-    advances = e.raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
-    return advances.size() == glyphs.size();
+    auto it = e.shaped.constFind(line);
+    if (it != e.shaped.constEnd())
+        return *it;
+    // Bounded: the candidates of long wrapped texts would otherwise pile up.
+    if (e.shaped.size() > 100000)
+        e.shaped.clear();
+    Shaped s;
+    if (e.raw.isValid()) {
+        s.glyphs = e.raw.glyphIndexesForString(line);
+        s.ok = std::none_of(s.glyphs.cbegin(), s.glyphs.cend(), [](quint32 g) { return g == 0; });
+        if (s.ok) {
+            const QList<QPointF> advances = e.raw.advancesForGlyphIndexes(s.glyphs, QRawFont::KernedAdvances);
+            s.ok = advances.size() == s.glyphs.size();
+            s.positions.reserve(advances.size());
+            for (const QPointF &a : advances) {
+                s.positions.append(QPointF(s.width, 0));
+                s.width += a.x() + e.spacing;
+            }
+        }
+    }
+    if (!s.ok)
+        s = Shaped{false, {}, {}, e.metrics.horizontalAdvance(line)};
+    return *e.shaped.insert(line, std::move(s));
 }
 
 qreal Context::width(const QString &text, const TextStyle &style)
 {
     FontEntry &e = entry(style);
-    QList<quint32> g;
-    QList<QPointF> adv;
-    if (glyphs(e, text, g, adv)) {
-        qreal w = 0;
-        for (const QPointF &a : adv)
-            w += a.x() + e.spacing;
-        return w / m_k;
-    }
-    return e.metrics.horizontalAdvance(text) / m_k;
+    return shape(e, text).width / m_k;
 }
 
 qreal Context::lineHeight(const TextStyle &style)
@@ -169,32 +176,18 @@ void Context::drawText(const QString &line, const TextStyle &style, const QRectF
     if (!m_painter || line.isEmpty())
         return;
     FontEntry &e = entry(style);
-    QList<quint32> g;
-    QList<QPointF> adv;
-    const bool fast = glyphs(e, line, g, adv);
-    qreal w = 0;
-    QList<QPointF> positions;
-    if (fast) {
-        positions.reserve(adv.size());
-        for (const QPointF &a : adv) {
-            positions.append(QPointF(w, 0));
-            w += a.x() + e.spacing;
-        }
-        w /= m_k;
-    }
+    const Shaped &shaped = shape(e, line);
+    const qreal w = shaped.width / m_k;
     qreal x = rect.x();
-    if (style.align != Align::Left) {
-        if (!fast)
-            w = e.metrics.horizontalAdvance(line) / m_k;
+    if (style.align != Align::Left)
         x = style.align == Align::Right ? rect.right() - w : rect.x() + (rect.width() - w) / 2;
-    }
     m_painter->setPen(style.color);
-    const QPointF origin(x * m_k, rect.y() * m_k + (fast ? e.raw.ascent() : e.metrics.ascent()));
-    if (fast) {
+    const QPointF origin(x * m_k, rect.y() * m_k + (shaped.ok ? e.raw.ascent() : e.metrics.ascent()));
+    if (shaped.ok) {
         QGlyphRun run;
         run.setRawFont(e.raw);
-        run.setGlyphIndexes(g);
-        run.setPositions(positions);
+        run.setGlyphIndexes(shaped.glyphs);
+        run.setPositions(shaped.positions);
         m_painter->drawGlyphRun(origin, run);
         return;
     }

@@ -76,17 +76,27 @@ public:
     void line(const QPointF &a, const QPointF &b, const QColor &color, qreal width);
 
 private:
+    // A line set in the embedded face: its glyphs, their positions from the origin and its
+    // width in device units; `ok` is false when a character is not in the face, and the
+    // text then goes through Qt's shaping with font fallback.
+    struct Shaped
+    {
+        bool ok = false;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        qreal width = 0;
+    };
     struct FontEntry
     {
         QFont font;
         QFontMetricsF metrics;
         QRawFont raw;      // the embedded face at the device size; invalid when not loaded
         qreal spacing = 0; // letter spacing in device units
+        // Every cell is measured when laid out and again when painted: shaped once.
+        QHash<QString, Shaped> shaped;
     };
     FontEntry &entry(const TextStyle &style);
-    // Glyphs and advances of a line in the embedded face; false when a character is not
-    // in it, and the text then goes through Qt's shaping with font fallback.
-    bool glyphs(FontEntry &e, const QString &line, QList<quint32> &glyphs, QList<QPointF> &advances) const;
+    const Shaped &shape(FontEntry &e, const QString &line) const;
     QRectF dev(const QRectF &r) const { return {r.x() * m_k, r.y() * m_k, r.width() * m_k, r.height() * m_k}; }
 
     QPaintDevice *m_device;

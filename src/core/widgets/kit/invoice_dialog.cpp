@@ -1,5 +1,7 @@
 #include "core/widgets/kit/invoice_dialog.h"
 
+#include "core/widgets/kit/spinner.h"
+
 #include "core/format.h"
 #include "core/infoetablissement.h"
 #include "core/widgets/documents_save.h"
@@ -157,6 +159,7 @@ InvoiceDialog::InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions
     auto *actions = new QHBoxLayout;
     m_action = dialogButton(m_options.actionLabel, m_options.actionIcon, true);
     m_action->setObjectName(QStringLiteral("actionButton"));
+    m_actionIcon = m_action->icon();
     auto *quitter = dialogButton(QStringLiteral("Quitter"), KitIcon::Close, false);
     quitter->setObjectName(QStringLiteral("quitterButton"));
     actions->addWidget(m_action);
@@ -239,28 +242,37 @@ void InvoiceDialog::showBusy(bool on)
     // A button with no action is shown disabled rather than doing nothing when pressed.
     m_action->setEnabled(!on && bool(m_options.action));
     m_action->setText(on ? m_options.busyLabel : m_options.actionLabel);
+    m_action->setIcon(on ? Kit::spinnerIcon(Qt::white, 18) : m_actionIcon);
 }
 
 void InvoiceDialog::runAction()
 {
     if (!m_busy || m_busy->isOn() || !m_options.action)
         return;
-    // The flag and the action outlive the dialog: the flag is the page's, and
-    // the save dialog may run while this one is closed behind it.
-    QPointer<BusyFlag> busy = m_busy;
-    const std::function<bool(const InvoiceData &)> action = m_options.action;
-    const InvoiceData data = m_data;
-    const QString success = m_options.successText;
-    const QString failure = m_options.failureText;
+    // The flag and the job outlive the dialog: the flag is the page's, and the dialog
+    // may be closed while the document is made or behind the save dialog.
+    QCoro::Task<> t = makeDocument(m_busy, m_options.action(m_data), m_options.successText, m_options.failureText);
+    Q_UNUSED(t);
+}
+
+QCoro::Task<> InvoiceDialog::makeDocument(QPointer<BusyFlag> busy, PdfJob job, QString success, QString failure)
+{
     busy->set(true);
+    const QPointer<const QObject> owner(busy.get());
+    std::optional<bool> saved;
+    bool failed = false;
     try {
-        if (action(data))
-            showAppToast(success, true);
+        saved = co_await Documents::saveInBackground(owner, std::move(job));
     } catch (const std::exception &) {
-        showAppToast(failure, false);
+        failed = true;
     }
-    if (busy)
-        busy->set(false);
+    if (!busy)
+        co_return;
+    if (failed)
+        showAppToast(failure, false);
+    else if (saved && *saved)
+        showAppToast(success, true);
+    busy->set(false);
 }
 
 InvoiceDialog *_showFactureModal(QWidget *page, const InvoiceData &data, const InvoiceDialogOptions &options)
@@ -283,7 +295,7 @@ InvoiceDialogOptions saleInvoiceOptions(BusyFlag *busy)
     o.busy = busy;
     o.action = [](const InvoiceData &d) {
         const UserManager &um = UserManager::instance();
-        return FactureVentePdf::generate(establishmentAddressLine(), d.partyName, d.partyTelephone, d.date, d.number,
+        return FactureVentePdf::job(establishmentAddressLine(), d.partyName, d.partyTelephone, d.date, d.number,
                                          d.lines, d.remise, um.nom(), um.telephone());
     };
     return o;

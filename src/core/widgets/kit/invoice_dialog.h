@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/documents_save.h"
 #include "core/widgets/kit/modal_panel.h"
 #include "core/widgets/kit/page_kit.h"
 
@@ -52,9 +53,11 @@ struct InvoiceDialogOptions
     QString actionLabel = QStringLiteral("Telecharger");
     IconRef actionIcon = KitIcon::Print;
     QString busyLabel = QStringLiteral("Génération...");
-    // The document step, run while the flag is on: true when the file was saved,
-    // false when the user cancelled (no toast); an exception is the failure toast.
-    std::function<bool(const InvoiceData &)> action;
+    // The document the action makes while the flag is on, drawn off the window's
+    // thread and then saved: a saved file is the success toast, a cancelled dialog
+    // shows nothing, an exception is the failure toast. A page gone meanwhile (its
+    // flag gone) hears nothing.
+    std::function<PdfJob(const InvoiceData &)> action;
     QString successText = QStringLiteral("Facture téléchargée avec succès");
     QString failureText = QStringLiteral("Erreur lors de la génération du PDF");
     BusyFlag *busy = nullptr; // the page's flag; without one the dialog keeps its own
@@ -76,10 +79,12 @@ public:
 
 private:
     void showBusy(bool on);
+    static QCoro::Task<> makeDocument(QPointer<BusyFlag> busy, PdfJob job, QString success, QString failure);
     InvoiceData m_data;
     InvoiceDialogOptions m_options;
     QPointer<BusyFlag> m_busy;
     QPushButton *m_action = nullptr;
+    QIcon m_actionIcon;
 };
 
 // `_showFactureModal`: opens the dialog (open(), returns at once).

@@ -1,6 +1,8 @@
 #include "core/widgets/kit/spinner.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPixmap>
 #include <QVariantAnimation>
 
 namespace Kit {
@@ -53,6 +55,20 @@ void Spinner::hideEvent(QHideEvent *event)
 {
     m_turn->stop();
     QWidget::hideEvent(event);
+}
+
+QIcon spinnerIcon(const QColor &colour, int size, qreal thickness)
+{
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, thickness, Qt::SolidLine, Qt::RoundCap));
+    const qreal inset = thickness;
+    p.drawArc(QRectF(inset, inset, size - 2 * inset, size - 2 * inset), 90 * 16, -270 * 16);
+    return QIcon(pm);
 }
 
 } // namespace Kit

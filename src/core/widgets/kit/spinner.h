@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -29,5 +30,8 @@ private:
     QVariantAnimation *m_turn;
     qreal m_angle = 0;
 };
+
+// The ring as a still button icon (a button's busy state: "Exportation...", "Génération...").
+QIcon spinnerIcon(const QColor &colour, int size = 18, qreal thickness = 2);
 
 } // namespace Kit

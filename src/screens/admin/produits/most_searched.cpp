@@ -5,10 +5,12 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/theme.h"
+#include "documents/background.h"
 #include "documents/liste_produits.h"
 #include "services/api_produits.h"
 
 #include <QDate>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonObject>
@@ -19,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -212,10 +215,25 @@ void MostSearchedMedicamentsScreen::_refreshView()
     m_area->setCurrentIndex(Table);
 }
 
-void MostSearchedMedicamentsScreen::imprimer()
+QCoro::Task<> MostSearchedMedicamentsScreen::imprimer()
 {
     // Nothing to print before a reply has come; the page says nothing of the result.
     if (m_loading)
-        return;
-    generateListeProduitsPdf(m_rows.value_or(QJsonArray()));
+        co_return;
+    QPointer<MostSearchedMedicamentsScreen> self(this);
+    const QJsonArray rows = m_rows.value_or(QJsonArray());
+    const ListeProduits::Pharmacy pharmacy = ListeProduits::signedInPharmacy();
+    const QDate today = QDate::currentDate();
+    // Named before the co_await: GCC 12 mishandles a capturing lambda's temporary inside it.
+    std::function<QByteArray()> build = [rows, pharmacy, today] { return ListeProduits::build(rows, pharmacy, today); };
+    QByteArray bytes;
+    try {
+        bytes = co_await Documents::inBackground(std::move(build));
+    } catch (const std::exception &e) {
+        qDebug().noquote() << QStringLiteral("Erreur PDF liste des produits : ") + QString::fromUtf8(e.what());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    writeListeProduitsPdf(bytes);
 }

@@ -29,7 +29,7 @@ public:
 
 private:
     QCoro::Task<> loadProduits();
-    void imprimer();
+    QCoro::Task<> imprimer();
     void _refreshView();
 
     bool m_loading = true;

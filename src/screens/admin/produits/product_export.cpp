@@ -1,14 +1,14 @@
 #include "screens/admin/produits/product_export.h"
 
 #include "core/api_error.h"
+#include "core/widgets/kit/spinner.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/save_document.h"
 #include "core/widgets/theme.h"
+#include "documents/background.h"
 #include "screens/admin/produits/produits_icons.h"
 #include "services/api_produits.h"
 
-#include <QApplication>
-#include <QPainter>
 
 namespace ProductExports {
 
@@ -39,23 +39,6 @@ ProductExportVariant vendus()
 
 } // namespace ProductExports
 
-namespace {
-
-QPixmap spinnerPixmap(const QColor &colour)
-{
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(QSize(18, 18) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(2, 2, 14, 14), 90 * 16, -270 * 16);
-    return pm;
-}
-
-} // namespace
-
 // One running export. It belongs to nobody: it deletes itself when done, and it
 // reaches its page only through guards.
 class ProductExportJob : public QObject
@@ -82,7 +65,10 @@ public:
                 finish(QStringLiteral("Aucun produit à exporter"), false);
                 co_return;
             }
-            const QByteArray bytes = ProductSheet::build(m_variant.kind, rows);
+            const ProductSheet::Kind kind = m_variant.kind;
+            // Named before the co_await: GCC 12 mishandles a capturing lambda's temporary inside it.
+            std::function<QByteArray()> build = [kind, rows] { return ProductSheet::build(kind, rows); };
+            const QByteArray bytes = co_await Documents::inBackground(std::move(build));
             const QString name = ProductSheet::suggestedName(m_variant.prefix);
             saved = saveSpreadsheetAs(bytes, name, ProductExports::dialogTitle());
         } catch (const ApiError &e) {
@@ -137,7 +123,7 @@ void ProductExporter::setExporting(bool exporting)
     m_exporting = exporting;
     setEnabled(!exporting);
     setText(exporting ? busyText() : idleText());
-    setIcon(exporting ? QIcon(spinnerPixmap(Theme::blue))
+    setIcon(exporting ? Kit::spinnerIcon(Theme::blue)
                       : ProduitsIcons::icon(ProduitsIcons::Icon::Table, Theme::blue, 18));
 }
 

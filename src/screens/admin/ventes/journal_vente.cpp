@@ -512,18 +512,21 @@ QCoro::Task<> JournalVentePage::_downloadJournalPdf()
     const double total = _calculateTotal();
     const double net = _calculateNet();
     const UserManager &user = UserManager::instance();
+    PdfJob job = JournalVentePdf::job(user.adresse(), m_debut->text(), m_fin->text(), user.nom(), user.telephone(),
+                                      lines, net, m_remise, total);
+    const QPointer<const QObject> owner(this);
     std::optional<bool> saved;
+    bool failed = false;
     try {
-        // The save dialog is modal and runs its own loop: the page may be gone after it.
-        saved = JournalVentePdf::generate(user.adresse(), m_debut->text(), m_fin->text(), user.nom(), user.telephone(),
-                                          lines, net, m_remise, total);
+        // Drawn off the window's thread; the page may be gone after it, or after the modal save dialog.
+        saved = co_await Documents::saveInBackground(owner, std::move(job));
     } catch (const std::exception &) {
-        saved.reset();
+        failed = true;
     }
     if (!self)
         co_return;
-    if (!saved)
+    if (failed)
         showAppToast(QStringLiteral("Erreur lors de la génération du PDF"), false);
-    else if (*saved)
+    else if (saved.value_or(false))
         showAppToast(QStringLiteral("PDF téléchargé avec succès"), true);
 }
