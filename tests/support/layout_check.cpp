@@ -170,6 +170,13 @@ QString foldAccents(const QString &s)
     return out.toLower().trimmed();
 }
 
+// The view's own measure of a column's cells (index widgets included), protected in Qt.
+struct ColumnHint : QTableView
+{
+    using QTableView::sizeHintForColumn;
+};
+constexpr int (QTableView::*columnHint)(int) const = &ColumnHint::sizeHintForColumn;
+
 class Checker
 {
 public:
@@ -321,8 +328,12 @@ private:
                 return;
             const QScrollBar *h = area->horizontalScrollBar();
             const QScrollBar *v = area->verticalScrollBar();
-            const int reachW = parent->width() + (h->isEnabled() ? h->maximum() - h->minimum() : 0);
-            const int reachH = parent->height() + (v->isEnabled() ? v->maximum() - v->minimum() : 0);
+            // A bar turned off keeps its range but gives the user no way to use it.
+            auto range = [](const QScrollBar *bar, Qt::ScrollBarPolicy policy) {
+                return policy == Qt::ScrollBarAlwaysOff || !bar->isEnabled() ? 0 : bar->maximum() - bar->minimum();
+            };
+            const int reachW = parent->width() + range(h, area->horizontalScrollBarPolicy());
+            const int reachH = parent->height() + range(v, area->verticalScrollBarPolicy());
             if (g.width() > reachW + tol)
                 add(w, QString(), QStringLiteral("reach-x"),
                     QStringLiteral("%1 px wide in a scroll area that reaches %2 sideways").arg(g.width()).arg(reachW));
@@ -413,6 +424,20 @@ private:
                 add(table, heading, QStringLiteral("name-column"),
                     QStringLiteral("name column %1 px wide, under %2 average characters (%3 px)")
                         .arg(width).arg(m_options.nameColumnChars).arg(need));
+        }
+
+        // The other columns show their cells whole (the name column may elide past its minimum).
+        if (const QAbstractItemModel *model = table->model(); model && model->rowCount() > 0) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (c == column || table->isColumnHidden(c))
+                    continue;
+                const int need = (table->*columnHint)(c);
+                const int width = table->horizontalHeader()->sectionSize(c);
+                if (width + tol < need)
+                    add(table, model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                        QStringLiteral("column"),
+                        QStringLiteral("column %1 px wide, its cells need %2").arg(width).arg(need));
+            }
         }
 
         // Every action button must be wholly in view at one end of the sideways scroll.
