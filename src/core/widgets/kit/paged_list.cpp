@@ -280,6 +280,29 @@ QWidget *alignedCell(QWidget *content, Qt::Alignment align)
     return box;
 }
 
+// Calls `onResize` after each resize of the widget it watches.
+class ResizeWatcher : public QObject
+{
+public:
+    ResizeWatcher(QWidget *watched, std::function<void()> onResize)
+        : QObject(watched)
+        , m_onResize(std::move(onResize))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_onResize();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
+
 } // namespace
 
 // --------------------------------------------------------------------- frame
@@ -487,6 +510,11 @@ void PagedListFrame::buildTable(QVBoxLayout *tableCol)
     head->setSectionResizeMode(QHeaderView::Fixed);
     boxCol->addWidget(m_table);
     tableCol->addWidget(m_tableBox);
+    // The box takes its width after the frame's own resize: the columns follow it.
+    new ResizeWatcher(m_tableBox, [this] {
+        fitColumns();
+        fitTableHeight();
+    });
     fitColumns();
 }
 
