@@ -13,6 +13,7 @@
 #include "support/fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -460,6 +461,16 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
         QCOMPARE(env->server().countTo("POST", "ventes-store"), 1);
+    }
+
+    // The cashier starts the next sale from the keyboard.
+    void searchHasTheFocusAfterTheSale()
+    {
+        seedCart({cartRow(1, 1, 1, 12500)});
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
+        // The window's focus widget: the toast may hold the activation for a moment.
+        QTRY_COMPARE(search()->window()->focusWidget(), static_cast<QWidget *>(search()));
     }
 
     void emptyCartIsRefused()

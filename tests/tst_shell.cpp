@@ -184,7 +184,8 @@ private slots:
         QVERIFY(shell->isDrawerOpen());
         Sidebar *menu = shell->drawerSidebar();
         QVERIFY(menu);
-        QCOMPARE(menu->width(), 226);
+        // Over the page, the drawer takes what its labels need.
+        QCOMPARE(menu->width(), qMax(226, qMin(menu->labelsWidth(), shell->width() - 56)));
         QVERIFY(menu->entryRow(QStringLiteral("Tableau de bord"))->property("highlighted").toBool());
         QWidget *panel = shell->findChild<QWidget *>(QStringLiteral("drawerPanel"));
         QTRY_COMPARE(panel->x(), 0); // slid in from the left
@@ -197,12 +198,12 @@ private slots:
         QVERIFY(!shell->isDrawerOpen());
         QTRY_VERIFY(!shell->findChild<QWidget *>(QStringLiteral("drawer")));
 
-        // A new menu each time: no group open, nothing highlighted among sub-items.
+        // A new menu each time: no group open, the page shown highlighted.
         QTest::mouseClick(menuButton, Qt::LeftButton);
         Sidebar *again = shell->drawerSidebar();
         QVERIFY(again && again != menu);
         QCOMPARE(again->openGroup(), QString());
-        QCOMPARE(again->activeSubItem(), QString());
+        QCOMPARE(again->activeSubItem(), QStringLiteral("Ventes payées"));
         QVERIFY(!again->entryRow(QStringLiteral("Tableau de bord"))->property("highlighted").toBool());
         QCOMPARE(shell->currentPageKey(), QStringLiteral("VenteRegler"));
 
@@ -223,7 +224,7 @@ private slots:
         TopBar *bar = shell->topBar();
         QTRY_COMPARE(bar->titleText(), QStringLiteral("PHARMACIE DU NIGER"));
         QPointer<Sidebar> wide = shell->sidebar();
-        QCOMPARE(wide->width(), 268);
+        QCOMPARE(wide->width(), qMax(268, wide->labelsWidth()));
         auto *menuButton = bar->findChild<QToolButton *>(QStringLiteral("menuButton"));
         QVERIFY(!menuButton->isVisible());
 
@@ -242,7 +243,7 @@ private slots:
         QVERIFY(!shell->isDrawerOpen());
         QVERIFY(shell->sidebar());
         QCOMPARE(shell->sidebar()->width(), 226);
-        QCOMPARE(shell->sidebar()->activeSubItem(), QString()); // created afresh
+        QCOMPARE(shell->sidebar()->activeSubItem(), QStringLiteral("Ventes payées")); // created afresh, on the page shown
         QCOMPARE(shell->currentPage(), page);
         QCOMPARE(shell->topBar(), bar);
         QVERIFY(!menuButton->isVisible());

@@ -157,7 +157,10 @@ private slots:
         QCOMPARE(chosen.size(), 2);
         QCOMPARE(chosen[1][1].toString(), QStringLiteral("Parametres"));
         QCOMPARE(shell->currentPageKey(), QStringLiteral("ParametrePage"));
-        QVERIFY(highlighted(paid)); // the menu's own highlight is left as it was
+        // The entry shown as current is the page shown.
+        QVERIFY(highlighted(menu->entryRow(QStringLiteral("Parametres"))));
+        QVERIFY(!highlighted(paid));
+        QVERIFY(!salesHeader->property("active").toBool());
 
         click(dashboard);
         QCOMPARE(shell->currentPageKey(), QStringLiteral("DashboardPage"));
@@ -249,7 +252,9 @@ private slots:
         m_app->resize(window, 800);
         QTRY_COMPARE(shell->width(), window);
         QVERIFY(shell->sidebar());
-        QCOMPARE(shell->sidebar()->width(), width);
+        // From 1100 pixels the menu also holds its own labels whole.
+        const int expected = window >= 1100 ? qMax(width, shell->sidebar()->labelsWidth()) : width;
+        QCOMPARE(shell->sidebar()->width(), expected);
     }
 
     void logoutDialogCancelAndOutsideClick()

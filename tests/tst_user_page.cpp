@@ -284,15 +284,21 @@ private slots:
         QVERIFY(genre->y() > prenom->parentWidget()->y());
     }
 
+    // The body fits a narrow page: the users table scrolls sideways inside its card,
+    // and the page itself does not.
     void narrowContentScrollsSideways()
     {
         openPage(900, 800);
-        auto *body = child<QWidget>("bodyContent");
-        QCOMPARE(body->width(), UserPage::kMinBodyWidth);
         auto *sideways = child<QScrollArea>("sidewaysScroll");
-        QVERIFY(sideways->horizontalScrollBar()->isVisible());
-        QVERIFY(sideways->horizontalScrollBar()->maximum() > 0);
-        sideways->horizontalScrollBar()->setValue(sideways->horizontalScrollBar()->maximum());
+        QTRY_VERIFY(table()->rowCount() > 0);
+        QCOMPARE(sideways->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(table()->width() <= sideways->viewport()->width());
+        QScrollBar *own = table()->horizontalScrollBar();
+        own->setValue(own->maximum());
+        QWidget *roles = table()->cellWidget(0, 7);
+        QVERIFY(roles);
+        const QRect inView(roles->mapTo(table()->viewport(), QPoint(0, 0)), roles->size());
+        QVERIFY(table()->viewport()->rect().contains(inView));
         // The banner is outside the sideways area and keeps its place.
         auto *title = page->findChild<QLabel *>(QStringLiteral("breadTitleLabel"));
         QVERIFY(!sideways->isAncestorOf(title));

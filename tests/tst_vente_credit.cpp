@@ -4,6 +4,7 @@
 #include "core/config.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/wheel_guard.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/vente_credit.h"
@@ -16,6 +17,7 @@
 #include "support/printer_calls.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
@@ -30,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -302,6 +305,43 @@ private slots:
         QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
         QVERIFY(TestEnv::toastTexts().isEmpty());
         QCOMPARE(env->server().countTo("POST", "paniers-store"), 0);
+    }
+
+    // The cashier starts the next sale from the keyboard.
+    void searchHasTheFocusAfterTheSale()
+    {
+        seedCart({cartRow(1, 5, 3, 5000)});
+        pickClient("ibra");
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
+        // The window's focus widget: the toast may hold the activation for a moment.
+        QTRY_COMPARE(search()->window()->focusWidget(), static_cast<QWidget *>(search()));
+    }
+
+    // Scrolling the page past "Choisir le type" leaves the sale type alone; the
+    // wheel changes it only once the field has the focus.
+    void wheelChangesTheTypeOnlyWithFocus()
+    {
+        Kit::WheelGuard::install();
+        QComboBox *type = child<QWidget>("typeDropdown")->findChild<QComboBox *>("dropdownCombo");
+        QVERIFY(type);
+        QCOMPARE(type->focusPolicy(), Qt::StrongFocus);
+        const int before = type->currentIndex();
+        const int step = before + 1 < type->count() ? -120 : 120; // towards an entry that exists
+        auto wheel = [type, step] {
+            const QPointF at(type->width() / 2.0, type->height() / 2.0);
+            QWheelEvent event(at, type->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(type, &event);
+        };
+        search()->setFocus();
+        QTRY_VERIFY(search()->hasFocus());
+        wheel();
+        QCOMPARE(type->currentIndex(), before);
+        type->setFocus();
+        QTRY_VERIFY(type->hasFocus());
+        wheel();
+        QVERIFY(type->currentIndex() != before);
     }
 
     void amounts_data()

@@ -191,10 +191,16 @@ public:
         setAccessibleName(label);
     }
     int index() const { return m_index; }
+    bool isDanger() const { return m_danger; }
     void setHighlighted(bool on, bool animate)
     {
         setProperty("highlighted", on);
         m_tween->to(on ? 1.0 : 0.0, animate);
+    }
+    // The row's width that shows its label whole, highlighted (bold) at `size`.
+    int widthFor(qreal size) const
+    {
+        return 46 + QFontMetrics(Theme::font(size, QFont::Bold)).horizontalAdvance(m_label) + 22 + 2;
     }
 
 protected:
@@ -378,6 +384,12 @@ public:
     {
         setProperty("highlighted", on);
         m_tween->to(on ? 1.0 : 0.0, animate);
+    }
+
+    // The row's width that shows its label whole, highlighted (bold).
+    int widthForLabel() const
+    {
+        return 10 + 12 + QFontMetrics(Theme::font(13, QFont::Bold)).horizontalAdvance(m_label) + 22 + 2;
     }
 
 protected:
@@ -695,6 +707,37 @@ void Sidebar::setSelectedIndex(int index)
     refreshHighlights(true);
 }
 
+void Sidebar::setCurrentPage(const QString &label)
+{
+    m_currentEntry.clear();
+    m_activeGroup.clear();
+    m_activeSubItem.clear();
+    if (EntryRow *row = m_entries.value(label); row && !row->isDanger()) {
+        m_currentEntry = label;
+    } else {
+        for (const SidebarGroup &group : std::as_const(m_groups)) {
+            if (group.labels.contains(label)) {
+                m_activeGroup = group.key;
+                m_activeSubItem = label;
+                break;
+            }
+        }
+    }
+    refreshHighlights(true);
+}
+
+int Sidebar::labelsWidth() const
+{
+    // Entries sit in the list's side margins (8 + 8) beside a 6-pixel scroll bar;
+    // sub-items are indented 20 more.
+    int widest = 0;
+    for (const EntryRow *row : m_entries)
+        widest = qMax(widest, 16 + 6 + row->widthFor(14.0));
+    for (const SubItemRow *row : m_subItems)
+        widest = qMax(widest, 16 + 6 + 20 + row->widthForLabel());
+    return widest;
+}
+
 void Sidebar::setUser(const std::optional<QJsonObject> &user)
 {
     m_user = user;
@@ -766,8 +809,13 @@ void Sidebar::_selectSubItem(const QString &group, const QString &label)
 
 void Sidebar::refreshHighlights(bool animate)
 {
-    for (EntryRow *row : std::as_const(m_entries))
-        row->setHighlighted(row->index() == m_selectedIndex, animate);
+    // A page named by its label highlights that entry alone; a sub-item's page no entry.
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        const bool current = m_currentEntry.isEmpty()
+                                 ? m_activeSubItem.isEmpty() && !it.value()->isDanger() && it.value()->index() == m_selectedIndex
+                                 : it.key() == m_currentEntry;
+        it.value()->setHighlighted(current, animate);
+    }
     for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
         it.value()->setState(it.key() == m_openGroup, it.key() == m_activeGroup, animate);
     for (auto it = m_subLists.cbegin(); it != m_subLists.cend(); ++it)

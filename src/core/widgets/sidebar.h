@@ -50,6 +50,11 @@ public:
     static constexpr int kExpandMs = 200;
 
     void setSelectedIndex(int index);
+    // The page shown, by its menu label (empty: a home page by the selected index):
+    // the one entry or sub-item highlighted.
+    void setCurrentPage(const QString &label);
+    // The width that holds every label of the menu without cutting it.
+    int labelsWidth() const;
     void setUser(const std::optional<QJsonObject> &user);
     int selectedIndex() const { return m_selectedIndex; }
 
@@ -90,6 +95,7 @@ private:
     QString m_openGroup;
     QString m_activeGroup;
     QString m_activeSubItem;
+    QString m_currentEntry; // "Utilisateurs", "Parametres": an entry named by label
 
     QHash<QString, SidebarParts::EntryRow *> m_entries;
     QHash<QString, SidebarParts::GroupHeader *> m_headers; // by group key

@@ -3,6 +3,7 @@
 #include "core/store.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/keyboard.h"
+#include "core/widgets/kit/wheel_guard.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/topbar.h"
 #include "screens/auth/login.h"
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -120,6 +122,7 @@ AdminLayout::AdminLayout(QWidget *parent)
 {
     setObjectName(QStringLiteral("adminLayout"));
     Keyboard::install();
+    Kit::WheelGuard::install();
     setAutoFillBackground(true);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
@@ -136,6 +139,16 @@ AdminLayout::AdminLayout(QWidget *parent)
     content->setObjectName(QStringLiteral("contentArea"));
     m_contentLayout = new QVBoxLayout(content);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    // A page taller or wider than the window scrolls here rather than growing the
+    // window past the screen.
+    m_contentScroll = new QScrollArea(content);
+    m_contentScroll->setObjectName(QStringLiteral("contentScroll"));
+    m_contentScroll->setFrameShape(QFrame::NoFrame);
+    m_contentScroll->setWidgetResizable(true);
+    m_contentScroll->setFocusPolicy(Qt::NoFocus);
+    m_contentScroll->setStyleSheet(QStringLiteral("QScrollArea#contentScroll { background: transparent; }"));
+    m_contentScroll->viewport()->setAutoFillBackground(false);
+    m_contentLayout->addWidget(m_contentScroll);
     col->addWidget(content, 1);
     m_row->addWidget(m_column, 1);
     connect(m_topBar, &TopBar::menuRequested, this, &AdminLayout::openDrawer);
@@ -182,7 +195,7 @@ void AdminLayout::_applyLayout()
     const bool narrow = width() < kWideFrom;
     if (m_layoutApplied && narrow == m_narrow) {
         if (m_sidebar)
-            m_sidebar->setFixedWidth(Sidebar::widthFor(width()));
+            m_sidebar->setFixedWidth(_menuWidth(m_sidebar));
         return;
     }
     m_layoutApplied = true;
@@ -199,10 +212,22 @@ void AdminLayout::_applyLayout()
         if (m_drawer)
             m_drawer->close(false);
         m_sidebar = _newSidebar(this);
-        m_sidebar->setFixedWidth(Sidebar::widthFor(width()));
+        m_sidebar->setFixedWidth(_menuWidth(m_sidebar));
+        m_sidebar->setCurrentPage(m_selectedLabel);
         m_row->insertWidget(0, m_sidebar);
     }
     m_topBar->setMenuButtonVisible(narrow);
+}
+
+int AdminLayout::_menuWidth(const Sidebar *menu) const
+{
+    // From 1100 pixels the menu holds its own labels; the drawer, over the page,
+    // may take what its labels need up to most of the window; between the two,
+    // a label that does not fit is cut with its tool tip.
+    const int part = Sidebar::widthFor(width());
+    if (m_narrow)
+        return qMax(part, qMin(menu->labelsWidth(), width() - 56));
+    return width() >= 1100 ? qMax(part, menu->labelsWidth()) : part;
 }
 
 void AdminLayout::resizeEvent(QResizeEvent *event)
@@ -229,10 +254,11 @@ void AdminLayout::openDrawer()
 {
     if (!m_narrow || isDrawerOpen())
         return;
-    // A new menu each time: no group open, nothing highlighted but the entry.
+    // A new menu each time: no group open, the page shown highlighted.
     auto *drawer = new Drawer(this);
     Sidebar *menu = _newSidebar(drawer->panel());
-    menu->setFixedWidth(Sidebar::widthFor(width()));
+    menu->setCurrentPage(m_selectedLabel);
+    menu->setFixedWidth(_menuWidth(menu));
     drawer->panel()->layout()->addWidget(menu);
     drawer->onScrimClicked = [this] { closeDrawer(); };
     m_drawer = drawer;
@@ -270,20 +296,22 @@ const PageTable::Entry &AdminLayout::_getPage() const
 
 void AdminLayout::_showPage()
 {
-    if (m_sidebar)
+    if (m_sidebar) {
         m_sidebar->setSelectedIndex(m_selectedIndex);
+        m_sidebar->setCurrentPage(m_selectedLabel);
+    }
     const PageTable::Entry &entry = _getPage();
     if (m_page && m_pageKey == entry.key)
         return;
     if (m_page) {
         // Deleted later: the old page may be inside one of its own handlers.
-        m_contentLayout->removeWidget(m_page);
         m_page->hide();
+        m_contentScroll->takeWidget();
         m_page->deleteLater();
     }
     m_pageKey = entry.key;
     m_page = PageTable::create(entry);
-    m_contentLayout->addWidget(m_page);
+    m_contentScroll->setWidget(m_page);
     m_page->show();
     if (m_drawer)
         m_drawer->raise();

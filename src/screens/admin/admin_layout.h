@@ -8,6 +8,7 @@
 #include <optional>
 
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 class Sidebar;
 class TopBar;
@@ -63,6 +64,7 @@ private:
     void _showPage();
     void _applyLayout();
     Sidebar *_newSidebar(QWidget *parent);
+    int _menuWidth(const Sidebar *menu) const;
 
     int m_selectedIndex = 0;
     QString m_selectedLabel;
@@ -73,6 +75,7 @@ private:
     QHBoxLayout *m_row;
     QWidget *m_column;
     QVBoxLayout *m_contentLayout;
+    QScrollArea *m_contentScroll = nullptr;
     TopBar *m_topBar;
     QPointer<Sidebar> m_sidebar;
     QPointer<AdminLayoutParts::Drawer> m_drawer;

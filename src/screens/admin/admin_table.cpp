@@ -131,8 +131,15 @@ void AdminTable::fitColumns()
         const QString head = horizontalHeaderItem(c) ? horizontalHeaderItem(c)->text() : QString();
         int w = headFm.horizontalAdvance(head) + 2 * m_look.cellPadding + 4;
         for (int r = 0; r < measured; ++r) {
-            if (QWidget *cw = cellWidget(r, c))
+            if (QWidget *cw = cellWidget(r, c)) {
+                // A chip's style sheet padding counts only once polished, and the cell's
+                // layout keeps the size it measured before.
+                for (QWidget *inside : cw->findChildren<QWidget *>())
+                    inside->ensurePolished();
+                if (cw->layout())
+                    cw->layout()->invalidate();
                 w = qMax(w, cw->sizeHint().width());
+            }
             else if (const QTableWidgetItem *it = item(r, c))
                 w = qMax(w, QFontMetrics(it->font()).horizontalAdvance(it->text()) + 2 * m_look.cellPadding + 4);
         }
@@ -166,5 +173,8 @@ QLabel *AdminTable::chip(const QString &text, const QColor &textColour, const QC
     label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: %3px; padding: 4px 10px; }")
                              .arg(Theme::rgba(fill), Theme::rgba(textColour))
                              .arg(radius));
+    // Measured with its padding from the start: the column is sized from it.
+    label->ensurePolished();
+    label->setMinimumWidth(label->sizeHint().width());
     return label;
 }

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -222,9 +223,18 @@ public:
         p->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        return QSize(80, m_config.rowHeight);
+        return QSize(textWidth(m_model->cell(index)), m_config.rowHeight);
+    }
+
+    // The width a cell's text needs, padding included.
+    static int textWidth(const ListCell &cell)
+    {
+        if (cell.text.isEmpty())
+            return 2 * kCellPadding;
+        const QFontMetrics fm(Theme::font(cell.size > 0 ? cell.size : 13.5, cell.weight));
+        return fm.horizontalAdvance(cell.text) + 2 * kCellPadding + 1;
     }
 
 private:
@@ -269,6 +279,29 @@ QWidget *alignedCell(QWidget *content, Qt::Alignment align)
         l->addStretch(1);
     return box;
 }
+
+// Calls `onResize` after each resize of the widget it watches.
+class ResizeWatcher : public QObject
+{
+public:
+    ResizeWatcher(QWidget *watched, std::function<void()> onResize)
+        : QObject(watched)
+        , m_onResize(std::move(onResize))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_onResize();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
 
 } // namespace
 
@@ -472,21 +505,152 @@ void PagedListFrame::buildTable(QVBoxLayout *tableCol)
     QPalette tablePal = m_table->palette();
     tablePal.setColor(QPalette::Base, Qt::white);
     m_table->setPalette(tablePal);
-    int minWidth = 0;
-    for (int c = 0; c < m_config.columns.size(); ++c) {
-        const int w = m_config.columns.at(c).width;
-        if (w > 0) {
-            head->setSectionResizeMode(c, QHeaderView::Fixed);
-            head->resizeSection(c, w);
-            minWidth += w;
-        } else {
-            head->setSectionResizeMode(c, QHeaderView::Stretch);
-            minWidth += 140;
-        }
-    }
-    head->setMinimumSectionSize(60);
+    head->setMinimumSectionSize(40);
+    head->setStretchLastSection(false);
+    head->setSectionResizeMode(QHeaderView::Fixed);
     boxCol->addWidget(m_table);
     tableCol->addWidget(m_tableBox);
+    // The box takes its width after the frame's own resize: the columns follow it.
+    new ResizeWatcher(m_tableBox, [this] {
+        fitColumns();
+        fitTableHeight();
+    });
+    fitColumns();
+}
+
+int nameColumnOf(const QStringList &headings)
+{
+    static const QRegularExpression accents(QStringLiteral("[\\x{0300}-\\x{036f}]"));
+    static const QStringList names = {QStringLiteral("DESIGNATION"), QStringLiteral("NOM"),
+                                      QStringLiteral("PRODUIT"), QStringLiteral("FOURNISSEUR"),
+                                      QStringLiteral("CLIENT")};
+    for (const QString &name : names) {
+        for (int c = 0; c < headings.size(); ++c) {
+            QString h = headings.at(c).normalized(QString::NormalizationForm_D).toUpper();
+            h.remove(accents);
+            if (h == name || h == name + QLatin1Char('S') || h.startsWith(name + QLatin1Char(' ')))
+                return c;
+        }
+    }
+    return -1;
+}
+
+int nameColumnWidth()
+{
+    return 24 * QFontMetrics(Theme::font(13.5)).averageCharWidth() + 2 * kCellPadding;
+}
+
+namespace {
+
+class NameColumnKeeper : public QObject
+{
+public:
+    NameColumnKeeper(QTableView *table, int column)
+        : QObject(table)
+        , m_table(table)
+        , m_column(column)
+    {
+        table->installEventFilter(this);
+        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+            if (section != m_column)
+                fit();
+        });
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_table && event->type() == QEvent::Resize)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        if (m_fitting)
+            return;
+        m_fitting = true;
+        QHeaderView *head = m_table->horizontalHeader();
+        int others = 0;
+        for (int c = 0; c < head->count(); ++c)
+            if (c != m_column && !head->isSectionHidden(c))
+                others += head->sectionSize(c);
+        if (others + nameColumnWidth() <= m_table->viewport()->width()) {
+            head->setSectionResizeMode(m_column, QHeaderView::Stretch);
+        } else {
+            head->setSectionResizeMode(m_column, QHeaderView::Interactive);
+            head->resizeSection(m_column, nameColumnWidth());
+        }
+        m_fitting = false;
+    }
+
+    QTableView *m_table;
+    int m_column;
+    bool m_fitting = false;
+};
+
+} // namespace
+
+void keepNameColumn(QTableView *table, int column)
+{
+    new NameColumnKeeper(table, column);
+}
+
+void PagedListFrame::fitColumns()
+{
+    if (!m_model || !m_tableBox)
+        return;
+    // The name column keeps about 24 characters and takes the free width with the
+    // other shared columns; every other column takes at least its contents (a
+    // Part's width is a minimum). Past the card's width the table scrolls sideways.
+    QHeaderView *head = m_table->horizontalHeader();
+    const QFontMetrics headFm(head->font());
+    const int count = int(m_config.columns.size());
+    QStringList headings;
+    for (const ListColumn &col : m_config.columns)
+        headings << col.header;
+    const int name = nameColumnOf(headings);
+    const int nameMin = nameColumnWidth();
+    // Enough rows to size by: the page's rows, not the whole of a huge reply.
+    const int sampled = qMin(m_model->rowCount(), LazyCellWidgets::kEagerRows);
+    QList<int> widths(count);
+    QList<int> shared;
+    int total = 0;
+    for (int c = 0; c < count; ++c) {
+        const ListColumn &col = m_config.columns.at(c);
+        int w = headFm.horizontalAdvance(col.header) + 2 * kCellPadding + 1;
+        if (c == name) {
+            w = qMax(w, qMax(col.width, nameMin)); // its text elides past that
+        } else {
+            for (int r = 0; r < sampled; ++r) {
+                if (col.text)
+                    w = qMax(w, CellDelegate::textWidth(m_model->cell(m_model->index(r, c))));
+                else if (QWidget *cell = col.widget ? m_cells->widget(r, c) : nullptr)
+                    w = qMax(w, cell->sizeHint().width());
+            }
+            w = qMax(w, col.width);
+        }
+        if (c == name || col.width <= 0)
+            shared << c;
+        widths[c] = w;
+        total += w;
+    }
+    m_columnsWidth = total;
+    const int room = m_tableBox->width();
+    if (total < room && room > 0) {
+        if (shared.isEmpty() && count > 0)
+            shared << count - 1;
+        int extra = room - total;
+        for (int i = 0; i < shared.size(); ++i) {
+            const int part = extra / int(shared.size() - i);
+            widths[shared.at(i)] += part;
+            extra -= part;
+        }
+    }
+    for (int c = 0; c < count; ++c)
+        head->resizeSection(c, widths.at(c));
 }
 
 PagedListFrame::~PagedListFrame() = default;
@@ -613,6 +777,7 @@ void PagedListFrame::fillTable()
         const ListRow row{m_rows.at(i), i, m_model->numberOf(i, page)};
         return alignedCell(col.widget(row), col.align);
     });
+    fitColumns();
     fitTableHeight();
     m_pager->setPages(m_current, m_last);
 }
@@ -651,6 +816,7 @@ void PagedListFrame::showState()
 void PagedListFrame::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitColumns();
     fitTableHeight();
 }
 
@@ -660,10 +826,7 @@ void PagedListFrame::fitTableHeight()
         return; // a page's own table sets its height as it fills
     // The table never scrolls vertically (the page does); it keeps room for its
     // horizontal scroll bar when the columns are wider than the card.
-    int needed = 0;
-    for (const ListColumn &c : m_config.columns)
-        needed += c.width > 0 ? c.width : 140;
-    const bool scrolls = needed > m_tableBox->width() && m_tableBox->width() > 0;
+    const bool scrolls = m_columnsWidth > m_tableBox->width() && m_tableBox->width() > 0;
     const int bar = scrolls ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
     m_table->setFixedHeight(m_config.headerHeight + int(m_rows.size()) * m_config.rowHeight + bar);
 }

@@ -165,6 +165,16 @@ struct PagedListConfig
     QString emptyName = QStringLiteral("emptyPanel");
 };
 
+// The designation or name column among a table's headings (accents and case
+// ignored; -1: none): the column the pharmacist reads, which keeps room for
+// about 24 average characters of the body text, `nameColumnWidth()` with padding.
+int nameColumnOf(const QStringList &headings);
+int nameColumnWidth();
+// For a table of the page's own making: `column` stretches with the free width but
+// keeps `nameColumnWidth()`; when the other columns leave less, the table scrolls
+// sideways instead.
+void keepNameColumn(QTableView *table, int column);
+
 class PagedListModel;
 
 class PagedListFrame : public QWidget
@@ -223,6 +233,7 @@ protected:
 
 private:
     void buildTable(QVBoxLayout *tableCol);
+    void fitColumns();
     void fitTableHeight();
     void onSearchEdited();
     void showState();
@@ -236,6 +247,7 @@ private:
     bool m_loading = true;
     bool m_failed = false;
     bool m_hasLoaded = false;
+    int m_columnsWidth = 0;
     quint64 m_generation = 0;
     QString m_lastError;
 

@@ -4,6 +4,7 @@
 #include "core/format.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/paged_list.h"
 #include "core/widgets/theme.h"
 
 #include <QHBoxLayout>
@@ -196,6 +197,11 @@ QTableWidget *buildTable(const QList<Column> &columns, const TableLook &look, QW
     header->setStretchLastSection(true);
     header->setHighlightSections(false);
     header->setMinimumSectionSize(60);
+    // The name column sizes to its contents too, but keeps room for a name of about 24 characters.
+    const int name = Kit::nameColumnOf(headers);
+    if (name >= 0)
+        header->setSectionResizeMode(name, QHeaderView::Interactive);
+    table->setProperty("nameColumn", name);
     header->setFont(Theme::font(12.5, QFont::Bold));
     table->setFont(Theme::font(13.5));
     table->setStyleSheet(
@@ -263,6 +269,8 @@ void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJ
         return holder;
     });
     table->resizeColumnsToContents();
+    if (const int name = table->property("nameColumn").toInt(); name >= 0)
+        table->setColumnWidth(name, qMax(table->columnWidth(name), Kit::nameColumnWidth()));
     // The table grows with its rows: the page scrolls, not the table.
     int height =
         table->horizontalHeader()->height() + 2 + table->rowCount() * table->verticalHeader()->defaultSectionSize();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -200,7 +201,14 @@ QWidget *PartyRecordsPage::buildAddCard()
     rowBox->setObjectName(QStringLiteral("addRow"));
     sideways->viewport()->setObjectName(QStringLiteral("addRowViewport"));
     sideways->setStyleSheet(QStringLiteral("QWidget#addRowViewport, QWidget#addRow { background: white; }"));
-    sideways->setFixedHeight(rowBox->sizeHint().height() + 4);
+    // The row scrolls sideways in a narrow window: its bar then takes room of its own
+    // rather than covering the bottom of the fields and of "Enregistrer".
+    auto fitHeight = [sideways, rowBox](int, int max) {
+        const int bar = max > 0 ? sideways->horizontalScrollBar()->sizeHint().height() : 0;
+        sideways->setFixedHeight(rowBox->sizeHint().height() + 4 + bar);
+    };
+    fitHeight(0, 0);
+    connect(sideways->horizontalScrollBar(), &QScrollBar::rangeChanged, sideways, fitHeight);
     col->addWidget(sideways);
     return Kit::_card(body, m_config.card);
 }

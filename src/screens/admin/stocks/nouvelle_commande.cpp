@@ -9,6 +9,7 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/request_step.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/notification.h"
@@ -317,6 +318,10 @@ QWidget *NouvelleCommandePage::buildCartCard()
                        " font-weight: 700; font-size: 12.5px; }"
                        "QTableWidget::item { padding: 0 10px; border-bottom: 1px solid %3; }")
             .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::textGrey), Theme::rgba(Theme::grey200)));
+    // The product's name keeps its room; a narrow card scrolls the cart sideways,
+    // its bar under the last line rather than over it.
+    Kit::keepNameColumn(m_table, ColProduit);
+    connect(m_table->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitCartHeight(); });
     col->addWidget(m_table);
     col->addSpacing(18);
 
@@ -609,6 +614,14 @@ void NouvelleCommandePage::viderProduit()
 
 // --------------------------------------------------------------------- cart
 
+void NouvelleCommandePage::fitCartHeight()
+{
+    const int rows = static_cast<int>(m_panier.size());
+    QScrollBar *bar = m_table->horizontalScrollBar();
+    const int scrollBar = bar->maximum() > 0 ? bar->sizeHint().height() : 0;
+    m_table->setFixedHeight(kHeadHeight + rows * kRowHeight + scrollBar + 4);
+}
+
 void NouvelleCommandePage::fillCart()
 {
     m_countChip->setText(QString::number(m_panier.size()) + QStringLiteral(" article(s)"));
@@ -652,9 +665,7 @@ void NouvelleCommandePage::fillCart()
             m_table->setColumnWidth(ColAction, m_actionWidth);
         return actions;
     });
-    const int rows = static_cast<int>(m_panier.size());
-    const int scrollBar = m_table->horizontalScrollBar()->isVisible() ? m_table->horizontalScrollBar()->height() : 0;
-    m_table->setFixedHeight(kHeadHeight + rows * kRowHeight + scrollBar + 4);
+    fitCartHeight();
     m_emptyCart->setVisible(m_panier.isEmpty());
     m_table->setVisible(!m_panier.isEmpty());
 }

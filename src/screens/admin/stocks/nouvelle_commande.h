@@ -67,6 +67,7 @@ private:
     QWidget *buildCartCard();
     QWidget *buildDetailsCard();
     void fillCart();
+    void fitCartHeight();
     void viderProduit();
     void refreshSearchDecoration();
     void setProductOptions();

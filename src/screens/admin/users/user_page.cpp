@@ -71,19 +71,19 @@ UserPage::UserPage(QWidget *parent)
                                      Kit::BreadVariant::C));
     outer->addSpacing(20 - Kit::cardBreadLook(Kit::BreadVariant::C).marginBelow);
 
-    // The body keeps at least 1100 pixels and scrolls sideways below that; the
-    // banner stays above it.
+    // The banner stays above the body. The body fits the page's width: the users
+    // table scrolls sideways inside its card, so "RÔLES" is reached without moving
+    // the whole page.
     m_sideways = new QScrollArea(this);
     m_sideways->setObjectName(QStringLiteral("sidewaysScroll"));
     m_sideways->setWidgetResizable(true);
     m_sideways->setFrameShape(QFrame::NoFrame);
-    m_sideways->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_sideways->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sideways->viewport()->setAutoFillBackground(false);
 
     auto *wide = new QWidget;
     wide->setObjectName(QStringLiteral("bodyContent"));
-    wide->setMinimumWidth(kMinBodyWidth);
     auto *wideCol = new QVBoxLayout(wide);
     wideCol->setContentsMargins(0, 0, 0, 0);
     m_vertical = new QScrollArea(wide);

@@ -26,7 +26,6 @@ class UserPage : public QWidget
 public:
     explicit UserPage(QWidget *parent = nullptr);
 
-    static constexpr int kMinBodyWidth = 1100;
     // The width of each of the form's seven items for the width inside its card.
     static qreal formItemWidth(qreal available);
 

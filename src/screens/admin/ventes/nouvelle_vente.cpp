@@ -369,4 +369,8 @@ QCoro::Task<> NouvelleVentePage::submitVente()
     }
     m_submitting = false;
     m_valider->setEnabled(true);
+    // The next sale starts from the keyboard: the button just pressed lost the focus
+    // while it was disabled.
+    if (reply && reply->status == 200)
+        m_row->search()->setFocus(Qt::OtherFocusReason);
 }

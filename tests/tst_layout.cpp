@@ -1,0 +1,329 @@
+// Every page inside the real shell (side menu, top bar, demo data) at the sizes a
+// pharmacy has, and the dialogs the pages open: nothing cut, overlapping or out of
+// reach. Pictures go to test-output/shell/ and test-output/dialogs/.
+#include "core/config.h"
+#include "core/widgets/navigation.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/sidebar.h"
+#include "core/widgets/theme.h"
+#include "screens/admin/admin_layout.h"
+#include "screens/admin/page_table.h"
+#include "screens/app/myapp.h"
+#include "support/fixture.h"
+#include "support/layout_check.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScreen>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+struct PageCase
+{
+    QString label;
+    QString key;
+    int index; // the selected index the menu passes with the label
+};
+
+QList<PageCase> allPages()
+{
+    QList<PageCase> out;
+    out << PageCase{QString(), QStringLiteral("DashboardPage"), 0};
+    out << PageCase{QString(), QStringLiteral("MostSearchedMedicamentsScreen"), 1};
+    for (const PageTable::Entry &e : PageTable::entries())
+        out << PageCase{e.label, e.key, 2};
+    out << PageCase{PageTable::utilisateursLabel(), PageTable::fallback().key, 2};
+    return out;
+}
+
+// A picture of what the person at the counter sees, under test-output/<folder>/.
+QString picturePath(const QString &folder, const QString &name)
+{
+    const QString path = TestEnv::outputPath(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
+
+bool loadingShown(QWidget *root)
+{
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        const QString n = w->objectName();
+        if (w->isVisible() && (n.contains(QLatin1String("loading"), Qt::CaseInsensitive)
+                               || n.contains(QLatin1String("skeleton"), Qt::CaseInsensitive)))
+            return true;
+    }
+    return false;
+}
+
+QWidget *shownDialog(QWidget *mainWindow)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != mainWindow && w->isVisible() && !qobject_cast<ToastWidget *>(w) && !w->inherits("QMenu"))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<MyApp> m_app;
+    AdminLayout *m_shell = nullptr;
+
+    void openShell(QSize size)
+    {
+        m_app.reset();
+        m_env->reset();
+        m_env->signIn();
+        // Lines in the carts, so that the sale and order pages show their tables and totals.
+        QJsonArray sale, order;
+        for (int i = 1; i <= 3; ++i) {
+            sale.append(QJsonObject{{"id", i}, {"user_id", 1}, {"produit_id", i}, {"quantite", i}, {"prix_public", 12500}});
+            order.append(QJsonObject{{"id", i}, {"user_id", 1}, {"produit_id", i}, {"quantite", 10 * i},
+                                     {"prix_public", 12500}, {"prix_cession", 9000}, {"date_peremption", "2028-01-31"}});
+        }
+        m_env->server().setTable(QStringLiteral("paniers"), sale);
+        m_env->server().setTable(QStringLiteral("paniers_achats"), order);
+        m_app = std::make_unique<MyApp>();
+        m_app->resize(size);
+        m_app->show();
+        AppConfig::setBaseUrl(m_env->server().baseUrl());
+        m_shell = new AdminLayout;
+        m_app->navigation()->push(m_shell);
+        [&] { QTRY_COMPARE(m_shell->size(), size); }();
+    }
+
+    // The page's replies are in and shown: no request for a while and no loading bars.
+    void settle()
+    {
+        int last = -1;
+        int quiet = 0;
+        for (int i = 0; i < 100 && quiet < 4; ++i) {
+            QTest::qWait(50);
+            const int n = int(m_env->server().requests().size());
+            quiet = (n == last && !loadingShown(m_app.get())) ? quiet + 1 : 0;
+            last = n;
+        }
+        QTest::qWait(300); // entry animations, for the picture
+    }
+
+    void showPage(const PageCase &page)
+    {
+        if (page.label.isEmpty())
+            m_shell->onItemSelected(page.index);
+        else
+            m_shell->onSubItemSelected(page.index, page.label);
+        [&] { QTRY_COMPARE(m_shell->currentPageKey(), page.key); }();
+        settle();
+        TestEnv::closeToasts();
+    }
+
+    QStringList problems(QWidget *root, const QString &name)
+    {
+        QStringList out;
+        for (const LayoutCheck::Problem &p : LayoutCheck::check(root, name))
+            out << p.toString();
+        return out;
+    }
+
+    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+    // Menu rows whose label is drawn cut (they then carry it as a tool tip).
+    static QStringList cutLabels(Sidebar *menu)
+    {
+        menu->grab(); // the rows measure their labels as they paint
+        QStringList out;
+        for (QWidget *row : menu->findChildren<QWidget *>())
+            if (row->isVisible() && !row->property("label").toString().isEmpty() && !row->toolTip().isEmpty())
+                out << row->property("label").toString();
+        return out;
+    }
+
+    QAbstractButton *firstButton(const QString &name)
+    {
+        for (QAbstractButton *b : m_shell->currentPage()->findChildren<QAbstractButton *>(name))
+            if (b->isVisible() && b->isEnabled())
+                return b;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Theme::apply(*qApp);
+        m_env = std::make_unique<TestEnv>();
+    }
+    void cleanup()
+    {
+        TestEnv::closeToasts();
+        m_shell = nullptr;
+        m_app.reset();
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)})
+            QTest::newRow(qPrintable(QString::number(size.width()))) << size;
+    }
+    // One shell per size, every page in turn, as a user walking the menu would.
+    void pages()
+    {
+        QFETCH(QSize, size);
+        openShell(size);
+        QStringList found;
+        for (const PageCase &page : allPages()) {
+            showPage(page);
+            // No page makes the window grow: what does not fit scrolls inside the content area.
+            if (m_app->size() != size)
+                found << QStringLiteral("%1: the window became %2\u00D7%3").arg(page.key).arg(m_app->width()).arg(m_app->height());
+            QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"),
+                                                   QStringLiteral("%1-%2").arg(page.key).arg(size.width()))));
+            found << problems(m_app.get(), QStringLiteral("%1 at %2").arg(page.key).arg(size.width()));
+            m_app->resize(size);
+        }
+        if (!found.isEmpty())
+            QFAIL(qPrintable(QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
+    }
+
+    // The record pages' add form at 800 × 600: "Enregistrer" stays whole and reachable.
+    void recordsAtEightHundred_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("clients") << "Liste des clients";
+        QTest::newRow("suppliers") << "Liste des fournisseurs";
+    }
+    void recordsAtEightHundred()
+    {
+        QFETCH(QString, label);
+        openShell(QSize(800, 600));
+        const PageTable::Entry &entry = PageTable::lookup(1, label);
+        showPage(PageCase{label, entry.key, 1});
+        QWidget *form = m_shell->currentPage()->findChild<QWidget *>(QStringLiteral("addRow"));
+        QVERIFY(form);
+        QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), entry.key + QStringLiteral("-800"))));
+        const QStringList found = problems(form->parentWidget()->parentWidget(), entry.key + QStringLiteral(" at 800"));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // At 1366 pixels the menu holds every one of its labels whole, each group open in turn.
+    void menuHoldsItsLabels()
+    {
+        openShell(QSize(1366, 768));
+        Sidebar *menu = m_shell->sidebar();
+        QStringList cut;
+        for (const PageTable::MenuGroup &group : PageTable::menuGroups()) {
+            click(menu->groupHeader(group.title));
+            QTRY_COMPARE(menu->openGroup(), group.key);
+            QTest::qWait(Sidebar::kExpandMs + 100);
+            cut << cutLabels(menu);
+            QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), QStringLiteral("Menu-%1-1366").arg(group.key))));
+        }
+        cut.removeDuplicates();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    }
+
+    // The entry shown as current is always the page shown, however it was reached.
+    void menuHighlightsThePageShown()
+    {
+        openShell(QSize(1366, 768));
+        Sidebar *menu = m_shell->sidebar();
+        auto highlighted = [menu] {
+            QStringList out;
+            for (QWidget *row : menu->findChildren<QWidget *>())
+                if (row->property("highlighted").toBool())
+                    out << row->property("label").toString();
+            return out;
+        };
+        QCOMPARE(highlighted(), QStringList{QStringLiteral("Tableau de bord")});
+        click(menu->groupHeader(QStringLiteral("Gestion des ventes")));
+        QTest::qWait(Sidebar::kExpandMs + 100);
+        click(menu->subItemRow(QStringLiteral("Ventes payées")));
+        QTRY_COMPARE(m_shell->currentPageKey(), QStringLiteral("VenteRegler"));
+        QCOMPARE(highlighted(), QStringList{QStringLiteral("Ventes payées")});
+        for (const QString &label : {PageTable::utilisateursLabel(), PageTable::parametresLabel()}) {
+            click(menu->entryRow(label));
+            QTRY_COMPARE(m_shell->currentPageKey(), PageTable::lookup(1, label).key);
+            QCOMPARE(highlighted(), QStringList{label});
+        }
+        click(menu->entryRow(QStringLiteral("Tableau de bord")));
+        QTRY_COMPARE(m_shell->currentPageKey(), QStringLiteral("DashboardPage"));
+        QCOMPARE(highlighted(), QStringList{QStringLiteral("Tableau de bord")});
+    }
+
+    // The narrow layout: the menu in its drawer, every group open in turn.
+    void drawer()
+    {
+        const QSize size(800, 600);
+        openShell(size);
+        settle();
+        QVERIFY(m_shell->isNarrow());
+        m_shell->openDrawer();
+        Sidebar *menu = m_shell->drawerSidebar();
+        QVERIFY(menu);
+        QWidget *panel = m_shell->findChild<QWidget *>(QStringLiteral("drawerPanel"));
+        QTRY_COMPARE(panel->x(), 0);
+        QStringList found;
+        for (const PageTable::MenuGroup &group : PageTable::menuGroups()) {
+            QWidget *header = menu->groupHeader(group.title);
+            QVERIFY2(header, qPrintable(group.title));
+            QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
+            QTest::qWait(400); // the group's opening animation
+            found << problems(panel, QStringLiteral("drawer (%1)").arg(group.title));
+            for (const QString &label : cutLabels(menu))
+                found << QStringLiteral("drawer: \u00AB%1\u00BB is cut").arg(label);
+            QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), QStringLiteral("Drawer-%1-800").arg(group.key))));
+        }
+        found.removeDuplicates();
+        if (!found.isEmpty())
+            QFAIL(qPrintable(QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
+    }
+
+    void dialogs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("invoice") << "InvoiceDialog" << "Ventes impayées" << "factureButton";
+        QTest::newRow("settlement") << "PaymentDialog" << "Ventes impayées" << "reglerButton";
+        QTest::newRow("settlement history") << "SettlementHistoryDialog" << "Ventes payées" << "detailsButton";
+        QTest::newRow("new product") << "ProductDialog-create" << "Liste" << "nouveauProduitButton";
+        QTest::newRow("product edit") << "ProductDialog-edit" << "Liste" << "modifierRowButton";
+        QTest::newRow("return") << "RetourProduitDialog" << "Retour des produits" << "retournerButton";
+        QTest::newRow("roles") << "RolesPermissionsDialog" << "Utilisateurs" << "rolesButton";
+        QTest::newRow("printer") << "PrinterSelectionDialog" << "Nouvelle vente" << "printerButton";
+    }
+    void dialogs()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QFETCH(QString, button);
+        openShell(QSize(1366, 768));
+        const PageTable::Entry &entry = PageTable::lookup(2, label);
+        showPage(PageCase{label, entry.key, 2});
+        QAbstractButton *opener = nullptr;
+        QTRY_VERIFY((opener = firstButton(button)));
+        opener->click();
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = shownDialog(m_app.get())));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTest::qWait(400); // its replies and opening animation
+        TestEnv::closeToasts();
+        QVERIFY(dialog->grab().save(picturePath(QStringLiteral("dialogs"), name)));
+        const QStringList found = problems(dialog, name);
+        dialog->close();
+        if (!found.isEmpty())
+            QFAIL(qPrintable(QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
