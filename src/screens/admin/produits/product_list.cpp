@@ -34,7 +34,6 @@ Kit::PagedListConfig baseConfig(ListRequest request)
         return fetchWith(request, page, std::move(search), owner);
     };
     c.envelope = Kit::Envelope::Meta;
-    c.onFailure = Kit::LoadFailure::KeepLoading;
     c.searchHint = QStringLiteral("Rechercher un médicament...");
     c.emptyTitle = QStringLiteral("Aucun produit trouvé");
     return c;
