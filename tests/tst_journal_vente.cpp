@@ -180,9 +180,23 @@ private slots:
         // While the new period loads, no PDF of the old lines under the new dates.
         QVERIFY(!telecharger()->isEnabled());
         QTRY_VERIFY(!page->isLoading());
-        QCOMPARE(shown(), child<QWidget>("journalEmptyState"));
+        // Not "nothing sold": the failure state, and "Telecharger" says why it exports nothing.
+        QCOMPARE(shown(), child<QWidget>("failureState"));
+        QCOMPARE(label("failureText"), QStringLiteral("panne"));
         QCOMPARE(label("netPillLabel"), QStringLiteral("0 GNF"));
-        QVERIFY(!telecharger()->isEnabled());
+        QVERIFY(telecharger()->isEnabled());
+        QTest::mouseClick(telecharger(), Qt::LeftButton);
+        QVERIFY(TestEnv::hasToast("Journal non chargé : panne", false));
+        QVERIFY(!TestEnv::hasToast("Aucune vente à exporter", false));
+
+        // "Réessayer" loads the dates shown again, and the lines come.
+        env->server().setOverride("GET", "ventes-historic", DevOverride{200, kTwoLines});
+        QTest::mouseClick(child<QPushButton>("retryButton"), Qt::LeftButton);
+        QTRY_COMPARE(loads(), 3);
+        QCOMPARE(env->server().requestsTo("GET", "ventes-historic").last().query("date_debut"),
+                 QStringLiteral("2026-12-01"));
+        QTRY_COMPARE(table()->rowCount(), 2);
+        QVERIFY(!child<QWidget>("failureState")->isVisible());
     }
 
     void closingReloadsTheJournal()
@@ -256,6 +270,8 @@ private slots:
         QCOMPARE(table()->rowCount(), 2);
         QCOMPARE(label("montantNetLabel"), QStringLiteral("1") + kNnbsp + QStringLiteral("000"));
         QVERIFY(telecharger()->isEnabled());
+        QVERIFY(TestEnv::hasToast("Erreur serveur", false));
+        QVERIFY(!child<QWidget>("failureState")->isVisible());
     }
 
     void telechargerSavesTheJournalShown()
