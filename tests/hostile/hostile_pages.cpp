@@ -168,17 +168,12 @@ bool failsALoad(Kind kind)
 const QStringList &notHeldToFailureState()
 {
     static const QStringList keys{
-        QStringLiteral("RayonPage"),
         QStringLiteral("ClientHistoriquePage"),
         QStringLiteral("FournisseursHistoriquePage"),
         QStringLiteral("NouvelleVentePage"),
-        QStringLiteral("JournalVentePage"),
         QStringLiteral("VenteCreditPage"),
         QStringLiteral("NouvelleCommandePage"),
         QStringLiteral("RetourProduitPage"),
-        QStringLiteral("PertesPage"),
-        QStringLiteral("DepensesPage"),
-        QStringLiteral("ParametrePage"),
         QStringLiteral("UserPage")};
     return keys;
 }

@@ -3,6 +3,7 @@
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/kit/shimmer.h"
+#include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 
 #include <QFontMetrics>
@@ -724,6 +725,14 @@ void FailureState::setText(const QString &text)
 QString FailureState::text() const
 {
     return m_text->text();
+}
+
+bool failureReplacesRows(bool rowsOfThisFilterShown, const QString &failure)
+{
+    if (!rowsOfThisFilterShown)
+        return true;
+    showAppToast(failure.isEmpty() ? loadFailedText() : failure, false);
+    return false;
 }
 
 QString loadFailedText()

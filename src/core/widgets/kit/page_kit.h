@@ -335,6 +335,11 @@ private:
     QPushButton *m_retry;
 };
 
+// The one rule of a failed load: rows already shown for the same filter stay
+// and the failure comes as a toast (returns false); otherwise the failure
+// state takes their place (returns true).
+bool failureReplacesRows(bool rowsOfThisFilterShown, const QString &failure);
+
 // What a failed load says when it has no text of its own (the request layer
 // always gives one; a place with nothing read yet uses this).
 QString loadFailedText();

@@ -2,7 +2,6 @@
 
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
-#include "core/widgets/notification.h"
 
 #include "core/format.h"
 #include "core/query.h"
@@ -560,9 +559,8 @@ QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)
     }
     m_lastError = failure;
     m_loading = false;
-    if (m_hasLoaded && !m_failed && search == m_shownSearch) {
+    if (!failureReplacesRows(m_hasLoaded && !m_failed && search == m_shownSearch, failure)) {
         showState();
-        showAppToast(failure, false);
     } else {
         m_failed = true;
         m_failedPage = page;

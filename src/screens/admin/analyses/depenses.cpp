@@ -294,9 +294,7 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
         if (!self || serial != m_loadsSent)
             co_return;
         const QString failure = Kit::failureText(e);
-        if (m_listLoaded && m_listFailure.isEmpty()) {
-            showAppToast(failure, false);
-        } else {
+        if (Kit::failureReplacesRows(m_listLoaded && m_listFailure.isEmpty(), failure)) {
             m_listFailure = failure;
             m_failedPage = page;
         }

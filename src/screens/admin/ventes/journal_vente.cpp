@@ -440,10 +440,8 @@ QCoro::Task<> JournalVentePage::loadJournals()
         m_remise = reply->remise;
         m_loadedPeriod = period;
         m_failureText.clear();
-    } else if (m_loadedPeriod && *m_loadedPeriod == period && m_failureText.isEmpty()) {
-        // The lines of these dates stay; the failure comes as a toast.
-        showAppToast(failure, false);
-    } else {
+    } else if (Kit::failureReplacesRows(m_loadedPeriod && *m_loadedPeriod == period && m_failureText.isEmpty(),
+                                        failure)) {
         // The lines of another period must not stand under these dates.
         m_lines.reset();
         m_remise = 0;
