@@ -168,8 +168,6 @@ bool failsALoad(Kind kind)
 const QStringList &notHeldToFailureState()
 {
     static const QStringList keys{
-        QStringLiteral("ClientHistoriquePage"),
-        QStringLiteral("FournisseursHistoriquePage"),
         QStringLiteral("NouvelleVentePage"),
         QStringLiteral("VenteCreditPage"),
         QStringLiteral("NouvelleCommandePage"),
