@@ -171,8 +171,7 @@ const QStringList &notHeldToFailureState()
         QStringLiteral("NouvelleVentePage"),
         QStringLiteral("VenteCreditPage"),
         QStringLiteral("NouvelleCommandePage"),
-        QStringLiteral("RetourProduitPage"),
-        QStringLiteral("UserPage")};
+        QStringLiteral("RetourProduitPage")};
     return keys;
 }
 
