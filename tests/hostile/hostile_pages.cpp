@@ -170,8 +170,7 @@ const QStringList &notHeldToFailureState()
     static const QStringList keys{
         QStringLiteral("NouvelleVentePage"),
         QStringLiteral("VenteCreditPage"),
-        QStringLiteral("NouvelleCommandePage"),
-        QStringLiteral("RetourProduitPage")};
+        QStringLiteral("NouvelleCommandePage")};
     return keys;
 }
 
