@@ -133,10 +133,11 @@ const QMap<QString, FailureCheck> &failureChecks()
          [](QWidget *page, Kind kind, QString &why) {
              if (!unreadable(kind) && kind != Kind::ObjectsForArrays)
                  return true;
+             // An unreadable cart is not an empty one.
              const auto *modes = page->findChild<QComboBox *>(QStringLiteral("modeCombo"));
              const auto *empty = page->findChild<QWidget *>(QStringLiteral("cartEmptyState"));
-             why = QStringLiteral("the till does not show an empty cart and no payment mode");
-             return modes && modes->count() == 0 && empty && isVisibleIn(empty, page);
+             why = QStringLiteral("the till shows an empty cart or a payment mode");
+             return modes && modes->count() == 0 && empty && !isVisibleIn(empty, page);
          }},
     };
     return checks;
@@ -161,17 +162,6 @@ bool failsALoad(Kind kind)
     default:
         return false;
     }
-}
-
-// Pages that load nothing of their own, or whose loads are not yet held to the
-// kit's failure state.
-const QStringList &notHeldToFailureState()
-{
-    static const QStringList keys{
-        QStringLiteral("NouvelleVentePage"),
-        QStringLiteral("VenteCreditPage"),
-        QStringLiteral("NouvelleCommandePage")};
-    return keys;
 }
 
 QList<Kit::FailureState *> shownFailures(QWidget *page)
@@ -300,7 +290,7 @@ void TestHostilePages::openEveryPage()
             QString why;
             QTRY_VERIFY2_WITH_TIMEOUT((*check)(shown, k, why), qPrintable(why), 20000);
         }
-        if (failsALoad(k) && !notHeldToFailureState().contains(entry.key))
+        if (failsALoad(k))
             checkFailureThenRetry(server, shown);
     }
     window.reset();
