@@ -134,25 +134,33 @@ private slots:
         QVERIFY(telecharger()->isEnabled());
     }
 
+    // An empty `ventes` is a day without sales; a reply without its list is a
+    // failed load, whose "Telecharger" says why it exports nothing.
     void emptyReplies_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("pill");
-        QTest::newRow("nothing") << QByteArray("{}") << "0 GNF";
-        QTest::newRow("discount only") << QByteArray(R"({"ventes":null,"remise":"300"})") << "-300 GNF";
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("no line") << QByteArray(R"({"ventes":[]})") << "0 GNF" << false;
+        QTest::newRow("discount only") << QByteArray(R"({"ventes":[],"remise":"300"})") << "-300 GNF" << false;
+        QTest::newRow("nothing") << QByteArray("{}") << "0 GNF" << true;
+        QTest::newRow("null list") << QByteArray(R"({"ventes":null,"remise":"300"})") << "0 GNF" << true;
     }
     void emptyReplies()
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, pill);
+        QFETCH(bool, failed);
         env->server().setOverride("GET", "ventes-historic", DevOverride{200, body});
         openPage();
-        QCOMPARE(shown(), child<QWidget>("journalEmptyState"));
+        QCOMPARE(shown(), child<QWidget>(failed ? "failureState" : "journalEmptyState"));
         QCOMPARE(label("netPillLabel"), pill);
-        // An empty journal is loaded: the button answers, and says there is nothing.
         QVERIFY(telecharger()->isEnabled());
         QTest::mouseClick(telecharger(), Qt::LeftButton);
-        QVERIFY(TestEnv::hasToast("Aucune vente à exporter", false));
+        if (failed)
+            QVERIFY(TestEnv::toastTexts().first().startsWith(QStringLiteral("Journal non chargé : ")));
+        else
+            QVERIFY(TestEnv::hasToast("Aucune vente à exporter", false));
     }
 
     void demoJournalFromTheServer()

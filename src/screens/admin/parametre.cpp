@@ -391,13 +391,17 @@ QCoro::Task<> ParametrePage::chargerPharmacie()
         if (!self)
             co_return;
         // A reply without the pharmacy's record would show an empty form to fill.
-        bool any = record.contains(QLatin1String("id"));
+        const auto holds = [&record](const QString &key) {
+            const QJsonValue v = record.value(key);
+            return !v.isNull() && !v.isUndefined();
+        };
+        bool any = holds(QStringLiteral("id"));
         QStringList texts;
         for (const QString &key : fieldKeys()) {
             const QJsonValue v = record.value(key);
             if (!v.isString() && !v.isNull() && !v.isUndefined())
                 throw ApiError(QStringLiteral("Champ %1 illisible").arg(key), ApiError::Kind::Type);
-            any = any || !v.isUndefined();
+            any = any || holds(key);
             texts << v.toString();
         }
         if (!any)

@@ -559,14 +559,12 @@ QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)
     }
     m_lastError = failure;
     m_loading = false;
-    if (!failureReplacesRows(m_hasLoaded && !m_failed && search == m_shownSearch, failure)) {
-        showState();
-    } else {
+    if (failureReplacesRows(m_hasLoaded && !m_failed && search == m_shownSearch, failure)) {
         m_failed = true;
         m_failedPage = page;
         m_failurePanel->setText(failure);
-        showState();
     }
+    showState();
     emit loadFailed();
 }
 

@@ -104,14 +104,14 @@ QFrame *panel(const QString &name, Icons::Icon icon, const QColor &accent, const
     return box;
 }
 
-// A reply holding none of the dashboard's keys (`{}` among them) carries no
-// figures: a failed load, not a day of zeros.
+// A reply holding none of the dashboard's keys, or only nulls (`{}` among
+// them), carries no figures: a failed load, not a day of zeros.
 bool hasDashboardKeys(const QJsonObject &summary)
 {
     for (const char *key : {"montantAchatDue", "montantVenteDue", "montantVente", "montantAchat", "benefice",
                             "chiffreAffaire", "montantPerte", "montantStock", "countPerimes", "countRupture",
                             "countPeremption", "produitsVendus", "produitRecherche"})
-        if (summary.contains(QLatin1String(key)))
+        if (const QJsonValue v = summary.value(QLatin1String(key)); !v.isNull() && !v.isUndefined())
             return true;
     return false;
 }

@@ -102,11 +102,9 @@ double JournalLine::quantite() const
 JournalReply JournalReply::read(const QJsonObject &reply)
 {
     JournalReply out;
-    const QJsonValue ventes = reply.value(QStringLiteral("ventes"));
-    if (!ventes.isUndefined() && !ventes.isNull()) {
-        for (const QJsonValue &v : Http::requireArray(ventes))
-            out.ventes.append(JournalLine{v.toObject()});
-    }
+    // A reply without its `ventes` list is a failed load, not a day without sales.
+    for (const QJsonValue &v : Http::requireArray(reply.value(QStringLiteral("ventes"))))
+        out.ventes.append(JournalLine{v.toObject()});
     out.remise = Format::readAmount(reply.value(QStringLiteral("remise")));
     return out;
 }

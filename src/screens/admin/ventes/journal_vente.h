@@ -39,7 +39,7 @@ struct JournalReply
     QList<JournalLine> ventes;
     double remise = 0;
 
-    // Throws ApiError (type) when `ventes` is present and not an array.
+    // Throws ApiError (type) when `ventes` is not an array.
     static JournalReply read(const QJsonObject &reply);
     double total() const;
 };
