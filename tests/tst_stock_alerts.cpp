@@ -225,7 +225,7 @@ private slots:
     }
 
     // A failed load of a product list keeps the loading bars, says nothing; typing tries again.
-    void productListFailuresKeepTheBars_data()
+    void productListFailuresShowTheFailure_data()
     {
         QTest::addColumn<Factory>("make");
         QTest::addColumn<QString>("path");
@@ -233,7 +233,7 @@ private slots:
         QTest::newRow("expired") << Factory([] { return new PerimesPage; }) << "produits-perimes-v02";
         QTest::newRow("out of stock") << Factory([] { return new RupturePage; }) << "produits-rupture-v02";
     }
-    void productListFailuresKeepTheBars()
+    void productListFailuresShowTheFailure()
     {
         QFETCH(Factory, make);
         QFETCH(QString, path);
@@ -241,11 +241,15 @@ private slots:
         open(make, false);
         QTRY_COMPARE(env->server().countTo("GET", path), 1);
         QTRY_VERIFY(!frame()->lastError().isEmpty());
-        QCOMPARE(visiblePanel(), QStringLiteral("loadingPanel"));
-        env->server().clearOverrides();
-        search(QStringLiteral("a"));
-        QTRY_COMPARE(visiblePanel(), QStringLiteral("tablePanel"));
+        QCOMPARE(visiblePanel(), QStringLiteral("failureState"));
+        QVERIFY(frame()->findChild<QPushButton *>(QStringLiteral("retryButton"))->isVisible());
         QVERIFY(TestEnv::toastTexts().isEmpty());
+        // "Réessayer" sends the search shown.
+        env->server().clearOverrides();
+        frame()->searchEdit()->setText(QStringLiteral("a"));
+        QTest::mouseClick(frame()->findChild<QPushButton *>(QStringLiteral("retryButton")), Qt::LeftButton);
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("tablePanel"));
+        QCOMPARE(env->server().requestsTo("GET", path).last().query("search"), QStringLiteral("a"));
     }
 
     void expiredCountChipAndBadge()
