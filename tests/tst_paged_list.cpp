@@ -241,6 +241,8 @@ private slots:
         QVERIFY(retry && retry->isVisible());
         QCOMPARE(retry->text(), QStringLiteral("Réessayer"));
         QVERIFY(TestEnv::toastTexts().isEmpty());
+        if (QByteArray(QTest::currentDataTag()) == "500")
+            window->grab().save(TestEnv::pagePath(QStringLiteral("PagedListFailureState")));
 
         // The search typed meanwhile goes with the retry; the server has recovered.
         env->server().clearOverrides();

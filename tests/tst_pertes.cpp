@@ -328,7 +328,9 @@ private slots:
         openPage();
         QCOMPARE(loads().size(), 1);
         QCOMPARE(loads()[0].header("Authorization"), QByteArray("Bearer null"));
-        QVERIFY(emptyShown());
+        // The server refuses it: a failed load, not an empty period.
+        QVERIFY(!emptyShown());
+        QVERIFY(page->findChild<Kit::FailureState *>(QStringLiteral("failureState")));
     }
 
     void anOlderReplyIsDropped()

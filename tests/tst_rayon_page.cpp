@@ -147,7 +147,8 @@ private slots:
         QTest::keyClicks(field(), "hygiene");
         QCOMPARE(field()->text(), QStringLiteral("HYGIENE")); // capitals as typed
         QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
-        QTRY_VERIFY(tableShown());
+        QTRY_COMPARE(env->server().countTo("GET", "rayons"), 4);
+        QTRY_VERIFY(tableShown() && !page->isLoading());
         env->server().setOverride("GET", "rayons", DevOverride{500, "{}"});
         rowButton(0, "supprimerButton")->click();
         QTRY_VERIFY(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
