@@ -339,7 +339,8 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "503");
         open(Kind::Fournisseurs, false);
         QTRY_COMPARE(finished(Kind::Fournisseurs), 1);
-        QVERIFY(page->isLoading());
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(child<QWidget>("failureState")->isVisible());
     }
 };
 
