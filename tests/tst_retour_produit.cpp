@@ -230,8 +230,8 @@ private slots:
         env->server().clearOverrides();
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 3);
-        QTRY_COMPARE(table()->rowCount(), 1);
-        QVERIFY(table()->isVisible());
+        QTRY_VERIFY(!page->isLoading() && table()->isVisible());
+        QCOMPARE(table()->rowCount(), 1);
         QVERIFY(!failure->isVisible());
     }
 

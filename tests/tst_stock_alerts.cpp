@@ -218,7 +218,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, panel);
         env->server().setOverride("GET", path,
-                                  DevOverride{200, R"({"meta":{"current_page":1,"last_page":1}})"});
+                                  DevOverride{200, R"({"data":[],"meta":{"current_page":1,"last_page":1}})"});
         open(make);
         QCOMPARE(visiblePanel(), panel);
         QCOMPARE(model()->rowCount(), 0);
@@ -338,13 +338,16 @@ private slots:
         QCOMPARE(cell(1, 4), QStringLiteral("0"));
     }
 
-    // A failed first load shows the empty line, not endless bars; a failed search keeps the rows.
+    // A failed first load shows the failure state, not "Aucun produit trouvé" nor
+    // endless bars; a failed reload of the same search keeps the rows with a
+    // toast, a failed new search shows the failure state.
     void bestSellersFailuresEndTheLoading()
     {
         env->server().setOverride("GET", "produits-plus-vendus-v02", DevOverride{500, "{}"});
         open([] { return new ProduitPlusVendu; }, false);
-        QTRY_COMPARE(visiblePanel(), QStringLiteral("emptyPanel"));
-        QCOMPARE(page->findChild<QLabel *>("emptyLineLabel")->text(), QStringLiteral("Aucun produit trouvé"));
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("failureState"));
+        QVERIFY(frame()->findChild<QPushButton *>("retryButton")->isVisibleTo(page));
+        QVERIFY(!page->findChild<QLabel *>("emptyLineLabel")->isVisibleTo(page));
         QVERIFY(!frame()->findChild<QPushButton *>("page1Button") ||
                 !frame()->findChild<QPushButton *>("page1Button")->isVisibleTo(page));
 
@@ -353,11 +356,16 @@ private slots:
         QTRY_COMPARE(visiblePanel(), QStringLiteral("tablePanel"));
         const int rows = model()->rowCount();
         env->server().setOverride("GET", "produits-plus-vendus-v02", DevOverride{503, "{}"});
-        search(QStringLiteral("zz"));
+        frame()->reload(1);
         QTRY_COMPARE(env->server().countTo("GET", "produits-plus-vendus-v02"), 3);
         QTRY_VERIFY(!frame()->isLoading());
         QCOMPARE(visiblePanel(), QStringLiteral("tablePanel"));
         QCOMPARE(model()->rowCount(), rows);
+        QTRY_COMPARE(TestEnv::toastTexts().size(), 1);
+        TestEnv::closeToasts();
+        search(QStringLiteral("zz"));
+        QTRY_COMPARE(env->server().countTo("GET", "produits-plus-vendus-v02"), 4);
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("failureState"));
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 };
