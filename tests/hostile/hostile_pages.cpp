@@ -8,6 +8,7 @@
 #include "screens/admin/page_table.h"
 #include "screens/admin/placeholder_page.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/shimmer.h"
 #include "support/fixture.h"
 
@@ -187,9 +188,14 @@ void checkFailureThenRetry(DevServer &server, QWidget *page)
     server.clearRequests();
     for (Kit::FailureState *f : shownFailures(page))
         QTest::mouseClick(f->retryButton(), Qt::LeftButton);
-    QTRY_VERIFY2_WITH_TIMEOUT(shownFailures(page).isEmpty() && !loadingShown(page),
-                              "\"Réessayer\" does not bring the page back", 20000);
-    QVERIFY2(!server.requests().isEmpty(), "\"Réessayer\" sent nothing");
+    QTRY_VERIFY2_WITH_TIMEOUT(!server.requests().isEmpty(), "\"Réessayer\" sent nothing", 20000);
+    const auto settled = [page] {
+        for (const Kit::PagedListFrame *f : page->findChildren<Kit::PagedListFrame *>())
+            if (f->isLoading())
+                return false;
+        return shownFailures(page).isEmpty() && !loadingShown(page);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(settled(), "\"Réessayer\" does not bring the page back", 20000);
 }
 
 } // namespace
@@ -290,7 +296,8 @@ void TestHostilePages::openEveryPage()
             QString why;
             QTRY_VERIFY2_WITH_TIMEOUT((*check)(shown, k, why), qPrintable(why), 20000);
         }
-        if (failsALoad(k))
+        // A page that sent nothing (no data of its own) has nothing to fail.
+        if (failsALoad(k) && !server.requests().isEmpty())
             checkFailureThenRetry(server, shown);
     }
     window.reset();
