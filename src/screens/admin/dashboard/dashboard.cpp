@@ -116,6 +116,17 @@ bool hasDashboardKeys(const QJsonObject &summary)
     return false;
 }
 
+// Best sellers sent as anything but a list (or null) are an unreadable reply.
+bool listsReadable(const QJsonObject &summary)
+{
+    for (const char *key : {"produitsVendus", "produitRecherche"}) {
+        const QJsonValue v = summary.value(QLatin1String(key));
+        if (!v.isArray() && !v.isNull() && !v.isUndefined())
+            return false;
+    }
+    return true;
+}
+
 bool alertCountsReadable(const QJsonObject &summary)
 {
     for (const char *key : {"countPerimes", "countRupture", "countPeremption"}) {
@@ -205,7 +216,7 @@ QCoro::Task<> DashboardPage::loadDashboard()
     if (!self)
         co_return;
     // Counts that cannot be read would pass for "all in order": a failed load.
-    if (summary && (!hasDashboardKeys(*summary) || !alertCountsReadable(*summary)))
+    if (summary && (!hasDashboardKeys(*summary) || !alertCountsReadable(*summary) || !listsReadable(*summary)))
         summary.reset();
     m_summary = std::move(summary);
     m_failureText = m_summary ? QString() : failure.isEmpty() ? unavailableText() : failure;
