@@ -133,8 +133,9 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("numeric text") << QByteArray(R"({"benefice":"1500000"})")
                                       << QStringLiteral("1\u202F500\u202F000");
-        QTest::newRow("null") << QByteArray(R"({"benefice":null})") << QStringLiteral("0");
-        QTest::newRow("missing") << QByteArray("{}") << QStringLiteral("0");
+        // Beside other figures: a reply of nulls only, or of no key, is a failed load.
+        QTest::newRow("null") << QByteArray(R"({"benefice":null,"montantVente":1})") << QStringLiteral("0");
+        QTest::newRow("missing") << QByteArray(R"({"montantVente":1})") << QStringLiteral("0");
         QTest::newRow("unreadable") << QByteArray(R"({"benefice":"abc"})") << QStringLiteral("0");
         QTest::newRow("decimal rounds half away")
             << QByteArray(R"({"benefice":1234.5})") << QStringLiteral("1\u202F235");
@@ -236,12 +237,13 @@ private slots:
                                  : !signedIn               ? QStringLiteral("Token non trouvé")
                                  : QString();
         auto *failure = page->findChild<QLabel *>(QStringLiteral("failureText"));
-        QVERIFY(failure && failure->isVisible());
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
         if (!expected.isEmpty())
             QCOMPARE(failure->text(), expected);
         else if (body != "<html>")
             QCOMPARE(failure->text(), QStringLiteral("Données indisponibles pour le moment."));
-        QVERIFY(page->findChild<QPushButton *>(QStringLiteral("retryButton"))->isVisible());
+        QTRY_VERIFY(page->findChild<QPushButton *>(QStringLiteral("retryButton"))->isVisible());
         for (DashboardStatCard1 *card : cards()) {
             QCOMPARE(valueOf(card), QStringLiteral("—"));
             QVERIFY(!card->findChild<QToolButton *>(QStringLiteral("eyeButton"))->isVisible());
@@ -406,7 +408,7 @@ private slots:
 
     void hoverLiftsTheCard()
     {
-        openLoaded("{}");
+        openLoaded(R"({"montantVente":1})");
         DashboardStatCard1 *card = cards()[0];
         const int restTop = card->geometry().top();
         QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));

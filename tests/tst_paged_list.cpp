@@ -331,7 +331,9 @@ private slots:
         env->reset(); // no token stored
         finished = 0;
         open(config);
-        QCOMPARE(visiblePanel(), QStringLiteral("emptyPanel"));
+        // Nothing sent, and not "nothing found": the failure says why.
+        QCOMPARE(visiblePanel(), QStringLiteral("failureState"));
+        QCOMPARE(frame->findChild<QLabel *>("failureText")->text(), QStringLiteral("Token non trouvé"));
         QCOMPARE(loads().size(), 0);
     }
 };

@@ -165,6 +165,13 @@ bool failsALoad(Kind kind)
     }
 }
 
+// Objects for arrays leave a reply without a list as it was: the settings
+// page's record (a flat object) still loads.
+bool answersWhole(Kind kind, const QString &pageKey)
+{
+    return kind == Kind::ObjectsForArrays && pageKey == QLatin1String("ParametrePage");
+}
+
 QList<Kit::FailureState *> shownFailures(QWidget *page)
 {
     QList<Kit::FailureState *> out;
@@ -297,7 +304,7 @@ void TestHostilePages::openEveryPage()
             QTRY_VERIFY2_WITH_TIMEOUT((*check)(shown, k, why), qPrintable(why), 20000);
         }
         // A page that sent nothing (no data of its own) has nothing to fail.
-        if (failsALoad(k) && !server.requests().isEmpty())
+        if (failsALoad(k) && !answersWhole(k, entry.key) && !server.requests().isEmpty())
             checkFailureThenRetry(server, shown);
     }
     window.reset();
