@@ -331,8 +331,9 @@ private slots:
         open<HistoriqueCommandePage>();
         QVERIFY(waitLoaded());
         QCOMPARE(loads("commandes-v02").size(), 0);
-        QCOMPARE(visiblePanel(), QStringLiteral("emptyPanel"));
-        QCOMPARE(frame()->findChild<QLabel *>("emptyTitleLabel")->text(), QStringLiteral("Aucune donnée trouvée"));
+        // Not "no data": the failure says why nothing was loaded.
+        QCOMPARE(visiblePanel(), QStringLiteral("failureState"));
+        QCOMPARE(frame()->findChild<QLabel *>("failureText")->text(), QStringLiteral("Token non trouvé"));
     }
 
     // The invoice dialog of a list row, at `prix_cession`, and its PDF.

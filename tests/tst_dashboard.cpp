@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -132,8 +133,9 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("numeric text") << QByteArray(R"({"benefice":"1500000"})")
                                       << QStringLiteral("1\u202F500\u202F000");
-        QTest::newRow("null") << QByteArray(R"({"benefice":null})") << QStringLiteral("0");
-        QTest::newRow("missing") << QByteArray("{}") << QStringLiteral("0");
+        // Beside other figures: a reply of nulls only, or of no key, is a failed load.
+        QTest::newRow("null") << QByteArray(R"({"benefice":null,"montantVente":1})") << QStringLiteral("0");
+        QTest::newRow("missing") << QByteArray(R"({"montantVente":1})") << QStringLiteral("0");
         QTest::newRow("unreadable") << QByteArray(R"({"benefice":"abc"})") << QStringLiteral("0");
         QTest::newRow("decimal rounds half away")
             << QByteArray(R"({"benefice":1234.5})") << QStringLiteral("1\u202F235");
@@ -169,7 +171,7 @@ private slots:
         // A count sent as "2.0" still counts 2.
         QTest::newRow("count as decimal text")
             << QByteArray(R"({"countPerimes":"2.0"})") << QStringList{QStringLiteral("Produits périmés=2")};
-        QTest::newRow("missing counts") << QByteArray("{}") << QStringList();
+        QTest::newRow("some keys only") << QByteArray(R"({"benefice":0})") << QStringList();
     }
     void alerts()
     {
@@ -206,6 +208,9 @@ private slots:
             << true << 200 << QByteArray(R"({"countPerimes":0,"countRupture":"beaucoup","countPeremption":0})");
         QTest::newRow("count beyond range") << true << 200 << QByteArray(R"({"countPerimes":1e308})");
         QTest::newRow("count as an object") << true << 200 << QByteArray(R"({"countRupture":{"n":3}})");
+        // A reply without any of the dashboard's keys is not a day of zeros.
+        QTest::newRow("empty object") << true << 200 << QByteArray("{}");
+        QTest::newRow("none of its keys") << true << 200 << QByteArray(R"({"data":[],"total":3})");
     }
     void failedLoadIsShownAsUnavailable()
     {
@@ -225,8 +230,20 @@ private slots:
         QVERIFY(unavailable);
         QCOMPARE(unavailable->findChild<QLabel *>(QStringLiteral("panelTextLabel"))->text(),
                  QStringLiteral("Données indisponibles pour le moment."));
-        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("unavailableLabel"))->text(),
-                 QStringLiteral("Données indisponibles pour le moment."));
+        // The failure state: the request layer's text, or the dashboard's own for a
+        // reply it cannot read, and "Réessayer".
+        const QString expected = status == 401 && signedIn ? QStringLiteral("Non autorisé")
+                                 : status == 500           ? QStringLiteral("Erreur serveur")
+                                 : !signedIn               ? QStringLiteral("Token non trouvé")
+                                 : QString();
+        auto *failure = page->findChild<QLabel *>(QStringLiteral("failureText"));
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        if (!expected.isEmpty())
+            QCOMPARE(failure->text(), expected);
+        else if (body != "<html>")
+            QCOMPARE(failure->text(), QStringLiteral("Données indisponibles pour le moment."));
+        QTRY_VERIFY(page->findChild<QPushButton *>(QStringLiteral("retryButton"))->isVisible());
         for (DashboardStatCard1 *card : cards()) {
             QCOMPARE(valueOf(card), QStringLiteral("—"));
             QVERIFY(!card->findChild<QToolButton *>(QStringLiteral("eyeButton"))->isVisible());
@@ -234,6 +251,22 @@ private slots:
         QVERIFY(alertRows(page).isEmpty());
         QVERIFY(page->findChild<QWidget *>(QStringLiteral("bestSellersEmptyState")));
         QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+
+    // "Réessayer" loads again; once the server answers, the figures show.
+    void retryAfterRecovery()
+    {
+        m_env->signIn();
+        m_env->server().setOverride("GET", QStringLiteral("dashboard"), DevOverride{200, "{}"});
+        DashboardPage *page = openPage();
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(!page->hasSummary());
+        m_env->server().clearOverrides();
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("retryButton")), Qt::LeftButton);
+        QTRY_VERIFY(page->hasSummary());
+        QCOMPARE(m_env->server().countTo("GET", QStringLiteral("dashboard")), 2);
+        QTRY_VERIFY(!page->findChild<QWidget *>(QStringLiteral("failureState")));
+        QVERIFY(!page->findChild<QFrame *>(QStringLiteral("alertsUnavailablePanel")));
     }
 
     void bestSellers()
@@ -375,7 +408,7 @@ private slots:
 
     void hoverLiftsTheCard()
     {
-        openLoaded("{}");
+        openLoaded(R"({"montantVente":1})");
         DashboardStatCard1 *card = cards()[0];
         const int restTop = card->geometry().top();
         QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));

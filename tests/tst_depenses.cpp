@@ -222,6 +222,41 @@ private slots:
         QCOMPARE(body["libelle"], QJsonValue(QString()));
     }
 
+    // A reply without its list fails the load: the rows and total shown stay
+    // and the failure is a toast; a failed first load shows the failure state,
+    // whose "Réessayer" brings the rows.
+    void failedListLoads()
+    {
+        env->server().setOverride("GET", QStringLiteral("depenses"), DevOverride{503, "<html></html>", "text/html"});
+        openPage();
+        auto *failure = depenses->findChild<Kit::FailureState *>(QStringLiteral("failureState"));
+        QVERIFY(failure && failure->isVisible());
+        QCOMPARE(failure->text(), QStringLiteral("Erreur serveur 503"));
+        QVERIFY(!table());
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+        env->server().clearOverrides();
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(table() && table()->isVisible());
+        QCOMPARE(listLoads().size(), 2);
+        const int rows = table()->rowCount();
+        const QString shownTotal = total();
+
+        env->server().setOverride("GET", QStringLiteral("depenses"),
+                                  DevOverride{200, R"({"depenses":{"current_page":1,"last_page":1}})"});
+        QPushButton *second = nullptr;
+        for (QPushButton *b : depenses->findChild<Kit::Pagination *>(QStringLiteral("depensesPager"))
+                                  ->findChildren<QPushButton *>())
+            if (b->text() == QLatin1String("2"))
+                second = b;
+        QVERIFY(second);
+        QTest::mouseClick(second, Qt::LeftButton);
+        QTRY_COMPARE(listLoads().size(), 3);
+        QTRY_VERIFY(!depenses->listLoading());
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Réponse sans dépenses")});
+        QCOMPARE(table()->rowCount(), rows);
+        QCOMPARE(total(), shownTotal);
+    }
+
     void failedRecordings_data()
     {
         QTest::addColumn<int>("status");

@@ -116,6 +116,10 @@ private slots:
                 QVERIFY(!v.isString());
             QVERIFY(r.body.contains("1e+308"));
             break;
+        case Hostile::Kind::MissingList:
+            QCOMPARE(r.status, 200);
+            QCOMPARE(parsed(), QJsonValue(QJsonObject()));
+            break;
         case Hostile::Kind::ObjectsForArrays:
             QVERIFY(parsed().isObject());
             QVERIFY(!anyArray(parsed()));

@@ -136,25 +136,33 @@ private slots:
         QVERIFY(telecharger()->isEnabled());
     }
 
+    // An empty `ventes` is a day without sales; a reply without its list is a
+    // failed load, whose "Telecharger" says why it exports nothing.
     void emptyReplies_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("pill");
-        QTest::newRow("nothing") << QByteArray("{}") << "0 GNF";
-        QTest::newRow("discount only") << QByteArray(R"({"ventes":null,"remise":"300"})") << "-300 GNF";
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("no line") << QByteArray(R"({"ventes":[]})") << "0 GNF" << false;
+        QTest::newRow("discount only") << QByteArray(R"({"ventes":[],"remise":"300"})") << "-300 GNF" << false;
+        QTest::newRow("nothing") << QByteArray("{}") << "0 GNF" << true;
+        QTest::newRow("null list") << QByteArray(R"({"ventes":null,"remise":"300"})") << "0 GNF" << true;
     }
     void emptyReplies()
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, pill);
+        QFETCH(bool, failed);
         env->server().setOverride("GET", "ventes-historic", DevOverride{200, body});
         openPage();
-        QCOMPARE(shown(), child<QWidget>("journalEmptyState"));
+        QCOMPARE(shown(), child<QWidget>(failed ? "failureState" : "journalEmptyState"));
         QCOMPARE(label("netPillLabel"), pill);
-        // An empty journal is loaded: the button answers, and says there is nothing.
         QVERIFY(telecharger()->isEnabled());
         QTest::mouseClick(telecharger(), Qt::LeftButton);
-        QVERIFY(TestEnv::hasToast("Aucune vente à exporter", false));
+        if (failed)
+            QVERIFY(TestEnv::toastTexts().first().startsWith(QStringLiteral("Journal non chargé : ")));
+        else
+            QVERIFY(TestEnv::hasToast("Aucune vente à exporter", false));
     }
 
     void demoJournalFromTheServer()
@@ -182,9 +190,23 @@ private slots:
         // While the new period loads, no PDF of the old lines under the new dates.
         QVERIFY(!telecharger()->isEnabled());
         QTRY_VERIFY(!page->isLoading());
-        QCOMPARE(shown(), child<QWidget>("journalEmptyState"));
+        // Not "nothing sold": the failure state, and "Telecharger" says why it exports nothing.
+        QCOMPARE(shown(), child<QWidget>("failureState"));
+        QCOMPARE(label("failureText"), QStringLiteral("Erreur serveur 500"));
         QCOMPARE(label("netPillLabel"), QStringLiteral("0 GNF"));
-        QVERIFY(!telecharger()->isEnabled());
+        QVERIFY(telecharger()->isEnabled());
+        QTest::mouseClick(telecharger(), Qt::LeftButton);
+        QVERIFY(TestEnv::hasToast("Journal non chargé : Erreur serveur 500", false));
+        QVERIFY(!TestEnv::hasToast("Aucune vente à exporter", false));
+
+        // "Réessayer" loads the dates shown again, and the lines come.
+        env->server().setOverride("GET", "ventes-historic", DevOverride{200, kTwoLines});
+        QTest::mouseClick(child<QPushButton>("retryButton"), Qt::LeftButton);
+        QTRY_COMPARE(loads(), 3);
+        QCOMPARE(env->server().requestsTo("GET", "ventes-historic").last().query("date_debut"),
+                 QStringLiteral("2026-12-01"));
+        QTRY_COMPARE(table()->rowCount(), 2);
+        QVERIFY(!child<QWidget>("failureState")->isVisible());
     }
 
     void closingReloadsTheJournal()
@@ -258,6 +280,8 @@ private slots:
         QCOMPARE(table()->rowCount(), 2);
         QCOMPARE(label("montantNetLabel"), QStringLiteral("1") + kNnbsp + QStringLiteral("000"));
         QVERIFY(telecharger()->isEnabled());
+        QTRY_VERIFY(TestEnv::hasToast("Erreur serveur 500", false));
+        QVERIFY(!child<QWidget>("failureState")->isVisible());
     }
 
     void telechargerSavesTheJournalShown()

@@ -2,6 +2,7 @@
 #include "core/infoetablissement.h"
 #include "documents/liste_produits.h"
 #include "screens/admin/produits/most_searched.h"
+#include "core/widgets/kit/page_kit.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 
@@ -122,15 +123,33 @@ private slots:
         QCOMPARE(MostSearchedMedicamentsScreen::quantityCell(record), qte);
     }
 
-    void failedLoadKeepsThePlaceholderAndPrintsNothing()
+    // A failed load shows its text and "Réessayer"; "Imprimer" says why it prints
+    // nothing; "Réessayer" once the server answers brings the rows.
+    void failedLoadShowsTheFailureAndPrintsNothing_data()
     {
-        env->server().setOverride("GET", "produits-plus-vus", DevOverride{500, "{}"});
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("500") << 500 << QByteArray("{}");
+        QTest::newRow("no data") << 200 << QByteArray(R"({"current_page":1})");
+    }
+    void failedLoadShowsTheFailureAndPrintsNothing()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        env->server().setOverride("GET", "produits-plus-vus", DevOverride{status, body});
         openPage(false);
-        QTRY_COMPARE(env->server().countTo("GET", "produits-plus-vus"), 1);
+        QTRY_VERIFY(!page->isLoading());
+        auto *failure = child<Kit::FailureState>("failureState");
+        QVERIFY(failure->isVisible());
+        QVERIFY(!failure->text().isEmpty());
         QTest::mouseClick(child<QPushButton>("imprimerButton"), Qt::LeftButton);
-        QVERIFY(page->isLoading());
         QVERIFY(!QFile::exists(pdfPath()));
-        QVERIFY(TestEnv::toastTexts().isEmpty());
+        QVERIFY(TestEnv::hasToast(failure->text(), false));
+        env->server().clearOverrides();
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!failure->isVisible() && !page->isLoading());
+        QVERIFY(child<QTableWidget>("produitsTable")->isVisible());
+        QCOMPARE(env->server().countTo("GET", "produits-plus-vus"), 2);
     }
 
     // The list runs over two landscape pages, its head row on each, the pharmacy's

@@ -1,6 +1,6 @@
 // The paged-list frame against the stand-in server: the request line, the
-// debounced search, the pager with the search text, the empty panel, each
-// failure rule, stale replies, the meta envelope and the purchase lists' numbering.
+// debounced search, the pager with the search text, the empty panel, the
+// failure state and its retry, stale replies, the meta envelope and the purchase lists' numbering.
 #include "core/http.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/notification.h"
@@ -187,90 +187,93 @@ private slots:
         QVERIFY(!frame->findChild<QPushButton *>("nextPageButton")->isEnabled());
     }
 
-    // Without `data` a list is empty, unless the page requires it: then the
-    // reply is a failed load (here the loading bars stay).
+    // An empty `data` is an empty list; a reply without its `data` array is a
+    // failed load, not "nothing".
     void emptyPanel_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("dataRequired");
         QTest::addColumn<QString>("panel");
-        const QByteArray empty = envelope(QJsonArray(), 1, 1);
-        const QByteArray none = R"({"current_page":1,"last_page":1})";
-        const QByteArray null = R"({"data":null,"current_page":1,"last_page":1})";
-        QTest::newRow("empty data") << empty << false << "emptyPanel";
-        QTest::newRow("no data") << none << false << "emptyPanel";
-        QTest::newRow("null data") << null << false << "emptyPanel";
-        QTest::newRow("required, empty data") << empty << true << "emptyPanel";
-        QTest::newRow("required, no data") << none << true << "loadingPanel";
-        QTest::newRow("required, null data") << null << true << "loadingPanel";
+        QTest::newRow("empty data") << envelope(QJsonArray(), 1, 1) << "emptyPanel";
+        QTest::newRow("no data") << QByteArray(R"({"current_page":1,"last_page":1})") << "failureState";
+        QTest::newRow("null data") << QByteArray(R"({"data":null,"current_page":1,"last_page":1})")
+                                   << "failureState";
+        QTest::newRow("empty object") << QByteArray("{}") << "failureState";
     }
     void emptyPanel()
     {
         QFETCH(QByteArray, body);
-        QFETCH(bool, dataRequired);
         QFETCH(QString, panel);
         env->server().setOverride("GET", kPath, DevOverride{200, body});
-        PagedListConfig config = saleConfig();
-        config.dataRequired = dataRequired;
-        config.onFailure = LoadFailure::KeepLoading;
-        open(config, false);
-        bool answered = false;
-        connect(frame, &PagedListFrame::loaded, this, [&answered] { answered = true; });
-        connect(frame, &PagedListFrame::loadFailed, this, [&answered] { answered = true; });
-        QTRY_VERIFY(answered);
+        open(saleConfig(), false);
+        QTRY_VERIFY(!frame->isLoading());
         QCOMPARE(visiblePanel(), panel);
         if (panel == QLatin1String("emptyPanel"))
             QCOMPARE(frame->findChild<QLabel *>("emptyTitleLabel")->text(),
                      QStringLiteral("Aucune facture trouvée"));
     }
 
-    void failureRules_data()
+    // A failed first load shows the failure's text and "Réessayer", which loads
+    // again with the search shown; the server's `message` is the text when it
+    // sent one, else the request layer's.
+    void failureStateAndRetry_data()
     {
-        QTest::addColumn<int>("rule");
-        QTest::addColumn<QByteArray>("failure");
-        QTest::addColumn<QString>("panelAfterSuccess");
-        QTest::addColumn<QString>("panelFirstLoad");
-        const QByteArray status500 = "{}";
-        QTest::newRow("keep rows, 500") << int(LoadFailure::KeepRows) << status500 << "tablePanel"
-                                        << "emptyPanel";
-        QTest::newRow("keep rows, bad shape")
-            << int(LoadFailure::KeepRows) << QByteArray(R"({"data":[],"current_page":"x"})") << "tablePanel"
-            << "emptyPanel";
-        QTest::newRow("keep loading") << int(LoadFailure::KeepLoading) << status500 << "loadingPanel"
-                                      << "loadingPanel";
-        QTest::newRow("show error") << int(LoadFailure::ShowError) << status500 << "failureLabel"
-                                    << "failureLabel";
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("500") << 500 << QByteArray("<html></html>") << "Erreur serveur 500";
+        QTest::newRow("bad page number") << 200 << QByteArray(R"({"data":[],"current_page":"x","last_page":1})")
+                                         << "Numéro de page invalide";
+        QTest::newRow("no data") << 200 << QByteArray(R"({"current_page":1,"last_page":1})")
+                                 << "Réponse inattendue";
     }
-    void failureRules()
+    void failureStateAndRetry()
     {
-        QFETCH(int, rule);
-        QFETCH(QByteArray, failure);
-        QFETCH(QString, panelAfterSuccess);
-        QFETCH(QString, panelFirstLoad);
-        const int status = failure == "{}" ? 500 : 200;
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
         seedSales(3);
-        PagedListConfig config = saleConfig();
-        config.onFailure = LoadFailure(rule);
-        config.failureText = QStringLiteral("Erreur lors du chargement");
+        env->server().setOverride("GET", kPath, DevOverride{status, body});
+        open(saleConfig(), false);
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("failureState"));
+        QVERIFY(!frame->isLoading());
+        QCOMPARE(frame->findChild<QLabel *>("failureText")->text(), text);
+        auto *retry = frame->findChild<QPushButton *>("retryButton");
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("Réessayer"));
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+        if (QByteArray(QTest::currentDataTag()) == "500")
+            window->grab().save(TestEnv::pagePath(QStringLiteral("PagedListFailureState")));
 
-        // A failure after a success.
-        open(config);
-        env->server().setOverride("GET", kPath, DevOverride{status, failure});
+        // The search typed meanwhile goes with the retry; the server has recovered.
+        env->server().clearOverrides();
+        frame->searchEdit()->setText(QStringLiteral("FV-00"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("tablePanel"));
+        QCOMPARE(loads().last().rawQuery, QStringLiteral("page=1&search=FV-00"));
+        QCOMPARE(frame->rows().size(), 3);
+        QVERIFY(!frame->findChild<QWidget *>("failureState")->isVisible());
+    }
+
+    // Rows of the same search stay over a failure, which comes as a toast; a
+    // failure for another search shows the failure state.
+    void failureOverRows()
+    {
+        seedSales(3);
+        open(saleConfig());
+        env->server().setOverride("GET", kPath, DevOverride{503, "<html></html>"});
         frame->reload(1);
-        QTRY_COMPARE(loads().size(), 2);
-        QTRY_COMPARE(visiblePanel(), panelAfterSuccess);
         QTRY_COMPARE(finished, 2);
-        QCOMPARE(visiblePanel(), panelAfterSuccess);
+        QTRY_VERIFY(!frame->isLoading());
+        QCOMPARE(visiblePanel(), QStringLiteral("tablePanel"));
         QCOMPARE(frame->rows().size(), 3);
         QCOMPARE(frame->findChild<QLabel *>("pagerLabel")->text(), QStringLiteral("Page 1 sur 1"));
-        QVERIFY(TestEnv::toastTexts().isEmpty());
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Erreur serveur 503")});
+        TestEnv::closeToasts();
 
-        // A failed first load.
-        window.reset();
-        finished = 0;
-        open(config, false);
-        QTRY_COMPARE(finished, 1);
-        QTRY_COMPARE(visiblePanel(), panelFirstLoad);
+        typeSearch(QStringLiteral("FV"));
+        QTRY_COMPARE(finished, 3);
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("failureState"));
+        QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
     void staleReplyIsDropped()
@@ -328,7 +331,9 @@ private slots:
         env->reset(); // no token stored
         finished = 0;
         open(config);
-        QCOMPARE(visiblePanel(), QStringLiteral("emptyPanel"));
+        // Nothing sent, and not "nothing found": the failure says why.
+        QCOMPARE(visiblePanel(), QStringLiteral("failureState"));
+        QCOMPARE(frame->findChild<QLabel *>("failureText")->text(), QStringLiteral("Token non trouvé"));
         QCOMPARE(loads().size(), 0);
     }
 };

@@ -8,6 +8,7 @@
 #include "core/widgets/topbar.h"
 #include "pdf/vente_pdf.h"
 #include "screens/admin/parametre.h"
+#include "core/widgets/kit/page_kit.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 
@@ -242,20 +243,38 @@ private slots:
         QCOMPARE(UserManager::instance().nom(), QStringLiteral("Autre nom"));
     }
 
-    void failedLoadMakesTheButtonDoNothing()
+    // A failed load (or a reply without the pharmacy) shows the failure state in
+    // place of an empty form; "Réessayer" brings the form once the server answers.
+    void failedLoadShowsTheFailure_data()
     {
-        env->server().setOverride("GET", QStringLiteral("ma-pharmacies"), DevOverride{500, "{}"});
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("500") << 500 << QByteArray("{}");
+        QTest::newRow("empty object") << 200 << QByteArray("{}");
+        QTest::newRow("nulls") << 200 << QByteArray(R"({"id":null,"nom":null})");
+    }
+    void failedLoadShowsTheFailure()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        env->server().setOverride("GET", QStringLiteral("ma-pharmacies"), DevOverride{status, body});
         openPage();
-        QVERIFY(edit("nom")->isVisible());
-        QCOMPARE(edit("nom")->text(), QString());
         QVERIFY(!page->record());
-        QTest::keyClicks(edit("nom"), QStringLiteral("Nouvelle"));
-        QTest::keyClicks(edit("telephone"), QStringLiteral("620"));
-        QTest::mouseClick(button(), Qt::LeftButton);
-        QTest::qWait(50);
-        QCOMPARE(env->server().requests().size(), 1);
-        QVERIFY(snackTexts().isEmpty());
+        auto *failure = page->findChild<Kit::FailureState *>(QStringLiteral("failureState"));
+        QVERIFY(failure && failure->isVisible());
+        QVERIFY(!failure->text().isEmpty());
+        QVERIFY(!edit("nom")->isVisible());
+        QVERIFY(!button()->isVisible());
         QVERIFY(TestEnv::toastTexts().isEmpty());
+
+        env->server().clearOverrides();
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(page->record());
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(!failure->isVisible());
+        QVERIFY(edit("nom")->isVisible());
+        QCOMPARE(edit("nom")->text(), QStringLiteral("Pharmacie du Niger"));
+        QCOMPARE(env->server().countTo("GET", QStringLiteral("ma-pharmacies")), 2);
     }
 
     void nullTextsAreSentEmpty()

@@ -263,11 +263,15 @@ private slots:
                                   DevOverride{500, "{}", "application/json", 0, false, 1});
         open(Kind::Clients, false);
         QTRY_COMPARE(finished(Kind::Clients), 1);
-        QVERIFY(page->isLoading()); // the placeholder stays
-        QVERIFY(child<QWidget>("listShimmer")->isVisible());
-        wheel(QPoint(0, 240));
+        // The failure's text and "Réessayer" where the accounts go; a pull refreshes too.
         QTRY_VERIFY(!page->isLoading());
-        QVERIFY(table()->isVisible());
+        QVERIFY(child<QWidget>("failureState")->isVisible());
+        QVERIFY(child<QWidget>("retryButton")->isVisible());
+        QVERIFY(!child<QWidget>("listShimmer")->isVisible());
+        wheel(QPoint(0, 240));
+        QTRY_VERIFY(table()->isVisible());
+        QVERIFY(!page->isLoading());
+        QVERIFY(!child<QWidget>("failureState")->isVisible());
         QVERIFY(!child<QWidget>("refreshIndicator")->isVisible());
         QCOMPARE(table()->rowCount(), 4);
     }
@@ -335,7 +339,8 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "503");
         open(Kind::Fournisseurs, false);
         QTRY_COMPARE(finished(Kind::Fournisseurs), 1);
-        QVERIFY(page->isLoading());
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(child<QWidget>("failureState")->isVisible());
     }
 };
 

@@ -3,6 +3,7 @@
 // invoice dialog's totals, and the refusals.
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/invoice_dialog.h"
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/clients/client_historique.h"
 #include "screens/admin/fournisseurs/fournisseurs_historique.h"
@@ -238,10 +239,22 @@ private slots:
         QTRY_VERIFY(field()->isOffering());
         QTest::keyClick(field(), Qt::Key_Tab);
         search();
-        QTRY_VERIFY(TestEnv::hasToast(toast, false));
-        QVERIFY(child<QWidget>("emptyState")->isVisible());
+        // Not "no invoice": the failure state, with the failure's text and "Réessayer".
+        auto *failure = child<QWidget>("resultCard")->findChild<Kit::FailureState *>("failureState");
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->text(), toast);
+        QVERIFY(!child<QWidget>("emptyState")->isVisible());
         QVERIFY(!table()->isVisible());
+        QVERIFY(TestEnv::toastTexts().isEmpty());
         QVERIFY(child<QPushButton>("rechercherButton")->isEnabled());
+
+        // "Réessayer" once the server answers shows the party's invoices.
+        env->server().clearOverrides();
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!failure->isVisible() && !page->isLoadingInvoices());
+        QVERIFY(table()->isVisible() || child<QWidget>("emptyState")->isVisible());
+        QCOMPARE(env->server().countTo("GET", kind == Kind::Clients ? "facture-clients/2" : "facture-fournisseurs/2"),
+                 2);
     }
 };
 

@@ -2,6 +2,7 @@
 // server: add, list with search and pages, the edit sheet and the deletion.
 #include "core/http.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/paged_list.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/clients/clients.h"
 #include "screens/admin/fournisseurs/fournisseurs.h"
@@ -401,14 +402,33 @@ private slots:
         QVERIFY(!table()->isVisible());
     }
 
-    void failedLoadKeepsPlaceholder()
+    // A failed load shows the failure's text and "Réessayer"; over rows of the
+    // same search it keeps them and comes as a toast.
+    void failedLoadShowsTheFailure()
     {
         env->server().setOverride("GET", "fournisseurs-v02", DevOverride{500, "{}"});
         open(Kind::Fournisseurs, false);
         QTRY_COMPARE(finishedUrls.filter("fournisseurs-v02").size(), 1);
-        QVERIFY(page->isLoading());
-        QVERIFY(child<QWidget>("listShimmer")->isVisible());
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(child<QWidget>("failureState")->isVisible());
+        QVERIFY(!child<QWidget>("listShimmer")->isVisible());
         QVERIFY(!table()->isVisible());
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+
+        env->server().clearOverrides();
+        QTest::mouseClick(child<QPushButton>("retryButton"), Qt::LeftButton);
+        QTRY_VERIFY(table()->isVisible());
+        QVERIFY(!child<QWidget>("failureState")->isVisible());
+        const int rows = table()->rowCount();
+        QVERIFY(rows > 0);
+
+        env->server().setOverride("GET", "fournisseurs-v02", DevOverride{503, "<html></html>"});
+        page->findChild<Kit::PagedListFrame *>()->reload(1);
+        QTRY_VERIFY(!TestEnv::toastTexts().isEmpty());
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(table()->isVisible());
+        QCOMPARE(table()->rowCount(), rows);
+        QVERIFY(!child<QWidget>("failureState")->isVisible());
     }
 };
 

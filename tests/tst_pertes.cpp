@@ -298,15 +298,28 @@ private slots:
         QTRY_COMPARE(loads().size(), 2);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(table()->rowCount(), rows);
-        // A new period failing clears the rows: they belong to the old one.
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Erreur serveur 500")});
+        TestEnv::closeToasts();
+        // A new period failing clears the rows: they belong to the old one. A
+        // reply without its page numbers is a failure, not an empty period.
         pickDate("dateDebutEdit", QStringLiteral("2024-01-01"));
         env->server().setOverride("POST", QStringLiteral("pertes"), DevOverride{200, R"({"pertes":{"data":[]}})"});
         QTest::mouseClick(child<QPushButton>("rechercherButton"), Qt::LeftButton);
         QTRY_COMPARE(loads().size(), 3);
         QTRY_VERIFY(!page->isLoading());
-        QVERIFY(emptyShown());
+        QVERIFY(!emptyShown());
+        QVERIFY(page->rows().isEmpty());
         QCOMPARE(page->lastPage(), 1);
         QVERIFY(TestEnv::toastTexts().isEmpty());
+        auto *failure = page->findChild<Kit::FailureState *>(QStringLiteral("failureState"));
+        QVERIFY(failure && failure->isVisible());
+        // "Réessayer" repeats the load of the dates shown.
+        env->server().clearOverrides();
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(loads().size(), 4);
+        QCOMPARE(loads().last().json()["date_debut"].toString(), QStringLiteral("2024-01-01"));
+        QTRY_VERIFY(!page->isLoading());
+        QTRY_VERIFY(!page->findChild<Kit::FailureState *>(QStringLiteral("failureState")));
     }
 
     void withoutTokenTheRequestStillGoes()
@@ -315,7 +328,9 @@ private slots:
         openPage();
         QCOMPARE(loads().size(), 1);
         QCOMPARE(loads()[0].header("Authorization"), QByteArray("Bearer null"));
-        QVERIFY(emptyShown());
+        // The server refuses it: a failed load, not an empty period.
+        QVERIFY(!emptyShown());
+        QVERIFY(page->findChild<Kit::FailureState *>(QStringLiteral("failureState")));
     }
 
     void anOlderReplyIsDropped()

@@ -135,17 +135,26 @@ private slots:
         QCOMPARE(frame()->findChild<QLabel *>("emptyTitleLabel")->text(), QStringLiteral("Aucun produit trouvé"));
     }
 
-    // The product lists keep their loading bars through a failed load, with no message.
-    void failedLoadKeepsBars()
+    // A failed load of the catalogue (a 401 too) shows the failure's text and
+    // "Réessayer", which loads again once the server answers.
+    void failedLoadShowsTheFailure_data()
     {
-        env->server().setOverride("GET", "produits-v02", DevOverride{500, "{}", "application/json", 0, false, 1});
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << 500;
+        QTest::newRow("401") << 401;
+    }
+    void failedLoadShowsTheFailure()
+    {
+        QFETCH(int, status);
+        env->server().setOverride("GET", "produits-v02",
+                                  DevOverride{status, R"({"message":"panne"})", "application/json", 0, false, 1});
         open();
-        QTRY_COMPARE(loads().size(), 1);
-        QTest::qWait(50);
-        QCOMPARE(panel(), QStringLiteral("loadingPanel"));
+        QTRY_COMPARE(panel(), QStringLiteral("failureState"));
+        QVERIFY(!frame()->findChild<QLabel *>("failureText")->text().isEmpty());
         QVERIFY(TestEnv::toastTexts().isEmpty());
-        typeSearch("A"); // typing tries again
+        QTest::mouseClick(frame()->findChild<QPushButton *>("retryButton"), Qt::LeftButton);
         QTRY_COMPARE(panel(), QStringLiteral("tablePanel"));
+        QCOMPARE(loads().size(), 2);
     }
 
     void createsProduct()

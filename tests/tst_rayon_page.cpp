@@ -125,17 +125,33 @@ private slots:
     {
         env->server().setOverride("GET", "rayons", DevOverride{500, "{}"});
         openPage();
-        QTRY_VERIFY(child<QLabel>("loadErrorLabel")->isVisibleTo(page));
-        QCOMPARE(child<QLabel>("loadErrorLabel")->text(), RayonPage::loadErrorText());
+        QTRY_VERIFY(child<QWidget>("failureState")->isVisibleTo(page));
+        QCOMPARE(child<QLabel>("failureText")->text(), QStringLiteral("Erreur serveur"));
+        QVERIFY(child<QPushButton>("retryButton")->isVisibleTo(page));
         QVERIFY(!chip()->isVisibleTo(page)); // no list was ever received
         QVERIFY(TestEnv::toastTexts().isEmpty());
 
-        // A later success, then a failing reload after a change.
+        // "Réessayer" once the server answers brings the shelves.
         env->server().clearOverrides();
+        QTest::mouseClick(child<QPushButton>("retryButton"), Qt::LeftButton);
+        QTRY_VERIFY(tableShown());
+        QCOMPARE(env->server().countTo("GET", "rayons"), 2);
+        QVERIFY(!child<QWidget>("failureState")->isVisibleTo(page));
+
+        // A change, then a failing reload: the shelves stay and the failure is a toast.
+        env->server().setOverride("GET", "rayons", DevOverride{500, "{}"});
+        QTest::keyClicks(field(), "soins");
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QTRY_COMPARE(env->server().countTo("GET", "rayons"), 3);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Erreur serveur"), false));
+        QVERIFY(tableShown());
+        env->server().clearOverrides();
+        TestEnv::closeToasts();
         QTest::keyClicks(field(), "hygiene");
         QCOMPARE(field()->text(), QStringLiteral("HYGIENE")); // capitals as typed
         QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
-        QTRY_VERIFY(tableShown());
+        QTRY_COMPARE(env->server().countTo("GET", "rayons"), 4);
+        QTRY_VERIFY(tableShown() && !page->isLoading());
         env->server().setOverride("GET", "rayons", DevOverride{500, "{}"});
         rowButton(0, "supprimerButton")->click();
         QTRY_VERIFY(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
@@ -143,7 +159,7 @@ private slots:
         QApplication::activeModalWidget()->findChild<QPushButton *>("confirmButton")->click();
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Ce rayon contient des produits"), false));
         QVERIFY(tableShown());
-        QCOMPARE(env->server().countTo("GET", "rayons"), 2);
+        QCOMPARE(env->server().countTo("GET", "rayons"), 4);
     }
 
     void addsATrimmedShelfThenReloads()

@@ -5,6 +5,7 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
 #include "screens/admin/ventes/retour_produit.h"
+#include "core/widgets/kit/page_kit.h"
 #include "support/fixture.h"
 
 #include <QDate>
@@ -224,7 +225,18 @@ private slots:
         QVERIFY(page->retours().isEmpty());
         QVERIFY(chip()->isHidden());
         QVERIFY(!table()->isVisible());
-        QVERIFY(TestEnv::toastTexts().isEmpty()); // no message for a failed list
+        QVERIFY(TestEnv::toastTexts().isEmpty()); // the failure is said in place of the rows
+        // Not "no return on this period": the failure state, then "Réessayer" once the server answers.
+        QVERIFY(!child<QWidget>(page, "returnsEmptyState")->isVisible());
+        auto *failure = child<Kit::FailureState>(page, "failureState");
+        QVERIFY(failure->isVisible());
+        QVERIFY(!failure->text().isEmpty());
+        env->server().clearOverrides();
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 3);
+        QTRY_VERIFY(!page->isLoading() && table()->isVisible());
+        QCOMPARE(table()->rowCount(), 1);
+        QVERIFY(!failure->isVisible());
     }
 
     void returnRecorded()

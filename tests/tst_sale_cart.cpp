@@ -2,6 +2,7 @@
 // and its total, adding, editing and deleting lines.
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/sale_cart.h"
+#include "core/widgets/kit/page_kit.h"
 #include "support/fixture.h"
 
 #include <QDialog>
@@ -191,7 +192,31 @@ private slots:
         QTRY_COMPARE(done, 0);
         QCOMPARE(table()->rowCount(), 1);
         QCOMPARE(totalText(), QStringLiteral("3") + kNnbsp + QStringLiteral("000 GNF"));
+        // The lines stay; the failure comes as a toast.
+        QCOMPARE(TestEnv::toastTexts().size(), 1);
+        QVERIFY(card->findChild<QWidget *>(QStringLiteral("failureState"))->isHidden());
+    }
+
+    // A first load that fails is not an empty cart: the failure state, whose
+    // "Réessayer" brings the lines once the server answers.
+    void failedFirstLoadShowsTheFailure()
+    {
+        env->server().setTable("paniers", QJsonArray{cartRow(1, 5, 2, 1500)});
+        env->server().setOverride("GET", "paniers", DevOverride{503, "<html></html>", "text/html"});
+        int done = -1;
+        runLoad(card, &done);
+        QTRY_COMPARE(done, 0);
+        auto *failure = card->findChild<Kit::FailureState *>(QStringLiteral("failureState"));
+        QVERIFY(!failure->isHidden());
+        QCOMPARE(failure->text(), QStringLiteral("Erreur serveur 503"));
+        QVERIFY(card->findChild<QWidget *>(QStringLiteral("cartEmptyState"))->isHidden());
+        QVERIFY(table()->isHidden());
         QVERIFY(TestEnv::toastTexts().isEmpty());
+        env->server().clearOverrides();
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(table()->rowCount(), 1);
+        QVERIFY(!table()->isHidden());
+        QVERIFY(failure->isHidden());
     }
 
     void staleLoadDropped()

@@ -218,14 +218,14 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, panel);
         env->server().setOverride("GET", path,
-                                  DevOverride{200, R"({"meta":{"current_page":1,"last_page":1}})"});
+                                  DevOverride{200, R"({"data":[],"meta":{"current_page":1,"last_page":1}})"});
         open(make);
         QCOMPARE(visiblePanel(), panel);
         QCOMPARE(model()->rowCount(), 0);
     }
 
     // A failed load of a product list keeps the loading bars, says nothing; typing tries again.
-    void productListFailuresKeepTheBars_data()
+    void productListFailuresShowTheFailure_data()
     {
         QTest::addColumn<Factory>("make");
         QTest::addColumn<QString>("path");
@@ -233,7 +233,7 @@ private slots:
         QTest::newRow("expired") << Factory([] { return new PerimesPage; }) << "produits-perimes-v02";
         QTest::newRow("out of stock") << Factory([] { return new RupturePage; }) << "produits-rupture-v02";
     }
-    void productListFailuresKeepTheBars()
+    void productListFailuresShowTheFailure()
     {
         QFETCH(Factory, make);
         QFETCH(QString, path);
@@ -241,11 +241,15 @@ private slots:
         open(make, false);
         QTRY_COMPARE(env->server().countTo("GET", path), 1);
         QTRY_VERIFY(!frame()->lastError().isEmpty());
-        QCOMPARE(visiblePanel(), QStringLiteral("loadingPanel"));
-        env->server().clearOverrides();
-        search(QStringLiteral("a"));
-        QTRY_COMPARE(visiblePanel(), QStringLiteral("tablePanel"));
+        QCOMPARE(visiblePanel(), QStringLiteral("failureState"));
+        QVERIFY(frame()->findChild<QPushButton *>(QStringLiteral("retryButton"))->isVisible());
         QVERIFY(TestEnv::toastTexts().isEmpty());
+        // "Réessayer" sends the search shown.
+        env->server().clearOverrides();
+        frame()->searchEdit()->setText(QStringLiteral("a"));
+        QTest::mouseClick(frame()->findChild<QPushButton *>(QStringLiteral("retryButton")), Qt::LeftButton);
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("tablePanel"));
+        QCOMPARE(env->server().requestsTo("GET", path).last().query("search"), QStringLiteral("a"));
     }
 
     void expiredCountChipAndBadge()
@@ -334,13 +338,16 @@ private slots:
         QCOMPARE(cell(1, 4), QStringLiteral("0"));
     }
 
-    // A failed first load shows the empty line, not endless bars; a failed search keeps the rows.
+    // A failed first load shows the failure state, not "Aucun produit trouvé" nor
+    // endless bars; a failed reload of the same search keeps the rows with a
+    // toast, a failed new search shows the failure state.
     void bestSellersFailuresEndTheLoading()
     {
         env->server().setOverride("GET", "produits-plus-vendus-v02", DevOverride{500, "{}"});
         open([] { return new ProduitPlusVendu; }, false);
-        QTRY_COMPARE(visiblePanel(), QStringLiteral("emptyPanel"));
-        QCOMPARE(page->findChild<QLabel *>("emptyLineLabel")->text(), QStringLiteral("Aucun produit trouvé"));
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("failureState"));
+        QVERIFY(frame()->findChild<QPushButton *>("retryButton")->isVisibleTo(page));
+        QVERIFY(!page->findChild<QLabel *>("emptyLineLabel")->isVisibleTo(page));
         QVERIFY(!frame()->findChild<QPushButton *>("page1Button") ||
                 !frame()->findChild<QPushButton *>("page1Button")->isVisibleTo(page));
 
@@ -349,11 +356,16 @@ private slots:
         QTRY_COMPARE(visiblePanel(), QStringLiteral("tablePanel"));
         const int rows = model()->rowCount();
         env->server().setOverride("GET", "produits-plus-vendus-v02", DevOverride{503, "{}"});
-        search(QStringLiteral("zz"));
+        frame()->reload(1);
         QTRY_COMPARE(env->server().countTo("GET", "produits-plus-vendus-v02"), 3);
         QTRY_VERIFY(!frame()->isLoading());
         QCOMPARE(visiblePanel(), QStringLiteral("tablePanel"));
         QCOMPARE(model()->rowCount(), rows);
+        QTRY_COMPARE(TestEnv::toastTexts().size(), 1);
+        TestEnv::closeToasts();
+        search(QStringLiteral("zz"));
+        QTRY_COMPARE(env->server().countTo("GET", "produits-plus-vendus-v02"), 4);
+        QTRY_COMPARE(visiblePanel(), QStringLiteral("failureState"));
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 };

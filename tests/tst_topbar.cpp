@@ -1,5 +1,6 @@
 // The top bar: the pharmacy's name from ma-pharmacies, its reply shapes and
 // failures, the headers it sends and the menu button of the narrow layout.
+#include "core/infoetablissement.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -81,16 +82,17 @@ private slots:
         QTest::addColumn<bool>("logged");
         QTest::newRow("two pharmacies: the first")
             << QByteArray(R"([{"nom":"Pharmacie A"},{"nom":"Pharmacie B"}])") << QStringLiteral("PHARMACIE A") << false;
-        QTest::newRow("empty array") << QByteArray("[]") << QStringLiteral("CHARGEMENT...") << false;
+        // Without a name from the server, the one stored at sign-in ("stored").
+        QTest::newRow("empty array") << QByteArray("[]") << QStringLiteral("stored") << false;
         QTest::newRow("object") << QByteArray(R"({"nom":"Officine Centrale"})") << QStringLiteral("OFFICINE CENTRALE")
                                 << false;
         QTest::newRow("accents kept in capitals")
             << QByteArray(R"([{"nom":"pharmacie élan"}])") << QStringLiteral("PHARMACIE ÉLAN") << false;
-        QTest::newRow("first element null") << QByteArray("[null]") << QStringLiteral("CHARGEMENT...") << false;
-        QTest::newRow("no nom") << QByteArray(R"([{"adresse":"Kaloum"}])") << QStringLiteral("CHARGEMENT...") << false;
-        QTest::newRow("a text") << QByteArray(R"("bonjour")") << QStringLiteral("CHARGEMENT...") << false;
-        QTest::newRow("first element not an object") << QByteArray("[5]") << QStringLiteral("CHARGEMENT...") << true;
-        QTest::newRow("not JSON") << QByteArray("<html>") << QStringLiteral("CHARGEMENT...") << true;
+        QTest::newRow("first element null") << QByteArray("[null]") << QStringLiteral("stored") << false;
+        QTest::newRow("no nom") << QByteArray(R"([{"adresse":"Kaloum"}])") << QStringLiteral("stored") << false;
+        QTest::newRow("a text") << QByteArray(R"("bonjour")") << QStringLiteral("stored") << false;
+        QTest::newRow("first element not an object") << QByteArray("[5]") << QStringLiteral("stored") << true;
+        QTest::newRow("not JSON") << QByteArray("<html>") << QStringLiteral("stored") << true;
     }
     void replyShapes()
     {
@@ -98,10 +100,13 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, logged);
         m_env->signIn();
+        UserManager::instance().loadUserNow();
+        const QString stored = UserManager::instance().nom().toUpper();
+        QVERIFY(!stored.isEmpty());
         m_env->server().setOverride("GET", QStringLiteral("ma-pharmacies"), DevOverride{200, body});
         TopBar *bar = openBar();
         QTRY_VERIFY(bar->hasLoaded());
-        QCOMPARE(bar->titleText(), title);
+        QCOMPARE(bar->titleText(), title == QLatin1String("stored") ? stored : title);
         QCOMPARE(!g_debugLines.isEmpty(), logged);
         QVERIFY(TestEnv::toastTexts().isEmpty());
         QCOMPARE(m_env->server().countTo("GET", QStringLiteral("ma-pharmacies")), 1);
@@ -112,9 +117,11 @@ private slots:
         m_env->signIn();
         m_env->server().setOverride("GET", QStringLiteral("ma-pharmacies"),
                                     DevOverride{401, R"({"message":"Unauthenticated."})"});
+        // No name stored either: the kit's failure text, not a loading word for ever.
+        UserManager::instance().reset();
         TopBar *bar = openBar();
         QTRY_VERIFY(bar->hasLoaded());
-        QCOMPARE(bar->titleText(), QStringLiteral("CHARGEMENT..."));
+        QCOMPARE(bar->titleText(), QStringLiteral("CHARGEMENT IMPOSSIBLE"));
         QVERIFY(TestEnv::toastTexts().isEmpty());
         QCOMPARE(g_debugLines.size(), 1);
         QVERIFY(g_debugLines[0].contains(QStringLiteral("Unauthenticated.")));

@@ -26,7 +26,6 @@
 
 namespace {
 
-const QString kLoadError = QStringLiteral("Erreur lors du chargement des utilisateurs");
 
 QByteArray jsonBytes(const QJsonValue &v)
 {
@@ -70,7 +69,7 @@ private:
     AdminTable *table() const { return page->findChild<AdminTable *>(QStringLiteral("usersTable")); }
     QString errorShown() const
     {
-        auto *l = page->findChild<QLabel *>(QStringLiteral("usersErrorLabel"));
+        auto *l = page->findChild<QLabel *>(QStringLiteral("failureText"));
         return l && l->isVisible() ? l->text() : QString();
     }
     QStringList snackTexts() const
@@ -182,12 +181,23 @@ private slots:
             env->server().setOverride("GET", QStringLiteral("users"), DevOverride{status, body});
         }
         openPage();
-        QCOMPARE(errorShown(), kLoadError);
-        QCOMPARE(*page->errorText(), kLoadError);
+        // The kit's failure state: the failure's text and "Réessayer".
+        QVERIFY(!errorShown().isEmpty());
+        QCOMPARE(*page->errorText(), errorShown());
+        QVERIFY(child<QPushButton>("retryButton")->isVisible());
         QVERIFY(!table());
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("usersEmptyState")));
         // Without a token nothing is sent.
         QCOMPARE(env->server().countTo("GET", QStringLiteral("users")), token ? 1 : 0);
+
+        // "Réessayer" once the server answers brings the staff.
+        if (!token)
+            env->signIn();
+        env->server().clearOverrides();
+        QTest::mouseClick(child<QPushButton>("retryButton"), Qt::LeftButton);
+        QTRY_VERIFY(table());
+        QVERIFY(!page->errorText());
+        QCOMPARE(env->server().countTo("GET", QStringLiteral("users")), token ? 2 : 1);
     }
 
     void emptyListShowsThePanel()

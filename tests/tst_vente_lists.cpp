@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(panel(), QStringLiteral("emptyPanel"));
         QCOMPARE(list->findChild<QLabel *>("emptyTitleLabel")->text(), QStringLiteral("Aucune facture trouvée"));
 
-        // Back to all rows, then a failed load keeps them.
+        // Back to all rows, then a failed load keeps them and comes as a toast.
         list->searchEdit()->clear();
         QTest::keyClicks(list->searchEdit(), "FV");
         QTRY_COMPARE(loads().size(), 3);
@@ -167,7 +167,21 @@ private slots:
         QTRY_VERIFY(!list->isLoading());
         QCOMPARE(panel(), QStringLiteral("tablePanel"));
         QCOMPARE(list->rows().size(), rows);
+        QTRY_COMPARE(TestEnv::toastTexts().size(), 1);
+        TestEnv::closeToasts();
+
+        // A page of HTML with status 200 for another search is a failure, not "no invoice".
+        env->server().setOverride("GET", path, DevOverride{200, "<html></html>", "text/html"});
+        QTest::keyClicks(list->searchEdit(), "X");
+        QTRY_COMPARE(loads().size(), 5);
+        QTRY_COMPARE(panel(), QStringLiteral("failureState"));
         QVERIFY(TestEnv::toastTexts().isEmpty());
+        env->server().clearOverrides();
+        QTest::mouseClick(list->findChild<QPushButton *>("retryButton"), Qt::LeftButton);
+        QTRY_COMPARE(loads().size(), 6);
+        QCOMPARE(loads().last().rawQuery, QStringLiteral("page=1&search=FVX"));
+        QTRY_VERIFY(!list->isLoading());
+        QVERIFY(panel() != QStringLiteral("failureState"));
     }
 
     void pendingSaleValidated()

@@ -28,6 +28,7 @@ const QList<Entry> &entries()
         {Kind::Status418, QStringLiteral("418")},
         {Kind::Status500, QStringLiteral("500")},
         {Kind::Status503, QStringLiteral("503")},
+        {Kind::MissingList, QStringLiteral("missing-list")},
     };
     return list;
 }
@@ -123,6 +124,18 @@ DevReply html(int status)
                          "text/html; charset=utf-8");
 }
 
+// What is left of a reply that lost its list or record: a paged list keeps its
+// page numbers (so that only the missing `data` fails it), anything else is `{}`.
+DevReply withoutItsList(const QJsonValue &json)
+{
+    QJsonObject left;
+    const QJsonObject o = json.toObject();
+    for (const QLatin1String key : {QLatin1String("current_page"), QLatin1String("last_page")})
+        if (o.contains(key))
+            left.insert(key, o.value(key));
+    return DevReply::json(left, 200);
+}
+
 } // namespace
 
 DevReply transform(Kind kind, const DevReply &real, const QString &requestPath)
@@ -196,6 +209,8 @@ DevReply transform(Kind kind, const DevReply &real, const QString &requestPath)
         return html(500);
     case Kind::Status503:
         return html(503);
+    case Kind::MissingList:
+        return withoutItsList(json);
     }
     return real;
 }

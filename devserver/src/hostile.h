@@ -29,6 +29,7 @@ enum class Kind {
     Status418,
     Status500,
     Status503,
+    MissingList, // a 200 reply without its list or record: only the paging keys are left
 };
 
 struct Entry

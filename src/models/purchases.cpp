@@ -1,5 +1,6 @@
 #include "models/purchases.h"
 
+#include "core/api_error.h"
 #include "core/format.h"
 
 #include <QDateTime>
@@ -96,8 +97,10 @@ QList<QJsonObject> read(const QJsonValue &reply)
     if (reply.isArray()) {
         const QJsonArray outer = reply.toArray();
         products = (!outer.isEmpty() && outer.first().isArray()) ? outer.first().toArray() : outer;
-    } else if (reply.isObject()) {
-        products = reply.toObject().value(key("produits")).toArray();
+    } else if (const QJsonValue inner = reply.toObject().value(key("produits")); inner.isArray()) {
+        products = inner.toArray();
+    } else {
+        throw ApiError(QStringLiteral("Réponse sans produits"), ApiError::Kind::Type);
     }
     QList<QJsonObject> out;
     for (const QJsonValue &v : products) {

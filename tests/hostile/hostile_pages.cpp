@@ -2,10 +2,13 @@
 // every route with one kind of bad reply (MIRVOLA_HOSTILE_KIND names the kind;
 // CTest runs one process per kind). Under the sanitizers, the client must stay
 // alive, keep its event loop turning while a reply trickles in, leave its
-// loading state and show its failure state; no widget per row beyond reason and
+// loading state and show the kit's failure state, whose "Réessayer" brings the
+// page back once the server answers normally; no widget per row beyond reason and
 // no number beyond what an amount can be.
 #include "screens/admin/page_table.h"
 #include "screens/admin/placeholder_page.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/shimmer.h"
 #include "support/fixture.h"
 
@@ -41,13 +44,6 @@ QList<PageTable::Entry> allPages()
 bool isVisibleIn(const QWidget *w, const QWidget *page)
 {
     return w->isVisibleTo(page) && w->window()->isVisible();
-}
-
-const QStringList &keepsItsPlaceholder()
-{
-    static const QStringList keys{QStringLiteral("ClientsPage"), QStringLiteral("FournisseursPage"),
-                                  QStringLiteral("ClientComptePage"), QStringLiteral("FournisseursComptePage")};
-    return keys;
 }
 
 bool loadingShown(const QWidget *page)
@@ -130,7 +126,7 @@ const QMap<QString, FailureCheck> &failureChecks()
              // Counts that are not numbers (letters, or beyond range) are a failed load too.
              if (!unreadable(kind) && kind != Kind::NumbersAsText)
                  return true;
-             const auto *label = page->findChild<QLabel *>(QStringLiteral("unavailableLabel"));
+             const auto *label = page->findChild<QLabel *>(QStringLiteral("failureText"));
              why = QStringLiteral("the dashboard does not say its figures are unavailable");
              return label && isVisibleIn(label, page) && !page->findChild<QWidget *>(QStringLiteral("allClearPanel"));
          }},
@@ -138,13 +134,75 @@ const QMap<QString, FailureCheck> &failureChecks()
          [](QWidget *page, Kind kind, QString &why) {
              if (!unreadable(kind) && kind != Kind::ObjectsForArrays)
                  return true;
+             // An unreadable cart is not an empty one.
              const auto *modes = page->findChild<QComboBox *>(QStringLiteral("modeCombo"));
              const auto *empty = page->findChild<QWidget *>(QStringLiteral("cartEmptyState"));
-             why = QStringLiteral("the till does not show an empty cart and no payment mode");
-             return modes && modes->count() == 0 && empty && isVisibleIn(empty, page);
+             why = QStringLiteral("the till shows an empty cart or a payment mode");
+             return modes && modes->count() == 0 && empty && !isVisibleIn(empty, page);
          }},
     };
     return checks;
+}
+
+// The kinds that fail every load: each page must say so with the kit's failure
+// state (its text and "Réessayer").
+bool failsALoad(Kind kind)
+{
+    switch (kind) {
+    case Kind::Html:
+    case Kind::Truncated:
+    case Kind::BadUtf8:
+    case Kind::ObjectsForArrays:
+    case Kind::Nulls:
+    case Kind::Status404:
+    case Kind::Status418:
+    case Kind::Status500:
+    case Kind::Status503:
+    case Kind::MissingList:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Objects for arrays leave a reply without a list as it was: the settings
+// page's record (a flat object) still loads.
+bool answersWhole(Kind kind, const QString &pageKey)
+{
+    return kind == Kind::ObjectsForArrays && pageKey == QLatin1String("ParametrePage");
+}
+
+QList<Kit::FailureState *> shownFailures(QWidget *page)
+{
+    QList<Kit::FailureState *> out;
+    for (Kit::FailureState *f : page->findChildren<Kit::FailureState *>())
+        if (isVisibleIn(f, page))
+            out << f;
+    return out;
+}
+
+// The failure state with its text and "Réessayer"; once the server answers
+// normally again, "Réessayer" loads anew and the failure state goes.
+void checkFailureThenRetry(DevServer &server, QWidget *page)
+{
+    QTRY_VERIFY2_WITH_TIMEOUT(!shownFailures(page).isEmpty(), "the page does not show its failure state", 20000);
+    for (Kit::FailureState *f : shownFailures(page)) {
+        QVERIFY2(!f->text().trimmed().isEmpty(), "the failure state has no text");
+        QVERIFY2(f->retryButton()->isVisibleTo(page) && f->retryButton()->isEnabled(), "no \"Réessayer\"");
+        QCOMPARE(f->retryButton()->text(), QStringLiteral("Réessayer"));
+    }
+    server.setHostile(std::nullopt);
+    server.clearRequests();
+    for (Kit::FailureState *f : shownFailures(page))
+        QTest::mouseClick(f->retryButton(), Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(!server.requests().isEmpty(), "\"Réessayer\" sent nothing", 20000);
+    const auto settled = [page] {
+        for (const Kit::PagedListFrame *f : page->findChildren<Kit::PagedListFrame *>())
+            if (f->isLoading())
+                return false;
+        return shownFailures(page).isEmpty() && !loadingShown(page);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(settled(), "\"Réessayer\" does not bring the page back", 20000);
 }
 
 } // namespace
@@ -227,15 +285,10 @@ void TestHostilePages::openEveryPage()
         return;
     }
 
-    // The client and supplier records keep their placeholder after a failed load:
-    // that is their failure state, not a hang.
-    const bool keepsPlaceholder = keepsItsPlaceholder().contains(entry.key);
-    if (!keepsPlaceholder)
-        QTRY_VERIFY2_WITH_TIMEOUT(shown && !loadingShown(shown), "the page stays in its loading state", 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(shown && !loadingShown(shown), "the page stays in its loading state", 60000);
     // Late requests (debounced searches, second steps) get their answer too.
     QTest::qWait(400);
-    if (!keepsPlaceholder)
-        QTRY_VERIFY2_WITH_TIMEOUT(shown && !loadingShown(shown), "the page stays in its loading state", 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(shown && !loadingShown(shown), "the page stays in its loading state", 60000);
     QVERIFY(shown);
 
     // Widgets for the rows near the screen only, however long the reply.
@@ -250,6 +303,9 @@ void TestHostilePages::openEveryPage()
             QString why;
             QTRY_VERIFY2_WITH_TIMEOUT((*check)(shown, k, why), qPrintable(why), 20000);
         }
+        // A page that sent nothing (no data of its own) has nothing to fail.
+        if (failsALoad(k) && !answersWhole(k, entry.key) && !server.requests().isEmpty())
+            checkFailureThenRetry(server, shown);
     }
     window.reset();
     server.setHostile(std::nullopt);

@@ -5,6 +5,7 @@
 #include "core/infoetablissement.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/theme.h"
 
 #include <QDebug>
@@ -84,12 +85,26 @@ QString TopBar::titleText() const
 
 void TopBar::refresh()
 {
-    const QString nom = m_pharmacie ? Format::text(m_pharmacie->value(QLatin1String("nom"))) : QString();
-    m_title->setText((nom.isEmpty() ? QStringLiteral("Chargement...") : nom).toUpper());
+    QString nom = m_pharmacie ? Format::text(m_pharmacie->value(QLatin1String("nom"))) : QString();
+    // Once the load is over without a name, the name stored at sign-in stands in,
+    // else the failure: never a loading word for ever.
+    if (nom.isEmpty() && m_loaded)
+        nom = UserManager::instance().nom();
+    if (nom.isEmpty())
+        nom = m_loaded ? Kit::loadFailedText() : QStringLiteral("Chargement...");
+    m_title->setText(nom.toUpper());
     m_title->update();
 }
 
 QCoro::Task<> TopBar::chargerPharmacie()
+{
+    QPointer<TopBar> self(this);
+    co_await loadPharmacie();
+    if (self)
+        refresh();
+}
+
+QCoro::Task<> TopBar::loadPharmacie()
 {
     QPointer<TopBar> self(this);
     try {

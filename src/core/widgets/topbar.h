@@ -18,7 +18,9 @@ public:
 
     static constexpr int kHeight = 64;
     void setMenuButtonVisible(bool visible);
-    // The name as shown: the pharmacy's `nom`, or the loading text, in capitals.
+    // The name as shown, in capitals: the pharmacy's `nom`; while it loads, the
+    // loading text; after a load without a name, the name stored at sign-in, or
+    // the kit's failure text.
     QString titleText() const;
     const std::optional<QJsonObject> &pharmacie() const { return m_pharmacie; }
     // The one load has ended, whatever its outcome.
@@ -32,6 +34,7 @@ protected:
 
 private:
     QCoro::Task<> chargerPharmacie();
+    QCoro::Task<> loadPharmacie();
     void refresh();
 
     std::optional<QJsonObject> m_pharmacie;

@@ -134,7 +134,11 @@ ParametrePage::ParametrePage(QWidget *parent)
     m_readyColumn->setSpacing(0);
     m_readyColumn->addWidget(_header());
     m_readyColumn->addSpacing(20);
-    m_readyColumn->addWidget(_pharmacieForm());
+    m_failure = new Kit::FailureState([this] { chargerPharmacie(); }, ready);
+    m_failure->hide();
+    m_readyColumn->addWidget(m_failure);
+    m_formCard = _pharmacieForm();
+    m_readyColumn->addWidget(m_formCard);
     m_readyColumn->addStretch(1);
     scroll->setWidget(ready);
     m_stack->addWidget(scroll);
@@ -379,36 +383,54 @@ bool ParametrePage::validateRequired()
 QCoro::Task<> ParametrePage::chargerPharmacie()
 {
     QPointer<ParametrePage> self(this);
+    if (!m_loading)
+        Kit::_setLoading(m_loading, true, [this] { showPlaceholder(); });
+    QString failure;
     try {
         const QJsonObject record = co_await m_api.maPharmacie();
         if (!self)
             co_return;
+        // A reply without the pharmacy's record would show an empty form to fill.
+        const auto holds = [&record](const QString &key) {
+            const QJsonValue v = record.value(key);
+            return !v.isNull() && !v.isUndefined();
+        };
+        bool any = holds(QStringLiteral("id"));
         QStringList texts;
         for (const QString &key : fieldKeys()) {
             const QJsonValue v = record.value(key);
             if (!v.isString() && !v.isNull() && !v.isUndefined())
                 throw ApiError(QStringLiteral("Champ %1 illisible").arg(key), ApiError::Kind::Type);
+            any = any || holds(key);
             texts << v.toString();
         }
+        if (!any)
+            throw ApiError(QStringLiteral("Réponse sans pharmacie"), ApiError::Kind::Type);
         for (int i = 0; i < m_fields.size(); ++i)
             m_fields[i].edit->setText(texts.at(i));
         m_pharmacie = record;
-    } catch (const ApiError &e) {
-        if (!self)
-            co_return;
-        qDebug().noquote() << "Erreur pharmacie : " + e.displayText();
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        qDebug() << "Erreur pharmacie : " << e.what();
+        failure = Kit::failureText(e);
     }
+    // The form shows only what the server sent; a failure takes its place.
+    m_failure->setText(failure);
+    m_failure->setVisible(!m_pharmacie);
+    m_formCard->setVisible(m_pharmacie.has_value());
+    if (m_pharmacie && !failure.isEmpty())
+        showSnackBar(this, failure, true);
     Kit::_setLoading(m_loading, false, [this] { m_stack->setCurrentIndex(1); });
 }
 
 QCoro::Task<> ParametrePage::modifierPharmacie()
 {
-    if (!m_pharmacie || m_saving)
+    if (m_saving)
         co_return;
+    if (!m_pharmacie) {
+        showSnackBar(this, QStringLiteral("Informations de la pharmacie non chargées"), true);
+        co_return;
+    }
     if (!validateRequired())
         co_return;
     QPointer<ParametrePage> self(this);

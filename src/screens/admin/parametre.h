@@ -84,4 +84,6 @@ private:
     QPushButton *m_submit = nullptr;
     Kit::Spinner *m_spinner = nullptr;
     QVBoxLayout *m_readyColumn = nullptr;
+    Kit::FailureState *m_failure = nullptr;
+    QWidget *m_formCard = nullptr;
 };

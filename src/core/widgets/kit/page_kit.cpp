@@ -1,5 +1,6 @@
 #include "core/widgets/kit/page_kit.h"
 
+#include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/notification.h"
@@ -692,6 +693,60 @@ ConfirmDialog *_confirmDelete(QWidget *page, const QString &question, const QStr
 }
 
 // ------------------------------------------------------- empty and loading
+
+FailureState::FailureState(std::function<void()> retry, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("failureState"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 45, 0, 45);
+    col->setSpacing(0);
+    auto *img = new QLabel(this);
+    img->setPixmap(IconRef(Icons::Icon::Warning).pixmap(Theme::danger, 40));
+    col->addWidget(img, 0, Qt::AlignHCenter);
+    col->addSpacing(14);
+    m_text = plainLabel(loadFailedText(), Theme::font(14, QFont::Medium), Theme::danger, this);
+    m_text->setObjectName(QStringLiteral("failureText"));
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setWordWrap(true);
+    col->addWidget(m_text);
+    col->addSpacing(16);
+    m_retry = _actionButton(IconRef(KitIcon::Refresh), QStringLiteral("Réessayer"), Theme::brand, std::move(retry),
+                            this);
+    m_retry->setObjectName(QStringLiteral("retryButton"));
+    col->addWidget(m_retry, 0, Qt::AlignHCenter);
+}
+
+void FailureState::setText(const QString &text)
+{
+    m_text->setText(text.isEmpty() ? loadFailedText() : text);
+}
+
+QString FailureState::text() const
+{
+    return m_text->text();
+}
+
+bool failureReplacesRows(bool rowsOfThisFilterShown, const QString &failure)
+{
+    if (!rowsOfThisFilterShown)
+        return true;
+    showAppToast(failure.isEmpty() ? loadFailedText() : failure, false);
+    return false;
+}
+
+QString loadFailedText()
+{
+    return QStringLiteral("Chargement impossible");
+}
+
+QString failureText(const std::exception &error)
+{
+    if (const auto *api = dynamic_cast<const ApiError *>(&error); api && !api->message().isEmpty())
+        return api->message();
+    const QString what = QString::fromUtf8(error.what());
+    return what.isEmpty() ? loadFailedText() : what;
+}
 
 QWidget *_buildEmptyState(const IconRef &icon, const QString &title)
 {

@@ -319,6 +319,35 @@ QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QStri
 // and a blue "Réinitialiser" text button (resetButton) running `reset`.
 QWidget *_buildAucunResultat(const QString &title, const QString &hint, std::function<void()> reset);
 
+// The failure state of a load: a warning icon, the failure's text
+// (failureText) where the rows or the form would be, and "Réessayer"
+// (retryButton), which runs `retry`. Object name: failureState.
+class FailureState : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FailureState(std::function<void()> retry, QWidget *parent = nullptr);
+    void setText(const QString &text);
+    QString text() const;
+    QPushButton *retryButton() const { return m_retry; }
+
+private:
+    QLabel *m_text;
+    QPushButton *m_retry;
+};
+
+// The one rule of a failed load: rows already shown for the same filter stay
+// and the failure comes as a toast (returns false); otherwise the failure
+// state takes their place (returns true).
+bool failureReplacesRows(bool rowsOfThisFilterShown, const QString &failure);
+
+// What a failed load says when it has no text of its own (the request layer
+// always gives one; a place with nothing read yet uses this).
+QString loadFailedText();
+// The text of a failed load: the request layer's message (the server's
+// `message` when it sent a readable one), else `loadFailedText()`.
+QString failureText(const std::exception &error);
+
 // `_tableSkeletonLoader`: six still grey bars, 6 above and below each.
 QWidget *_tableSkeletonLoader(int barHeight = 52, int radius = 8);
 

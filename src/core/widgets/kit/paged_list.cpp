@@ -43,7 +43,7 @@ int pageNumber(const QJsonValue &v)
 
 } // namespace
 
-PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, bool dataRequired)
+PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope)
 {
     const QJsonObject object = Http::requireObject(reply);
     PagedReply out;
@@ -53,7 +53,7 @@ PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, bool dat
         out.rows.reserve(rows.size());
         for (const QJsonValue &row : rows)
             out.rows.append(Http::requireObject(row));
-    } else if (dataRequired || (!data.isNull() && !data.isUndefined())) {
+    } else {
         throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
     }
     const QJsonObject paging = envelope == Envelope::Meta ? object.value(QLatin1String("meta")).toObject() : object;
@@ -430,10 +430,7 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
         m_config.emptyPanel ? m_config.emptyPanel() : _buildEmptyState(Icons::Icon::Inbox, m_config.emptyTitle);
     m_emptyPanel->setObjectName(m_config.emptyName);
     stackCol->addWidget(m_emptyPanel);
-    m_failurePanel = plainLabel(m_config.failureText, Theme::font(14), Theme::danger);
-    m_failurePanel->setObjectName(QStringLiteral("failureLabel"));
-    m_failurePanel->setAlignment(Qt::AlignCenter);
-    m_failurePanel->setContentsMargins(0, 40, 0, 40);
+    m_failurePanel = new FailureState([this] { loadProduits(m_failedPage, m_search->text()); });
     stackCol->addWidget(m_failurePanel);
 
     m_tablePanel = new QWidget;
@@ -708,36 +705,36 @@ QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)
                                           ErrorText::serverWithStatus);
         }
         ok = true;
-    } catch (const ApiError &e) {
-        failure = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = failureText(e);
     }
     if (!self || generation != m_generation)
         co_return;
     if (ok) {
         try {
             applyReply(value);
+            m_shownSearch = search;
             m_lastError.clear();
             emit loaded();
             co_return;
-        } catch (const ApiError &e) {
-            failure = e.message();
         } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+            failure = failureText(e);
         }
     }
     m_lastError = failure;
-    m_failed = true;
-    if (m_config.onFailure != LoadFailure::KeepLoading)
-        m_loading = false;
+    m_loading = false;
+    if (failureReplacesRows(m_hasLoaded && !m_failed && search == m_shownSearch, failure)) {
+        m_failed = true;
+        m_failedPage = page;
+        m_failurePanel->setText(failure);
+    }
     showState();
     emit loadFailed();
 }
 
 void PagedListFrame::applyReply(const QJsonValue &reply)
 {
-    PagedReply page = PagedReply::read(reply, m_config.envelope, m_config.dataRequired);
+    PagedReply page = PagedReply::read(reply, m_config.envelope);
     m_rows = std::move(page.rows);
     m_current = page.currentPage;
     m_last = page.lastPage;
@@ -801,7 +798,7 @@ void PagedListFrame::showState()
     QWidget *panel = m_tablePanel;
     if (m_loading) {
         panel = m_loadingPanel;
-    } else if (m_failed && m_config.onFailure == LoadFailure::ShowError) {
+    } else if (m_failed) {
         panel = m_failurePanel;
     } else if (m_rows.isEmpty() && !m_config.emptyShowsHeader) {
         panel = m_emptyPanel;

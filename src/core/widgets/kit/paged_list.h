@@ -40,20 +40,13 @@ enum class Envelope {
 
 struct PagedReply
 {
-    QList<QJsonObject> rows; // a missing or null `data` gives none, unless it is required
+    QList<QJsonObject> rows;
     int currentPage = 1;
     int lastPage = 1;
     // Throws ApiError(Type) when the reply is not an object, `data` is not an
-    // array (null or missing is allowed unless `dataRequired`), or the page
-    // numbers are not integers.
-    static PagedReply read(const QJsonValue &reply, Envelope envelope, bool dataRequired = false);
-};
-
-// What a failed load leaves on screen (no failure shows a toast).
-enum class LoadFailure {
-    KeepRows,    // the rows of the last success (or the empty panel): sale and purchase lists
-    KeepLoading, // the loading bars stay until a later load succeeds: product lists
-    ShowError,   // `failureText` in place of the table
+    // array (a reply without its list is a failed load, not an empty one), or
+    // the page numbers are not integers.
+    static PagedReply read(const QJsonValue &reply, Envelope envelope);
 };
 
 // The row a cell is drawn for.
@@ -123,9 +116,6 @@ struct PagedListConfig
     bool requireToken = false; // no stored token: no request, the load just ends
     std::function<QCoro::Task<QJsonValue>(int page, QString search, QObject *owner)> fetch;
     Envelope envelope = Envelope::TopLevel;
-    LoadFailure onFailure = LoadFailure::KeepRows;
-    bool dataRequired = false; // a reply without a `data` array is a failed load
-    QString failureText;
 
     // Search card.
     QString searchHint = QStringLiteral("Rechercher une facture...");
@@ -216,7 +206,10 @@ public:
     // The error text of the last load when it failed, empty after a success.
     QString lastError() const { return m_lastError; }
     QTableView *table() const { return m_table; }
-    // The panel shown: loadingPanel, emptyPanel, failureLabel or tablePanel.
+    // A failed load shows it in place of the table, unless rows of the same
+    // search are on screen: they stay and the failure comes as a toast.
+    FailureState *failureState() const { return m_failurePanel; }
+    // The panel shown: loadingPanel, emptyPanel, failureState or tablePanel.
     QWidget *visiblePanel() const { return m_visible; }
     // The widget of a widget cell, for tests and for a page's busy buttons.
     QWidget *cellWidget(int row, int column) const;
@@ -248,6 +241,8 @@ private:
     bool m_failed = false;
     bool m_hasLoaded = false;
     int m_columnsWidth = 0;
+    QString m_shownSearch; // the search of the rows on screen
+    int m_failedPage = 1;
     quint64 m_generation = 0;
     QString m_lastError;
 
@@ -261,7 +256,7 @@ private:
     QWidget *m_visible = nullptr;
     QWidget *m_loadingPanel = nullptr;
     QWidget *m_emptyPanel = nullptr;
-    QLabel *m_failurePanel = nullptr;
+    FailureState *m_failurePanel = nullptr;
     QWidget *m_tablePanel = nullptr;
     QWidget *m_tableBox = nullptr;
     QTableView *m_table = nullptr;

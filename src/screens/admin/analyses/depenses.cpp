@@ -266,9 +266,13 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
             if (!inner.isObject())
                 throw ApiError(QStringLiteral("Réponse sans dépenses"), ApiError::Kind::Type);
             const QJsonObject paged = inner.toObject();
+            // A page without its list is a failed load: the rows and total shown stay.
+            const QJsonValue data = paged.value(QStringLiteral("data"));
+            if (!data.isArray())
+                throw ApiError(QStringLiteral("Réponse sans dépenses"), ApiError::Kind::Type);
             QList<QJsonObject> rows;
             double total = 0;
-            for (const QJsonValue &v : paged.value(QStringLiteral("data")).toArray()) {
+            for (const QJsonValue &v : data.toArray()) {
                 rows.append(v.toObject());
                 total += Format::readAmount(v.toObject().value(QStringLiteral("montant")));
             }
@@ -280,13 +284,19 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
             m_currentPage = pageNumber("current_page");
             m_lastPage = pageNumber("last_page");
             m_total = total;
+            m_listLoaded = true;
+            m_listFailure.clear();
         } else {
-            qDebug().noquote() << "Erreur API dépenses: " + QString::number(reply.status);
+            throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
         }
-    } catch (const ApiError &e) {
+    } catch (const std::exception &e) {
         if (!self || serial != m_loadsSent)
             co_return;
-        qDebug().noquote() << "Erreur fetch dépenses: " + e.message();
+        const QString failure = Kit::failureText(e);
+        if (Kit::failureReplacesRows(m_listLoaded && m_listFailure.isEmpty(), failure)) {
+            m_listFailure = failure;
+            m_failedPage = page;
+        }
     }
     Kit::_setLoading(m_listLoading, false, [this] { _refreshList(); });
 }
@@ -394,6 +404,15 @@ void DepensesPage::_refreshList()
         h->addStretch(1);
         m_listHost->addWidget(box);
         box->show();
+        return;
+    }
+    if (!m_listFailure.isEmpty()) {
+        auto *failure = new Kit::FailureState([this] { _fetchDepenses(m_failedPage); });
+        failure->setText(m_listFailure);
+        QWidget *card = Kit::_card(failure, Kit::CardVariant::B);
+        card->setObjectName(QStringLiteral("depensesListCard"));
+        m_listHost->addWidget(card);
+        card->show();
         return;
     }
     QWidget *card = Kit::_card(m_depenses.isEmpty() ? _emptyState() : _buildDepensesTable(), Kit::CardVariant::B);

@@ -68,6 +68,9 @@ private:
     int m_currentPage = 1;
     int m_lastPage = 1;
     double m_total = 0;
+    bool m_listLoaded = false;
+    QString m_listFailure; // the failed load shown in place of the list
+    int m_failedPage = 1;
     bool m_saving = false;
     quint64 m_loadsSent = 0; // a reply to an older load is dropped
 

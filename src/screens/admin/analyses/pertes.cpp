@@ -172,6 +172,7 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
     Kit::_setLoading(m_loading, true, [this] { _refreshView(); });
 
     std::optional<QJsonObject> reply;
+    QString failure;
     try {
         const JsonWriter body = JsonWriter().add(QStringLiteral("date_debut"), period.first)
                                     .add(QStringLiteral("date_fin"), period.second);
@@ -182,17 +183,18 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
         const ApiReply answer = co_await Http::send(std::move(request));
         if (!self)
             co_return;
-        if (answer.status == 200) {
-            const QJsonObject envelope = Http::requireObject(Http::decodeJson(answer));
-            const QJsonValue pertes = envelope.value(QStringLiteral("pertes"));
-            const QJsonObject inner = pertes.toObject();
-            if (pertes.isObject() && inner.value(QStringLiteral("data")).isArray() &&
-                inner.value(QStringLiteral("current_page")).isDouble() &&
-                inner.value(QStringLiteral("last_page")).isDouble())
-                reply = inner;
-        }
-    } catch (const std::exception &) {
-        // A failed load shows nothing and writes nothing.
+        if (answer.status != 200)
+            throw ApiError(ErrorText::serverWithStatus(answer.status), ApiError::Kind::Server, answer.status);
+        const QJsonObject envelope = Http::requireObject(Http::decodeJson(answer));
+        const QJsonValue pertes = envelope.value(QStringLiteral("pertes"));
+        const QJsonObject inner = pertes.toObject();
+        if (!pertes.isObject() || !inner.value(QStringLiteral("data")).isArray() ||
+            !inner.value(QStringLiteral("current_page")).isDouble() ||
+            !inner.value(QStringLiteral("last_page")).isDouble())
+            throw ApiError(QStringLiteral("Réponse sans pertes"), ApiError::Kind::Type);
+        reply = inner;
+    } catch (const std::exception &e) {
+        failure = Kit::failureText(e);
     }
     if (!self || serial != m_loadsSent)
         co_return; // a newer load was sent: its reply is the one shown
@@ -203,12 +205,15 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
         m_currentPage = int(Format::readCount(reply->value(QStringLiteral("current_page"))));
         m_lastPage = int(Format::readCount(reply->value(QStringLiteral("last_page"))));
         m_rowsPeriod = period;
-    } else if (m_rowsPeriod != period) {
+        m_failureText.clear();
+    } else if (Kit::failureReplacesRows(m_rowsPeriod == period && m_failureText.isEmpty(), failure)) {
         // The rows of another period must not pass for this one's.
         m_pertes.clear();
         m_currentPage = 1;
         m_lastPage = 1;
-        m_rowsPeriod = period;
+        m_rowsPeriod.reset();
+        m_failureText = failure;
+        m_failedPage = page;
     }
     Kit::_setLoading(m_loading, false, [this] { _refreshView(); });
 }
@@ -273,6 +278,14 @@ void PertesPage::_refreshView()
         QWidget *shimmer = Kit::_buildShimmer(Kit::ShimmerVariant::V3);
         shimmer->setObjectName(QStringLiteral("pertesShimmer"));
         col->addWidget(shimmer);
+    } else if (!m_failureText.isEmpty()) {
+        QPointer<PertesPage> self(this);
+        auto *failure = new Kit::FailureState([self] {
+            if (self)
+                self->_fetchPertes(self->m_failedPage);
+        });
+        failure->setText(m_failureText);
+        col->addWidget(failure);
     } else if (rows.isEmpty()) {
         col->addWidget(_emptyState());
     } else {

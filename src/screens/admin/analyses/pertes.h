@@ -65,6 +65,8 @@ private:
     QList<QJsonObject> m_pertes;
     std::optional<Period> m_rowsPeriod; // the period the rows shown belong to
     quint64 m_loadsSent = 0;            // a reply to an older load is dropped
+    QString m_failureText;              // the failed load shown in place of the rows
+    int m_failedPage = 1;
 
     QLineEdit *m_search = nullptr;
     QLineEdit *m_dateDebut = nullptr;

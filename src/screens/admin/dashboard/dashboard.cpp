@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "core/widgets/dashboard_cards1.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/theme.h"
 #include "services/api_services.h"
@@ -103,6 +104,29 @@ QFrame *panel(const QString &name, Icons::Icon icon, const QColor &accent, const
     return box;
 }
 
+// A reply holding none of the dashboard's keys, or only nulls (`{}` among
+// them), carries no figures: a failed load, not a day of zeros.
+bool hasDashboardKeys(const QJsonObject &summary)
+{
+    for (const char *key : {"montantAchatDue", "montantVenteDue", "montantVente", "montantAchat", "benefice",
+                            "chiffreAffaire", "montantPerte", "montantStock", "countPerimes", "countRupture",
+                            "countPeremption", "produitsVendus", "produitRecherche"})
+        if (const QJsonValue v = summary.value(QLatin1String(key)); !v.isNull() && !v.isUndefined())
+            return true;
+    return false;
+}
+
+// Best sellers sent as anything but a list (or null) are an unreadable reply.
+bool listsReadable(const QJsonObject &summary)
+{
+    for (const char *key : {"produitsVendus", "produitRecherche"}) {
+        const QJsonValue v = summary.value(QLatin1String(key));
+        if (!v.isArray() && !v.isNull() && !v.isUndefined())
+            return false;
+    }
+    return true;
+}
+
 bool alertCountsReadable(const QJsonObject &summary)
 {
     for (const char *key : {"countPerimes", "countRupture", "countPeremption"}) {
@@ -177,19 +201,25 @@ DashboardPage::DashboardPage(QWidget *parent)
 QCoro::Task<> DashboardPage::loadDashboard()
 {
     QPointer<DashboardPage> self(this);
+    if (!m_loading) {
+        m_loading = true;
+        _rebuild();
+    }
     std::optional<QJsonObject> summary;
+    QString failure;
     try {
         summary = co_await ApiService::fetchDashboard(this);
-    } catch (const std::exception &) {
-        // A failed load shows no message; the page says the figures are unavailable.
+    } catch (const std::exception &e) {
+        failure = Kit::failureText(e);
         summary.reset();
     }
     if (!self)
         co_return;
     // Counts that cannot be read would pass for "all in order": a failed load.
-    if (summary && !alertCountsReadable(*summary))
+    if (summary && (!hasDashboardKeys(*summary) || !alertCountsReadable(*summary) || !listsReadable(*summary)))
         summary.reset();
     m_summary = std::move(summary);
+    m_failureText = m_summary ? QString() : failure.isEmpty() ? unavailableText() : failure;
     m_loading = false;
     _rebuild();
 }
@@ -214,9 +244,9 @@ void DashboardPage::_rebuild()
 
     m_column->addWidget(_buildHeader());
     if (!m_summary) {
-        auto *notice = plainLabel(unavailableText(), Theme::font(13, QFont::Medium), Theme::textGrey);
-        notice->setObjectName(QStringLiteral("unavailableLabel"));
-        m_column->addWidget(notice);
+        auto *failure = new Kit::FailureState([this] { loadDashboard(); });
+        failure->setText(m_failureText);
+        m_column->addWidget(failure);
     }
     m_column->addWidget(new DashboardCards1(m_summary));
 

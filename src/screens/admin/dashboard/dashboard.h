@@ -35,6 +35,7 @@ private:
 
     bool m_loading = true;
     std::optional<QJsonObject> m_summary;
+    QString m_failureText; // what the failure state says when there is no summary
     QScrollArea *m_scroll;
     QWidget *m_content;
     QVBoxLayout *m_column;

@@ -143,6 +143,10 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     m_searchRow->addWidget(m_search, 0, Qt::AlignBottom);
     pickCol->addLayout(m_searchRow);
     col->addWidget(Kit::_card(pick, Kit::CardVariant::C));
+    // Without the parties the picker offers nothing: the failure says so under it.
+    m_partiesFailure = new Kit::FailureState([this] { fetchParties(); });
+    m_partiesFailure->hide();
+    col->addWidget(m_partiesFailure);
 
     // The result card, shown from the first search on.
     auto *result = new QWidget;
@@ -213,6 +217,9 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
                                     QStringLiteral("Aucune facture trouvée"), m_config.emptyHint, emptyLook);
     m_empty->setObjectName(QStringLiteral("emptyState"));
     resultCol->addWidget(m_empty);
+    m_invoicesFailure = new Kit::FailureState([this] { rechercherFactures(); }, result);
+    m_invoicesFailure->hide();
+    resultCol->addWidget(m_invoicesFailure);
     m_resultCard = Kit::_card(result, Kit::CardVariant::C);
     m_resultCard->setObjectName(QStringLiteral("resultCard"));
     m_resultCard->hide();
@@ -238,20 +245,24 @@ QCoro::Task<> PartyHistoryPage::fetchParties()
 {
     QPointer<PartyHistoryPage> self(this);
     m_loadingParties = true;
+    m_partiesFailure->hide();
     QList<QJsonObject> parties;
-    bool ok = false;
+    QString failure;
     try {
         const QJsonValue value = co_await Http::answer(
             ApiRequest::get(m_config.partiesPath, HeaderSet::AcceptToken).withOwner(this), nullptr);
         for (const QJsonValue &v : Http::requireArray(value))
             parties.append(v.toObject());
-        ok = true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        failure = Kit::failureText(e);
     }
     if (!self)
         co_return;
-    if (ok)
+    if (failure.isEmpty())
         m_parties = parties;
+    else if (Kit::failureReplacesRows(!m_parties.isEmpty(), failure))
+        m_partiesFailure->setText(failure);
+    m_partiesFailure->setVisible(!failure.isEmpty() && m_parties.isEmpty());
     m_loadingParties = false;
     m_field->setPlaceholderText(m_config.hint);
     // Each option carries its own record: two parties of one name are both reachable.
@@ -278,8 +289,10 @@ void PartyHistoryPage::showResults()
 {
     m_resultCard->setVisible(m_hasSearched);
     m_resultSpinner->setVisible(m_loadingInvoices);
-    m_table->setVisible(!m_loadingInvoices && !m_invoices.isEmpty());
-    m_empty->setVisible(!m_loadingInvoices && m_invoices.isEmpty());
+    const bool failed = !m_invoicesFailureText.isEmpty();
+    m_table->setVisible(!m_loadingInvoices && !failed && !m_invoices.isEmpty());
+    m_empty->setVisible(!m_loadingInvoices && !failed && m_invoices.isEmpty());
+    m_invoicesFailure->setVisible(!m_loadingInvoices && failed);
 }
 
 QCoro::Task<> PartyHistoryPage::rechercherFactures()
@@ -320,11 +333,19 @@ QCoro::Task<> PartyHistoryPage::rechercherFactures()
             failure = QStringLiteral("Erreur réseau");
         }
     }
-    m_invoices = invoices;
+    if (failure.isEmpty()) {
+        m_invoices = invoices;
+        m_invoicesParty = id;
+        m_invoicesFailureText.clear();
+    } else if (Kit::failureReplacesRows(m_invoicesParty == id && m_invoicesFailureText.isEmpty(), failure)) {
+        // Not "no invoice": the invoices of this party could not be read.
+        m_invoices.clear();
+        m_invoicesParty.reset();
+        m_invoicesFailureText = failure;
+        m_invoicesFailure->setText(failure);
+    }
     Party::fillTable(m_table, m_columns, m_invoices, [](int row) { return Kit::_rowColor(row, Kit::RowTint::Fafbfc); });
     setSearching(false);
-    if (!failure.isEmpty())
-        showAppToast(failure, false);
 }
 
 void PartyHistoryPage::openInvoice(const QJsonObject &invoice)

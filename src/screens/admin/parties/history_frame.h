@@ -74,4 +74,8 @@ private:
     QWidget *m_resultSpinner = nullptr;
     QTableWidget *m_table = nullptr;
     QWidget *m_empty = nullptr;
+    Kit::FailureState *m_partiesFailure = nullptr;
+    Kit::FailureState *m_invoicesFailure = nullptr;
+    QString m_invoicesFailureText;          // the failed search shown in place of the invoices
+    std::optional<qint64> m_invoicesParty; // whose invoices are shown
 };

@@ -288,8 +288,6 @@ Kit::PagedListConfig listConfig(const Kit::IconRef &icon, const QString &title, 
     c.subtitle = subtitle;
     c.background = background;
     c.bannerGap = 10;
-    c.onFailure = Kit::LoadFailure::KeepLoading;
-    c.dataRequired = true;
     c.searchHint = searchHint;
     c.debounceMs = 500;
     c.clearButton = true;

@@ -4,6 +4,7 @@
 #include "core/format.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "documents/background.h"
 #include "documents/liste_produits.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-enum AreaIndex { Loading, Table };
+enum AreaIndex { Loading, Table, Failure };
 
 QLineEdit *dateField(const QString &name, QWidget *parent)
 {
@@ -120,6 +121,8 @@ MostSearchedMedicamentsScreen::MostSearchedMedicamentsScreen(QWidget *parent)
     pagerRow->addWidget(Kit::_pagerIconButton(Kit::KitIcon::ChevronRight, nullptr));
     tableCol->addWidget(m_pager);
     m_area->addWidget(tableBox);
+    m_failure = new Kit::FailureState([this] { loadProduits(); }, m_area);
+    m_area->addWidget(m_failure);
     tableCard->body()->addWidget(m_area);
     col->addWidget(tableCard);
     col->addStretch(1);
@@ -166,25 +169,36 @@ QCoro::Task<> MostSearchedMedicamentsScreen::loadProduits()
     QPointer<MostSearchedMedicamentsScreen> self(this);
     m_loading = true;
     _refreshView();
+    QString failure;
     try {
         const QJsonObject reply = co_await ApiProduitsService(this).listeProduitVues(1);
         if (!self)
             co_return;
         const QJsonValue data = reply.value(QStringLiteral("data"));
-        m_rows = data.isArray() ? std::optional<QJsonArray>(data.toArray()) : std::nullopt;
+        if (!data.isArray())
+            throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
+        m_rows = data.toArray();
         m_currentPage = 1;
         m_lastPage = 1;
-        m_loading = false;
-        _refreshView();
-    } catch (const ApiError &) {
-        // The placeholder stays until the page is opened again.
+    } catch (const std::exception &e) {
+        failure = Kit::failureText(e);
     }
+    if (!self)
+        co_return;
+    m_failureText = failure;
+    m_loading = false;
+    _refreshView();
 }
 
 void MostSearchedMedicamentsScreen::_refreshView()
 {
     if (m_loading) {
         m_area->setCurrentIndex(Loading);
+        return;
+    }
+    if (!m_failureText.isEmpty()) {
+        m_failure->setText(m_failureText);
+        m_area->setCurrentIndex(Failure);
         return;
     }
     const QJsonArray rows = m_rows.value_or(QJsonArray());
@@ -220,6 +234,10 @@ QCoro::Task<> MostSearchedMedicamentsScreen::imprimer()
     // Nothing to print before a reply has come; the page says nothing of the result.
     if (m_loading)
         co_return;
+    if (!m_failureText.isEmpty()) {
+        showAppToast(m_failureText, false);
+        co_return;
+    }
     QPointer<MostSearchedMedicamentsScreen> self(this);
     const QJsonArray rows = m_rows.value_or(QJsonArray());
     const ListeProduits::Pharmacy pharmacy = ListeProduits::signedInPharmacy();

@@ -10,6 +10,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 namespace Kit {
+class FailureState;
 class Pagination;
 }
 
@@ -43,4 +44,6 @@ private:
     QStackedWidget *m_area;
     QTableWidget *m_table;
     QWidget *m_pager;
+    Kit::FailureState *m_failure;
+    QString m_failureText; // the last load's failure, empty after a success
 };

@@ -35,7 +35,6 @@ Kit::PagedListConfig baseConfig(ListRequest request)
         return fetchWith(request, page, std::move(search), owner);
     };
     c.envelope = Kit::Envelope::Meta;
-    c.onFailure = Kit::LoadFailure::KeepLoading;
     c.searchHint = QStringLiteral("Rechercher un médicament...");
     c.emptyTitle = QStringLiteral("Aucun produit trouvé");
     return c;
@@ -215,10 +214,10 @@ QCoro::Task<std::optional<QString>> ProductRowActions::reloadFirstPage(QPointer<
 {
     if (!frame)
         co_return std::nullopt;
+    // The list says itself when its reload fails (a toast over its rows, or its
+    // failure state): nothing more for the dialog to say.
     co_await frame->reload(1);
-    if (!frame || frame->lastError().isEmpty())
-        co_return std::nullopt;
-    co_return frame->lastError();
+    co_return std::nullopt;
 }
 
 ProductDialog *ProductRowActions::_showEditModal(const QJsonObject &row)

@@ -33,7 +33,6 @@ Kit::PagedListConfig ProduitPlusVendu::config()
     c.fetch = &fetchBestSellers;
     c.envelope = Kit::Envelope::TopLevel;
     // A failed load ends the loading state: the previous rows, or the empty line.
-    c.onFailure = Kit::LoadFailure::KeepRows;
     c.searchHint = QStringLiteral("Rechercher un médicament...");
     c.separateTableCard = true;
     c.tint = std::nullopt;

@@ -124,11 +124,8 @@ RayonPage::RayonPage(QWidget *parent)
 
     m_area = new QStackedWidget(card);
     m_area->addWidget(Kit::_tableSkeletonLoader());
-    m_errorLabel = Kit::plainLabel(loadErrorText(), Theme::font(14, QFont::Medium), Theme::danger, m_area);
-    m_errorLabel->setObjectName(QStringLiteral("loadErrorLabel"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setMinimumHeight(120);
-    m_area->addWidget(m_errorLabel);
+    m_failure = new Kit::FailureState([this] { loadRayons(); }, m_area);
+    m_area->addWidget(m_failure);
     QWidget *empty = Kit::_buildEmptyState(Icons::Icon::Inbox, Kit::Colors::linkBlue,
                                            QStringLiteral("Aucun rayon enregistré"),
                                            QStringLiteral("Ajoutez votre premier rayon via le champ ci-dessus."));
@@ -193,10 +190,15 @@ QCoro::Task<> RayonPage::loadRayons()
         if (!self || seq != m_loadSeq)
             co_return;
         m_rows = rows;
-    } catch (const ApiError &) {
+    } catch (const std::exception &e) {
         if (!self || seq != m_loadSeq)
             co_return;
-        m_error = loadErrorText();
+        // The shelves shown stay over a failure, which then comes as a toast.
+        const QString failure = Kit::failureText(e);
+        if (Kit::failureReplacesRows(m_rows.has_value(), failure)) {
+            m_error = failure;
+            m_rows.reset();
+        }
     }
     m_loading = false;
     _refreshView();
@@ -210,7 +212,7 @@ void RayonPage::_refreshView()
     if (m_loading) {
         m_area->setCurrentIndex(Loading);
     } else if (!m_error.isEmpty()) {
-        m_errorLabel->setText(m_error);
+        m_failure->setText(m_error);
         m_area->setCurrentIndex(Error);
     } else if (!m_rows || m_rows->isEmpty()) {
         m_area->setCurrentIndex(Empty);

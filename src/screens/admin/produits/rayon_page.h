@@ -9,6 +9,7 @@
 
 class QDialog;
 namespace Kit {
+class FailureState;
 class LazyCellWidgets;
 }
 class QLabel;
@@ -25,7 +26,6 @@ public:
     explicit RayonPage(QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
-    static QString loadErrorText() { return QStringLiteral("Erreur lors du chargement des rayons"); }
 
     // "dd/MM/yyyy" of an ISO date-time; a zone mark is read in UTC, never local time.
     static QString _formatDate(const QString &createdAt);
@@ -50,7 +50,7 @@ private:
     QPushButton *m_enregistrer;
     QLabel *m_countChip;
     QStackedWidget *m_area;
-    QLabel *m_errorLabel;
+    Kit::FailureState *m_failure;
     QTableWidget *m_table;
     Kit::LazyCellWidgets *m_cells = nullptr;
 };

@@ -21,7 +21,6 @@ Kit::PagedListConfig config(const QString &path, const Kit::IconRef &icon, const
     c.path = path;
     c.headers = HeaderSet::AcceptToken;
     c.requireToken = true;
-    c.onFailure = Kit::LoadFailure::KeepRows;
     c.searchHint = QStringLiteral("Rechercher facture ou fournisseur...");
     c.debounceMs = 500;
     c.clearButton = true;

@@ -144,6 +144,8 @@ NouvelleCommandePage::NouvelleCommandePage(QWidget *parent)
     m_produitFocus = Kit::singleShotTimer(this, kFocusDelayMs);
 
     m_stack = Kit::loadingThenScrolling(this, buildContent(), Theme::grey200, {{60, 14, 20}, {130, 16, 20}, {250, 16, 0}});
+    m_failure = new Kit::FailureState([this] { _chargerProduits(); }, m_stack);
+    m_stack->addWidget(m_failure);
 
     connect(m_debounce, &QTimer::timeout, this,
             [this] { _rechercherProduits(m_produit->text().trimmed(), m_rechercheSeq); });
@@ -506,26 +508,31 @@ QCoro::Task<> NouvelleCommandePage::fetchFournisseurs()
 QCoro::Task<> NouvelleCommandePage::_chargerProduits()
 {
     QPointer<NouvelleCommandePage> self(this);
+    if (!m_chargement) {
+        m_chargement = true;
+        m_stack->setCurrentIndex(0);
+    }
     QList<QJsonObject> produits;
+    QString failure;
     try {
         const ApiReply reply = co_await Http::send(
             ApiRequest::get(QStringLiteral("produits-commandes-02"), HeaderSet::AcceptToken).withOwner(this));
         if (!self)
             co_return;
-        if (reply.status == 200)
-            produits = PurchaseProducts::read(Http::decodeJson(reply));
-    } catch (const ApiError &e) {
-        if (!self)
-            co_return;
-        qDebug().noquote() << QStringLiteral("Erreur chargement produits: ") + e.message();
+        if (reply.status != 200)
+            throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+        produits = PurchaseProducts::read(Http::decodeJson(reply));
     } catch (const std::exception &e) {
         if (!self)
             co_return;
         qDebug().noquote() << QStringLiteral("Erreur chargement produits: ") + QString::fromUtf8(e.what());
+        failure = Kit::failureText(e);
     }
     m_produitsTrouves = produits;
     m_chargement = false;
-    m_stack->setCurrentIndex(1);
+    // Without the catalogue no line can be ordered: the failure takes the form's place.
+    m_failure->setText(failure);
+    m_stack->setCurrentWidget(failure.isEmpty() ? m_stack->widget(1) : m_failure);
 }
 
 void NouvelleCommandePage::refreshSearchDecoration()

@@ -18,6 +18,7 @@ class QTableWidget;
 class QTimer;
 
 namespace Kit {
+class FailureState;
 class LazyCellWidgets;
 class AutocompleteField;
 class RequiredDropdown;
@@ -96,6 +97,7 @@ private:
     QTimer *m_produitFocus = nullptr;
 
     QStackedWidget *m_stack = nullptr;
+    Kit::FailureState *m_failure = nullptr;
     Kit::AutocompleteField *m_produit = nullptr;
     QAction *m_produitClear = nullptr;
     QLineEdit *m_quantite = nullptr;

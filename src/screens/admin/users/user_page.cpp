@@ -253,16 +253,13 @@ QCoro::Task<> UserPage::loadUsers()
         if (!self)
             co_return;
         m_users = std::move(users);
-    } catch (const ApiError &e) {
-        if (!self)
-            co_return;
-        qDebug().noquote() << e.displayText();
-        m_error = QStringLiteral("Erreur lors du chargement des utilisateurs");
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        qDebug() << e.what();
-        m_error = QStringLiteral("Erreur lors du chargement des utilisateurs");
+        // The staff shown stay over a failed reload, which comes as a toast.
+        const QString failure = Kit::failureText(e);
+        if (Kit::failureReplacesRows(m_users.has_value(), failure))
+            m_error = failure;
     }
     Kit::_setLoading(m_loading, false, [this] { _listeUtilisateur(); });
 }
@@ -282,18 +279,9 @@ void UserPage::_listeUtilisateur()
         shimmer->setObjectName(QStringLiteral("usersShimmer"));
         card = Kit::_card(shimmer, Kit::CardVariant::C);
     } else if (m_error) {
-        auto *box = new QWidget;
-        auto *col = new QVBoxLayout(box);
-        col->setContentsMargins(0, 30, 0, 30);
-        col->setSpacing(10);
-        auto *icon = new QLabel(box);
-        icon->setPixmap(AdminIcons::error().pixmap(Theme::danger, 40));
-        col->addWidget(icon, 0, Qt::AlignHCenter);
-        QLabel *text = Kit::plainLabel(*m_error, Theme::font(14, QFont::Medium), Theme::danger, box);
-        text->setObjectName(QStringLiteral("usersErrorLabel"));
-        text->setAlignment(Qt::AlignCenter);
-        col->addWidget(text);
-        card = Kit::_card(box, Kit::CardVariant::C);
+        auto *failure = new Kit::FailureState([this] { loadUsers(); });
+        failure->setText(*m_error);
+        card = Kit::_card(failure, Kit::CardVariant::C);
     } else if (!m_users || m_users->isEmpty()) {
         card = Kit::_card(_emptyState(), Kit::CardVariant::C);
     } else {

@@ -102,11 +102,9 @@ double JournalLine::quantite() const
 JournalReply JournalReply::read(const QJsonObject &reply)
 {
     JournalReply out;
-    const QJsonValue ventes = reply.value(QStringLiteral("ventes"));
-    if (!ventes.isUndefined() && !ventes.isNull()) {
-        for (const QJsonValue &v : Http::requireArray(ventes))
-            out.ventes.append(JournalLine{v.toObject()});
-    }
+    // A reply without its `ventes` list is a failed load, not a day without sales.
+    for (const QJsonValue &v : Http::requireArray(reply.value(QStringLiteral("ventes"))))
+        out.ventes.append(JournalLine{v.toObject()});
     out.remise = Format::readAmount(reply.value(QStringLiteral("remise")));
     return out;
 }
@@ -336,6 +334,8 @@ QWidget *JournalVentePage::buildTableArea()
     pager->addWidget(Kit::_pageNavButton(false, Kit::KitIcon::ChevronRight, nullptr, 18, m_tableBox));
     col->addLayout(pager);
     m_area->addWidget(m_tableBox);
+    m_failure = new Kit::FailureState([this] { loadJournals(); }, m_area);
+    m_area->addWidget(m_failure);
     return m_area;
 }
 
@@ -366,8 +366,12 @@ void JournalVentePage::showLines()
     m_netPill->setText(Kit::_formatNumber(net) + QStringLiteral(" GNF"));
     m_netPill->setMinimumWidth(m_netPill->sizeHint().width() + 8);
     m_netPill->parentWidget()->adjustSize();
-    m_telecharger->setEnabled(periodShownIsLoaded());
-    QWidget *current = m_loading ? m_skeleton : (!m_lines || m_lines->isEmpty()) ? m_empty : m_tableBox;
+    // Enabled after a failure too: pressed, it says why there is nothing to export.
+    m_telecharger->setEnabled(!m_loading);
+    QWidget *current = m_loading                     ? m_skeleton
+                       : !m_failureText.isEmpty()    ? static_cast<QWidget *>(m_failure)
+                       : (!m_lines || m_lines->isEmpty()) ? m_empty
+                                                          : m_tableBox;
     if (current == m_tableBox) {
         const QList<JournalLine> &lines = *m_lines;
         m_table->clearContents();
@@ -416,11 +420,13 @@ QCoro::Task<> JournalVentePage::loadJournals()
     m_loading = true;
     showLines();
     std::optional<JournalReply> reply;
+    QString failure;
     try {
         const QJsonObject object =
             co_await ApiVenteService(this).journalVente(period.first, period.second, 1, QString());
         reply = JournalReply::read(object);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        failure = Kit::failureText(e);
         reply.reset();
     }
     // A later load was sent: its reply is the one that counts.
@@ -431,11 +437,15 @@ QCoro::Task<> JournalVentePage::loadJournals()
         m_lines = reply->ventes;
         m_remise = reply->remise;
         m_loadedPeriod = period;
-    } else if (!m_loadedPeriod || *m_loadedPeriod != period) {
+        m_failureText.clear();
+    } else if (Kit::failureReplacesRows(m_loadedPeriod && *m_loadedPeriod == period && m_failureText.isEmpty(),
+                                        failure)) {
         // The lines of another period must not stand under these dates.
         m_lines.reset();
         m_remise = 0;
         m_loadedPeriod.reset();
+        m_failureText = failure;
+        m_failure->setText(failure);
     }
     showLines();
 }
@@ -501,6 +511,12 @@ QCoro::Task<> JournalVentePage::cloturer()
 
 QCoro::Task<> JournalVentePage::_downloadJournalPdf()
 {
+    if (!periodShownIsLoaded()) {
+        showAppToast(m_failureText.isEmpty() ? QStringLiteral("Journal non chargé pour ces dates")
+                                             : QStringLiteral("Journal non chargé : ") + m_failureText,
+                     false);
+        co_return;
+    }
     if (!m_lines || m_lines->isEmpty()) {
         showAppToast(QStringLiteral("Aucune vente à exporter"), false);
         co_return;

@@ -16,6 +16,7 @@ class QTableWidget;
 class QVariantAnimation;
 
 namespace Kit {
+class FailureState;
 class Pagination;
 }
 
@@ -38,7 +39,7 @@ struct JournalReply
     QList<JournalLine> ventes;
     double remise = 0;
 
-    // Throws ApiError (type) when `ventes` is present and not an array.
+    // Throws ApiError (type) when `ventes` is not an array.
     static JournalReply read(const QJsonObject &reply);
     double total() const;
 };
@@ -100,6 +101,8 @@ private:
     QWidget *m_skeleton = nullptr;
     QWidget *m_empty = nullptr;
     QWidget *m_tableBox = nullptr;
+    Kit::FailureState *m_failure = nullptr;
+    QString m_failureText; // the failed load shown in place of the lines
     QTableWidget *m_table = nullptr;
     QLabel *m_totalLabel = nullptr;
     QLabel *m_remiseLabel = nullptr;

@@ -515,6 +515,8 @@ QWidget *RetourProduitPage::buildHistoryCard()
                                     QStringLiteral("Aucun retour trouvé sur cette période"), QString());
     m_empty->setObjectName(QStringLiteral("returnsEmptyState"));
     m_area->addWidget(m_empty);
+    m_failure = new Kit::FailureState([this] { chargerRetours(true); }, m_area);
+    m_area->addWidget(m_failure);
 
     m_table = new QTableWidget(0, 7, body);
     m_cells = new Kit::LazyCellWidgets(m_table);
@@ -584,6 +586,11 @@ void RetourProduitPage::showRows()
         m_area->setFixedHeight(m_skeleton->sizeHint().height());
         return;
     }
+    if (!m_failureText.isEmpty()) {
+        m_area->setCurrentWidget(m_failure);
+        m_area->setFixedHeight(m_failure->sizeHint().height());
+        return;
+    }
     if (!hasRows) {
         m_area->setCurrentWidget(m_empty);
         m_area->setFixedHeight(m_empty->sizeHint().height());
@@ -636,11 +643,13 @@ QCoro::Task<> RetourProduitPage::chargerRetours(bool clearOnFailure)
     m_loading = true;
     showRows();
     std::optional<QList<RetourProduit>> loaded;
+    QString failure;
     try {
         loaded = co_await m_api.listeRetours(debut, fin);
     } catch (const std::exception &e) {
         if (self)
             qDebug().noquote() << QString::fromUtf8(e.what());
+        failure = Kit::failureText(e);
     }
     // A later load was sent: its reply is the one that counts.
     if (!self || serial != m_loadsSent)
@@ -650,11 +659,16 @@ QCoro::Task<> RetourProduitPage::chargerRetours(bool clearOnFailure)
         m_retours = *loaded;
         m_shownDebut = debut;
         m_shownFin = fin;
-    } else if (clearOnFailure || debut != m_shownDebut || fin != m_shownFin) {
+        m_failureText.clear();
+    } else if (Kit::failureReplacesRows(!clearOnFailure && m_failureText.isEmpty() && m_shownDebut &&
+                                            *m_shownDebut == debut && m_shownFin == fin,
+                                        failure)) {
         // Rows of another period must not stand under these dates.
         m_retours.clear();
-        m_shownDebut = debut;
-        m_shownFin = fin;
+        m_shownDebut.reset();
+        m_shownFin.clear();
+        m_failureText = failure;
+        m_failure->setText(failure);
     }
     showRows();
 }

@@ -20,6 +20,7 @@ class QStackedWidget;
 class QTableWidget;
 
 namespace Kit {
+class FailureState;
 class LazyCellWidgets;
 class AutocompleteField;
 }
@@ -107,8 +108,9 @@ private:
     QList<QJsonObject> m_produits;
     bool m_loading = false;
     quint64 m_loadsSent = 0;
-    QString m_shownDebut; // the period of the rows shown
+    std::optional<QString> m_shownDebut; // the period of the rows shown, none before a load
     QString m_shownFin;
+    QString m_failureText; // the failed load shown in place of the rows
     ApiVenteService m_api;
 
     QLineEdit *m_debut = nullptr;
@@ -120,6 +122,7 @@ private:
     QStackedWidget *m_area = nullptr;
     QWidget *m_skeleton = nullptr;
     QWidget *m_empty = nullptr;
+    Kit::FailureState *m_failure = nullptr;
     QTableWidget *m_table = nullptr;
     Kit::LazyCellWidgets *m_cells = nullptr;
     QPointer<RetourProduitDialog> m_dialog;

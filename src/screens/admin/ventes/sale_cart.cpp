@@ -198,6 +198,9 @@ SaleCartCard::SaleCartCard(const Options &options, QWidget *parent)
 
     m_empty = buildEmptyState();
     col->addWidget(m_empty);
+    m_failure = new Kit::FailureState([this] { _chargerPanier(); }, content);
+    m_failure->hide();
+    col->addWidget(m_failure);
     col->addWidget(m_table);
     col->addSpacing(16);
 
@@ -274,8 +277,16 @@ void SaleCartCard::fillTable()
     const int scrollBar = m_table->horizontalScrollBar()->isVisible() ? m_table->horizontalScrollBar()->height() : 0;
     m_table->setFixedHeight(m_table->horizontalHeader()->height() + rows * kRowHeight + scrollBar + 4);
     // Shown one at a time, so that the card takes the height of what it shows.
-    m_empty->setVisible(m_lines.isEmpty());
-    m_table->setVisible(!m_lines.isEmpty());
+    showCartState();
+}
+
+void SaleCartCard::showCartState()
+{
+    // A cart that could not be read is not an empty cart.
+    const bool failed = !m_failureText.isEmpty();
+    m_failure->setVisible(failed);
+    m_empty->setVisible(!failed && m_lines.isEmpty());
+    m_table->setVisible(!failed && !m_lines.isEmpty());
 }
 
 QWidget *SaleCartCard::actionsCell(int r)
@@ -309,17 +320,23 @@ QCoro::Task<bool> SaleCartCard::_chargerPanier()
         if (serial != m_loadsSent)
             co_return false;
         if (reply.status != 200)
-            co_return false;
+            throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
         const QJsonArray lines = Http::requireArray(Http::decodeJson(reply));
+        m_failureText.clear();
+        m_cartRead = true;
         setLines(CartLine::fromReply(lines));
         Q_EMIT cartLoaded();
         co_return true;
-    } catch (const ApiError &e) {
-        if (self)
-            qDebug().noquote() << QStringLiteral("Erreur chargement panier : ") + e.message();
     } catch (const std::exception &e) {
-        if (self)
-            qDebug().noquote() << QStringLiteral("Erreur chargement panier : ") + QString::fromUtf8(e.what());
+        if (!self || serial != m_loadsSent)
+            co_return false;
+        qDebug().noquote() << QStringLiteral("Erreur chargement panier : ") + QString::fromUtf8(e.what());
+        const QString failure = Kit::failureText(e);
+        if (Kit::failureReplacesRows(m_cartRead && m_failureText.isEmpty(), failure)) {
+            m_failureText = failure;
+            m_failure->setText(failure);
+            showCartState();
+        }
     }
     co_return false;
 }

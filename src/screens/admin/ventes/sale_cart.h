@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 namespace Kit {
+class FailureState;
 class LazyCellWidgets;
 }
 
@@ -103,6 +104,7 @@ private:
     void enregistrerQuantite(QDialog *dialog, QLineEdit *field, CartLine line);
     void setLines(QList<CartLine> lines);
     void fillTable();
+    void showCartState();
     // Gives the lines first..last their buttons, when they have none yet.
     QWidget *actionsCell(int row);
 
@@ -113,5 +115,8 @@ private:
     Kit::LazyCellWidgets *m_cells = nullptr;
     int m_actionWidth = 0;
     QWidget *m_empty = nullptr;
+    Kit::FailureState *m_failure = nullptr;
+    QString m_failureText; // the failed load shown in place of the lines
+    bool m_cartRead = false;
     QLabel *m_total = nullptr;
 };
