@@ -1,0 +1,468 @@
+#include "support/layout_check.h"
+
+#include "core/widgets/elided_label.h"
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusFrame>
+#include <QGridLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRubberBand>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QSplitterHandle>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolButton>
+
+namespace LayoutCheck {
+
+QString Problem::toString() const
+{
+    QString line = root + QStringLiteral(": ") + widget;
+    if (!text.isEmpty())
+        line += QStringLiteral(" \u00AB") + text + QStringLiteral("\u00BB");
+    return line + QStringLiteral(": ") + what;
+}
+
+QString report(const QList<Problem> &problems)
+{
+    QStringList lines;
+    for (const Problem &p : problems)
+        lines << p.toString();
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+QString sizeText(const QSize &s)
+{
+    return QStringLiteral("%1\u00D7%2").arg(s.width()).arg(s.height());
+}
+
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("(%1,%2 %3)").arg(r.x()).arg(r.y()).arg(sizeText(r.size()));
+}
+
+QString nameOf(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The widget with its nearest named ancestor, enough to find it in the code.
+QString pathOf(const QWidget *w, const QWidget *root)
+{
+    QString name = nameOf(w);
+    for (const QWidget *a = w->parentWidget(); a && a != root->parentWidget(); a = a->parentWidget()) {
+        if (!a->objectName().isEmpty() && !a->objectName().startsWith(QLatin1String("qt_"))) {
+            name = a->objectName() + QStringLiteral(" > ") + name;
+            break;
+        }
+    }
+    return name;
+}
+
+QString shortText(QString text)
+{
+    if (Qt::mightBeRichText(text)) {
+        QTextDocument doc;
+        doc.setHtml(text);
+        text = doc.toPlainText();
+    }
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.size() > 60 ? text.left(59) + QStringLiteral("\u2026") : text;
+}
+
+QString buttonText(const QAbstractButton *b)
+{
+    QString t = b->text();
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t;
+}
+
+// A text cut on purpose: it says so with an ellipsis and gives the whole text as a tool tip.
+bool elidedOnPurpose(const QWidget *w, const QString &shown)
+{
+    return !w->toolTip().isEmpty() && (shown.endsWith(QStringLiteral("\u2026")) || shown.endsWith(QLatin1String("...")));
+}
+
+// Children that are Qt's own parts of a composite widget, not the page's.
+bool isInternal(const QWidget *parent, const QWidget *child)
+{
+    if (qobject_cast<const QScrollBar *>(parent) || qobject_cast<const QHeaderView *>(parent)
+        || qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent)
+        || qobject_cast<const QLineEdit *>(parent) || qobject_cast<const QTabBar *>(parent)
+        || qobject_cast<const QCalendarWidget *>(parent) || qobject_cast<const QMenu *>(parent))
+        return true;
+    if (auto area = qobject_cast<const QAbstractScrollArea *>(parent))
+        return child != area->viewport();
+    if (qobject_cast<const QSizeGrip *>(child) || qobject_cast<const QRubberBand *>(child)
+        || qobject_cast<const QFocusFrame *>(child) || qobject_cast<const QSplitterHandle *>(child))
+        return true;
+    return child->objectName().startsWith(QLatin1String("qt_"));
+}
+
+// Decoration drawn under or over its siblings on purpose (card shadows, veils, toasts).
+bool isOverlay(const QWidget *w)
+{
+    return w->property("layoutOverlay").toBool() || w->testAttribute(Qt::WA_TransparentForMouseEvents)
+        || w->inherits("ToastWidget");
+}
+
+bool layoutHolds(const QLayout *layout, const QWidget *w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == w)
+            return true;
+        if (item->layout() && layoutHolds(item->layout(), w))
+            return true;
+    }
+    return false;
+}
+
+// The grid cell of `w` when the parent's layout is a grid holding it directly.
+bool gridCell(const QLayout *layout, const QWidget *w, QRect *cell)
+{
+    auto grid = qobject_cast<const QGridLayout *>(layout);
+    if (!grid)
+        return false;
+    const int i = grid->indexOf(w);
+    if (i < 0)
+        return false;
+    int r, c, rs, cs;
+    grid->getItemPosition(i, &r, &c, &rs, &cs);
+    *cell = QRect(c, r, cs, rs);
+    return true;
+}
+
+QAbstractScrollArea *areaOfViewport(const QWidget *w)
+{
+    auto area = qobject_cast<QAbstractScrollArea *>(w ? w->parentWidget() : nullptr);
+    return area && area->viewport() == w ? area : nullptr;
+}
+
+QString foldAccents(const QString &s)
+{
+    QString out;
+    for (const QChar c : s.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out.toLower().trimmed();
+}
+
+class Checker
+{
+public:
+    Checker(QWidget *root, const QString &rootName, const Options &options)
+        : m_root(root)
+        , m_rootName(rootName)
+        , m_options(options)
+    {
+    }
+
+    QList<Problem> run()
+    {
+        // The root's own place: inside the window, or reachable in its scroll area.
+        for (QWidget *w = m_root; w && !w->isWindow(); w = w->parentWidget())
+            checkPlace(w);
+        visit(m_root);
+        QList<Problem> out;
+        for (const QString &key : m_order) {
+            Problem p = m_found.value(key);
+            const int n = m_count.value(key);
+            if (n > 1)
+                p.what += QStringLiteral(" (\u00D7%1)").arg(n);
+            out << p;
+        }
+        return out;
+    }
+
+private:
+    void add(const QWidget *w, const QString &text, const QString &rule, const QString &what)
+    {
+        Problem p{m_rootName, pathOf(w, m_root), shortText(text), what};
+        // Rows of a table repeat the same widget: one line with a count.
+        const QString key = p.widget + QLatin1Char('\x1f') + p.text + QLatin1Char('\x1f') + rule;
+        if (!m_found.contains(key)) {
+            m_found.insert(key, p);
+            m_order << key;
+        }
+        ++m_count[key];
+    }
+
+    QList<QWidget *> shownChildren(QWidget *w) const
+    {
+        QList<QWidget *> out;
+        for (QObject *o : w->children()) {
+            auto c = qobject_cast<QWidget *>(o);
+            if (!c || c->isWindow() || !c->isVisible() || isInternal(w, c))
+                continue;
+            out << c;
+        }
+        return out;
+    }
+
+    void visit(QWidget *w)
+    {
+        checkText(w);
+        if (auto table = qobject_cast<QTableView *>(w))
+            checkTable(table);
+        const QList<QWidget *> kids = shownChildren(w);
+        checkOverlaps(w, kids);
+        for (QWidget *c : kids) {
+            checkPlace(c);
+            visit(c);
+        }
+    }
+
+    void checkText(QWidget *w)
+    {
+        const int tol = m_options.tolerance;
+        if (auto elided = qobject_cast<ElidedLabel *>(w)) {
+            if (elided->text().isEmpty())
+                return;
+            if (elided->shownText() != elided->text() && elided->toolTip().isEmpty())
+                add(w, elided->text(), QStringLiteral("elided"),
+                    QStringLiteral("cut to \u00AB%1\u00BB without a tool tip").arg(elided->shownText()));
+            if (elided->contentsRect().height() + tol < elided->fontMetrics().height())
+                add(w, elided->text(), QStringLiteral("height"),
+                    QStringLiteral("%1 px high, its line needs %2").arg(elided->contentsRect().height())
+                        .arg(elided->fontMetrics().height()));
+            return;
+        }
+        if (auto label = qobject_cast<QLabel *>(w)) {
+            if (label->text().isEmpty())
+                return;
+            const QString text = label->text();
+            if (label->wordWrap()) {
+                const int need = label->heightForWidth(label->width());
+                if (label->height() + tol < need)
+                    add(w, text, QStringLiteral("wrap"),
+                        QStringLiteral("wrapped text cut: %1 px high, needs %2 at width %3")
+                            .arg(label->height()).arg(need).arg(label->width()));
+                return;
+            }
+            const QSize hint = label->sizeHint();
+            if (label->width() + tol < hint.width() && !elidedOnPurpose(label, shortText(text)))
+                add(w, text, QStringLiteral("width"),
+                    QStringLiteral("%1 px wide, its text needs %2").arg(label->width()).arg(hint.width()));
+            if (label->height() + tol < hint.height())
+                add(w, text, QStringLiteral("height"),
+                    QStringLiteral("%1 px high, its text needs %2").arg(label->height()).arg(hint.height()));
+            return;
+        }
+        auto button = qobject_cast<QAbstractButton *>(w);
+        if (!button || button->text().isEmpty())
+            return;
+        const QString text = buttonText(button);
+        if (auto push = qobject_cast<QPushButton *>(button)) {
+            // The style's own minimum width (80 px in Fusion) is not a need of the text.
+            QStyleOptionButton opt;
+            opt.initFrom(push);
+            opt.text = push->text();
+            opt.icon = push->icon();
+            opt.iconSize = push->iconSize();
+            opt.features = push->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+            if (push->autoDefault())
+                opt.features |= QStyleOptionButton::AutoDefaultButton;
+            const QRect room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, push);
+            const QFontMetrics fm = push->fontMetrics();
+            int need = fm.horizontalAdvance(text);
+            if (!push->icon().isNull())
+                need += push->iconSize().width() + 4;
+            if (room.width() + tol < need && !elidedOnPurpose(push, text))
+                add(w, text, QStringLiteral("width"),
+                    QStringLiteral("room for %1 px of text, it needs %2 (button %3 px wide)")
+                        .arg(room.width()).arg(need).arg(push->width()));
+            if (room.height() + tol < fm.height())
+                add(w, text, QStringLiteral("height"),
+                    QStringLiteral("room for %1 px of height, its text needs %2").arg(room.height()).arg(fm.height()));
+            return;
+        }
+        if (auto tool = qobject_cast<QToolButton *>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return;
+        const QSize hint = button->sizeHint();
+        if (button->width() + tol < hint.width() && !elidedOnPurpose(button, text))
+            add(w, text, QStringLiteral("width"),
+                QStringLiteral("%1 px wide, it needs %2").arg(button->width()).arg(hint.width()));
+    }
+
+    // A widget clipped by its parent, or scrolled content that its scroll area cannot reach.
+    void checkPlace(QWidget *w)
+    {
+        QWidget *parent = w->parentWidget();
+        if (!parent || w->isWindow() || isOverlay(w) || w->width() <= 0 || w->height() <= 0)
+            return;
+        const int tol = m_options.tolerance;
+        const QRect g = w->geometry();
+        if (QAbstractScrollArea *area = areaOfViewport(parent)) {
+            // An item view's cell widgets move with its rows: the table check looks at them.
+            if (qobject_cast<QAbstractItemView *>(area))
+                return;
+            const QScrollBar *h = area->horizontalScrollBar();
+            const QScrollBar *v = area->verticalScrollBar();
+            const int reachW = parent->width() + (h->isEnabled() ? h->maximum() - h->minimum() : 0);
+            const int reachH = parent->height() + (v->isEnabled() ? v->maximum() - v->minimum() : 0);
+            if (g.width() > reachW + tol)
+                add(w, QString(), QStringLiteral("reach-x"),
+                    QStringLiteral("%1 px wide in a scroll area that reaches %2 sideways").arg(g.width()).arg(reachW));
+            if (g.height() > reachH + tol)
+                add(w, QString(), QStringLiteral("reach-y"),
+                    QStringLiteral("%1 px high in a scroll area that reaches %2").arg(g.height()).arg(reachH));
+            return;
+        }
+        const QRect room = parent->rect().adjusted(-tol, -tol, tol, tol);
+        if (!room.contains(g))
+            add(w, textOf(w), QStringLiteral("outside"),
+                QStringLiteral("%1 lies outside %2 %3").arg(rectText(g), nameOf(parent), sizeText(parent->size())));
+    }
+
+    static QString textOf(const QWidget *w)
+    {
+        if (auto label = qobject_cast<const QLabel *>(w))
+            return label->text();
+        if (auto button = qobject_cast<const QAbstractButton *>(w))
+            return buttonText(button);
+        return QString();
+    }
+
+    void checkOverlaps(QWidget *parent, const QList<QWidget *> &kids)
+    {
+        QLayout *layout = parent->layout();
+        if (qobject_cast<QStackedLayout *>(layout) || areaOfViewport(parent))
+            return;
+        const int tol = m_options.tolerance;
+        for (int i = 0; i < kids.size(); ++i) {
+            QWidget *a = kids[i];
+            if (isOverlay(a) || a->width() <= 0 || a->height() <= 0)
+                continue;
+            for (int j = i + 1; j < kids.size(); ++j) {
+                QWidget *b = kids[j];
+                if (isOverlay(b) || b->width() <= 0 || b->height() <= 0)
+                    continue;
+                const QRect both = a->geometry().intersected(b->geometry());
+                if (both.width() <= tol || both.height() <= tol)
+                    continue;
+                const bool heldA = layout && layoutHolds(layout, a);
+                const bool heldB = layout && layoutHolds(layout, b);
+                // A veil over the whole parent, outside its layout, is meant to cover it.
+                if ((!heldA && a->geometry().contains(parent->rect())) || (!heldB && b->geometry().contains(parent->rect())))
+                    continue;
+                // Two widgets put in one grid cell on purpose.
+                QRect ca, cb;
+                if (gridCell(layout, a, &ca) && gridCell(layout, b, &cb) && ca.intersects(cb))
+                    continue;
+                add(a, textOf(a), QStringLiteral("overlap:") + pathOf(b, m_root),
+                    QStringLiteral("%1 overlaps %2%3 %4 by %5")
+                        .arg(rectText(a->geometry()), pathOf(b, m_root),
+                             textOf(b).isEmpty() ? QString() : QStringLiteral(" \u00AB") + shortText(textOf(b)) + QStringLiteral("\u00BB"),
+                             rectText(b->geometry()), sizeText(both.size())));
+            }
+        }
+    }
+
+    int nameColumn(const QTableView *table) const
+    {
+        const QVariant forced = table->property("layoutNameColumn");
+        if (forced.isValid())
+            return forced.toInt();
+        const QAbstractItemModel *model = table->model();
+        if (!model)
+            return -1;
+        for (const QString &heading : m_options.nameHeadings) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (table->isColumnHidden(c))
+                    continue;
+                const QString h = foldAccents(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+                if (h == heading || h.startsWith(heading + QLatin1Char(' ')) || h == heading + QLatin1Char('s'))
+                    return c;
+            }
+        }
+        return -1;
+    }
+
+    void checkTable(QTableView *table)
+    {
+        const int tol = m_options.tolerance;
+        const int column = nameColumn(table);
+        if (column >= 0) {
+            const int need = m_options.nameColumnChars * table->fontMetrics().averageCharWidth();
+            const int width = table->horizontalHeader()->sectionSize(column);
+            const QString heading = table->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (width + tol < need)
+                add(table, heading, QStringLiteral("name-column"),
+                    QStringLiteral("name column %1 px wide, under %2 average characters (%3 px)")
+                        .arg(width).arg(m_options.nameColumnChars).arg(need));
+        }
+
+        // Every action button must be wholly in view at one end of the sideways scroll.
+        QWidget *viewport = table->viewport();
+        QList<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton *b : viewport->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->width() > 0)
+                buttons << b;
+        if (buttons.isEmpty())
+            return;
+        QScrollBar *bar = table->horizontalScrollBar();
+        const int was = bar->value();
+        auto inView = [&](const QAbstractButton *b) {
+            const QRect r(b->mapTo(viewport, QPoint(0, 0)), b->size());
+            return r.left() >= -tol && r.right() <= viewport->width() - 1 + tol;
+        };
+        QHash<const QAbstractButton *, bool> seen;
+        for (int end : {bar->minimum(), bar->maximum()}) {
+            bar->setValue(end);
+            for (const auto &b : buttons)
+                if (b && inView(b))
+                    seen[b] = true;
+        }
+        for (const auto &b : buttons) {
+            if (!b || seen.value(b))
+                continue;
+            const QRect r(b->mapTo(viewport, QPoint(0, 0)), b->size());
+            add(b, buttonText(b), QStringLiteral("action"),
+                QStringLiteral("action button out of the table's view at either end of its scroll: %1 in a viewport %2 wide")
+                    .arg(rectText(r)).arg(viewport->width()));
+        }
+        bar->setValue(was);
+    }
+
+    QWidget *m_root;
+    QString m_rootName;
+    Options m_options;
+    QHash<QString, Problem> m_found;
+    QHash<QString, int> m_count;
+    QStringList m_order;
+};
+
+} // namespace
+
+QList<Problem> check(QWidget *root, const QString &rootName, const Options &options)
+{
+    if (!root || !root->isVisible())
+        return {Problem{rootName, root ? nameOf(root) : QStringLiteral("(none)"), QString(),
+                        QStringLiteral("not shown: nothing to check")}};
+    return Checker(root, rootName, options).run();
+}
+
+} // namespace LayoutCheck
