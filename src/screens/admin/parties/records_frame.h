@@ -11,7 +11,6 @@
 #include <QWidget>
 #include <functional>
 
-class QDialog;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -106,5 +105,5 @@ private:
     QPushButton *m_save = nullptr;
     QWidget *m_saveSpinner = nullptr;
     QTableWidget *m_table = nullptr;
-    QPointer<QDialog> m_sheet;
+    QPointer<Kit::ActionDialog> m_sheet;
 };
