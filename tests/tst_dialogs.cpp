@@ -156,8 +156,8 @@ class TestDialogs : public QObject
     // Waits for the dialog's entry animation to end, then keeps its picture.
     void picture(Kit::ActionDialog *d, const QString &name)
     {
-        QTest::qWait(Kit::ActionDialog::kEntryMs);
-        QVERIFY(d->grab().save(TestEnv::outputPath(QStringLiteral("dialogs/") + name + QStringLiteral(".png"))));
+        const QString layout = TestEnv::dialogPicture(d, name);
+        QVERIFY2(layout.isEmpty(), qPrintable(layout));
         const QString cut = cutText(d);
         QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut));
     }
@@ -214,7 +214,7 @@ private slots:
         else
             QTest::mouseClick(d->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
         QTRY_VERIFY(!d);
-        QCOMPARE(env->server().countTo("PUT", "rayons-update/2"), 0);
+        QCOMPARE(sent(env->server(), "PUT").size(), 0);
     }
 
     // A stray click beside the card (on the veil or on the window behind) keeps
@@ -289,7 +289,7 @@ private slots:
     {
         QFETCH(bool, rename);
         QPointer<Kit::ActionDialog> d = rename ? openRename() : openSheet(true);
-        const QString path = rename ? QStringLiteral("rayons-update/2")
+        const QString path = rename ? QStringLiteral("rayons-update/1")
                                     : QStringLiteral("clients-update/%1")
                                           .arg(qobject_cast<PartyRecordsPage *>(page.data())->rows().at(0)["id"].toInteger());
         env->server().setOverride("PUT", path, DevOverride{200, "{}", "application/json", 0, true});
@@ -298,9 +298,14 @@ private slots:
         QTRY_VERIFY(d->isBusy());
         QVERIFY(!action->isEnabled());
         QTest::mouseClick(action, Qt::LeftButton);
+        // Enter again, wherever the focus went when the button was disabled.
         QTest::keyClick(d->fields().first(), Qt::Key_Return);
-        if (rename)
-            QVERIFY(d->findChild<QWidget *>("dialogBusySpinner")->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(d && d->isVisible());
+        if (rename) {
+            QWidget *spin = d->findChild<QWidget *>("dialogBusySpinner");
+            QVERIFY(spin->isVisible());
+        }
         picture(d, rename ? QStringLiteral("RayonEditDialog-busy") : QStringLiteral("ClientEditSheet-busy"));
         QCOMPARE(sent(env->server(), "PUT").size(), 1);
     }
@@ -345,7 +350,7 @@ private slots:
         const QRect detailInView(detail->mapTo(scroll->viewport(), QPoint(0, 0)), detail->size());
         QVERIFY(detailInView.bottom() <= scroll->viewport()->height() + 1);
         if (questionWords == 40)
-            QVERIFY(d->grab().save(TestEnv::outputPath(QStringLiteral("dialogs/ConfirmDialog-long.png"))));
+            picture(d, QStringLiteral("ConfirmDialog-long"));
         d->reject();
     }
 
@@ -399,7 +404,7 @@ private slots:
         const QRect a(d->actionButton()->mapToGlobal(QPoint(0, 0)), d->actionButton()->size());
         QVERIFY2(!toast->boxGeometry().intersects(q), "the toast covers Quitter");
         QVERIFY(!toast->boxGeometry().intersects(a));
-        QVERIFY(d->grab().save(TestEnv::outputPath(QStringLiteral("dialogs/InvoiceDialog-toast.png"))));
+        QVERIFY(d->grab().save(TestEnv::dialogPath(QStringLiteral("InvoiceDialog-toast"))));
         d->close();
     }
 
@@ -459,12 +464,13 @@ private slots:
             auto *perimes = qobject_cast<PerimesPage *>(page.data());
             QTRY_VERIFY(perimes->retirerButton()->isEnabled());
             QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
-            d = dialog("confirmDialog");
+            d = dialog("retraitDialog");
         } else if (name == "RayonEditDialog") {
             d = openRename();
         } else {
             d = openSheet(name == "ClientEditSheet");
         }
+        QVERIFY(d);
         picture(d, name);
     }
 };

@@ -267,6 +267,9 @@ private slots:
         // The line dialog: a decimal purchase price and a new quantity.
         QDialog *dialog = openEditDialog(0);
         QCOMPARE(dialog->findChild<QLineEdit *>("editPrixPublicEdit")->text(), QStringLiteral("36000.75"));
+        QTRY_VERIFY(dialog->isVisible());
+        const QString layout = TestEnv::dialogPicture(dialog, QStringLiteral("EditLigneAchatDialog"));
+        QVERIFY2(layout.isEmpty(), qPrintable(layout));
         replaceText(dialog->findChild<QLineEdit *>("editPrixCessionEdit"), "25000.5");
         replaceText(dialog->findChild<QLineEdit *>("editQuantiteEdit"), "4");
         QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);

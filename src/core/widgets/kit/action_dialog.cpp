@@ -349,7 +349,17 @@ void ActionDialog::setBusy(bool busy)
     m_busy = busy;
     if (!m_action)
         return;
+    // A disabled button passes the focus on, to "Annuler" or the cross: a second
+    // Enter would then cancel what is being saved. The dialog keeps it meanwhile.
+    if (busy && m_action->hasFocus()) {
+        m_refocus = true;
+        setFocus(Qt::OtherFocusReason);
+    }
     m_action->setEnabled(!busy);
+    if (!busy && m_refocus) {
+        m_refocus = false;
+        m_action->setFocus(Qt::OtherFocusReason);
+    }
     if (m_spinner) {
         m_action->setText(busy ? QString() : m_actionText);
         m_spinner->setVisible(busy);
@@ -393,6 +403,8 @@ void ActionDialog::refit()
         textHeight = m_textCol->hasHeightForWidth() ? m_textCol->totalHeightForWidth(inner)
                                                     : m_textCol->totalSizeHint().height();
         m_textScroll->setFixedHeight(textHeight);
+        // A scroll bar only where the texts pass the window: it would narrow them.
+        m_textScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     m_col->invalidate();
     int h = m_col->hasHeightForWidth() ? m_col->totalHeightForWidth(w) : m_col->totalSizeHint().height();
@@ -402,6 +414,7 @@ void ActionDialog::refit()
         // Past the window's height the texts scroll inside the card.
         const int cut = qMin(h - maxH, textHeight - kMinTextHeight);
         if (cut > 0) {
+            m_textScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             m_textScroll->setFixedHeight(textHeight - cut);
             h -= cut;
         }
@@ -468,7 +481,7 @@ void ActionDialog::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
         // A field's own Enter action has already run (returnPressed); Enter never
         // reaches a default button, so it never cancels what was typed.
-        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isEnabled())
+        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isEnabled() && !m_busy)
             button->click();
         event->accept();
         return;

@@ -179,6 +179,7 @@ private:
     std::function<void()> m_onAction;
     bool m_confirm = false;
     bool m_busy = false;
+    bool m_refocus = false;
     bool m_entered = false;
 };
 
