@@ -271,6 +271,9 @@ private slots:
         // The line dialog: a pasted grouped price is read whole, and a new quantity.
         QDialog *dialog = openEditDialog(0);
         QCOMPARE(dialog->findChild<QLineEdit *>("editPrixPublicEdit")->text(), QStringLiteral("36000"));
+        QTRY_VERIFY(dialog->isVisible());
+        const QString layout = TestEnv::dialogPicture(dialog, QStringLiteral("EditLigneAchatDialog"));
+        QVERIFY2(layout.isEmpty(), qPrintable(layout));
         auto *cession = dialog->findChild<QLineEdit *>("editPrixCessionEdit");
         cession->setFocus();
         cession->selectAll();

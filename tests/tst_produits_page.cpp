@@ -264,6 +264,9 @@ private slots:
                  QStringLiteral("Supprimer AMOXICILLINE + ACIDE CLAVULANIQUE 1G ?"));
         QCOMPARE(confirm->findChild<QLabel *>("confirmDetailLabel")->text(),
                  QStringLiteral("Catégorie : ANTIBIOTIQUES — cette action est irréversible."));
+        QTRY_VERIFY(confirm->isVisible());
+        const QString layout = TestEnv::dialogPicture(confirm, QStringLiteral("SupprimerProduitDialog"));
+        QVERIFY2(layout.isEmpty(), qPrintable(layout));
         confirm->findChild<QPushButton *>("annulerButton")->click();
         QTRY_VERIFY(!page->findChild<Kit::ConfirmDialog *>());
         QCOMPARE(env->server().countTo("DELETE", "produits-delete/2"), 0);

@@ -328,6 +328,9 @@ private slots:
 
         QTest::mouseClick(rowButton(0, "modifierButton"), Qt::LeftButton);
         QTRY_VERIFY((dialog = openDialog("editQuantiteDialog")));
+        QTRY_VERIFY(dialog->isVisible());
+        const QString layout = TestEnv::dialogPicture(dialog, QStringLiteral("EditQuantiteDialog"));
+        QVERIFY2(layout.isEmpty(), qPrintable(layout));
         QCOMPARE(dialog->findChild<QLabel *>("editProduitLabel")->text(),
                  QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS"));
         auto *field = dialog->findChild<QLineEdit *>("nouvelleQuantiteEdit");

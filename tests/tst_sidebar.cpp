@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(shell->sidebar()->width(), expected);
     }
 
-    void logoutDialogCancelAndOutsideClick()
+    void logoutDialogCancelsByAnnulerOrEscNotOutside()
     {
         openShell();
         AdminLayout *shell = qobject_cast<AdminLayout *>(m_app->navigation()->top());
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("titleLabel"))->text(), QStringLiteral("Déconnexion"));
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("messageLabel"))->text(),
                  QStringLiteral("Voulez-vous vous déconnecter ?"));
-        QVERIFY(dialog->grab().save(TestEnv::outputPath(QStringLiteral("logout-dialog.png"))));
+        QVERIFY(dialog->grab().save(TestEnv::outputPath(QStringLiteral("dialogs/LogoutDialog.png"))));
         auto *annuler = dialog->findChild<QPushButton *>(QStringLiteral("annulerButton"));
         QCOMPARE(annuler->text(), QStringLiteral("Annuler"));
         QCOMPARE(dialog->findChild<QPushButton *>(QStringLiteral("deconnecterButton"))->text(),
@@ -281,7 +281,11 @@ private slots:
         click(shell->sidebar()->entryRow(QStringLiteral("Se déconnecter")));
         dialog = logoutDialog();
         QTRY_VERIFY(dialog && dialog->isVisible());
-        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5)); // on the dimmed window, outside the box
+        // A stray click on the dimmed window outside the box closes nothing; Esc cancels.
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(50);
+        QVERIFY(dialog && dialog->isVisible());
+        QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!dialog);
         QCOMPARE(storedToken(), std::optional<QString>(m_env->token()));
         QCOMPARE(m_app->navigation()->top(), shell);

@@ -199,6 +199,9 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel *>("confirmQuestionLabel")->text(),
                  QStringLiteral("Confirmer la vente FV-2026-0003 ?"));
+        QTRY_VERIFY(dialog->isVisible());
+        const QString layout = TestEnv::dialogPicture(dialog, QStringLiteral("ValiderVenteDialog"));
+        QVERIFY2(layout.isEmpty(), qPrintable(layout));
         QCOMPARE(dialog->findChild<QLabel *>("confirmDetailLabel")->text(),
                  QStringLiteral("Cette vente sera validée et déplacée vers l'historique."));
         QVERIFY(!valider->isEnabled() && !supprimer->isEnabled());

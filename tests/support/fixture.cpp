@@ -1,4 +1,5 @@
 #include "support/fixture.h"
+#include "support/layout_check.h"
 
 #include "core/config.h"
 #include "core/infoetablissement.h"
@@ -106,6 +107,19 @@ QString TestEnv::outputPath(const QString &fileName)
 QString TestEnv::pagePath(const QString &pageClass)
 {
     return outputPath(QStringLiteral("pages/") + pageClass + QStringLiteral(".png"));
+}
+
+QString TestEnv::dialogPath(const QString &name)
+{
+    return outputPath(QStringLiteral("dialogs/") + name + QStringLiteral(".png"));
+}
+
+QString TestEnv::dialogPicture(QWidget *dialog, const QString &name)
+{
+    QTest::qWait(350); // the longest entry animation of the dialogs
+    if (!dialog->grab().save(dialogPath(name)))
+        return QStringLiteral("picture not saved");
+    return LayoutCheck::report(LayoutCheck::check(dialog, name));
 }
 
 QString TestEnv::documentPath(const QString &fileName)

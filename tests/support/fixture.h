@@ -40,6 +40,10 @@ public:
     static QString outputPath(const QString &fileName);
     // test-output/pages/<PageClass>.png: every page of the shell rendered once with demo data.
     static QString pagePath(const QString &pageClass);
+    static QString dialogPath(const QString &name);
+    // test-output/dialogs/<name>.png once the dialog's entry animation has ended;
+    // returns the layout check's findings on it (empty when it fits).
+    static QString dialogPicture(QWidget *dialog, const QString &name);
     // test-output/documents/<file>: every document a test produces, kept for review.
     static QString documentPath(const QString &fileName);
 

@@ -2,6 +2,7 @@
 
 #include "core/widgets/theme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +36,38 @@ QPixmap toastIcon(bool success)
         p.drawPoint(QPointF(11, 15.5));
     }
     return pm;
+}
+
+// The top of a toast's box that covers none of the buttons of the open modal
+// dialog (the toast reports on that dialog: its "Quitter" must stay in reach):
+// the box moves down past each button it would cover, or above them when that
+// runs out of the window.
+int clearOfModalButtons(QRect box, const QRect &area)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return box.top();
+    QList<QRect> buttons;
+    for (QAbstractButton *b : modal->findChildren<QAbstractButton *>()) {
+        if (b->isVisible())
+            buttons << QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).adjusted(-4, -4, 4, 4);
+    }
+    const QRect start = box;
+    for (int guard = 0; guard < 64; ++guard) {
+        const auto hit = std::find_if(buttons.cbegin(), buttons.cend(), [&](const QRect &r) { return r.intersects(box); });
+        if (hit == buttons.cend())
+            return box.top();
+        box.moveTop(hit->bottom() + 1 + ToastHost::kMargin / 2);
+        if (box.bottom() > area.bottom())
+            break;
+    }
+    // Below every button there is no room: above the highest button it covers.
+    int highest = start.top();
+    for (const QRect &r : buttons) {
+        if (r.left() <= start.right() && r.right() >= start.left())
+            highest = qMin(highest, r.top());
+    }
+    return qMax(area.top(), highest - ToastHost::kMargin / 2 - start.height());
 }
 
 } // namespace
@@ -107,7 +141,8 @@ void ToastWidget::place(qreal slide)
     const int boxHeight = layout()->hasHeightForWidth() ? layout()->heightForWidth(boxWidth + 2 * s) - 2 * s
                                                         : sizeHint().height() - 2 * s;
     const int x = area.right() + 1 - ToastHost::kMargin - boxWidth - s;
-    const int y = area.top() + ToastHost::kMargin - s + qRound(slide * (boxHeight + ToastHost::kMargin));
+    const int top = clearOfModalButtons(QRect(x + s, area.top() + ToastHost::kMargin, boxWidth, boxHeight), area);
+    const int y = top - s + qRound(slide * (boxHeight + ToastHost::kMargin));
     setGeometry(x, y, boxWidth + 2 * s, boxHeight + 2 * s);
 }
 

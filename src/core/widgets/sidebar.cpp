@@ -1,5 +1,6 @@
 #include "core/widgets/sidebar.h"
 
+#include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/remote_avatar.h"
 
 #include "core/config.h"
@@ -431,107 +432,6 @@ private:
     Tween *m_tween;
 };
 
-// The logout question over a dimmed window; a click outside the box closes it.
-class LogoutDialog : public QDialog
-{
-public:
-    explicit LogoutDialog(QWidget *window)
-        : QDialog(window, Qt::Dialog | Qt::FramelessWindowHint)
-        , m_box(new QFrame(this))
-    {
-        setObjectName(QStringLiteral("logoutDialog"));
-        setAttribute(Qt::WA_TranslucentBackground);
-        setWindowTitle(QStringLiteral("Déconnexion"));
-        setModal(true);
-
-        m_box->setObjectName(QStringLiteral("logoutBox"));
-        m_box->setFixedWidth(380);
-        m_box->setStyleSheet(QStringLiteral("QFrame#logoutBox { background: white; border-radius: 20px; }"));
-        auto *col = new QVBoxLayout(m_box);
-        col->setContentsMargins(24, 22, 24, 18);
-        col->setSpacing(14);
-
-        auto *head = new QHBoxLayout;
-        head->setSpacing(12);
-        auto *badge = new QLabel(m_box);
-        badge->setFixedSize(40, 40);
-        badge->setAlignment(Qt::AlignCenter);
-        badge->setPixmap(Icons::pixmap(Icons::Icon::Logout, kRed, 20));
-        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;").arg(kLightRed.name()));
-        auto *title = new QLabel(QStringLiteral("Déconnexion"), m_box);
-        title->setObjectName(QStringLiteral("titleLabel"));
-        title->setFont(Theme::font(18, QFont::Bold));
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textDark.name()));
-        head->addWidget(badge);
-        head->addWidget(title, 1);
-        col->addLayout(head);
-
-        auto *text = new QLabel(QStringLiteral("Voulez-vous vous déconnecter ?"), m_box);
-        text->setObjectName(QStringLiteral("messageLabel"));
-        text->setFont(Theme::font(14));
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textGrey.name()));
-        col->addWidget(text);
-
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        annuler = new QPushButton(QStringLiteral("Annuler"), m_box);
-        annuler->setObjectName(QStringLiteral("annulerButton"));
-        annuler->setCursor(Qt::PointingHandCursor);
-        annuler->setFont(Theme::font(14, QFont::Medium));
-        annuler->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #6B7280; padding: 8px 14px;"
-                                              " background: transparent; border-radius: 10px; }"
-                                              "QPushButton:hover { background: #F3F4F6; }"));
-        deconnecter = new QPushButton(QStringLiteral("Déconnecter"), m_box);
-        deconnecter->setObjectName(QStringLiteral("deconnecterButton"));
-        deconnecter->setCursor(Qt::PointingHandCursor);
-        deconnecter->setFont(Theme::font(14, QFont::DemiBold));
-        deconnecter->setStyleSheet(QStringLiteral("QPushButton { border: none; color: white; padding: 8px 18px;"
-                                                  " background: %1; border-radius: 10px; }"
-                                                  "QPushButton:hover { background: #B91C1C; }")
-                                       .arg(kRed.name()));
-        buttons->addWidget(annuler);
-        buttons->addWidget(deconnecter);
-        col->addLayout(buttons);
-    }
-    QPushButton *annuler = nullptr;
-    QPushButton *deconnecter = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        if (QWidget *w = parentWidget() ? parentWidget()->window() : nullptr)
-            setGeometry(w->geometry());
-        QDialog::showEvent(event);
-        placeBox();
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QDialog::resizeEvent(event);
-        placeBox();
-    }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (!m_box->geometry().contains(event->position().toPoint())) {
-            popDialog(this);
-            return;
-        }
-        QDialog::mousePressEvent(event);
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 90));
-    }
-
-private:
-    void placeBox()
-    {
-        m_box->adjustSize();
-        m_box->move((width() - m_box->width()) / 2, (height() - m_box->height()) / 2);
-    }
-    QFrame *m_box;
-};
-
 } // namespace SidebarParts
 
 using namespace SidebarParts;
@@ -828,14 +728,50 @@ void Sidebar::_showLogoutDialog()
 {
     if (m_logoutDialog)
         return;
-    auto *dialog = new LogoutDialog(window());
+    Kit::DialogLook look;
+    look.width = 380;
+    look.radius = 20;
+    look.margins = QMargins(24, 22, 24, 18);
+    look.veil = 90;
+    auto *dialog = new Kit::ActionDialog(look, this);
+    dialog->setObjectName(QStringLiteral("logoutDialog"));
+    dialog->setWindowTitle(QStringLiteral("Déconnexion"));
+    Kit::DialogHeader head;
+    head.icon = Icons::Icon::Logout;
+    head.iconColour = kRed;
+    head.iconSize = 20;
+    head.badge = 40;
+    head.badgeFill = kLightRed;
+    head.title = QStringLiteral("Déconnexion");
+    head.titleName = QStringLiteral("titleLabel");
+    head.titleFont = Theme::font(18, QFont::Bold);
+    dialog->addHeader(head);
+    dialog->addSpacing(14);
+    Kit::DialogText text;
+    text.text = QStringLiteral("Voulez-vous vous déconnecter ?");
+    text.font = Theme::font(14);
+    text.colour = Theme::textGrey;
+    text.objectName = QStringLiteral("messageLabel");
+    dialog->addText(text);
+    dialog->addSpacing(14);
+    Kit::DialogButtons b;
+    b.equal = false;
+    b.spacing = 6;
+    b.height = 0;
+    b.font = Theme::font(14, QFont::DemiBold);
+    b.cancelOutlined = false;
+    b.cancelColour = QColor(0x6B, 0x72, 0x80);
+    b.cancelHover = QColor(0xF3, 0xF4, 0xF6);
+    b.cancelFont = Theme::font(14, QFont::Medium);
+    b.cancelPadding = QStringLiteral("8px 14px");
+    b.actionText = QStringLiteral("Déconnecter");
+    b.actionName = QStringLiteral("deconnecterButton");
+    b.actionColour = kRed;
+    b.actionHover = QColor(0xB9, 0x1C, 0x1C);
+    b.actionPadding = QStringLiteral("8px 18px");
+    dialog->setButtons(b);
     m_logoutDialog = dialog;
-    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
-    connect(dialog->annuler, &QPushButton::clicked, dialog, [dialog] { popDialog(dialog->annuler); });
-    connect(dialog->deconnecter, &QPushButton::clicked, this, [this, dialog] {
-        popDialog(dialog->deconnecter);
-        logout();
-    });
+    dialog->onConfirm([this] { logout(); });
     dialog->open();
 }
 

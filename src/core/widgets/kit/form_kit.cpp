@@ -14,7 +14,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -727,6 +730,48 @@ QAbstractAnimation *_slideFadeTransition(QWidget *dialog, int durationMs)
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     return animation;
+}
+
+namespace {
+
+class SelectNumberOnFocus : public QObject
+{
+public:
+    explicit SelectNumberOnFocus(QLineEdit *field)
+        : QObject(field)
+        , m_field(field)
+    {
+        setObjectName(QStringLiteral("selectNumberOnFocus"));
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_field && event->type() == QEvent::FocusIn) {
+            static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[\\d\\s\\x{00A0}\\x{202F}.,]*\\d[\\d\\s\\x{00A0}\\x{202F}.,]*$"));
+            if (number.match(m_field->text()).hasMatch()) {
+                // After the press that gave the focus has placed the caret.
+                QPointer<QLineEdit> field(m_field);
+                QTimer::singleShot(0, m_field, [field] {
+                    if (field && field->hasFocus())
+                        field->selectAll();
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit *m_field;
+};
+
+} // namespace
+
+void selectNumberOnFocus(QLineEdit *field)
+{
+    if (field && !field->findChild<QObject *>(QStringLiteral("selectNumberOnFocus"), Qt::FindDirectChildrenOnly))
+        new SelectNumberOnFocus(field);
 }
 
 } // namespace Kit

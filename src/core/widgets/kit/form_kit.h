@@ -94,6 +94,11 @@ struct InputFieldOptions
 };
 QWidget *_inputField(QLineEdit *field, const QString &label, const InputFieldOptions &options = InputFieldOptions());
 
+// A pre-filled number is selected when the field takes the focus, so typing
+// replaces it ("1" then 2 gives "2", not "12"). Text that is not a number is
+// left as the user placed the caret.
+void selectNumberOnFocus(QLineEdit *field);
+
 // `_upperCaseInput`: each user edit turns the whole text to capitals and puts
 // the caret at the end.
 void _upperCaseInput(QLineEdit *field);

@@ -253,42 +253,8 @@ Pagination *_buildPagination(int current, int last, std::function<void(int)> loa
 
 // --------------------------------------------------------------- dialogs
 
-// `_confirmDelete`: the modal warning dialog, 400 wide, radius 16: an icon on a
-// disc of its colour at 10 %, the bold question, the grey second line, and two
-// 45-high buttons "Annuler" (closes, runs nothing) and the confirm button, which
-// closes the dialog first and then runs `onConfirm`. The same dialog serves other
-// confirmations with another icon, colour and label. Opened with open(); it
-// deletes itself when closed. Object names: confirmDialog, annulerButton,
-// confirmButton.
-struct ConfirmOptions
-{
-    QString question;
-    QString detail = QStringLiteral("Cette action est irréversible.");
-    IconRef icon = Icons::Icon::Warning;
-    QColor colour = QColor(0xDC, 0x26, 0x26);
-    QString confirmLabel = QStringLiteral("Supprimer");
-    QString cancelLabel = QStringLiteral("Annuler"); // pending orders' deletion: "Retour"
-    int iconSize = 40;                               // the shelves page: 36
-    bool lightCancelBorder = false;                  // the shelves page
-};
-
-class ConfirmDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    ConfirmDialog(const ConfirmOptions &options, std::function<void()> onConfirm, QWidget *parent);
-    static constexpr int kWidth = 400;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    std::function<void()> m_onConfirm;
-};
-
-ConfirmDialog *_confirmDelete(QWidget *page, const QString &question, const QString &detail,
-                              std::function<void()> onConfirm);
-ConfirmDialog *_confirmDelete(QWidget *page, const ConfirmOptions &options, std::function<void()> onConfirm);
+// The confirmations (`_confirmDelete`) and edit dialogs: action_dialog.h,
+// included at the end of this header.
 
 // ------------------------------------------------------ empty and loading
 
@@ -457,3 +423,5 @@ std::optional<qint64> rowIdOrRefuse(const QJsonValue &id);
 std::optional<qint64> rowIdOrRefuse(std::optional<qint64> id);
 
 } // namespace Kit
+
+#include "core/widgets/kit/action_dialog.h"

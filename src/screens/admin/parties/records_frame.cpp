@@ -60,18 +60,6 @@ QPushButton *filledButton(const QString &text, const QColor &colour, int height)
     return b;
 }
 
-QPushButton *outlinedButton(const QString &text, int height)
-{
-    auto *b = new QPushButton(text);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFixedHeight(height);
-    b->setFont(Theme::font(14, QFont::DemiBold));
-    b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
-                                    " border-radius: 10px; padding: 0 16px; }")
-                         .arg(css(Theme::textDark), css(Theme::grey300)));
-    return b;
-}
-
 // A spinner laid over a button while its request runs.
 QWidget *spinnerOver(QPushButton *button)
 {
@@ -311,56 +299,57 @@ void PartyRecordsPage::showEditSheet(const QJsonObject &record)
 {
     if (m_sheet)
         return;
-    auto *sheet = new QDialog(this);
+    Kit::DialogLook look;
+    look.width = 460;
+    look.radius = 16;
+    look.margins = QMargins(24, 24, 24, 24);
+    look.shadow = 12;
+    look.entry = Kit::DialogLook::Entry::SlideFade;
+    auto *sheet = new Kit::ActionDialog(look, this);
     m_sheet = sheet;
     sheet->setObjectName(QStringLiteral("editSheet"));
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setModal(true);
     sheet->setWindowTitle(m_config.editTitle);
-    sheet->setStyleSheet(QStringLiteral("QDialog#editSheet { background: white; }"));
-    sheet->setMinimumWidth(460);
-    auto *col = new QVBoxLayout(sheet);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(16);
 
-    auto *head = new QHBoxLayout;
-    head->setSpacing(12);
-    auto *pencil = new QLabel(sheet);
-    pencil->setFixedSize(40, 40);
-    pencil->setAlignment(Qt::AlignCenter);
-    pencil->setPixmap(Kit::IconRef(Kit::KitIcon::Edit).pixmap(Theme::brand, 20));
-    pencil->setStyleSheet(
-        QStringLiteral("background: rgba(13,170,31,30); border-radius: %1px;").arg(m_config.editRoundIcon ? 20 : 8));
-    head->addWidget(pencil);
-    head->addWidget(Kit::plainLabel(m_config.editTitle, Theme::font(17, QFont::Bold), Theme::textDark, sheet));
-    head->addStretch(1);
-    col->addLayout(head);
+    Kit::DialogHeader head;
+    head.icon = Kit::KitIcon::Edit;
+    head.iconColour = Theme::brand;
+    head.iconSize = 20;
+    head.badge = 40;
+    head.badgeRadius = m_config.editRoundIcon ? 20 : 8;
+    head.badgeFill = QColor(13, 170, 31, 30);
+    head.title = m_config.editTitle;
+    head.titleFont = Theme::font(17, QFont::Bold);
+    sheet->addHeader(head);
 
     static const char *names[3] = {"editPrenomEdit", "editNomEdit", "editTelephoneEdit"};
     const char *keys[3] = {"prenom", "nom", "telephone"};
     QList<QLineEdit *> edits;
     for (int i = 0; i < 3; ++i) {
-        auto *edit = new QLineEdit(field(record, keys[i]), sheet);
+        sheet->addSpacing(16);
+        auto *edit = new QLineEdit(sheet);
         edit->setObjectName(QString::fromLatin1(names[i]));
-        Kit::_upperCaseInput(edit);
-        col->addWidget(labelled(edit, m_config.editLabels.value(i), 0));
+        Kit::DialogField f;
+        f.edit = edit;
+        f.row = labelled(edit, m_config.editLabels.value(i), 0);
+        f.text = field(record, keys[i]);
+        f.rule = Kit::_upperCaseInput;
+        sheet->addField(f);
         edits << edit;
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    QPushButton *cancel = outlinedButton(QStringLiteral("Annuler"), 45);
-    cancel->setObjectName(QStringLiteral("editAnnulerButton"));
-    QPushButton *confirm = filledButton(m_config.editConfirmLabel, m_config.saveColour, 45);
-    confirm->setObjectName(QStringLiteral("editConfirmButton"));
-    buttons->addWidget(cancel, 1);
-    buttons->addWidget(confirm, 1);
-    col->addLayout(buttons);
-    connect(cancel, &QPushButton::clicked, sheet, &QDialog::reject);
+    sheet->addSpacing(16);
+    Kit::DialogButtons b;
+    b.spacing = 12;
+    b.height = 45;
+    b.font = Theme::font(14, QFont::DemiBold);
+    b.cancelName = QStringLiteral("editAnnulerButton");
+    b.actionText = m_config.editConfirmLabel;
+    b.actionName = QStringLiteral("editConfirmButton");
+    b.actionColour = m_config.saveColour;
+    b.actionDisabled = m_config.saveColour.lighter(130);
+    sheet->setButtons(b);
     const std::optional<qint64> id = Format::readId(record.value(QStringLiteral("id")));
-    connect(confirm, &QPushButton::clicked, this,
-            [this, id, edits] { update(id, edits[0]->text(), edits[1]->text(), edits[2]->text()); });
+    sheet->onAction([this, id, edits] { update(id, edits[0]->text(), edits[1]->text(), edits[2]->text()); });
     sheet->open();
-    Kit::_slideFadeTransition(sheet);
 }
 
 QCoro::Task<> PartyRecordsPage::update(std::optional<qint64> rowId, QString prenom, QString nom, QString telephone)
@@ -374,12 +363,11 @@ QCoro::Task<> PartyRecordsPage::update(std::optional<qint64> rowId, QString pren
         co_return;
     }
     QPointer<PartyRecordsPage> self(this);
-    QPointer<QDialog> sheet = m_sheet;
-    QPushButton *confirm = sheet ? sheet->findChild<QPushButton *>(QStringLiteral("editConfirmButton")) : nullptr;
-    if (confirm && !confirm->isEnabled())
+    QPointer<Kit::ActionDialog> sheet = m_sheet;
+    if (sheet && sheet->isBusy())
         co_return;
-    if (confirm)
-        confirm->setEnabled(false);
+    if (sheet)
+        sheet->setBusy(true);
     std::optional<ApiReply> reply;
     try {
         reply = co_await Http::send(ApiRequest::putForm(m_config.stem + QStringLiteral("-update/%1").arg(id),
@@ -394,8 +382,8 @@ QCoro::Task<> PartyRecordsPage::update(std::optional<qint64> rowId, QString pren
     }
     if (!self)
         co_return;
-    if (sheet && confirm)
-        confirm->setEnabled(true);
+    if (sheet)
+        sheet->setBusy(false);
     if (!reply) {
         showAppToast(QStringLiteral("Erreur de reseau"), false);
     } else if (!Http::isSuccessStatus(reply->status)) {

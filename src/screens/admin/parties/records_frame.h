@@ -12,7 +12,6 @@
 #include <optional>
 #include <functional>
 
-class QDialog;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -107,5 +106,5 @@ private:
     QPushButton *m_save = nullptr;
     QWidget *m_saveSpinner = nullptr;
     QTableWidget *m_table = nullptr;
-    QPointer<QDialog> m_sheet;
+    QPointer<Kit::ActionDialog> m_sheet;
 };

@@ -44,27 +44,6 @@ QString errorText(const ApiError &e)
     return ApiError::stripPrefix(e.displayText());
 }
 
-// The rename dialog's card over a veil of black at 35 %.
-class VeilDialog : public QDialog
-{
-public:
-    explicit VeilDialog(QWidget *window)
-        : QDialog(window)
-    {
-        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_DeleteOnClose);
-        setModal(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, int(0.35 * 255)));
-    }
-};
-
 } // namespace
 
 RayonPage::RayonPage(QWidget *parent)
@@ -298,46 +277,34 @@ QCoro::Task<> RayonPage::enregistrer()
 
 void RayonPage::_showEditModal(qint64 id, const QString &name)
 {
-    QWidget *win = window();
-    auto *dialog = new VeilDialog(win);
+    Kit::DialogLook look;
+    look.width = 420;
+    look.radius = 18;
+    look.margins = QMargins(22, 20, 22, 20);
+    look.veil = int(0.35 * 255);
+    look.shadow = 12;
+    look.atTop = true;
+    look.top = 50;
+    look.entry = Kit::DialogLook::Entry::SlideDown;
+    auto *dialog = new Kit::ActionDialog(look, this);
     dialog->setObjectName(QStringLiteral("editRayonDialog"));
-    dialog->setGeometry(QRect(win->mapToGlobal(QPoint(0, 0)), win->size()));
+    dialog->card()->setObjectName(QStringLiteral("editRayonCard"));
 
-    auto *card = new QWidget(dialog);
-    card->setObjectName(QStringLiteral("editRayonCard"));
-    card->setFixedWidth(420);
-    card->setStyleSheet(QStringLiteral("QWidget#editRayonCard { background: white; border-radius: 18px; }"));
-    auto *col = new QVBoxLayout(card);
-    col->setContentsMargins(22, 20, 22, 20);
-    col->setSpacing(0);
+    Kit::DialogHeader head;
+    head.icon = Kit::KitIcon::Edit;
+    head.iconColour = Theme::blue;
+    head.iconSize = 20;
+    head.badge = 40;
+    head.badgeRadius = 10;
+    head.title = QStringLiteral("Modifier le rayon");
+    head.titleFont = Theme::font(17, QFont::Bold);
+    head.subtitle = QStringLiteral("Mettre à jour les informations");
+    head.subtitleFont = Theme::font(12.5);
+    head.closeButton = true;
+    dialog->addHeader(head);
+    dialog->addSpacing(20);
 
-    auto *head = new QHBoxLayout;
-    auto *iconBox = new QLabel(card);
-    iconBox->setFixedSize(40, 40);
-    iconBox->setAlignment(Qt::AlignCenter);
-    iconBox->setPixmap(Kit::kitPixmap(Kit::KitIcon::Edit, Theme::blue, 20));
-    iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(Theme::rgba(Theme::blue, 0.1)));
-    head->addWidget(iconBox);
-    head->addSpacing(12);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(Kit::plainLabel(QStringLiteral("Modifier le rayon"), Theme::font(17, QFont::Bold), Theme::textDark,
-                                      card));
-    titles->addWidget(Kit::plainLabel(QStringLiteral("Mettre à jour les informations"), Theme::font(12.5),
-                                      Theme::textGrey, card));
-    head->addLayout(titles, 1);
-    auto *close = new QPushButton(card);
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setFixedSize(32, 32);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setIcon(Kit::IconRef(Kit::KitIcon::Close).icon(Theme::textGrey, 16));
-    close->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 16px; }")
-                             .arg(Theme::rgba(Theme::grey100)));
-    head->addWidget(close, 0, Qt::AlignTop);
-    col->addLayout(head);
-    col->addSpacing(20);
-
-    auto *field = new QLineEdit(card);
+    auto *field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("nomRayonEdit"));
     Kit::InputDecoration deco;
     deco.look = Kit::InputLook::Base;
@@ -345,68 +312,44 @@ void RayonPage::_showEditModal(qint64 id, const QString &name)
     deco.icon = Icons::Icon::Warehouse;
     Kit::_inputDecoration(field, deco);
     field->setPlaceholderText(deco.hint);
-    field->setText(name);
-    Kit::_upperCaseInput(field);
-    col->addWidget(Kit::_labeledField(field, QStringLiteral("Nom du rayon")));
-    col->addSpacing(22);
+    Kit::DialogField f;
+    f.edit = field;
+    f.row = Kit::_labeledField(field, QStringLiteral("Nom du rayon"));
+    f.text = name;
+    f.rule = Kit::_upperCaseInput;
+    f.onEnter = [dialog] { dialog->actionButton()->click(); };
+    dialog->addField(f);
+    dialog->addSpacing(22);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    auto *annuler = new QPushButton(QStringLiteral("Annuler"), card);
-    annuler->setObjectName(QStringLiteral("annulerButton"));
-    annuler->setCursor(Qt::PointingHandCursor);
-    annuler->setFixedHeight(44);
-    annuler->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
-                                          " border-radius: 10px; padding: 0 18px; }")
-                               .arg(Theme::rgba(Theme::textDark), Theme::rgba(Theme::grey300)));
-    auto *modifierBtn = new QPushButton(QStringLiteral("Modifier"), card);
-    modifierBtn->setObjectName(QStringLiteral("modifierButton"));
-    modifierBtn->setCursor(Qt::PointingHandCursor);
-    modifierBtn->setFixedHeight(44);
-    modifierBtn->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                           " padding: 0 18px; font-weight: 600; }"
-                                           "QPushButton:disabled { background: %2; }")
-                                .arg(Theme::rgba(Theme::blue), Theme::rgba(Theme::blue, 0.6)));
-    buttons->addWidget(annuler, 1);
-    buttons->addWidget(modifierBtn, 1);
-    col->addLayout(buttons);
-
-    connect(annuler, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
-    QPointer<QDialog> guardDialog(dialog);
+    Kit::DialogButtons b;
+    b.spacing = 10;
+    b.height = 44;
+    b.cancelPadding = QStringLiteral("0px 18px");
+    b.actionText = QStringLiteral("Modifier");
+    b.actionName = QStringLiteral("modifierButton");
+    b.actionColour = Theme::blue;
+    b.actionPadding = QStringLiteral("0px 18px");
+    b.font = Theme::font(14, QFont::DemiBold);
+    b.cancelFont = Theme::font(14);
+    b.busySpinner = true;
+    dialog->setButtons(b);
+    QPointer<Kit::ActionDialog> guardDialog(dialog);
     QPointer<QLineEdit> guardField(field);
-    QPointer<QPushButton> guardButton(modifierBtn);
-    connect(modifierBtn, &QPushButton::clicked, this,
-            [this, guardDialog, guardField, guardButton, id] { modifier(guardDialog, guardField, guardButton, id); });
-    connect(field, &QLineEdit::returnPressed, modifierBtn, &QPushButton::click);
-
-    card->adjustSize();
-    const int x = (dialog->width() - card->width()) / 2;
+    dialog->onAction([this, guardDialog, guardField, id] { modifier(guardDialog, guardField, id); });
     dialog->open();
-    // Slides down into place from one card height above.
-    auto *anim = new QPropertyAnimation(card, "pos", card);
-    anim->setDuration(280);
-    anim->setEasingCurve(QEasingCurve::OutCubic);
-    anim->setStartValue(QPoint(x, 50 - card->height()));
-    anim->setEndValue(QPoint(x, 50));
-    card->move(x, 50 - card->height());
-    anim->start();
-    field->setFocus();
 }
 
-QCoro::Task<> RayonPage::modifier(QPointer<QDialog> dialog, QPointer<QLineEdit> field, QPointer<QPushButton> button,
-                                  qint64 id)
+QCoro::Task<> RayonPage::modifier(QPointer<Kit::ActionDialog> dialog, QPointer<QLineEdit> field, qint64 id)
 {
     QPointer<RayonPage> self(this);
-    if (!dialog || !field || !button || !button->isEnabled())
+    if (!dialog || !field || dialog->isBusy())
         co_return;
     const QString name = field->text().trimmed();
     if (name.isEmpty()) {
         showAppToast(QStringLiteral("Le champ est vide"), false);
         co_return;
     }
-    button->setEnabled(false);
-    button->setText(QStringLiteral("…"));
+    dialog->setBusy(true);
     try {
         const QString message = co_await ApiProduitsService(this).updateRayon(id, name);
         if (!self)
@@ -418,10 +361,8 @@ QCoro::Task<> RayonPage::modifier(QPointer<QDialog> dialog, QPointer<QLineEdit> 
     } catch (const ApiError &e) {
         if (!self)
             co_return;
-        if (button) {
-            button->setEnabled(true);
-            button->setText(QStringLiteral("Modifier"));
-        }
+        if (dialog)
+            dialog->setBusy(false);
         showAppToast(errorText(e), false);
     }
 }

@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <optional>
 
-class QDialog;
 namespace Kit {
 class FailureState;
+class ActionDialog;
 class LazyCellWidgets;
 }
 class QLabel;
@@ -34,8 +34,7 @@ private:
     QCoro::Task<> loadRayons();
     QCoro::Task<> enregistrer();
     void _showEditModal(qint64 id, const QString &name);
-    QCoro::Task<> modifier(QPointer<QDialog> dialog, QPointer<QLineEdit> field, QPointer<QPushButton> button,
-                           qint64 id);
+    QCoro::Task<> modifier(QPointer<Kit::ActionDialog> dialog, QPointer<QLineEdit> field, qint64 id);
     void _confirmDelete(qint64 id);
     QCoro::Task<> _deleteRayon(qint64 id);
     void _refreshView();

@@ -118,19 +118,6 @@ QString rawText(const ApiReply &reply)
     return QString::fromUtf8(reply.body);
 }
 
-QPushButton *textButton(const QString &label, const QString &objectName, QWidget *parent)
-{
-    auto *b = new QPushButton(label, parent);
-    b->setObjectName(objectName);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFlat(true);
-    b->setAutoDefault(false);
-    b->setFont(Theme::font(14, QFont::DemiBold));
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 10px 16px; }")
-                         .arg(Theme::rgba(Theme::textGrey)));
-    return b;
-}
-
 } // namespace
 
 // ------------------------------------------------------------ NouvelleCommandePage
@@ -760,99 +747,64 @@ void NouvelleCommandePage::_showEditModal(int row)
         return;
     const PurchaseCartLine line = m_panier.at(row);
 
-    auto *dialog = new QDialog(window());
+    auto *dialog = new Kit::ActionDialog(Kit::cartEditLook(500), this);
     dialog->setObjectName(QStringLiteral("editLigneDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
     dialog->setWindowTitle(QStringLiteral("Modifier la ligne"));
-    dialog->setFixedWidth(500);
-    dialog->setStyleSheet(QStringLiteral("QDialog#editLigneDialog { background: white; }"));
+    Kit::DialogHeader head;
+    head.icon = Kit::KitIcon::Edit;
+    head.iconColour = Theme::brand;
+    head.iconSize = 18;
+    head.badge = 28;
+    head.badgeRadius = 8;
+    head.title = QStringLiteral("Modifier la ligne");
+    head.titleFont = Theme::font(17, QFont::Bold);
+    dialog->addHeader(head);
+    dialog->addSpacing(6);
+    Kit::DialogText name;
+    name.text = line.designation();
+    name.font = Theme::font(13.5);
+    name.colour = Theme::textGrey;
+    name.objectName = QStringLiteral("editProduitLabel");
+    name.indent = 40;
+    dialog->addText(name);
+    dialog->addSpacing(12);
+    dialog->addDivider(Theme::grey200);
+    dialog->addSpacing(12);
 
-    auto *col = new QVBoxLayout(dialog);
-    col->setContentsMargins(24, 22, 24, 20);
-    col->setSpacing(0);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(12);
-    auto *icon = new QLabel(dialog);
-    icon->setFixedSize(28, 28);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(Kit::kitPixmap(Kit::KitIcon::Edit, Theme::brand, 18));
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(Theme::rgba(Theme::brand, 0.10)));
-    head->addWidget(icon);
-    head->addWidget(
-        Kit::plainLabel(QStringLiteral("Modifier la ligne"), Theme::font(17, QFont::Bold), Theme::textDark, dialog));
-    head->addStretch(1);
-    col->addLayout(head);
-    col->addSpacing(6);
-    QLabel *name = Kit::plainLabel(line.designation(), Theme::font(13.5), Theme::textGrey, dialog);
-    name->setObjectName(QStringLiteral("editProduitLabel"));
-    name->setContentsMargins(40, 0, 0, 0);
-    col->addWidget(name);
-    col->addSpacing(12);
-    auto *divider = new QFrame(dialog);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::rgba(Theme::grey200)));
-    col->addWidget(divider);
-    col->addSpacing(12);
-
-    auto field = [&](const char *objectName, const QString &label, const QString &value, bool integer) {
+    auto field = [dialog](const char *objectName, const QString &label, const QString &value, bool integer) {
         auto *f = new QLineEdit(dialog);
         f->setObjectName(QString::fromLatin1(objectName));
         Kit::InputFieldOptions o;
         o.isInteger = integer;
         o.look = Kit::InputFieldLook::PurchaseOrder;
-        QWidget *w = Kit::_inputField(f, label, o);
-        f->setText(value);
+        Kit::DialogField d;
+        d.edit = f;
+        d.row = Kit::_inputField(f, label, o);
+        d.text = value;
         f->setMinimumHeight(48);
-        col->addWidget(w);
-        return f;
+        dialog->addField(d);
     };
     field("editPrixPublicEdit", QStringLiteral("Prix Public"),
           Format::text(line.record.value(QStringLiteral("prix_public"))), true);
-    col->addSpacing(14);
+    dialog->addSpacing(14);
     field("editPrixCessionEdit", QStringLiteral("Prix Cession"),
           Format::text(line.record.value(QStringLiteral("prix_cession"))), true);
-    col->addSpacing(14);
+    dialog->addSpacing(14);
     auto *date = new QLineEdit(dialog);
     date->setObjectName(QStringLiteral("editDatePeremptionEdit"));
     Kit::_modalFieldDecoration(date);
     date->setMinimumHeight(48);
     date->setText(line.datePeremption());
     Kit::openDatePickerOnClick(date, Kit::DateTheme::Green);
-    col->addWidget(labelled(date, QStringLiteral("Date Péremption"), 5));
-    col->addSpacing(14);
+    dialog->addWidget(labelled(date, QStringLiteral("Date Péremption"), 5));
+    dialog->addSpacing(14);
     field("editQuantiteEdit", QStringLiteral("Qté"), Format::text(line.record.value(QStringLiteral("quantite"))), true);
-    col->addSpacing(24);
+    dialog->addSpacing(24);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton *annuler = textButton(QStringLiteral("Annuler"), QStringLiteral("annulerButton"), dialog);
-    auto *enregistrer = new QPushButton(QStringLiteral("Enregistrer"), dialog);
-    enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
-    enregistrer->setCursor(Qt::PointingHandCursor);
-    enregistrer->setAutoDefault(false);
-    enregistrer->setFixedHeight(44);
-    enregistrer->setFont(Theme::font(14, QFont::DemiBold));
-    enregistrer->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                       " padding: 0 22px; } QPushButton:disabled { background: %2; }")
-            .arg(Theme::rgba(Theme::brand), Theme::rgba(Theme::grey300)));
-    buttons->addWidget(annuler);
-    buttons->addSpacing(10);
-    buttons->addWidget(enregistrer);
-    col->addLayout(buttons);
-
-    connect(annuler, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(enregistrer, &QPushButton::clicked, this,
-            [this, dialog, enregistrer, line] { enregistrerLigne(dialog, enregistrer, line); });
-
-    dialog->adjustSize();
-    if (QWidget *w = window()) {
-        const QPoint topCentre = w->mapToGlobal(QPoint(w->width() / 2, 0));
-        dialog->move(topCentre.x() - dialog->width() / 2, topCentre.y() + 40);
-    }
+    dialog->setButtons(Kit::cartEditButtons(QStringLiteral("Enregistrer")));
+    QPushButton *enregistrer = dialog->actionButton();
+    dialog->onAction([this, dialog, enregistrer, line] { enregistrerLigne(dialog, enregistrer, line); });
     dialog->open();
-    Kit::_slideFadeTransition(dialog);
 }
 
 void NouvelleCommandePage::enregistrerLigne(QDialog *dialog, QPushButton *button, PurchaseCartLine line)

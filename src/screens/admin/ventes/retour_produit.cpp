@@ -253,6 +253,7 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     qte.icon = Kit::IconRef(Kit::KitIcon::Package);
     Kit::_inputDecoration(m_quantite, qte);
     m_quantite->setInputMethodHints(Qt::ImhDigitsOnly);
+    Kit::selectNumberOnFocus(m_quantite);
     m_quantiteSheet = m_quantite->styleSheet();
     connect(m_quantite, &QLineEdit::textChanged, this, &RetourProduitDialog::refresh);
     auto *qteBox = new QWidget(this);

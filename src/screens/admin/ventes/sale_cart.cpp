@@ -382,81 +382,49 @@ void SaleCartCard::_showEditModal(int row)
         return;
     const CartLine line = m_lines.at(row);
 
-    auto *dialog = new QDialog(window());
+    auto *dialog = new Kit::ActionDialog(Kit::cartEditLook(420), this);
     dialog->setObjectName(QStringLiteral("editQuantiteDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
     dialog->setWindowTitle(QStringLiteral("Modifier la quantité"));
-    dialog->setMinimumWidth(420);
-    dialog->setStyleSheet(QStringLiteral("QDialog#editQuantiteDialog { background: white; }"));
-
-    auto *col = new QVBoxLayout(dialog);
-    col->setContentsMargins(24, 22, 24, 20);
-    col->setSpacing(0);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(10);
-    auto *icon = new QLabel(dialog);
-    icon->setPixmap(Kit::kitPixmap(Kit::KitIcon::Edit, Theme::brand, 22));
-    head->addWidget(icon);
-    head->addWidget(
-        Kit::plainLabel(QStringLiteral("Modifier la quantité"), Theme::font(17, QFont::Bold), Theme::textDark, dialog));
-    head->addStretch(1);
-    col->addLayout(head);
-    col->addSpacing(12);
-    auto *divider = new QFrame(dialog);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::rgba(Theme::grey200)));
-    col->addWidget(divider);
-    col->addSpacing(14);
-    QLabel *name = Kit::plainLabel(line.designation(), Theme::font(14, QFont::DemiBold), Theme::textDark, dialog);
-    name->setObjectName(QStringLiteral("editProduitLabel"));
-    name->setWordWrap(true);
-    col->addWidget(name);
-    col->addSpacing(14);
+    Kit::DialogHeader head;
+    head.icon = Kit::KitIcon::Edit;
+    head.iconColour = Theme::brand;
+    head.iconSize = 22;
+    head.gap = 10;
+    head.title = QStringLiteral("Modifier la quantité");
+    head.titleFont = Theme::font(17, QFont::Bold);
+    dialog->addHeader(head);
+    dialog->addSpacing(12);
+    dialog->addDivider(Theme::grey200);
+    dialog->addSpacing(14);
+    Kit::DialogText name;
+    name.text = line.designation();
+    name.font = Theme::font(14, QFont::DemiBold);
+    name.colour = Theme::textDark;
+    name.objectName = QStringLiteral("editProduitLabel");
+    dialog->addText(name);
+    dialog->addSpacing(14);
 
     auto *field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("nouvelleQuantiteEdit"));
-    if (m_options.editDigitsOnly)
-        Kit::digitsOnly(field);
     Kit::_inputDecoration(field, Kit::InputLook::Sales);
-    field->setText(Format::text(line.record.value(key("quantite"))));
-    col->addWidget(Kit::_labeledField(field, QStringLiteral("Nouvelle quantité")));
-    col->addSpacing(22);
+    Kit::DialogField f;
+    f.edit = field;
+    f.row = Kit::_labeledField(field, QStringLiteral("Nouvelle quantité"));
+    f.text = Format::text(line.record.value(key("quantite")));
+    if (m_options.editDigitsOnly)
+        f.rule = Kit::digitsOnly;
+    dialog->addField(f);
+    dialog->addSpacing(22);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *annuler = new QPushButton(QStringLiteral("Annuler"), dialog);
-    annuler->setObjectName(QStringLiteral("annulerButton"));
-    annuler->setCursor(Qt::PointingHandCursor);
-    annuler->setFlat(true);
-    annuler->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }")
-                               .arg(Theme::rgba(Theme::textGrey)));
-    auto *enregistrer = new QPushButton(QStringLiteral("Enregistrer"), dialog);
-    enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
-    enregistrer->setCursor(Qt::PointingHandCursor);
-    enregistrer->setDefault(true);
-    enregistrer->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                       " padding: 9px 18px; font-weight: 600; }")
-            .arg(Theme::rgba(Theme::brand)));
-    buttons->addWidget(annuler);
-    buttons->addSpacing(8);
-    buttons->addWidget(enregistrer);
-    col->addLayout(buttons);
-
-    connect(annuler, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(enregistrer, &QPushButton::clicked, this,
-            [this, dialog, field, line] { enregistrerQuantite(dialog, field, line); });
-
-    // At the top centre of the window.
-    dialog->adjustSize();
-    if (QWidget *w = window()) {
-        const QPoint topCentre = w->mapToGlobal(QPoint(w->width() / 2, 0));
-        dialog->move(topCentre.x() - dialog->width() / 2, topCentre.y() + 40);
-    }
+    Kit::DialogButtons b = Kit::cartEditButtons(QStringLiteral("Enregistrer"));
+    b.spacing = 8;
+    b.height = 0;
+    b.cancelPadding = QStringLiteral("8px 14px");
+    b.actionRadius = 8;
+    b.actionPadding = QStringLiteral("9px 18px");
+    dialog->setButtons(b);
+    dialog->onAction([this, dialog, field, line] { enregistrerQuantite(dialog, field, line); });
     dialog->open();
-    Kit::_slideFadeTransition(dialog);
-    field->setFocus();
 }
 
 void SaleCartCard::enregistrerQuantite(QDialog *dialog, QLineEdit *field, CartLine line)
