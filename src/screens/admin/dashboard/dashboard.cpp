@@ -4,6 +4,7 @@
 #include "core/widgets/dashboard_cards1.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/theme.h"
 #include "services/api_services.h"
@@ -431,6 +432,8 @@ QWidget *DashboardPage::_buildBestSellers()
     head->setSectionResizeMode(2, QHeaderView::Fixed);
     table->setColumnWidth(0, 60);
     table->setColumnWidth(2, 130);
+    // The designation keeps room to be read; past the card's width the table scrolls sideways.
+    Kit::keepNameColumn(table, 1);
     table->verticalHeader()->setDefaultSectionSize(48);
     for (int i = 0; i < rows.size(); ++i) {
         const QJsonObject row = rows.at(i).toObject();
