@@ -399,6 +399,18 @@ private slots:
         QCOMPARE(stored->value("rayon_id").toInt(), 2);
     }
 
+    // A stray click beside the panel must not throw away what was typed; Esc still cancels.
+    void clickOutsideKeepsTheDialog()
+    {
+        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
+        QPointer<ProductDialog> guard(d);
+        QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::qWait(50);
+        QVERIFY(d->isVisible());
+        QTest::keyClick(d, Qt::Key_Escape);
+        QTRY_VERIFY(!guard);
+    }
+
     // Decision 6: no second request while the first runs.
     void submitDisabledWhileRunning()
     {

@@ -388,7 +388,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::newRow("close button") << QStringLiteral("close");
         QTest::newRow("Annuler") << QStringLiteral("annuler");
-        QTest::newRow("outside") << QStringLiteral("outside");
+        QTest::newRow("Esc") << QStringLiteral("esc");
     }
     void rolesDialogClosesWithoutMessage()
     {
@@ -401,9 +401,20 @@ private slots:
         else if (how == QLatin1String("annuler"))
             QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("annulerButton")), Qt::LeftButton);
         else
-            QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(3, 3));
+            QTest::keyClick(d, Qt::Key_Escape);
         QTRY_VERIFY(!guard);
         QVERIFY(snackTexts().isEmpty());
+    }
+
+    // A stray click beside the box must not throw away the ticks made.
+    void rolesDialogStaysOnAClickOutside()
+    {
+        openPage();
+        RolesPermissionsDialog *d = openRolesOfRow(1);
+        QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::qWait(50);
+        QVERIFY(d->isVisible());
+        d->reject();
     }
 
     void rolesDialogWithoutName()

@@ -537,16 +537,6 @@ void ProductDialog::paintEvent(QPaintEvent *)
     p.fillRect(rect(), QColor(0, 0, 0, 138));
 }
 
-void ProductDialog::mousePressEvent(QMouseEvent *event)
-{
-    const QRect panel(m_panel->mapTo(this, QPoint(0, 0)), m_panel->size());
-    if (!panel.contains(event->position().toPoint())) {
-        reject();
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
 void ProductDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);

@@ -479,11 +479,3 @@ void RolesPermissionsDialog::paintEvent(QPaintEvent *)
     p.drawRoundedRect(box, kRadius, kRadius);
 }
 
-void RolesPermissionsDialog::mousePressEvent(QMouseEvent *event)
-{
-    // A click outside the box closes the dialog like "Annuler".
-    if (!m_box->geometry().contains(event->position().toPoint()))
-        reject();
-    else
-        QDialog::mousePressEvent(event);
-}
