@@ -298,6 +298,13 @@ private slots:
         QTest::newRow("new product") << "ProductDialog-create" << "Liste" << "nouveauProduitButton";
         QTest::newRow("product edit") << "ProductDialog-edit" << "Liste" << "modifierRowButton";
         QTest::newRow("return") << "RetourProduitDialog" << "Retour des produits" << "retournerButton";
+        // The confirmations, opened inside the window as the staff see them.
+        QTest::newRow("product delete") << "SupprimerProduitDialog-shell" << "Liste" << "supprimerRowButton";
+        QTest::newRow("sale validation") << "ValiderVenteDialog-shell" << "Ventes en attentes" << "validerButton";
+        QTest::newRow("day closing") << "ClotureVentesDialog-shell" << "Journal de vente" << "cloturerButton";
+        QTest::newRow("withdrawal") << "RetraitPerimesDialog-shell" << "Périmés" << "retirerStockButton";
+        QTest::newRow("shelf rename") << "RayonEditDialog-shell" << "Rayons" << "modifierButton";
+        QTest::newRow("shelf delete") << "RayonDeleteDialog-shell" << "Rayons" << "supprimerButton";
         QTest::newRow("roles") << "RolesPermissionsDialog" << "Utilisateurs" << "rolesButton";
         QTest::newRow("printer") << "PrinterSelectionDialog" << "Nouvelle vente" << "printerButton";
     }
