@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <memory>
@@ -212,6 +214,26 @@ private slots:
         QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), entry.key + QStringLiteral("-800"))));
         const QStringList found = problems(form->parentWidget()->parentWidget(), entry.key + QStringLiteral(" at 800"));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // The settings' snack bar comes wholly inside the window, above its bottom edge.
+    void settingsSnackBarInsideTheWindow()
+    {
+        openShell(QSize(1366, 768));
+        showPage(PageCase{QStringLiteral("Parametres"), QStringLiteral("ParametrePage"), 2});
+        QPushButton *save = nullptr;
+        QTRY_VERIFY((save = m_shell->currentPage()->findChild<QPushButton *>(QStringLiteral("modifierButton"))) &&
+                    save->isVisible() && save->isEnabled());
+        save->click();
+        QLabel *bar = nullptr;
+        QTRY_VERIFY((bar = m_app->findChild<QLabel *>(QStringLiteral("snackBar"))));
+        QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), QStringLiteral("ParametrePage-snack-1366"))));
+        const QRect shown(bar->mapTo(m_app.get(), QPoint(0, 0)), bar->size());
+        QVERIFY2(m_app->rect().contains(shown), qPrintable(QStringLiteral("snack bar at %1,%2 %3x%4")
+                                                                .arg(shown.x()).arg(shown.y())
+                                                                .arg(shown.width()).arg(shown.height())));
+        QCOMPARE(m_app->height(), 768);
+        QVERIFY(bar->height() >= bar->heightForWidth(bar->width()));
     }
 
     // At 1366 pixels the menu holds every one of its labels whole, each group open in turn.
