@@ -78,8 +78,9 @@ Context::FontEntry &Context::entry(const TextStyle &style)
         const qreal unit = (QFontMetricsF(probe, m_device).horizontalAdvance(QStringLiteral("AAAA")) - plain) / 4;
         f.setLetterSpacing(QFont::AbsoluteSpacing, unit > 0 ? style.letterSpacing * m_k / unit : 0);
     }
-    auto owned = std::make_unique<FontEntry>(FontEntry{f, QFontMetricsF(f, m_device), QRawFont(), 0, {}});
+    auto owned = std::make_unique<FontEntry>(FontEntry{f, QFontMetricsF(f, m_device), QRawFont(), 0, 0, {}});
     FontEntry *e = owned.get();
+    e->height = e->metrics.height();
     // The face the font database resolved for this device: the PDF writer embeds it as a
     // font (a face loaded from bytes would be drawn as outlines).
     e->raw = QRawFont::fromFont(QFont(f, m_device));
@@ -131,7 +132,7 @@ qreal Context::width(const QString &text, const TextStyle &style)
 
 qreal Context::lineHeight(const TextStyle &style)
 {
-    return entry(style).metrics.height() / m_k;
+    return entry(style).height / m_k;
 }
 
 QStringList Context::wrap(const QString &raw, const TextStyle &style, qreal width)

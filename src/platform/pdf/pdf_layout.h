@@ -102,6 +102,7 @@ private:
         QFontMetricsF metrics;
         QRawFont raw;      // the embedded face at the device size; invalid when not loaded
         qreal spacing = 0; // letter spacing in device units
+        qreal height = 0;  // the metrics' line height, asked for every cell
         // Every cell is measured when laid out and again when painted: shaped once.
         QHash<QString, Shaped> shaped;
     };
