@@ -277,6 +277,20 @@ void addRounded(QPainterPath &path, const QRectF &r, qreal radius)
     path.cubicTo(x + cx, y + h, x, y + h - cy, x, y + h - ay);
     path.closeSubpath();
 }
+
+// A device rectangle, rounded when radius > 0, in the painter's pen and brush; the brush is
+// reset after.
+void paintBox(QPainter *painter, const QRectF &r, qreal radius)
+{
+    if (radius > 0 && !r.isEmpty()) {
+        QPainterPath path;
+        addRounded(path, r, radius);
+        painter->drawPath(path);
+    } else {
+        painter->drawRect(r);
+    }
+    painter->setBrush(Qt::NoBrush);
+}
 } // namespace
 
 void Context::box(const QRectF &rect, qreal radius, const QColor &fill, const QColor &border, qreal borderWidth)
@@ -289,14 +303,7 @@ void Context::box(const QRectF &rect, qreal radius, const QColor &fill, const QC
     else
         m_painter->setPen(Qt::NoPen);
     const QRectF r = dev(rect);
-    if (radius > 0 && !r.isEmpty()) {
-        QPainterPath path;
-        addRounded(path, r, radius * m_k);
-        m_painter->drawPath(path);
-    } else {
-        m_painter->drawRect(r);
-    }
-    m_painter->setBrush(Qt::NoBrush);
+    paintBox(m_painter, r, radius * m_k);
 }
 
 void Context::roundedBoxes(const QList<QRectF> &rects, qreal radius, const QColor &fill)
@@ -329,14 +336,7 @@ void Context::band(const QRectF &rect, qreal radius, const QColor &from, const Q
     g.setColorAt(1, to);
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(g);
-    if (radius > 0 && !r.isEmpty()) {
-        QPainterPath path;
-        addRounded(path, r, radius * m_k);
-        m_painter->drawPath(path);
-    } else {
-        m_painter->drawRect(r);
-    }
-    m_painter->setBrush(Qt::NoBrush);
+    paintBox(m_painter, r, radius * m_k);
 }
 
 void Context::line(const QPointF &a, const QPointF &b, const QColor &color, qreal width)
