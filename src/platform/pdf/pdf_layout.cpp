@@ -78,8 +78,9 @@ Context::FontEntry &Context::entry(const TextStyle &style)
         const qreal unit = (QFontMetricsF(probe, m_device).horizontalAdvance(QStringLiteral("AAAA")) - plain) / 4;
         f.setLetterSpacing(QFont::AbsoluteSpacing, unit > 0 ? style.letterSpacing * m_k / unit : 0);
     }
-    auto owned = std::make_unique<FontEntry>(FontEntry{f, QFontMetricsF(f, m_device), QRawFont(), 0, {}});
+    auto owned = std::make_unique<FontEntry>(FontEntry{f, QFontMetricsF(f, m_device), QRawFont(), 0, 0, {}});
     FontEntry *e = owned.get();
+    e->height = e->metrics.height();
     // The face the font database resolved for this device: the PDF writer embeds it as a
     // font (a face loaded from bytes would be drawn as outlines).
     e->raw = QRawFont::fromFont(QFont(f, m_device));
@@ -131,7 +132,7 @@ qreal Context::width(const QString &text, const TextStyle &style)
 
 qreal Context::lineHeight(const TextStyle &style)
 {
-    return entry(style).metrics.height() / m_k;
+    return entry(style).height / m_k;
 }
 
 QStringList Context::wrap(const QString &raw, const TextStyle &style, qreal width)
@@ -181,18 +182,50 @@ void Context::drawText(const QString &line, const TextStyle &style, const QRectF
     qreal x = rect.x();
     if (style.align != Align::Left)
         x = style.align == Align::Right ? rect.right() - w : rect.x() + (rect.width() - w) / 2;
-    m_painter->setPen(style.color);
-    const QPointF origin(x * m_k, rect.y() * m_k + (shaped.ok ? e.raw.ascent() : e.metrics.ascent()));
-    if (shaped.ok) {
-        QGlyphRun run;
-        run.setRawFont(e.raw);
-        run.setGlyphIndexes(shaped.glyphs);
-        run.setPositions(shaped.positions);
-        m_painter->drawGlyphRun(origin, run);
+    const QPointF origin(dev(x), qRound(rect.y() * m_k + (shaped.ok ? e.raw.ascent() : e.metrics.ascent())));
+    if (!shaped.ok) {
+        m_painter->setPen(style.color);
+        m_painter->setFont(e.font);
+        m_painter->drawText(origin, line);
         return;
     }
-    m_painter->setFont(e.font);
-    m_painter->drawText(origin, line);
+    Run single;
+    Run *run = &single;
+    if (m_batching) {
+        const auto same = [&](const Run &r) { return r.font == &e && r.color == style.color; };
+        auto it = std::find_if(m_runs.begin(), m_runs.end(), same);
+        if (it == m_runs.end())
+            it = m_runs.insert(m_runs.end(), Run{&e, style.color, {}, {}});
+        run = &*it;
+    } else {
+        single.font = &e;
+        single.color = style.color;
+    }
+    run->glyphs.append(shaped.glyphs);
+    for (const QPointF &p : shaped.positions)
+        run->positions.append(QPointF(qRound(origin.x() + p.x()), origin.y()));
+    if (!m_batching)
+        paintRun(single);
+}
+
+void Context::paintRun(const Run &run)
+{
+    QGlyphRun glyphs;
+    glyphs.setRawFont(run.font->raw);
+    glyphs.setGlyphIndexes(run.glyphs);
+    glyphs.setPositions(run.positions);
+    m_painter->setPen(run.color);
+    m_painter->drawGlyphRun(QPointF(), glyphs);
+}
+
+void Context::flushText()
+{
+    m_batching = false;
+    if (m_painter) {
+        for (const Run &run : m_runs)
+            paintRun(run);
+    }
+    m_runs.clear();
 }
 
 void Context::drawLines(const QStringList &lines, const TextStyle &style, const QRectF &rect)
@@ -207,9 +240,58 @@ void Context::drawLines(const QStringList &lines, const TextStyle &style, const 
 
 void Context::fillRect(const QRectF &rect, const QColor &fill)
 {
-    if (m_painter)
-        m_painter->fillRect(dev(rect), fill);
+    fillRects({rect}, fill);
 }
+
+void Context::fillRects(const QList<QRectF> &rects, const QColor &fill)
+{
+    if (!m_painter || rects.isEmpty())
+        return;
+    QList<QRectF> d;
+    d.reserve(rects.size());
+    for (const QRectF &r : rects)
+        d.append(dev(r));
+    m_painter->setPen(Qt::NoPen);
+    m_painter->setBrush(fill);
+    m_painter->drawRects(d.constData(), int(d.size()));
+    m_painter->setBrush(Qt::NoBrush);
+}
+
+namespace {
+// A rounded rectangle as Qt draws one (four quarter arcs, one curve each), with every
+// point on whole device units.
+void addRounded(QPainterPath &path, const QRectF &r, qreal radius)
+{
+    constexpr qreal kappa = 0.5522847498;
+    const qreal rx = qMin(radius, r.width() / 2), ry = qMin(radius, r.height() / 2);
+    const qreal x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    const qreal cx = qRound(rx * (1 - kappa)), cy = qRound(ry * (1 - kappa));
+    const qreal ax = qRound(rx), ay = qRound(ry);
+    path.moveTo(x, y + ay);
+    path.cubicTo(x, y + cy, x + cx, y, x + ax, y);
+    path.lineTo(x + w - ax, y);
+    path.cubicTo(x + w - cx, y, x + w, y + cy, x + w, y + ay);
+    path.lineTo(x + w, y + h - ay);
+    path.cubicTo(x + w, y + h - cy, x + w - cx, y + h, x + w - ax, y + h);
+    path.lineTo(x + ax, y + h);
+    path.cubicTo(x + cx, y + h, x, y + h - cy, x, y + h - ay);
+    path.closeSubpath();
+}
+
+// A device rectangle, rounded when radius > 0, in the painter's pen and brush; the brush is
+// reset after.
+void paintBox(QPainter *painter, const QRectF &r, qreal radius)
+{
+    if (radius > 0 && !r.isEmpty()) {
+        QPainterPath path;
+        addRounded(path, r, radius);
+        painter->drawPath(path);
+    } else {
+        painter->drawRect(r);
+    }
+    painter->setBrush(Qt::NoBrush);
+}
+} // namespace
 
 void Context::box(const QRectF &rect, qreal radius, const QColor &fill, const QColor &border, qreal borderWidth)
 {
@@ -220,10 +302,27 @@ void Context::box(const QRectF &rect, qreal radius, const QColor &fill, const QC
         m_painter->setPen(QPen(border, borderWidth * m_k));
     else
         m_painter->setPen(Qt::NoPen);
-    if (radius > 0)
-        m_painter->drawRoundedRect(dev(rect), radius * m_k, radius * m_k);
-    else
-        m_painter->drawRect(dev(rect));
+    const QRectF r = dev(rect);
+    paintBox(m_painter, r, radius * m_k);
+}
+
+void Context::roundedBoxes(const QList<QRectF> &rects, qreal radius, const QColor &fill)
+{
+    if (!m_painter || rects.isEmpty())
+        return;
+    if (radius <= 0) {
+        fillRects(rects, fill);
+        return;
+    }
+    QPainterPath path;
+    for (const QRectF &rect : rects) {
+        const QRectF r = dev(rect);
+        if (!r.isEmpty())
+            addRounded(path, r, radius * m_k);
+    }
+    m_painter->setPen(Qt::NoPen);
+    m_painter->setBrush(fill);
+    m_painter->drawPath(path);
     m_painter->setBrush(Qt::NoBrush);
 }
 
@@ -237,16 +336,24 @@ void Context::band(const QRectF &rect, qreal radius, const QColor &from, const Q
     g.setColorAt(1, to);
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(g);
-    m_painter->drawRoundedRect(r, radius * m_k, radius * m_k);
-    m_painter->setBrush(Qt::NoBrush);
+    paintBox(m_painter, r, radius * m_k);
 }
 
 void Context::line(const QPointF &a, const QPointF &b, const QColor &color, qreal width)
 {
-    if (!m_painter)
+    lines({QLineF(a, b)}, color, width);
+}
+
+void Context::lines(const QList<QLineF> &lines, const QColor &color, qreal width)
+{
+    if (!m_painter || lines.isEmpty())
         return;
+    QList<QLineF> d;
+    d.reserve(lines.size());
+    for (const QLineF &l : lines)
+        d.append(QLineF(dev(l.p1()), dev(l.p2())));
     m_painter->setPen(QPen(color, width * m_k, Qt::SolidLine, Qt::FlatCap));
-    m_painter->drawLine(a * m_k, b * m_k);
+    m_painter->drawLines(d.constData(), int(d.size()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -593,77 +700,129 @@ void Table::paint(Context &ctx, const QRectF &rect) const
     paintSegment(ctx, rect, 0, rowCount(), true);
 }
 
-void Table::paintCell(Context &ctx, const Cell &cell, const QStringList &lines, const QRectF &r, const QMarginsF &pad,
-                      bool centred) const
+QRectF Table::badgeRect(Context &ctx, const Cell &cell, const QStringList &lines, const QRectF &r) const
 {
     const qreal lh = ctx.lineHeight(cell.style);
+    const qreal tw = ctx.width(lines.isEmpty() ? QString() : lines.first(), cell.style);
+    const qreal bw = tw + m_style.badgePadding.left() + m_style.badgePadding.right();
+    const qreal bh = lh + m_style.badgePadding.top() + m_style.badgePadding.bottom();
+    const QRectF inner = r.marginsRemoved(m_style.badgeMargin);
+    qreal x = inner.x() + (inner.width() - bw) / 2;
+    if (cell.style.align == Align::Left)
+        x = inner.x();
+    else if (cell.style.align == Align::Right)
+        x = inner.right() - bw;
+    return QRectF(x, r.y() + (r.height() - bh) / 2, bw, bh);
+}
+
+void Table::paintCellText(Context &ctx, const Cell &cell, const QStringList &lines, const QRectF &r,
+                          const QMarginsF &pad, bool centred) const
+{
     if (cell.badge.isValid()) {
-        const QString t = lines.isEmpty() ? QString() : lines.first();
-        const qreal tw = ctx.width(t, cell.style);
-        const qreal bw = tw + m_style.badgePadding.left() + m_style.badgePadding.right();
-        const qreal bh = lh + m_style.badgePadding.top() + m_style.badgePadding.bottom();
-        const QRectF inner = r.marginsRemoved(m_style.badgeMargin);
-        qreal x = inner.x() + (inner.width() - bw) / 2;
-        if (cell.style.align == Align::Left)
-            x = inner.x();
-        else if (cell.style.align == Align::Right)
-            x = inner.right() - bw;
-        const QRectF badge(x, r.y() + (r.height() - bh) / 2, bw, bh);
-        ctx.box(badge, m_style.badgeRadius, cell.badge);
         TextStyle s = cell.style;
         s.align = Align::Center;
-        ctx.drawText(t, s, badge.marginsRemoved(m_style.badgePadding));
+        ctx.drawText(lines.isEmpty() ? QString() : lines.first(), s,
+                     badgeRect(ctx, cell, lines, r).marginsRemoved(m_style.badgePadding));
         return;
     }
-    const qreal contentH = lines.size() * lh;
+    const qreal contentH = lines.size() * ctx.lineHeight(cell.style);
     const qreal y = centred ? r.y() + (r.height() - contentH) / 2 : r.y() + pad.top();
     ctx.drawLines(lines, cell.style, QRectF(r.x() + pad.left(), y, r.width() - pad.left() - pad.right(), contentH));
 }
 
+// Painted in layers, each in as few strokes as it takes: row fills, badges, texts, rules.
+// Nothing of one layer overlaps another of the same layer.
 void Table::paintSegment(Context &ctx, const QRectF &rect, qsizetype first, qsizetype last, bool withHead) const
 {
     prepare(ctx, rect.width());
     const qreal x0 = rect.x();
+    const qreal width = rect.width();
+    // Top of each painted row, the head's first, then the bottom of the last.
+    std::vector<qreal> tops;
+    tops.reserve(size_t(last - first) + 2);
     qreal y = rect.y();
-    std::vector<qreal> boundaries; // horizontal inner lines
-    auto paintRow = [&](const std::vector<Cell> &cells, const auto &lines, qreal h, const QMarginsF &pad,
-                        bool centred) {
-        qreal x = x0;
-        for (size_t i = 0; i < cells.size() && i < m_colWidths.size(); ++i) {
-            paintCell(ctx, cells[i], lines[i], QRectF(x, y, m_colWidths[i], h), pad, centred);
-            x += m_colWidths[i];
+    if (withHead) {
+        tops.push_back(y);
+        y += m_headHeight;
+    }
+    for (qsizetype r = first; r < last; ++r) {
+        tops.push_back(y);
+        y += m_heights[size_t(r)];
+    }
+    const qreal bottom = y;
+    tops.push_back(bottom);
+    const size_t headRows = withHead ? 1 : 0;
+
+    struct RowRef
+    {
+        const std::vector<Cell> *cells;
+        const QList<QStringList> *lines;
+        const std::vector<QStringList> *rowLines;
+        QMarginsF pad;
+        bool centred;
+    };
+    const auto rowAt = [&](size_t i) {
+        if (i < headRows)
+            return RowRef{&m_head, &m_headLines, nullptr, m_style.headPadding, m_style.headCenteredVertically};
+        const size_t r = size_t(first) + i - headRows;
+        return RowRef{&m_rows[r], nullptr, &m_lines[r], m_style.cellPadding, m_style.bodyCenteredVertically};
+    };
+    const auto forEachCell = [&](auto &&fn) {
+        for (size_t i = 0; i + 1 < tops.size(); ++i) {
+            const RowRef row = rowAt(i);
+            const qreal top = tops[i], h = tops[i + 1] - tops[i];
+            qreal x = x0;
+            for (size_t c = 0; c < row.cells->size() && c < m_colWidths.size(); ++c) {
+                const QStringList &lines = row.lines ? (*row.lines)[qsizetype(c)] : (*row.rowLines)[c];
+                fn((*row.cells)[c], lines, QRectF(x, top, m_colWidths[c], h), row);
+                x += m_colWidths[c];
+            }
         }
     };
-    if (withHead) {
-        if (m_style.headFill.isValid())
-            ctx.fillRect(QRectF(x0, y, rect.width(), m_headHeight), m_style.headFill);
-        paintRow(m_head, m_headLines, m_headHeight, m_style.headPadding, m_style.headCenteredVertically);
-        y += m_headHeight;
-        boundaries.push_back(y);
-    }
+
+    if (withHead && m_style.headFill.isValid())
+        ctx.fillRect(QRectF(x0, rect.y(), width, m_headHeight), m_style.headFill);
     const bool paintWhite = m_style.rowFill.isValid() && m_style.rowFill != QColor(Qt::white);
+    QList<QRectF> zebra, plain;
     for (qsizetype r = first; r < last; ++r) {
-        const qreal h = m_heights[size_t(r)];
-        const bool zebra = (r % 2) == 1 && m_style.zebraFill.isValid();
-        if (zebra)
-            ctx.fillRect(QRectF(x0, y, rect.width(), h), m_style.zebraFill);
+        const size_t i = headRows + size_t(r - first);
+        const QRectF band(x0, tops[i], width, tops[i + 1] - tops[i]);
+        if ((r % 2) == 1 && m_style.zebraFill.isValid())
+            zebra.append(band);
         else if (paintWhite)
-            ctx.fillRect(QRectF(x0, y, rect.width(), h), m_style.rowFill);
-        paintRow(m_rows[size_t(r)], m_lines[size_t(r)], h, m_style.cellPadding, m_style.bodyCenteredVertically);
-        y += h;
-        boundaries.push_back(y);
+            plain.append(band);
     }
-    if (!boundaries.empty())
-        boundaries.pop_back(); // the last one is the outer border
-    const qreal bottom = y;
-    for (qreal b : boundaries)
-        ctx.line(QPointF(x0, b), QPointF(x0 + rect.width(), b), m_style.lineColor, m_style.innerWidth);
+    ctx.fillRects(zebra, m_style.zebraFill);
+    ctx.fillRects(plain, m_style.rowFill);
+
+    std::vector<std::pair<QColor, QList<QRectF>>> badges;
+    forEachCell([&](const Cell &cell, const QStringList &lines, const QRectF &r, const RowRef &) {
+        if (!cell.badge.isValid())
+            return;
+        auto it = std::find_if(badges.begin(), badges.end(), [&](const auto &b) { return b.first == cell.badge; });
+        if (it == badges.end())
+            it = badges.insert(badges.end(), {cell.badge, {}});
+        it->second.append(badgeRect(ctx, cell, lines, r));
+    });
+    for (const auto &[fill, rects] : badges)
+        ctx.roundedBoxes(rects, m_style.badgeRadius, fill);
+
+    ctx.beginTextBatch();
+    forEachCell([&](const Cell &cell, const QStringList &lines, const QRectF &r, const RowRef &row) {
+        paintCellText(ctx, cell, lines, r, row.pad, row.centred);
+    });
+    ctx.flushText();
+
+    QList<QLineF> grid;
+    for (size_t i = 1; i + 1 < tops.size(); ++i)
+        grid.append(QLineF(x0, tops[i], x0 + width, tops[i]));
     qreal x = x0;
     for (size_t i = 0; i + 1 < m_colWidths.size(); ++i) {
         x += m_colWidths[i];
-        ctx.line(QPointF(x, rect.y()), QPointF(x, bottom), m_style.lineColor, m_style.innerWidth);
+        grid.append(QLineF(x, rect.y(), x, bottom));
     }
-    ctx.box(QRectF(x0, rect.y(), rect.width(), bottom - rect.y()), 0, QColor(), m_style.lineColor, m_style.outerWidth);
+    ctx.lines(grid, m_style.lineColor, m_style.innerWidth);
+    ctx.box(QRectF(x0, rect.y(), width, bottom - rect.y()), 0, QColor(), m_style.lineColor, m_style.outerWidth);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QLineF>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QRawFont>
@@ -69,11 +70,20 @@ public:
     // Draws lines of text, top-aligned in rect, each aligned as the style says.
     void drawLines(const QStringList &lines, const TextStyle &style, const QRectF &rect);
     void drawText(const QString &line, const TextStyle &style, const QRectF &rect);
+    // Between the two, text is gathered into one run per face and colour and painted by
+    // flushText: the writer's cost is mostly per run. Only for texts that overlap nothing
+    // else drawn meanwhile (the cells of a table row).
+    void beginTextBatch() { m_batching = true; }
+    void flushText();
     void fillRect(const QRectF &rect, const QColor &fill);
+    void fillRects(const QList<QRectF> &rects, const QColor &fill);
     void box(const QRectF &rect, qreal radius, const QColor &fill, const QColor &border = {}, qreal borderWidth = 0);
+    // Rounded boxes of one fill that do not overlap, as one path.
+    void roundedBoxes(const QList<QRectF> &rects, qreal radius, const QColor &fill);
     // Left-to-right gradient.
     void band(const QRectF &rect, qreal radius, const QColor &from, const QColor &to);
     void line(const QPointF &a, const QPointF &b, const QColor &color, qreal width);
+    void lines(const QList<QLineF> &lines, const QColor &color, qreal width);
 
 private:
     // A line set in the embedded face: its glyphs, their positions from the origin and its
@@ -92,16 +102,36 @@ private:
         QFontMetricsF metrics;
         QRawFont raw;      // the embedded face at the device size; invalid when not loaded
         qreal spacing = 0; // letter spacing in device units
+        qreal height = 0;  // the metrics' line height, asked for every cell
         // Every cell is measured when laid out and again when painted: shaped once.
         QHash<QString, Shaped> shaped;
     };
+    struct Run
+    {
+        const FontEntry *font = nullptr;
+        QColor color;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
     FontEntry &entry(const TextStyle &style);
     const Shaped &shape(FontEntry &e, const QString &line) const;
-    QRectF dev(const QRectF &r) const { return {r.x() * m_k, r.y() * m_k, r.width() * m_k, r.height() * m_k}; }
+    // Device coordinates are whole units (1/1200 in, far below what prints): the writer
+    // spells whole numbers in a few digits, where fractions take ten, and compresses them
+    // far better.
+    qreal dev(qreal v) const { return qRound(v * m_k); }
+    QPointF dev(const QPointF &p) const { return {dev(p.x()), dev(p.y())}; }
+    QRectF dev(const QRectF &r) const
+    {
+        const qreal x = dev(r.left()), y = dev(r.top());
+        return {x, y, dev(r.right()) - x, dev(r.bottom()) - y};
+    }
+    void paintRun(const Run &run);
 
     QPaintDevice *m_device;
     QPainter *m_painter = nullptr;
     qreal m_k = 1;
+    bool m_batching = false;
+    std::vector<Run> m_runs;
     QHash<quint64, FontEntry *> m_fonts;
     std::vector<std::unique_ptr<FontEntry>> m_owned;
 };
@@ -209,8 +239,10 @@ private:
         QStringList lines;
     };
     qreal cellHeight(Context &ctx, const Cell &cell, qreal colWidth, const QMarginsF &pad, QStringList &lines) const;
-    void paintCell(Context &ctx, const Cell &cell, const QStringList &lines, const QRectF &r, const QMarginsF &pad,
-                   bool centred) const;
+    // A badge cell's box, drawn under every text of the segment.
+    QRectF badgeRect(Context &ctx, const Cell &cell, const QStringList &lines, const QRectF &r) const;
+    void paintCellText(Context &ctx, const Cell &cell, const QStringList &lines, const QRectF &r, const QMarginsF &pad,
+                       bool centred) const;
 
     std::vector<Column> m_columns;
     std::vector<Cell> m_head;
