@@ -43,7 +43,7 @@ double prixCession(const QJsonObject &product)
 
 qint64 quantite(const QJsonObject &product)
 {
-    return Format::readCount(product.value(key("quantite")));
+    return Format::readQuantity(product.value(key("quantite")));
 }
 
 QString datePeremption(const QJsonObject &product)
@@ -100,7 +100,8 @@ ProductSearchReply ProductSearchReply::read(const QJsonValue &reply, bool accept
     if (list.isUndefined() || list.isNull())
         return out;
     for (const QJsonValue &p : Http::requireArray(list))
-        out.produits.append(Http::requireObject(p));
+        if (const QJsonObject product = Http::requireObject(p); Format::hasRowKey(product))
+            out.produits.append(product);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "services/api_produits.h"
 
 #include "core/api_error.h"
+#include "core/format.h"
 #include "core/http.h"
 #include "core/query.h"
 
@@ -207,7 +208,8 @@ QCoro::Task<QJsonArray> ApiProduitsService::listeRayon()
         ApiRequest::get(QStringLiteral("rayons"), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner);
     const QJsonValue value = co_await Http::answer(
         std::move(request), [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); });
-    co_return Http::requireArray(value);
+    // A shelf without its id can be neither renamed nor deleted nor picked: no row.
+    co_return Format::rowArray(Http::requireArray(value));
 }
 
 QCoro::Task<QString> ApiProduitsService::newRayon(QString rayons)

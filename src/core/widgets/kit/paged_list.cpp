@@ -42,7 +42,7 @@ int pageNumber(const QJsonValue &v)
 
 } // namespace
 
-PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, bool dataRequired)
+PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, bool dataRequired, const QString &rowKey)
 {
     const QJsonObject object = Http::requireObject(reply);
     PagedReply out;
@@ -51,13 +51,16 @@ PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, bool dat
         const QJsonArray rows = data.toArray();
         out.rows.reserve(rows.size());
         for (const QJsonValue &row : rows)
-            out.rows.append(Http::requireObject(row));
+            if (const QJsonObject record = Http::requireObject(row); rowKey.isEmpty() || Format::hasRowKey(record, rowKey))
+                out.rows.append(record);
     } else if (dataRequired || (!data.isNull() && !data.isUndefined())) {
         throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
     }
     const QJsonObject paging = envelope == Envelope::Meta ? object.value(QLatin1String("meta")).toObject() : object;
     out.currentPage = pageNumber(paging.value(QLatin1String("current_page")));
     out.lastPage = pageNumber(paging.value(QLatin1String("last_page")));
+    if (!Format::lastPageInSense(out.lastPage, paging))
+        throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
     return out;
 }
 
@@ -573,7 +576,7 @@ QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)
 
 void PagedListFrame::applyReply(const QJsonValue &reply)
 {
-    PagedReply page = PagedReply::read(reply, m_config.envelope, m_config.dataRequired);
+    PagedReply page = PagedReply::read(reply, m_config.envelope, m_config.dataRequired, m_config.rowKey);
     m_rows = std::move(page.rows);
     m_current = page.currentPage;
     m_last = page.lastPage;

@@ -45,8 +45,10 @@ struct PagedReply
     int lastPage = 1;
     // Throws ApiError(Type) when the reply is not an object, `data` is not an
     // array (null or missing is allowed unless `dataRequired`), or the page
-    // numbers are not integers.
-    static PagedReply read(const QJsonValue &reply, Envelope envelope, bool dataRequired = false);
+    // numbers are not integers or the last page is out of sense. A row without
+    // `rowKey` (Format::hasRowKey) is not kept; an empty key keeps every record.
+    static PagedReply read(const QJsonValue &reply, Envelope envelope, bool dataRequired = false,
+                           const QString &rowKey = QStringLiteral("id"));
 };
 
 // What a failed load leaves on screen (no failure shows a toast).
@@ -126,6 +128,7 @@ struct PagedListConfig
     LoadFailure onFailure = LoadFailure::KeepRows;
     bool dataRequired = false; // a reply without a `data` array is a failed load
     QString failureText;
+    QString rowKey = QStringLiteral("id"); // the key a row is built from: a record without it is no row
 
     // Search card.
     QString searchHint = QStringLiteral("Rechercher une facture...");

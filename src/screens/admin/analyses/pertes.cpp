@@ -221,7 +221,7 @@ QString PertesPage::formatMoney(double value)
 double PertesPage::lineValue(const QJsonObject &loss)
 {
     return Format::readAmount(loss.value(QStringLiteral("prix_cession"))) *
-           Format::readAmount(loss.value(QStringLiteral("quantite")));
+           Format::readNonNegative(loss.value(QStringLiteral("quantite")));
 }
 
 QString PertesPage::dateText(const QJsonObject &loss)
@@ -337,7 +337,7 @@ QWidget *PertesPage::buildTable(const QList<QJsonObject> &rows)
                        Theme::font(13.5, QFont::Bold), Theme::textDark);
     }
     table->setWidgetColumns({ColQuantite}, [rows, paleRed](int r, int) -> QWidget * {
-        return AdminTable::chip(Format::text(rows.at(r).value(QStringLiteral("quantite"))), kLossRed, paleRed, 12,
+        return AdminTable::chip(Format::quantityText(rows.at(r).value(QStringLiteral("quantite"))), kLossRed, paleRed, 12,
                                 Theme::font(12.5, QFont::DemiBold));
     });
     table->fitColumns();

@@ -85,9 +85,9 @@ Kit::ListColumn designationColumn(const QString &header, bool semiBold, int widt
 
 Kit::ListColumn quantiteColumn(int width)
 {
-    // Shown as received.
+    // Shown as received, when it is a quantity at all.
     return Kit::ListColumn::textColumn(QStringLiteral("QTE"), width, [](const QJsonObject &p) {
-        return Format::text(p.value(QLatin1String("quantite")));
+        return Format::quantityText(p.value(QLatin1String("quantite")));
     });
 }
 
@@ -132,7 +132,7 @@ ProductFormValues editValues(const QJsonObject &row)
     v.designation = Format::text(row.value(QLatin1String("designation")));
     v.prixCession = textOr0("prix_cession");
     v.prixPublic = textOr0("prix_public");
-    v.quantite = textOr0("quantite");
+    v.quantite = Format::quantityText(row.value(QLatin1String("quantite")));
     v.datePeremption = Format::text(row.value(QLatin1String("date_peremption")));
     v.qrcode = Format::text(row.value(QLatin1String("qrcode")));
     v.rayonId = Format::readCount(row.value(QLatin1String("rayon_id")));

@@ -227,7 +227,7 @@ void RayonPage::_fillTable()
     for (int i = 0; i < rows.size(); ++i) {
         const QJsonObject shelf = rows.at(i).toObject();
         const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
-        const QString name = nameValue.isString() ? nameValue.toString() : QString();
+        const QString name = nameValue.isString() ? Format::plainText(nameValue.toString()) : QString();
         const QColor tint = Kit::_rowColor(i, Kit::RowTint::Fafbfd);
         auto item = [&tint](const QString &text, bool bold = false) {
             auto *it = new QTableWidgetItem(text);
@@ -247,7 +247,7 @@ void RayonPage::_fillTable()
         const QJsonObject shelf = rows.at(i).toObject();
         const qint64 id = shelf.value(QStringLiteral("id")).toInteger();
         const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
-        const QString name = nameValue.isString() ? nameValue.toString() : QString();
+        const QString name = nameValue.isString() ? Format::plainText(nameValue.toString()) : QString();
         QPushButton *edit = Kit::_actionButton(
             Kit::KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue, [this, id, name] { _showEditModal(id, name); });
         edit->setObjectName(QStringLiteral("modifierButton"));

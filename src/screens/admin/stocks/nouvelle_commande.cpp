@@ -805,7 +805,7 @@ void NouvelleCommandePage::_showEditModal(int row)
     Kit::openDatePickerOnClick(date, Kit::DateTheme::Green);
     col->addWidget(labelled(date, QStringLiteral("Date Péremption"), 5));
     col->addSpacing(14);
-    field("editQuantiteEdit", QStringLiteral("Qté"), Format::text(line.record.value(QStringLiteral("quantite"))), true);
+    field("editQuantiteEdit", QStringLiteral("Qté"), Format::quantityText(line.record.value(QStringLiteral("quantite"))), true);
     col->addSpacing(24);
 
     auto *buttons = new QHBoxLayout;

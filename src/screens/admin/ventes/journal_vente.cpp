@@ -96,7 +96,7 @@ double JournalLine::prixPublic() const
 }
 double JournalLine::quantite() const
 {
-    return Format::readAmount(record.value(QStringLiteral("quantite")));
+    return Format::readNonNegative(record.value(QStringLiteral("quantite")));
 }
 
 JournalReply JournalReply::read(const QJsonObject &reply)
@@ -107,7 +107,7 @@ JournalReply JournalReply::read(const QJsonObject &reply)
         for (const QJsonValue &v : Http::requireArray(ventes))
             out.ventes.append(JournalLine{v.toObject()});
     }
-    out.remise = Format::readAmount(reply.value(QStringLiteral("remise")));
+    out.remise = Format::readNonNegative(reply.value(QStringLiteral("remise")));
     return out;
 }
 

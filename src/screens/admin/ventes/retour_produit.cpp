@@ -126,7 +126,7 @@ void paintReturnOption(QPainter &p, const QRect &r, const Kit::AutocompleteField
     const QString pricePart = sep < 0 ? QString() : option.text.mid(sep + 3);
     bool whole = false;
     const qint64 price = pricePart.toLongLong(&whole);
-    const QString stock = Format::text(product.value(QStringLiteral("quantite")));
+    const QString stock = Format::quantityText(product.value(QStringLiteral("quantite")));
 
     p.setRenderHint(QPainter::Antialiasing);
     const QRect icon(r.left() + 12, r.center().y() - 15, 30, 30);
