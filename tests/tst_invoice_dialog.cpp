@@ -158,7 +158,9 @@ private slots:
         QFETCH(QString, field);
         const QString longText = QString(300, QLatin1Char('9'));
         QJsonObject client{{"prenom", "Mamadou"}, {"nom", "Diallo"}, {"telephone", "622"}};
-        QJsonObject sale{{"identifiant", "FV-1"}, {"date_facture", "2026-12-02"}, {"remise", 0},
+        QJsonObject sale{{"identifiant", "FV-1"},
+                         {"date_facture", "2026-12-02"},
+                         {"remise", 0},
                          {"ligne_vente", QJsonArray{line("PARACÉTAMOL", 2, 500)}}};
         if (field == QLatin1String("identifiant"))
             sale.insert(field, longText);
@@ -186,13 +188,13 @@ private slots:
     // unreadable, so it cannot raise the net.
     void serverTextsOutOfSense()
     {
-        const QJsonObject sale{
-            {"identifiant", QStringLiteral("FV-‮gnp.exe")},
-            {"date_facture", "2026-12-02"},
-            {"remise", -50},
-            {"client", QJsonObject{{"prenom", QStringLiteral("Awa⁧")}, {"nom", "Bah"},
-                                   {"telephone", QStringLiteral("‮622 11 22 33‬")}}},
-            {"ligne_vente", QJsonArray{}}};
+        const QJsonObject sale{{"identifiant", QStringLiteral("FV-\u202Egnp.exe")},
+                               {"date_facture", "2026-12-02"},
+                               {"remise", -50},
+                               {"client", QJsonObject{{"prenom", QStringLiteral("Awa\u2067")},
+                                                      {"nom", "Bah"},
+                                                      {"telephone", QStringLiteral("\u202E622 11 22 33\u202C")}}},
+                               {"ligne_vente", QJsonArray{}}};
         InvoiceDialog *d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(nullptr));
         QCOMPARE(label(d, "invoiceNumberLabel"), QStringLiteral("No Facture : FV-gnp.exe"));
         QCOMPARE(label(d, "partyNameLabel"), QStringLiteral("Awa Bah"));

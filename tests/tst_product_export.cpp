@@ -207,8 +207,8 @@ private slots:
         QTest::newRow("not an array") << 200 << QByteArray("{}") << false
                                       << "Erreur lors de l'export Excel : Exception: Format de réponse inattendu"
                                       << false;
-        QTest::newRow("no product record") << 200 << QByteArray(R"([{}, [], "A", null, {"designation":"A"}])")
-                                           << false << "Aucun produit à exporter" << false;
+        QTest::newRow("no product record") << 200 << QByteArray(R"([{}, [], "A", null, {"designation":"A"}])") << false
+                                           << "Aucun produit à exporter" << false;
         QTest::newRow("cancelled") << 200 << QByteArray(R"([{"id":1,"designation":"A"}])") << true << QString()
                                    << false;
     }

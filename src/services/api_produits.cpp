@@ -76,7 +76,7 @@ ProductPageEnvelope ProductPageEnvelope::read(const QJsonValue &reply)
     const QJsonObject meta = o.value(QStringLiteral("meta")).toObject();
     const auto current = wholeNumber(meta.value(QStringLiteral("current_page")));
     const auto last = wholeNumber(meta.value(QStringLiteral("last_page")));
-    if (!current || !last)
+    if (!current || !last || !Format::lastPageInSense(*last, meta))
         throw typeError();
     const QJsonValue data = o.value(QStringLiteral("data"));
     if (!data.isArray() && !data.isNull() && !data.isUndefined())

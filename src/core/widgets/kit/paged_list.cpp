@@ -51,7 +51,8 @@ PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, bool dat
         const QJsonArray rows = data.toArray();
         out.rows.reserve(rows.size());
         for (const QJsonValue &row : rows)
-            if (const QJsonObject record = Http::requireObject(row); rowKey.isEmpty() || Format::hasRowKey(record, rowKey))
+            if (const QJsonObject record = Http::requireObject(row);
+                rowKey.isEmpty() || Format::hasRowKey(record, rowKey))
                 out.rows.append(record);
     } else if (dataRequired || (!data.isNull() && !data.isUndefined())) {
         throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);

@@ -269,14 +269,16 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
             const QJsonObject paged = inner.toObject();
             QList<QJsonObject> rows;
             double total = 0;
-            for (const QJsonValue &v : paged.value(QStringLiteral("data")).toArray()) {
-                rows.append(v.toObject());
-                total += Format::readAmount(v.toObject().value(QStringLiteral("montant")));
+            for (const QJsonObject &expense : Format::rowRecords(paged.value(QStringLiteral("data")).toArray())) {
+                rows.append(expense);
+                total += Format::readAmount(expense.value(QStringLiteral("montant")));
             }
             const auto pageNumber = [&paged](const char *key) {
                 const QJsonValue v = paged.value(QLatin1String(key));
                 return v.isNull() || v.isUndefined() ? 1 : int(Format::readCount(v));
             };
+            if (!Format::lastPageInSense(pageNumber("last_page"), paged))
+                throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
             m_depenses = rows;
             m_currentPage = pageNumber("current_page");
             m_lastPage = pageNumber("last_page");

@@ -188,7 +188,8 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
             const QJsonObject inner = pertes.toObject();
             if (pertes.isObject() && inner.value(QStringLiteral("data")).isArray() &&
                 inner.value(QStringLiteral("current_page")).isDouble() &&
-                inner.value(QStringLiteral("last_page")).isDouble())
+                inner.value(QStringLiteral("last_page")).isDouble() &&
+                Format::lastPageInSense(Format::readCount(inner.value(QStringLiteral("last_page"))), inner))
                 reply = inner;
         }
     } catch (const std::exception &) {
@@ -198,8 +199,7 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
         co_return; // a newer load was sent: its reply is the one shown
     if (reply) {
         m_pertes.clear();
-        for (const QJsonValue &v : reply->value(QStringLiteral("data")).toArray())
-            m_pertes.append(v.toObject());
+        m_pertes = Format::rowRecords(reply->value(QStringLiteral("data")).toArray());
         m_currentPage = int(Format::readCount(reply->value(QStringLiteral("current_page"))));
         m_lastPage = int(Format::readCount(reply->value(QStringLiteral("last_page"))));
         m_rowsPeriod = period;
@@ -337,8 +337,8 @@ QWidget *PertesPage::buildTable(const QList<QJsonObject> &rows)
                        Theme::font(13.5, QFont::Bold), Theme::textDark);
     }
     table->setWidgetColumns({ColQuantite}, [rows, paleRed](int r, int) -> QWidget * {
-        return AdminTable::chip(Format::quantityText(rows.at(r).value(QStringLiteral("quantite"))), kLossRed, paleRed, 12,
-                                Theme::font(12.5, QFont::DemiBold));
+        return AdminTable::chip(Format::quantityText(rows.at(r).value(QStringLiteral("quantite"))), kLossRed, paleRed,
+                                12, Theme::font(12.5, QFont::DemiBold));
     });
     table->fitColumns();
     return table;

@@ -246,8 +246,8 @@ QCoro::Task<> PartyHistoryPage::fetchParties()
     try {
         const QJsonValue value = co_await Http::answer(
             ApiRequest::get(m_config.partiesPath, HeaderSet::AcceptToken).withOwner(this), nullptr);
-        for (const QJsonValue &v : Http::requireArray(value))
-            parties.append(v.toObject());
+        // A party without its id cannot be asked for its invoices: no option.
+        parties = Format::rowRecords(Http::requireArray(value));
         ok = true;
     } catch (const std::exception &) {
     }
@@ -317,7 +317,8 @@ QCoro::Task<> PartyHistoryPage::rechercherFactures()
     } else {
         try {
             for (const QJsonValue &v : Http::requireArray(Http::decodeJson(*reply)))
-                invoices.append(Http::requireObject(v));
+                if (const QJsonObject invoice = Http::requireObject(v); Format::hasRowKey(invoice))
+                    invoices.append(invoice);
         } catch (const std::exception &) {
             invoices.clear();
             failure = QStringLiteral("Erreur réseau");

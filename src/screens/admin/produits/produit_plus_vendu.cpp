@@ -56,11 +56,12 @@ Kit::PagedListConfig ProduitPlusVendu::config()
                                     [](const QJsonObject &r) { return textOf(r, "rayons"); }),
         Kit::ListColumn::textColumn(QStringLiteral("DESIGNATIONS"), 0,
                                     [](const QJsonObject &r) { return textOf(r, "designation"); }),
-        Kit::ListColumn::textColumn(QStringLiteral("QTE"), 120,
-                                    [](const QJsonObject &r) { return Format::quantityText(r.value(QStringLiteral("quantite"))); }),
-        Kit::ListColumn::money(QStringLiteral("MONTANT"), 180, [](const QJsonObject &r) {
-            return Format::readAmount(r.value(QStringLiteral("montant_total")));
-        }),
+        Kit::ListColumn::textColumn(
+            QStringLiteral("QTE"), 120,
+            [](const QJsonObject &r) { return Format::quantityText(r.value(QStringLiteral("quantite"))); }),
+        Kit::ListColumn::money(
+            QStringLiteral("MONTANT"), 180,
+            [](const QJsonObject &r) { return Format::readAmount(r.value(QStringLiteral("montant_total"))); }),
     };
     return c;
 }

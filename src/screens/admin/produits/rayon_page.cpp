@@ -248,8 +248,8 @@ void RayonPage::_fillTable()
         const qint64 id = shelf.value(QStringLiteral("id")).toInteger();
         const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
         const QString name = nameValue.isString() ? Format::plainText(nameValue.toString()) : QString();
-        QPushButton *edit = Kit::_actionButton(
-            Kit::KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue, [this, id, name] { _showEditModal(id, name); });
+        QPushButton *edit = Kit::_actionButton(Kit::KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue,
+                                               [this, id, name] { _showEditModal(id, name); });
         edit->setObjectName(QStringLiteral("modifierButton"));
         QPushButton *del = Kit::_actionButton(Kit::KitIcon::Trash, QStringLiteral("Supprimer"), Theme::danger,
                                               [this, id] { _confirmDelete(id); });

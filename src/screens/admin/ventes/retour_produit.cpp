@@ -7,8 +7,8 @@
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
-#include "core/widgets/kit/remote_avatar.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/remote_avatar.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/theme.h"
@@ -669,7 +669,8 @@ QCoro::Task<> RetourProduitPage::_chargerProduits()
             co_return;
         QList<QJsonObject> produits;
         for (const QJsonValue &v : Http::requireArray(Http::decodeJson(reply)))
-            produits.append(Http::requireObject(v));
+            if (const QJsonObject product = Http::requireObject(v); Format::hasRowKey(product))
+                produits.append(product);
         m_produits = produits;
     } catch (const std::exception &) {
         // The dialog offers the products of the last good load.
