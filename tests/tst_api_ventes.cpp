@@ -654,6 +654,8 @@ private slots:
         QCOMPARE(Shelf::ofProduct(p), QStringLiteral("ANTIBIOTIQUES"));
         QCOMPARE(Shelf::ofProduct(QJsonObject{{"rayon", "ANTIBIOTIQUES"}}), QString());
         QCOMPARE(Shelf::ofProduct(QJsonObject{{"rayon", QJsonValue::Null}}), QString());
+        QCOMPARE(Product::optionText(QJsonObject{{"id", 1}, {"designation", QJsonArray{}}, {"prix_public", 5}}),
+                 QStringLiteral(" - 5"));
 
         const ProductSearchReply reply = ProductSearchReply::read(
             QJsonDocument::fromJson(

@@ -278,7 +278,8 @@ private slots:
     {
         env->server().setOverride(
             "GET", "produits-peremption-excel",
-            DevOverride{200, R"([{"designation":"ZINC","quantite":3,"prix_public":6500}])", "application/json", 300});
+            DevOverride{200, R"([{"id":7,"designation":"ZINC","quantite":3,"prix_public":6500}])", "application/json",
+                        300});
         auto *page = new QWidget;
         auto *button = new ProductExporter(ProductExports::peremption(), page);
         page->show();

@@ -157,7 +157,9 @@ QString matricule(const QJsonObject &settlement)
 
 QString avatar(const QJsonObject &settlement)
 {
-    return Format::text(user(settlement).value(key("avatar")));
+    // A file name the server looks up: as sent (it travels as one encoded path segment).
+    const QJsonValue v = user(settlement).value(key("avatar"));
+    return v.isString() ? v.toString() : Format::text(v);
 }
 
 QString modeLabel(const QJsonObject &settlement)

@@ -28,7 +28,9 @@ qint64 idOrZero(const QJsonObject &product)
 
 QString designation(const QJsonObject &product)
 {
-    return Format::text(product.value(key("designation")));
+    // A list or an object is no name: no "[]" offered as a product.
+    const QJsonValue v = product.value(key("designation"));
+    return v.isArray() || v.isObject() ? QString() : Format::text(v);
 }
 
 double prixPublic(const QJsonObject &product)
