@@ -181,6 +181,7 @@ private slots:
             QVERIFY2(d->rect().contains(r), qPrintable(b->text()));
         }
         QCOMPARE(d->findChild<QLabel *>("invoiceDateLabel")->toolTip(), QString()); // short texts have none
+        d->grab().save(TestEnv::outputPath(QStringLiteral("invoice-dialog-long-%1.png").arg(field)));
         d->close();
     }
 

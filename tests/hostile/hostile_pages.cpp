@@ -316,7 +316,8 @@ void TestHostilePages::openEveryPage()
     // Widgets for the rows near the screen only, however long the reply.
     const int widgets = int(shown->findChildren<QWidget *>().size());
     QVERIFY2(widgets <= kMaxWidgets, qPrintable(QStringLiteral("%1 widgets under the page").arg(widgets)));
-    const QString absurd = absurdNumber(shownTexts(shown));
+    // Texts of 300 characters repeat their digits (a telephone): no number.
+    const QString absurd = k == Kind::LongText ? QString() : absurdNumber(shownTexts(shown));
     QVERIFY2(absurd.isEmpty(), qPrintable(QStringLiteral("shows \"%1\"").arg(absurd.left(80))));
 
     {

@@ -388,7 +388,7 @@ QCoro::Task<> ParametrePage::chargerPharmacie()
             const QJsonValue v = record.value(key);
             if (!v.isString() && !v.isNull() && !v.isUndefined())
                 throw ApiError(QStringLiteral("Champ %1 illisible").arg(key), ApiError::Kind::Type);
-            texts << v.toString();
+            texts << Format::plainText(v.toString());
         }
         for (int i = 0; i < m_fields.size(); ++i)
             m_fields[i].edit->setText(texts.at(i));

@@ -477,7 +477,7 @@ QWidget *DepensesPage::_buildDepensesTable()
         const QJsonObject &e = m_depenses.at(r);
         const QJsonValue created = e.value(QStringLiteral("created_at"));
         table->setText(r, ColN, QString::number(r + 1), Theme::font(13), Theme::textGrey);
-        table->setText(r, ColCree, created.isString() ? Format::isoToDisplayDate(created.toString()) : QString(),
+        table->setText(r, ColCree, created.isString() ? Format::isoToDisplayDate(Format::text(created)) : QString(),
                        Theme::font(13.5), Theme::textDark);
         table->setText(r, ColMode, modeLabelOf(e), Theme::font(13.5), Theme::textDark);
         table->setText(r, ColMontant, formatMoney(e.value(QStringLiteral("montant"))), Theme::font(13.5, QFont::Bold),

@@ -240,7 +240,7 @@ void RayonPage::_fillTable()
             return it;
         };
         m_table->setItem(i, 0, item(QString::number(i + 1)));
-        m_table->setItem(i, 1, item(_formatDate(shelf.value(QStringLiteral("created_at")).toString())));
+        m_table->setItem(i, 1, item(_formatDate(Format::text(shelf.value(QStringLiteral("created_at"))))));
         m_table->setItem(i, 2, item(name, true));
     }
     m_cells->reset(int(rows.size()), {3}, [this, rows](int i, int) -> QWidget * {
