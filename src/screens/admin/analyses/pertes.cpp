@@ -199,7 +199,8 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
         co_return; // a newer load was sent: its reply is the one shown
     if (reply) {
         m_pertes.clear();
-        m_pertes = Format::rowRecords(reply->value(QStringLiteral("data")).toArray());
+        for (const QJsonValue &v : reply->value(QStringLiteral("data")).toArray())
+            m_pertes.append(v.toObject());
         m_currentPage = int(Format::readCount(reply->value(QStringLiteral("current_page"))));
         m_lastPage = int(Format::readCount(reply->value(QStringLiteral("last_page"))));
         m_rowsPeriod = period;
@@ -337,8 +338,8 @@ QWidget *PertesPage::buildTable(const QList<QJsonObject> &rows)
                        Theme::font(13.5, QFont::Bold), Theme::textDark);
     }
     table->setWidgetColumns({ColQuantite}, [rows, paleRed](int r, int) -> QWidget * {
-        return AdminTable::chip(Format::quantityText(rows.at(r).value(QStringLiteral("quantite"))), kLossRed, paleRed,
-                                12, Theme::font(12.5, QFont::DemiBold));
+        return AdminTable::chip(Format::text(rows.at(r).value(QStringLiteral("quantite"))), kLossRed, paleRed, 12,
+                                Theme::font(12.5, QFont::DemiBold));
     });
     table->fitColumns();
     return table;

@@ -33,7 +33,7 @@ Kit::PagedListConfig ProduitPlusVendu::config()
     c.fetch = &fetchBestSellers;
     c.envelope = Kit::Envelope::TopLevel;
     // A best seller is a product's totals, without an id of its own.
-    c.rowKey = QStringLiteral("designation");
+    c.rowKey = QString();
     // A failed load ends the loading state: the previous rows, or the empty line.
     c.onFailure = Kit::LoadFailure::KeepRows;
     c.searchHint = QStringLiteral("Rechercher un médicament...");

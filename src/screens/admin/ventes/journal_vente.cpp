@@ -96,7 +96,7 @@ double JournalLine::prixPublic() const
 }
 double JournalLine::quantite() const
 {
-    return Format::readNonNegative(record.value(QStringLiteral("quantite")));
+    return Format::readAmount(record.value(QStringLiteral("quantite")));
 }
 
 JournalReply JournalReply::read(const QJsonObject &reply)
