@@ -657,6 +657,8 @@ private slots:
         QCOMPARE(Shelf::ofProduct(p), QStringLiteral("ANTIBIOTIQUES"));
         QCOMPARE(Shelf::ofProduct(QJsonObject{{"rayon", "ANTIBIOTIQUES"}}), QString());
         QCOMPARE(Shelf::ofProduct(QJsonObject{{"rayon", QJsonValue::Null}}), QString());
+        QCOMPARE(Product::optionText(QJsonObject{{"id", 1}, {"designation", QJsonArray{}}, {"prix_public", 5}}),
+                 QStringLiteral(" - 5"));
 
         const ProductSearchReply reply = ProductSearchReply::read(
             QJsonDocument::fromJson(
@@ -666,7 +668,14 @@ private slots:
         QCOMPARE(reply.modes, std::optional<QStringList>(QStringList({"Espèces", "Orange Money", ""})));
         QCOMPARE(ProductSearchReply::read(QJsonObject{}).produits.size(), 0);
         QCOMPARE(ProductSearchReply::read(QJsonObject{}).modes, std::nullopt);
-        QCOMPARE(ProductSearchReply::read(QJsonArray{QJsonObject{}}, true).produits.size(), 1);
+        // A product without its id cannot be picked: it is not offered.
+        QCOMPARE(ProductSearchReply::read(QJsonArray{QJsonObject{}}, true).produits.size(), 0);
+        QCOMPARE(
+            ProductSearchReply::read(
+                QJsonDocument::fromJson(R"({"produits":[{"designation":[]},{"id":null,"designation":"A"},{"id":4}]})")
+                    .object())
+                .produits,
+            (QList<QJsonObject>{QJsonObject{{"id", 4}}}));
         QVERIFY_THROWS_EXCEPTION(ApiError, ProductSearchReply::read(QJsonArray{}));
         QVERIFY_THROWS_EXCEPTION(ApiError,
                                  ProductSearchReply::read(QJsonObject{{"produits", QJsonArray{QJsonObject{}, 3}}}));

@@ -297,7 +297,7 @@ private slots:
         d->close();
     }
 
-    // An order whose id is not a whole number gets no dialog and no request.
+    // An order whose id is not a whole number is no row: no dialog and no request.
     void noSettlementWithoutAWholeId()
     {
         QJsonArray orders = env->server().table("achats");
@@ -311,8 +311,8 @@ private slots:
         env->server().setTable("achats", orders);
         auto *np = open<CommandeNonRegler>();
         QTRY_VERIFY(!np->modesLoading());
-        QTest::mouseClick(cell<QPushButton>(rowOf(QStringLiteral("CA-2026-0002")), 7), Qt::LeftButton);
-        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Identifiant invalide"), false));
+        QCOMPARE(rowOf(QStringLiteral("CA-2026-0002")), -1);
+        QVERIFY(rows() > 0);
         QVERIFY(!window->findChild<QDialog *>("paymentDialog"));
         for (const RecordedRequest &r : env->server().requests())
             QVERIFY2(!r.path.startsWith(QLatin1String("commandes-payer")), qPrintable(r.path));

@@ -3,6 +3,9 @@
 #include "core/json_writer.h"
 #include "core/query.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -68,6 +71,48 @@ private slots:
         AppConfig::loadServerSettings(system, user);
         QCOMPARE(AppConfig::onlineHost(), QStringLiteral("api.pharma.test"));
         QCOMPARE(AppConfig::localAddress(), QStringLiteral("192.168.0.99")); // the per-user file wins
+    }
+
+    // The per-user file where the README puts it, read as the client starts.
+    void userSettingsWhereTheReadmeSays()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("%APPDATA% is the Windows folder; this test sets the Linux ones");
+#endif
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QCoreApplication::setOrganizationName(QStringLiteral("Mirvola"));
+        QCoreApplication::setApplicationName(QStringLiteral("Mirvola"));
+        const auto write = [](const QString &path, const QByteArray &ini) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ini);
+        };
+        write(home.filePath(QStringLiteral(".config/Mirvola/mirvola.ini")), "[servers]\nlocal_address=10.1.2.3\n");
+        // The organisation-and-application folder is not read.
+        write(home.filePath(QStringLiteral(".config/Mirvola/Mirvola/mirvola.ini")),
+              "[servers]\nlocal_address=10.9.9.9\n");
+        AppConfig::loadDefaultServerSettings();
+        QCOMPARE(AppConfig::localBaseUrl(), QStringLiteral("http://10.1.2.3:8000/api"));
+
+        // XDG_CONFIG_HOME moves <config>.
+        QTemporaryDir xdg;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(xdg.path()));
+        write(xdg.filePath(QStringLiteral("Mirvola/mirvola.ini")), "[servers]\nonline_host=api.xdg.test\n");
+        AppConfig::loadDefaultServerSettings();
+        QCOMPARE(AppConfig::baseUrlFor(true), QStringLiteral("https://api.xdg.test/api"));
+        QCOMPARE(AppConfig::defaultUserIniPath(), xdg.filePath(QStringLiteral("Mirvola/mirvola.ini")));
+
+        qputenv("HOME", oldHome);
+        if (oldXdg.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldXdg);
+        AppConfig::setServerSettings(QString(), QStringLiteral("127.0.0.1"));
     }
 
     void queryComponent_data()

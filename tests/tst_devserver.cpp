@@ -137,6 +137,26 @@ private slots:
         case Hostile::Kind::Huge:
             QVERIFY(!got.error.isEmpty());
             break;
+        case Hostile::Kind::EmptyObjects:
+            QCOMPARE(parsed(), QJsonValue(QJsonObject()));
+            break;
+        case Hostile::Kind::NoIds:
+            QVERIFY(!parsed().toObject().value(QStringLiteral("produits")).toArray().isEmpty());
+            QVERIFY(!r.body.contains("\"id\""));
+            break;
+        case Hostile::Kind::OutOfRange:
+            QVERIFY(r.body.contains("\"quantite\":-5"));
+            QVERIFY(r.body.contains("\"quantite\":1e+308"));
+            break;
+        case Hostile::Kind::Bidi:
+        case Hostile::Kind::LongText:
+            leaves(parsed(), all);
+            QVERIFY(!all.isEmpty());
+            for (const QJsonValue &v : all)
+                if (v.isString())
+                    QVERIFY(*k == Hostile::Kind::Bidi ? v.toString().startsWith(QChar(0x202E))
+                                                      : v.toString().size() == Hostile::kLongTextLength);
+            break;
         case Hostile::Kind::Status301:
             // Back to itself: the client either stops following or ends with the 301.
             QVERIFY2(!got.error.isEmpty() || got.reply.status == 301, qPrintable(QString::number(got.reply.status)));

@@ -1,10 +1,11 @@
 // Amount texts and lenient readers shared by every page.
 #include "core/format.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <cmath>
 #include <QTest>
+#include <cmath>
 
 class TestFormat : public QObject
 {
@@ -100,6 +101,114 @@ private slots:
         QCOMPARE(Format::text(QJsonValue(12500)), QStringLiteral("12500"));
         QCOMPARE(Format::text(QJsonValue(12.5)), QStringLiteral("12.5"));
         QCOMPARE(Format::groupDigits(1250000, QLatin1Char(' ')), QStringLiteral("1 250 000"));
+    }
+
+    // Quantities and discounts out of their sense read as unreadable.
+    void quantities_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("nonNegative");
+        QTest::newRow("whole") << QJsonValue(12) << qint64(12) << "12" << 12.0;
+        QTest::newRow("decimal text") << QJsonValue(QStringLiteral(" 2.0 ")) << qint64(2) << "2.0" << 2.0;
+        QTest::newRow("half unit") << QJsonValue(0.5) << qint64(0) << "0.5" << 0.5;
+        QTest::newRow("negative") << QJsonValue(-5) << qint64(0) << "0" << 0.0;
+        QTest::newRow("negative text") << QJsonValue(QStringLiteral("-50")) << qint64(0) << "0" << 0.0;
+        QTest::newRow("1e308") << QJsonValue(1e308) << qint64(0) << "0" << 0.0;
+        QTest::newRow("letters") << QJsonValue(QStringLiteral("beaucoup")) << qint64(0) << "0" << 0.0;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << qint64(0) << "0" << 0.0;
+        QTest::newRow("object") << QJsonValue(QJsonObject()) << qint64(0) << "0" << 0.0;
+    }
+    void quantities()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(qint64, count);
+        QFETCH(QString, shown);
+        QFETCH(double, nonNegative);
+        QCOMPARE(Format::readQuantity(value), count);
+        QCOMPARE(Format::quantityText(value), shown);
+        QCOMPARE(Format::readNonNegative(value), nonNegative);
+    }
+
+    // Control characters and direction controls never reach a label or a page.
+    void plainText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << QStringLiteral("Pharmacie du Niger") << QStringLiteral("Pharmacie du Niger");
+        QTest::newRow("accents and U+202F kept")
+            << QStringLiteral("Éloïse 1\u202F500") << QStringLiteral("Éloïse 1\u202F500");
+        QTest::newRow("right-to-left override") << QStringLiteral("FV-\u202Egnp.exe") << QStringLiteral("FV-gnp.exe");
+        QTest::newRow("embeddings and pop") << QStringLiteral("\u202A\u202Ba\u202C\u202Db") << QStringLiteral("ab");
+        QTest::newRow("isolates") << QStringLiteral("\u2066\u2067\u2068622\u2069") << QStringLiteral("622");
+        QTest::newRow("marks") << QStringLiteral("\u200Ea\u200F\u061Cb") << QStringLiteral("ab");
+        QTest::newRow("C0 and C1") << QStringLiteral("a\u001Bb\u0007c\u007Fd\u0085e") << QStringLiteral("abcde");
+        QTest::newRow("line feed and tab kept") << QStringLiteral("a\nb\tc\r") << QStringLiteral("a\nb\tc");
+        QTest::newRow("Arabic letters kept") << QStringLiteral("\u0635\u064A\u062F\u0644\u064A\u0629")
+                                             << QStringLiteral("\u0635\u064A\u062F\u0644\u064A\u0629");
+    }
+    void plainText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(Format::plainText(text), shown);
+        QCOMPARE(Format::text(QJsonValue(text)), shown); // every reader of server text goes through it
+    }
+
+    // A record is a row only with the key its row is built from.
+    void rowKeys_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("row");
+        QTest::newRow("id") << QJsonObject{{"id", 3}} << "id" << true;
+        QTest::newRow("id as text") << QJsonObject{{"id", "3"}} << "id" << true;
+        QTest::newRow("id 2.0") << QJsonObject{{"id", 2.0}} << "id" << true;
+        QTest::newRow("no id") << QJsonObject{{"designation", "A"}} << "id" << false;
+        QTest::newRow("empty record") << QJsonObject{} << "id" << false;
+        QTest::newRow("null id") << QJsonObject{{"id", QJsonValue::Null}} << "id" << false;
+        QTest::newRow("id 2.5") << QJsonObject{{"id", 2.5}} << "id" << false;
+        QTest::newRow("id array") << QJsonObject{{"id", QJsonArray{}}} << "id" << false;
+        QTest::newRow("id 1e308") << QJsonObject{{"id", 1e308}} << "id" << false;
+        QTest::newRow("produit_id") << QJsonObject{{"produit_id", 9}} << "produit_id" << true;
+        QTest::newRow("designation") << QJsonObject{{"designation", "A"}} << "designation" << true;
+        QTest::newRow("blank designation") << QJsonObject{{"designation", " \u202E "}} << "designation" << false;
+        QTest::newRow("designation array") << QJsonObject{{"designation", QJsonArray{}}} << "designation" << false;
+    }
+    void rowKeys()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QString, key);
+        QFETCH(bool, row);
+        QCOMPARE(Format::hasRowKey(record, key), row);
+        const QJsonArray list{QJsonValue(QJsonValue::Null), record, QJsonArray{}, QStringLiteral("[]"), QJsonObject{}};
+        QCOMPARE(Format::rowRecords(list, key), row ? QList<QJsonObject>{record} : QList<QJsonObject>{});
+        QCOMPARE(Format::rowArray(list, key).size(), row ? 1 : 0);
+    }
+
+    // The last page cannot be past the page the reply's last row is on.
+    void lastPage_data()
+    {
+        QTest::addColumn<qint64>("lastPage");
+        QTest::addColumn<QJsonObject>("paging");
+        QTest::addColumn<bool>("inSense");
+        QTest::newRow("one page") << qint64(1) << QJsonObject{{"total", 3}, {"per_page", 50}} << true;
+        QTest::newRow("no rows, one page") << qint64(1) << QJsonObject{{"total", 0}, {"per_page", 50}} << true;
+        QTest::newRow("last row on page 3") << qint64(3) << QJsonObject{{"total", 101}, {"per_page", 50}} << true;
+        QTest::newRow("one page too many") << qint64(4) << QJsonObject{{"total", 101}, {"per_page", 50}} << false;
+        QTest::newRow("a billion pages of 3 rows")
+            << qint64(1000000000) << QJsonObject{{"total", 3}, {"per_page", 50}} << false;
+        QTest::newRow("no count of rows") << qint64(7) << QJsonObject{} << true;
+        QTest::newRow("zero") << qint64(0) << QJsonObject{} << false;
+        QTest::newRow("negative") << qint64(-2) << QJsonObject{{"total", 3}, {"per_page", 50}} << false;
+    }
+    void lastPage()
+    {
+        QFETCH(qint64, lastPage);
+        QFETCH(QJsonObject, paging);
+        QFETCH(bool, inSense);
+        QCOMPARE(Format::lastPageInSense(lastPage, paging), inSense);
     }
 
     void isoDates_data()

@@ -146,6 +146,67 @@ private slots:
         d->close();
     }
 
+    // A 300-character text from the server is cut, whole in its tool tip; the
+    // buttons stay within the dialog and the dialog within the screen.
+    void longTextsElide_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("invoice number") << "identifiant";
+        QTest::newRow("client name") << "prenom";
+        QTest::newRow("telephone") << "telephone";
+    }
+    void longTextsElide()
+    {
+        QFETCH(QString, field);
+        const QString longText = QString(300, QLatin1Char('9'));
+        QJsonObject client{{"prenom", "Mamadou"}, {"nom", "Diallo"}, {"telephone", "622"}};
+        QJsonObject sale{{"identifiant", "FV-1"},
+                         {"date_facture", "2026-12-02"},
+                         {"remise", 0},
+                         {"ligne_vente", QJsonArray{line("PARACÉTAMOL", 2, 500)}}};
+        if (field == QLatin1String("identifiant"))
+            sale.insert(field, longText);
+        else
+            client.insert(field, longText);
+        sale.insert("client", client);
+        InvoiceDialog *d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(nullptr));
+        QTRY_VERIFY(d->isVisible());
+        const char *name = field == QLatin1String("identifiant") ? "invoiceNumberLabel"
+                           : field == QLatin1String("prenom")    ? "partyNameLabel"
+                                                                 : "partyTelephoneLabel";
+        auto *shown = d->findChild<QLabel *>(QString::fromLatin1(name));
+        QVERIFY(shown->text().contains(longText));
+        QTRY_COMPARE(shown->toolTip(), shown->text());
+        QVERIFY2(d->width() <= 1366, qPrintable(QString::number(d->width())));
+        for (QPushButton *b : {d->actionButton(), d->findChild<QPushButton *>("quitterButton")}) {
+            const QRect r(b->mapTo(d, QPoint(0, 0)), b->size());
+            QVERIFY2(d->rect().contains(r), qPrintable(b->text()));
+        }
+        QCOMPARE(d->findChild<QLabel *>("invoiceDateLabel")->toolTip(), QString()); // short texts have none
+        d->grab().save(TestEnv::outputPath(QStringLiteral("invoice-dialog-long-%1.png").arg(field)));
+        d->close();
+    }
+
+    // Direction controls in server text are dropped; a negative discount is
+    // unreadable, so it cannot raise the net.
+    void serverTextsOutOfSense()
+    {
+        const QJsonObject sale{{"identifiant", QStringLiteral("FV-\u202Egnp.exe")},
+                               {"date_facture", "2026-12-02"},
+                               {"remise", -50},
+                               {"client", QJsonObject{{"prenom", QStringLiteral("Awa\u2067")},
+                                                      {"nom", "Bah"},
+                                                      {"telephone", QStringLiteral("\u202E622 11 22 33\u202C")}}},
+                               {"ligne_vente", QJsonArray{}}};
+        InvoiceDialog *d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(nullptr));
+        QCOMPARE(label(d, "invoiceNumberLabel"), QStringLiteral("No Facture : FV-gnp.exe"));
+        QCOMPARE(label(d, "partyNameLabel"), QStringLiteral("Awa Bah"));
+        QCOMPARE(label(d, "partyTelephoneLabel"), QStringLiteral("Téléphone : 622 11 22 33"));
+        QCOMPARE(totalOf(d, "remiseRow"), QStringLiteral("0"));
+        QCOMPARE(totalOf(d, "montantNetRow"), QStringLiteral("0"));
+        d->close();
+    }
+
     void telechargerWritesTheInvoice()
     {
         const QString path = TestEnv::documentPath(QStringLiteral("facture-vente.pdf"));

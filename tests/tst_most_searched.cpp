@@ -111,6 +111,8 @@ private slots:
                                   << "05/03/2024" << "Y" << "2";
         QTest::newRow("unreadable date")
             << row(QJsonObject{{"designation", "Z"}, {"created_at", "hier"}}, 1) << "-" << "Z" << "1";
+        QTest::newRow("negative count") << row(QJsonObject{{"designation", "W"}}, -3) << "-" << "W" << "0";
+        QTest::newRow("count 1e308") << row(QJsonObject{{"designation", "V"}}, 1e308) << "-" << "V" << "0";
     }
     void cellsOfIncompleteRows()
     {

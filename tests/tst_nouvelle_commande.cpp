@@ -628,6 +628,12 @@ private slots:
         QTest::newRow("non-objects skipped, no price")
             << "" << QByteArray(R"([[1,"a",{"id":9,"designation":"SANS PRIX"}],{"id":3}])")
             << QStringList{"SANS PRIX - "};
+        // A product without its id could be offered but never ordered.
+        QTest::newRow("records without ids skipped")
+            << ""
+            << QByteArray(
+                   R"([{"designation":[]},{"designation":"SANS ID","prix_public":5},{"id":4,"designation":"A","prix_public":1}])")
+            << QStringList{"A - 1"};
     }
     void replyShapes()
     {

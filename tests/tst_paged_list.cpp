@@ -276,6 +276,68 @@ private slots:
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
+    // The envelope reader: records without the key their row is built from are
+    // no rows; a last page past the rows the reply counts is unreadable.
+    void envelopeOutOfSense_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("rowKey");
+        QTest::addColumn<int>("rows"); // -1: the reply is unreadable
+        QTest::addColumn<int>("lastPage");
+        QTest::newRow("rows with ids") << QByteArray(R"({"data":[{"id":1},{"id":"2"}],"current_page":1,"last_page":1})")
+                                       << "id" << 2 << 1;
+        QTest::newRow("records without ids")
+            << QByteArray(R"({"data":[{},{"identifiant":"X"},{"id":3}],"current_page":1,"last_page":1})") << "id" << 1
+            << 1;
+        QTest::newRow("rows of another key")
+            << QByteArray(R"({"data":[{"designation":"A"},{}],"current_page":1,"last_page":1})") << "designation" << 1
+            << 1;
+        QTest::newRow("no key asked") << QByteArray(R"({"data":[{},{}],"current_page":1,"last_page":1})") << "" << 2
+                                      << 1;
+        QTest::newRow("last page in sense")
+            << QByteArray(R"({"data":[{"id":1}],"current_page":1,"last_page":3,"per_page":50,"total":101})") << "id"
+            << 1 << 3;
+        QTest::newRow("a billion pages of 3 rows")
+            << QByteArray(R"({"data":[{"id":1}],"current_page":1,"last_page":1000000000,"per_page":50,"total":3})")
+            << "id" << -1 << 0;
+        QTest::newRow("last page 0") << QByteArray(R"({"data":[],"current_page":1,"last_page":0})") << "id" << -1 << 0;
+    }
+    void envelopeOutOfSense()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, rowKey);
+        QFETCH(int, rows);
+        QFETCH(int, lastPage);
+        const QJsonValue reply = QJsonDocument::fromJson(body).object();
+        if (rows < 0) {
+            QVERIFY_THROWS_EXCEPTION(ApiError, PagedReply::read(reply, Envelope::TopLevel, rowKey));
+            return;
+        }
+        const PagedReply page = PagedReply::read(reply, Envelope::TopLevel, rowKey);
+        QCOMPARE(page.rows.size(), rows);
+        QCOMPARE(page.lastPage, lastPage);
+    }
+
+    // On screen: the pager never says "sur 1000000000"; the rows of the same
+    // filter stay and the failure comes as a toast.
+    void hugeLastPageKeepsTheRows()
+    {
+        seedSales(3);
+        open(saleConfig());
+        TestEnv::closeToasts();
+        env->server().setOverride(
+            "GET", kPath,
+            DevOverride{
+                200,
+                R"({"data":[{"id":1,"identifiant":"X"}],"current_page":1,"last_page":1000000000,"per_page":50,"total":1})"});
+        frame->reload(1);
+        QTRY_COMPARE(finished, 2);
+        QCOMPARE(frame->rows().size(), 3);
+        QCOMPARE(frame->findChild<QLabel *>("pagerLabel")->text(), QStringLiteral("Page 1 sur 1"));
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Numéro de page invalide")});
+        QCOMPARE(visiblePanel(), QStringLiteral("tablePanel"));
+    }
+
     void staleReplyIsDropped()
     {
         seedSales(3);

@@ -82,7 +82,10 @@ private slots:
             product(1, shelf, 12, 1500, 1000.5),
             product(2, QJsonValue::Null, 12.0, "1 500", "12,5"),
             product(3, QJsonObject{}, "12.5", "1500", "  7.25 "),
+            // No product record: a record without its id, elements that are no objects.
             QJsonObject{{"designation", QJsonValue::Null}},
+            QJsonArray{},
+            QStringLiteral("PRODUIT"),
         };
         const QString path = TestEnv::documentPath(QStringLiteral("cellules_produits.xlsx"));
         QFile f(path);
@@ -92,7 +95,7 @@ private slots:
         const QJsonObject book = readBack(path);
         QCOMPARE(book.value("sheets").toArray(), QJsonArray{"Produits"});
         const QJsonArray r = book.value("rows").toArray();
-        QCOMPARE(r.size(), 5);
+        QCOMPARE(r.size(), 4);
         QJsonArray header;
         for (const QString &h : ProductSheet::headers(ProductSheet::Kind::Products))
             header.append(cell("str", h));
@@ -107,15 +110,14 @@ private slots:
         QCOMPARE(r.at(3).toArray().at(3), cell("int", 12));
         QCOMPARE(r.at(3).toArray().at(4), cell("int", 1500));
         QCOMPARE(r.at(3).toArray().at(5), cell("float", 7.25));
-        QCOMPARE(r.at(4).toArray().at(0), cell("int", 4));
-        QCOMPARE(r.at(4).toArray().at(3), cell("int", 0));
 
         const QJsonArray sellers{
             QJsonObject{{"rayons", "ANTALGIQUES"},
                         {"designation", "IBUPROFÈNE 400MG"},
                         {"quantite", 7},
                         {"montant_total", "56000"}},
-            QJsonObject{{"designation", "SANS RAYON"}, {"quantite", 1}, {"montant_total", 8000.5}}};
+            QJsonObject{{"quantite", 3}, {"montant_total", 300}}, // no designation: no best seller
+            QJsonObject{{"designation", "SANS RAYON"}, {"quantite", -1}, {"montant_total", 8000.5}}};
         const QString sellersPath = TestEnv::documentPath(QStringLiteral("cellules_vendus.xlsx"));
         QFile g(sellersPath);
         QVERIFY(g.open(QIODevice::WriteOnly));
@@ -126,7 +128,9 @@ private slots:
         QCOMPARE(s.at(0).toArray().at(4), cell("str", "MONTANT"));
         QCOMPARE(s.at(1).toArray(), (QJsonArray{cell("int", 1), cell("str", "ANTALGIQUES"),
                                                 cell("str", "IBUPROFÈNE 400MG"), cell("int", 7), cell("int", 56000)}));
+        QCOMPARE(s.size(), 3);
         QCOMPARE(s.at(2).toArray().at(1), cell("NoneType", QJsonValue::Null));
+        QCOMPARE(s.at(2).toArray().at(3), cell("int", 0)); // a negative quantity is unreadable
         QCOMPARE(s.at(2).toArray().at(4), cell("float", 8000.5));
     }
 
@@ -205,7 +209,10 @@ private slots:
         QTest::newRow("not an array") << 200 << QByteArray("{}") << false
                                       << "Erreur lors de l'export Excel : Exception: Format de réponse inattendu"
                                       << false;
-        QTest::newRow("cancelled") << 200 << QByteArray(R"([{"designation":"A"}])") << true << QString() << false;
+        QTest::newRow("no product record") << 200 << QByteArray(R"([{}, [], "A", null, {"designation":"A"}])") << false
+                                           << "Aucun produit à exporter" << false;
+        QTest::newRow("cancelled") << 200 << QByteArray(R"([{"id":1,"designation":"A"}])") << true << QString()
+                                   << false;
     }
     void outcomes()
     {
@@ -232,6 +239,25 @@ private slots:
             QVERIFY2(TestEnv::hasToast(toast, success), qPrintable(TestEnv::toastTexts().join(" | ")));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(SaveFileDialog::requests().size(), cancel ? 1 : 0); // a failed feed opens no dialog
+    }
+
+    // The best sellers' feed: what is no best seller is neither written nor counted.
+    void bestSellersSkipJunk()
+    {
+        env->server().setOverride(
+            "GET", "produits-vendus-excel",
+            DevOverride{200, QByteArray(R"([{"designation":"DOLIPRANE","quantite":2,"montant_total":10},)"
+                                        R"({}, [], null, {"quantite":3,"montant_total":5}])")});
+        QWidget page;
+        auto *button = new ProductExporter(ProductExports::vendus(), &page);
+        const QString path = TestEnv::documentPath(QStringLiteral("vendus_tries.xlsx"));
+        QFile::remove(path);
+        SaveFileDialog::setNextFileName(path);
+        button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(TestEnv::hasToast(QStringLiteral("1 produits exportés avec succès"), true), 20000);
+        const QJsonArray rows = readBack(path).value("rows").toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).toArray().at(2), cell("str", "DOLIPRANE"));
     }
 
     // A name typed without an extension is saved as typed.
@@ -277,7 +303,8 @@ private slots:
     {
         env->server().setOverride(
             "GET", "produits-peremption-excel",
-            DevOverride{200, R"([{"designation":"ZINC","quantite":3,"prix_public":6500}])", "application/json", 300});
+            DevOverride{200, R"([{"id":7,"designation":"ZINC","quantite":3,"prix_public":6500}])", "application/json",
+                        300});
         auto *page = new QWidget;
         auto *button = new ProductExporter(ProductExports::peremption(), page);
         page->show();

@@ -120,6 +120,10 @@ private slots:
         QTest::newRow("unreadable price")
             << QByteArray(R"({"quantite":4,"prix_public":"abc","produit":{}})") << qint64(4) << 0.0 << "" << 0.0;
         QTest::newRow("missing everything") << QByteArray("{}") << qint64(0) << 0.0 << "" << 0.0;
+        QTest::newRow("negative quantity")
+            << QByteArray(R"({"quantite":-3,"prix_public":100})") << qint64(0) << 100.0 << "" << 0.0;
+        QTest::newRow("quantity 1e308") << QByteArray(R"({"quantite":1e308,"prix_public":100})") << qint64(0) << 100.0
+                                        << "" << 0.0;
     }
     void lineReaders()
     {
@@ -161,6 +165,25 @@ private slots:
         const RecordedRequest req = env->server().requestsTo("GET", "paniers").last();
         QCOMPARE(req.header("Accept"), QByteArray("application/json"));
         QCOMPARE(req.header("Authorization"), "Bearer " + env->token().toUtf8());
+    }
+
+    // Lines without their id (blank records, junk elements) are no lines: the
+    // cart of four such shows as empty, not as four "0.00" lines.
+    void linesWithoutIdsAreNotShown()
+    {
+        env->server().setOverride(
+            "GET", "paniers",
+            DevOverride{
+                200,
+                R"([{}, {"quantite":2,"prix_public":1500}, [], null, {"id":8,"produit_id":5,"quantite":2,"prix_public":1500}])",
+                "application/json"});
+        load();
+        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(cell(0, 4), QStringLiteral("3000.00"));
+        env->server().setOverride("GET", "paniers", DevOverride{200, "[{},{},{},{}]", "application/json"});
+        load();
+        QVERIFY(showsEmptyState());
+        QCOMPARE(totalText(), QStringLiteral("0 GNF"));
     }
 
     void emptyCartShowsEmptyState()

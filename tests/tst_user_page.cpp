@@ -217,13 +217,17 @@ private slots:
         QVERIFY(!page->findChild<QLabel *>(QStringLiteral("usersCountLabel")));
     }
 
+    // A user with an id and missing keys is a row with empty cells; a record
+    // without its id (or an element that is no record) is no user at all.
     void missingKeysLeaveCellsEmpty()
     {
-        const QJsonArray users{QJsonObject{{"nom", "Bah"}, {"statut", "Suspendu"}},
-                               QJsonObject{{"prenom", QJsonValue()}, {"email", QJsonValue()}}};
+        const QJsonArray users{QJsonObject{{"id", 5}, {"nom", "Bah"}, {"statut", "Suspendu"}}, QJsonObject{},
+                               QJsonObject{{"nom", "Sans identifiant"}, {"statut", "Actif"}}, QJsonArray{},
+                               QJsonObject{{"id", "6"}, {"prenom", QJsonValue()}, {"email", QJsonValue()}}};
         env->server().setOverride("GET", QStringLiteral("users"), DevOverride{200, jsonBytes(users)});
         openPage();
         AdminTable *t = table();
+        QCOMPARE(child<QLabel>("usersCountLabel")->text(), QStringLiteral("Liste des utilisateurs (2)"));
         QCOMPARE(t->rowCount(), 2);
         QCOMPARE(t->cellText(0, 2), QStringLiteral(" Bah"));
         QCOMPARE(t->cellText(1, 2), QStringLiteral(" "));

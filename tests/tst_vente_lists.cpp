@@ -413,7 +413,7 @@ private slots:
         d->close();
     }
 
-    // A sale whose id is not a whole number is never settled as ventes-payer/0.
+    // A sale whose id is not a whole number is no row, so it is never settled as ventes-payer/0.
     void noSettlementWithoutAWholeId()
     {
         QJsonObject sale = env->server().findById("ventes", 5).value();
@@ -427,9 +427,8 @@ private slots:
         open("VenteNonRegler");
         auto *p = static_cast<VenteNonRegler *>(page.data());
         QTRY_VERIFY(!p->modesLoading());
-        QTest::mouseClick(inCell<QPushButton>(rowOf("FV-2026-0005"), 6, "reglerButton"), Qt::LeftButton);
-        QVERIFY(TestEnv::hasToast(QStringLiteral("Identifiant invalide"), false));
-        QVERIFY(!dialogOf<PaymentDialog>("paymentDialog"));
+        QCOMPARE(rowOf("FV-2026-0005"), -1);
+        QVERIFY(!list->rows().isEmpty());
         for (const RecordedRequest &r : env->server().requests())
             QVERIFY2(!r.path.startsWith(QLatin1String("ventes-payer")), qPrintable(r.path));
     }

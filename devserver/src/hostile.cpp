@@ -29,6 +29,11 @@ const QList<Entry> &entries()
         {Kind::Status500, QStringLiteral("500")},
         {Kind::Status503, QStringLiteral("503")},
         {Kind::MissingList, QStringLiteral("missing-list")},
+        {Kind::EmptyObjects, QStringLiteral("empty-object")},
+        {Kind::NoIds, QStringLiteral("no-ids")},
+        {Kind::OutOfRange, QStringLiteral("out-of-range")},
+        {Kind::Bidi, QStringLiteral("bidi")},
+        {Kind::LongText, QStringLiteral("long-text")},
     };
     return list;
 }
@@ -116,6 +121,54 @@ QJsonValue manyRows(const QJsonValue &v)
         out.append(row);
     }
     return out;
+}
+
+// ------------------------------------------------------------- wrong shapes
+
+// Applies `object` to every object, innermost first.
+template <class Object> QJsonValue eachObject(const QJsonValue &v, const Object &object)
+{
+    if (v.isArray()) {
+        QJsonArray a;
+        for (const QJsonValue &e : v.toArray())
+            a.append(eachObject(e, object));
+        return a;
+    }
+    if (!v.isObject())
+        return v;
+    QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        it.value() = eachObject(it.value(), object);
+    return object(o);
+}
+
+QJsonValue outOfRange(const QJsonValue &json)
+{
+    int n = 0;
+    return eachObject(json, [&n](QJsonObject o) {
+        for (const char *key : {"quantite", "qte"})
+            if (o.contains(QLatin1String(key)))
+                o.insert(QLatin1String(key), n++ % 2 == 0 ? QJsonValue(-5) : QJsonValue(1e308));
+        if (o.contains(QLatin1String("remise")))
+            o.insert(QStringLiteral("remise"), -50);
+        if (o.contains(QLatin1String("last_page")))
+            o.insert(QStringLiteral("last_page"), double(kHugeLastPage));
+        return o;
+    });
+}
+
+// A text that reverses what follows it, an isolate left open and marks.
+QString bidi(const QString &text)
+{
+    return QStringLiteral("\u202E") + text + QStringLiteral("\u202C\u2067\u200F\u061C\u2066\u202A\u202B\u202D");
+}
+
+QString longText(const QString &text)
+{
+    QString out = text.isEmpty() ? QStringLiteral("X") : text;
+    while (out.size() < kLongTextLength)
+        out += out;
+    return out.left(kLongTextLength);
 }
 
 DevReply html(int status)
@@ -211,6 +264,22 @@ DevReply transform(Kind kind, const DevReply &real, const QString &requestPath)
         return html(503);
     case Kind::MissingList:
         return withoutItsList(json);
+    case Kind::EmptyObjects:
+        return jsonReply(eachObject(json, [](const QJsonObject &) { return QJsonObject(); }));
+    case Kind::NoIds:
+        return jsonReply(eachObject(json, [](QJsonObject o) {
+            o.remove(QStringLiteral("id"));
+            return o;
+        }));
+    case Kind::OutOfRange:
+        return jsonReply(outOfRange(json));
+    case Kind::Bidi:
+        return jsonReply(walk(
+            json, [](const QJsonValue &v) { return v.isString() ? QJsonValue(bidi(v.toString())) : v; }, sameArray));
+    case Kind::LongText:
+        return jsonReply(walk(
+            json, [](const QJsonValue &v) { return v.isString() ? QJsonValue(longText(v.toString())) : v; },
+            sameArray));
     }
     return real;
 }

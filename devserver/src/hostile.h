@@ -30,6 +30,12 @@ enum class Kind {
     Status500,
     Status503,
     MissingList, // a 200 reply without its list or record: only the paging keys are left
+    // Well-formed replies of the wrong shape and values out of their sense.
+    EmptyObjects, // every object without any of its keys ({} for an object reply)
+    NoIds,        // every record without its id
+    OutOfRange,   // negative and 1e308 quantities, a negative discount, a last page of 1,000,000,000
+    Bidi,         // every text wrapped in direction overrides, isolates and marks
+    LongText,     // every text 300 characters long
 };
 
 struct Entry
@@ -48,6 +54,8 @@ inline constexpr qint64 kHugeBytes = 40LL * 1024 * 1024;
 // The trickle: this many bytes every interval.
 inline constexpr int kSlowChunkBytes = 8;
 inline constexpr int kSlowIntervalMs = 200;
+inline constexpr int kLongTextLength = 300;
+inline constexpr qint64 kHugeLastPage = 1000000000;
 
 // The bad reply in place of the route's own. Slow keeps the route's reply (the
 // server sends it slowly); Status301 needs the request path for its Location.

@@ -83,6 +83,18 @@ QString AppConfig::defaultSystemIniPath()
 
 QString AppConfig::defaultUserIniPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QStringLiteral("mirvola.ini"));
+    // The folder the README names: one "Mirvola" level, not the organisation and
+    // application pair QStandardPaths::AppConfigLocation would add.
+    QString base;
+#ifdef Q_OS_WIN
+    base = qEnvironmentVariable("APPDATA");
+#endif
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(base).filePath(QStringLiteral("Mirvola/mirvola.ini"));
+}
+
+void AppConfig::loadDefaultServerSettings()
+{
+    loadServerSettings(defaultSystemIniPath(), defaultUserIniPath());
 }

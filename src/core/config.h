@@ -25,5 +25,9 @@ public:
     static void loadServerSettings(const QString &systemIni, const QString &userIni);
     static void setServerSettings(const QString &onlineHost, const QString &localAddress);
     static QString defaultSystemIniPath();
+    // <config>/Mirvola/mirvola.ini: ~/.config/Mirvola/mirvola.ini (or under
+    // XDG_CONFIG_HOME) on Linux, %APPDATA%\Mirvola\mirvola.ini on Windows.
     static QString defaultUserIniPath();
+    // Both files at their default places; called at start.
+    static void loadDefaultServerSettings();
 };

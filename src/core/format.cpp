@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 
 namespace Format {
@@ -137,11 +138,88 @@ std::optional<qint64> readCountStrict(const QJsonValue &value)
     return truncatedInteger(*v);
 }
 
+qint64 readQuantity(const QJsonValue &value)
+{
+    const qint64 n = readCount(value);
+    return n < 0 ? 0 : n;
+}
+
+QString quantityText(const QJsonValue &value)
+{
+    const std::optional<double> v = readNumber(value);
+    if (!v || *v < 0)
+        return QStringLiteral("0");
+    return text(value).trimmed();
+}
+
+double readNonNegative(const QJsonValue &value)
+{
+    const double v = readAmount(value);
+    return v < 0 ? 0.0 : v;
+}
+
+QString plainText(const QString &text)
+{
+    const auto dropped = [](QChar c) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\t')
+            return false;
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x061C || u == 0x200E || u == 0x200F ||
+               (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    };
+    if (std::none_of(text.cbegin(), text.cend(), dropped))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (!dropped(c))
+            out += c;
+    return out;
+}
+
+bool hasRowKey(const QJsonObject &record, QStringView key)
+{
+    const QJsonValue v = record.value(key);
+    if (key == u"id" || key.endsWith(u"_id"))
+        return readId(v).has_value();
+    return v.isString() && !plainText(v.toString()).trimmed().isEmpty();
+}
+
+QList<QJsonObject> rowRecords(const QJsonArray &list, QStringView key)
+{
+    QList<QJsonObject> out;
+    out.reserve(list.size());
+    for (const QJsonValue &v : list)
+        if (v.isObject() && hasRowKey(v.toObject(), key))
+            out.append(v.toObject());
+    return out;
+}
+
+QJsonArray rowArray(const QJsonArray &list, QStringView key)
+{
+    QJsonArray out;
+    for (const QJsonObject &record : rowRecords(list, key))
+        out.append(record);
+    return out;
+}
+
+bool lastPageInSense(qint64 lastPage, const QJsonObject &paging)
+{
+    if (lastPage < 1)
+        return false;
+    const std::optional<double> total = readNumber(paging.value(QLatin1String("total")));
+    const std::optional<double> perPage = readNumber(paging.value(QLatin1String("per_page")));
+    if (!total || !perPage || *total < 0 || *perPage < 1)
+        return true;
+    const double rowsPage = std::max(1.0, std::ceil(*total / std::trunc(*perPage)));
+    return double(lastPage) <= rowsPage;
+}
+
 QString text(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::String:
-        return value.toString();
+        return plainText(value.toString());
     case QJsonValue::Double: {
         const double d = value.toDouble();
         if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < kMaxMagnitude)

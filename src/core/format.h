@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -51,7 +54,36 @@ QString typedAmountText(const QString &text);
 // That text as a number; none when it does not read as one in range.
 std::optional<double> readTypedAmount(const QString &text);
 
-// The text form of any JSON value, as a page shows it ("" for null or missing).
+// A quantity is a count that cannot be negative: a negative one reads as
+// unreadable, as 0, like a count out of range.
+qint64 readQuantity(const QJsonValue &value);
+// A quantity as a page shows it: the server's text when it reads as a quantity,
+// "0" for anything else (a negative or 1e308 quantity is not shown).
+QString quantityText(const QJsonValue &value);
+// A decimal that cannot be negative (a discount, which would raise the net; a
+// line's quantity): a negative one reads as unreadable, as 0.
+double readNonNegative(const QJsonValue &value);
+
+// Server text as it may be shown or printed: control characters (line feed and
+// tab kept) and the bidirectional controls (embeddings, overrides, isolates and
+// marks) removed, so a text cannot reorder what a label shows.
+QString plainText(const QString &text);
+
+// Whether a record carries the key its row is built from: an id ("id" or a key
+// ending in "_id") as a whole number, any other key as a text that is not blank.
+bool hasRowKey(const QJsonObject &record, QStringView key = u"id");
+// The elements of a list that can be rows: objects carrying `key`; anything else
+// (a blank record, a junk element) is no row.
+QList<QJsonObject> rowRecords(const QJsonArray &list, QStringView key = u"id");
+// The same records, as an array.
+QJsonArray rowArray(const QJsonArray &list, QStringView key = u"id");
+
+// Whether a reply's last page is in sense: at least 1 and, where the paging keys
+// count the rows (`total` and `per_page`), no later than the page the last row is on.
+bool lastPageInSense(qint64 lastPage, const QJsonObject &paging);
+
+// The text form of any JSON value, as a page shows it ("" for null or missing);
+// a text goes through plainText.
 QString text(const QJsonValue &value);
 
 // Two decimals, no grouping (1500.00); out of range shows 0.00.

@@ -2,6 +2,8 @@
 // so that the fuzz targets build these readers on their own.
 #include "core/http.h"
 
+#include "core/format.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -72,7 +74,7 @@ QJsonValue Http::decodeJson(const ApiReply &reply)
 QString Http::messageOr(const QJsonValue &reply, const QString &fallback)
 {
     const QJsonValue m = reply.toObject().value(QStringLiteral("message"));
-    return m.isString() ? m.toString() : fallback;
+    return m.isString() ? Format::plainText(m.toString()) : fallback;
 }
 
 QString Http::successMessage(const QJsonValue &reply, const QString &defaultText)

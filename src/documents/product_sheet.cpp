@@ -21,25 +21,31 @@ QStringList headers(Kind kind)
             QStringLiteral("DATE PÉREMPTION")};
 }
 
+QJsonArray records(Kind kind, const QJsonArray &feed)
+{
+    const QString key = kind == Kind::BestSellers ? QStringLiteral("designation") : QStringLiteral("id");
+    return Format::rowArray(feed, key);
+}
+
 QByteArray build(Kind kind, const QJsonArray &rows)
 {
     XlsxSheetWriter sheet(sheetName());
     sheet.textRow(headers(kind));
     qint64 n = 0;
-    for (const QJsonValue &v : rows) {
+    for (const QJsonValue &v : records(kind, rows)) {
         const QJsonObject row = v.toObject();
         sheet.integer(++n);
         if (kind == Kind::BestSellers) {
             sheet.text(Format::text(row.value(QLatin1String("rayons"))));
             sheet.text(Format::text(row.value(QLatin1String("designation"))));
-            // Counts read as decimals and truncated: 12.0 is 12 units.
-            sheet.integer(Format::readCount(row.value(QLatin1String("quantite"))));
+            // Counts read as decimals and truncated: 12.0 is 12 units; a negative one is unreadable.
+            sheet.integer(Format::readQuantity(row.value(QLatin1String("quantite"))));
             sheet.decimal(Format::readAmount(row.value(QLatin1String("montant_total"))));
         } else {
             const QJsonValue shelf = row.value(QLatin1String("rayon"));
             sheet.text(shelf.isObject() ? Format::text(shelf.toObject().value(QLatin1String("rayons"))) : QString());
             sheet.text(Format::text(row.value(QLatin1String("designation"))));
-            sheet.integer(Format::readCount(row.value(QLatin1String("quantite"))));
+            sheet.integer(Format::readQuantity(row.value(QLatin1String("quantite"))));
             sheet.decimal(Format::readAmount(row.value(QLatin1String("prix_public"))));
             sheet.decimal(Format::readAmount(row.value(QLatin1String("prix_cession"))));
             sheet.text(Format::text(row.value(QLatin1String("date_peremption"))));

@@ -20,7 +20,11 @@ inline QString sheetName()
 }
 QStringList headers(Kind kind);
 
-// The XLSX bytes; throws std::runtime_error when the writer fails.
+// The product records of a feed: objects carrying the key their row is built
+// from (a product's id, a best seller's designation); other elements are skipped.
+QJsonArray records(Kind kind, const QJsonArray &feed);
+
+// The XLSX bytes of the feed's records; throws std::runtime_error when the writer fails.
 QByteArray build(Kind kind, const QJsonArray &rows);
 
 // prefix + yyyyMMdd_HHmm of `at` + ".xlsx".

@@ -104,7 +104,7 @@ QList<QJsonObject> read(const QJsonValue &reply)
     }
     QList<QJsonObject> out;
     for (const QJsonValue &v : products) {
-        if (!v.isObject())
+        if (!v.isObject() || !Format::hasRowKey(v.toObject()))
             continue;
         out.append(v.toObject());
         if (out.size() == kMaxResults)
@@ -127,7 +127,7 @@ qint64 PurchaseCartLine::produitId() const
 }
 qint64 PurchaseCartLine::quantite() const
 {
-    return Format::readCount(record.value(key("quantite")));
+    return Format::readQuantity(record.value(key("quantite")));
 }
 double PurchaseCartLine::prixPublic() const
 {
@@ -149,9 +149,8 @@ QString PurchaseCartLine::datePeremption() const
 QList<PurchaseCartLine> PurchaseCartLine::fromReply(const QJsonArray &reply)
 {
     QList<PurchaseCartLine> out;
-    out.reserve(reply.size());
-    for (const QJsonValue &v : reply)
-        out.append(PurchaseCartLine{v.toObject()});
+    for (const QJsonObject &record : Format::rowRecords(reply))
+        out.append(PurchaseCartLine{record});
     return out;
 }
 
@@ -173,7 +172,7 @@ QString designation(const QJsonObject &line)
 }
 double quantite(const QJsonObject &line)
 {
-    return Format::readAmount(line.value(key("quantite")));
+    return Format::readNonNegative(line.value(key("quantite")));
 }
 double prixCession(const QJsonObject &line)
 {
@@ -225,7 +224,7 @@ double reste(const QJsonObject &order)
 }
 qint64 remise(const QJsonObject &order)
 {
-    return Format::readCount(order.value(key("remise")));
+    return Format::truncatedInteger(Format::readNonNegative(order.value(key("remise")))).value_or(0);
 }
 QString supplierColumn(const QJsonObject &order)
 {

@@ -24,7 +24,7 @@ std::optional<qint64> id(const QJsonObject &supplier);
 // first element is itself an array (the products are that inner array), any other
 // array, or an object whose `produits` is an array. Anything else is a reply
 // without its list: ApiError (type).
-// Of the elements only the objects count, and only the first 20 of them.
+// Of the elements only the products (objects with an id) count, and only the first 20 of them.
 namespace PurchaseProducts {
 inline constexpr int kMaxResults = 20;
 QList<QJsonObject> read(const QJsonValue &reply);

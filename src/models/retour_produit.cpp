@@ -18,7 +18,7 @@ QString requireText(const QJsonObject &o, const QString &key)
     const QJsonValue v = o.value(key);
     if (!v.isString())
         refuse(key);
-    return v.toString();
+    return Format::plainText(v.toString());
 }
 
 QJsonObject requireObject(const QJsonObject &o, const QString &key)

@@ -37,13 +37,12 @@ double price(const QJsonObject &line, const QString &priceKey)
 
 double quantite(const QJsonObject &line)
 {
-    return Format::readAmount(line.value(key("quantite")));
+    return Format::readNonNegative(line.value(key("quantite")));
 }
 
 QString quantiteText(const QJsonObject &line)
 {
-    const QJsonValue q = line.value(key("quantite"));
-    return q.isUndefined() || q.isNull() ? QStringLiteral("0") : Format::text(q);
+    return Format::quantityText(line.value(key("quantite")));
 }
 
 double montant(const QJsonObject &line, const QString &priceKey)
@@ -88,7 +87,7 @@ double montantTotal(const QJsonObject &sale)
 
 double remise(const QJsonObject &sale)
 {
-    return Format::readAmount(sale.value(key("remise")));
+    return Format::readNonNegative(sale.value(key("remise")));
 }
 
 double totalReglements(const QJsonObject &sale)
@@ -158,7 +157,9 @@ QString matricule(const QJsonObject &settlement)
 
 QString avatar(const QJsonObject &settlement)
 {
-    return Format::text(user(settlement).value(key("avatar")));
+    // A file name the server looks up: as sent (it travels as one encoded path segment).
+    const QJsonValue v = user(settlement).value(key("avatar"));
+    return v.isString() ? v.toString() : Format::text(v);
 }
 
 QString modeLabel(const QJsonObject &settlement)

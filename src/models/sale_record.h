@@ -21,7 +21,7 @@ QString designation(const QJsonObject &line); // produits.designation, "" when m
 // and the quantity, read leniently (missing or unreadable count as 0).
 double price(const QJsonObject &line, const QString &priceKey = QStringLiteral("prix_public"));
 double quantite(const QJsonObject &line);
-// The quantity as the server sent it, for display ("0" when missing).
+// The quantity as the server sent it, for display ("0" when missing or out of sense).
 QString quantiteText(const QJsonObject &line);
 double montant(const QJsonObject &line, const QString &priceKey = QStringLiteral("prix_public"));
 // Sum of quantite × price over the lines.

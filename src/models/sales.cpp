@@ -28,7 +28,9 @@ qint64 idOrZero(const QJsonObject &product)
 
 QString designation(const QJsonObject &product)
 {
-    return Format::text(product.value(key("designation")));
+    // A list or an object is no name: no "[]" offered as a product.
+    const QJsonValue v = product.value(key("designation"));
+    return v.isArray() || v.isObject() ? QString() : Format::text(v);
 }
 
 double prixPublic(const QJsonObject &product)
@@ -43,7 +45,7 @@ double prixCession(const QJsonObject &product)
 
 qint64 quantite(const QJsonObject &product)
 {
-    return Format::readCount(product.value(key("quantite")));
+    return Format::readQuantity(product.value(key("quantite")));
 }
 
 QString datePeremption(const QJsonObject &product)
@@ -100,7 +102,8 @@ ProductSearchReply ProductSearchReply::read(const QJsonValue &reply, bool accept
     if (list.isUndefined() || list.isNull())
         return out;
     for (const QJsonValue &p : Http::requireArray(list))
-        out.produits.append(Http::requireObject(p));
+        if (const QJsonObject product = Http::requireObject(p); Format::hasRowKey(product))
+            out.produits.append(product);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "services/api_produits.h"
 
 #include "core/api_error.h"
+#include "core/format.h"
 #include "core/http.h"
 #include "core/query.h"
 
@@ -75,7 +76,7 @@ ProductPageEnvelope ProductPageEnvelope::read(const QJsonValue &reply)
     const QJsonObject meta = o.value(QStringLiteral("meta")).toObject();
     const auto current = wholeNumber(meta.value(QStringLiteral("current_page")));
     const auto last = wholeNumber(meta.value(QStringLiteral("last_page")));
-    if (!current || !last)
+    if (!current || !last || !Format::lastPageInSense(*last, meta))
         throw typeError();
     const QJsonValue data = o.value(QStringLiteral("data"));
     if (!data.isArray() && !data.isNull() && !data.isUndefined())
@@ -207,7 +208,8 @@ QCoro::Task<QJsonArray> ApiProduitsService::listeRayon()
         ApiRequest::get(QStringLiteral("rayons"), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner);
     const QJsonValue value = co_await Http::answer(
         std::move(request), [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); });
-    co_return Http::requireArray(value);
+    // A shelf without its id can be neither renamed nor deleted nor picked: no row.
+    co_return Format::rowArray(Http::requireArray(value));
 }
 
 QCoro::Task<QString> ApiProduitsService::newRayon(QString rayons)

@@ -1,5 +1,6 @@
 #include "services/api_users.h"
 
+#include "core/format.h"
 #include "core/http.h"
 
 #include <QObject>
@@ -11,5 +12,6 @@ QCoro::Task<QJsonArray> ApiUserService::listeUser()
     const QJsonValue value = co_await Http::answer(std::move(request), [](int status) {
         return status == 401 ? ErrorText::unauthorized() : ErrorText::server();
     });
-    co_return Http::requireArray(value);
+    // A user without an id is no row of the staff list.
+    co_return Format::rowArray(Http::requireArray(value));
 }

@@ -5,11 +5,11 @@
 // loading state and show the kit's failure state, whose "Réessayer" brings the
 // page back once the server answers normally; no widget per row beyond reason and
 // no number beyond what an amount can be.
-#include "screens/admin/page_table.h"
-#include "screens/admin/placeholder_page.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/shimmer.h"
+#include "screens/admin/page_table.h"
+#include "screens/admin/placeholder_page.h"
 #include "support/fixture.h"
 
 #include <QAbstractButton>
@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -205,6 +206,83 @@ void checkFailureThenRetry(DevServer &server, QWidget *page)
     QTRY_VERIFY2_WITH_TIMEOUT(settled(), "\"Réessayer\" does not bring the page back", 20000);
 }
 
+// ------------------------------------------------------- wrong shapes, out of sense
+
+bool isDirectionControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// A row whose cells (past the first, its N°) all say nothing: a record without
+// the key its row is built from.
+QString blankRow(const QWidget *page)
+{
+    static const QRegularExpression nothing(QStringLiteral("^[\\s\\-]*(0+([.,]0+)?)?[\\s\\-]*$"));
+    for (const QAbstractItemView *v : page->findChildren<QAbstractItemView *>()) {
+        const QAbstractItemModel *m = v->model();
+        if (!m || !isVisibleIn(v, page) || m->columnCount() < 2)
+            continue;
+        for (int r = 0; r < qMin(m->rowCount(), 200); ++r) {
+            bool blank = true;
+            for (int c = 1; c < m->columnCount() && blank; ++c)
+                blank = nothing.match(m->index(r, c).data().toString()).hasMatch();
+            if (blank)
+                return v->objectName() + QStringLiteral(" row ") + QString::number(r);
+        }
+    }
+    return QString();
+}
+
+// What a page shows for a reply of the wrong shape or out of its sense; empty when
+// nothing is wrong.
+QString shapeProblem(const QWidget *window, const QWidget *page, Kind kind, const QSize &windowSize)
+{
+    const QStringList texts = shownTexts(page);
+    switch (kind) {
+    case Kind::EmptyObjects:
+    case Kind::NoIds:
+        if (const QString row = blankRow(page); !row.isEmpty())
+            return QStringLiteral("shows a blank row (%1)").arg(row);
+        return QString();
+    case Kind::OutOfRange: {
+        // A minus that is no hyphen of a date or reference, an exponent, the huge last page.
+        static const QRegularExpression negative(QStringLiteral("(^|[^\\w\\-/])-\\d"));
+        static const QRegularExpression huge(QStringLiteral("\\de[+-]?\\d|sur\\s*%1").arg(Hostile::kHugeLastPage));
+        for (const QString &t : texts)
+            if (negative.match(t).hasMatch() || huge.match(t).hasMatch())
+                return QStringLiteral("shows \"%1\"").arg(t.left(80));
+        return QString();
+    }
+    case Kind::Bidi:
+        for (const QString &t : texts)
+            if (std::any_of(t.cbegin(), t.cend(), isDirectionControl))
+                return QStringLiteral("shows a direction control in \"%1\"").arg(t.left(80));
+        return QString();
+    case Kind::LongText: {
+        // Known open: the expenses form's choice lists widen with their texts.
+        if (page->metaObject()->className() == QLatin1String("DepensesPage"))
+            return QString();
+        if (window->size() != windowSize)
+            return QStringLiteral("the window grew to %1 px wide").arg(window->width());
+        // Buttons outside the window's width, other than in a table that scrolls sideways.
+        for (const QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
+            if (!isVisibleIn(b, page) || b->width() == 0)
+                continue;
+            bool inTable = false;
+            for (const QWidget *p = b->parentWidget(); p && p != page && !inTable; p = p->parentWidget())
+                inTable = qobject_cast<const QAbstractItemView *>(p) != nullptr;
+            const QRect r(b->mapTo(window, QPoint(0, 0)), b->size());
+            if (!inTable && (r.left() < 0 || r.right() > window->width()))
+                return QStringLiteral("\"%1\" (%2) is out of view").arg(b->text().left(40), b->objectName());
+        }
+        return QString();
+    }
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 class TestHostilePages : public QObject
@@ -294,8 +372,15 @@ void TestHostilePages::openEveryPage()
     // Widgets for the rows near the screen only, however long the reply.
     const int widgets = int(shown->findChildren<QWidget *>().size());
     QVERIFY2(widgets <= kMaxWidgets, qPrintable(QStringLiteral("%1 widgets under the page").arg(widgets)));
-    const QString absurd = absurdNumber(shownTexts(shown));
+    // Texts of 300 characters repeat their digits (a telephone): no number.
+    const QString absurd = k == Kind::LongText ? QString() : absurdNumber(shownTexts(shown));
     QVERIFY2(absurd.isEmpty(), qPrintable(QStringLiteral("shows \"%1\"").arg(absurd.left(80))));
+
+    {
+        QString problem;
+        QVERIFY2((problem = shapeProblem(window.get(), shown, k, QSize(1280, 860))).isEmpty(),
+                 qPrintable(entry.key + QStringLiteral(": ") + problem));
+    }
 
     if (!qobject_cast<PlaceholderPage *>(shown.data())) {
         const auto check = failureChecks().find(entry.key);

@@ -30,8 +30,13 @@ QSize ElidedLabel::minimumSizeHint() const
 
 void ElidedLabel::paintEvent(QPaintEvent *)
 {
+    const QString shown = shownText();
+    // The whole text stays readable under the pointer once it is cut.
+    const QString tip = shown == text() ? QString() : text();
+    if (toolTip() != tip)
+        setToolTip(tip);
     QPainter p(this);
     p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shownText());
+    p.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shown);
 }

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 // A one-line plain-text label that cuts its text with an ellipsis when too narrow;
-// text() keeps the whole text.
+// text() keeps the whole text, and a cut text is its tool tip.
 class ElidedLabel : public QLabel
 {
     Q_OBJECT

@@ -651,7 +651,7 @@ void Sidebar::setUser(const std::optional<QJsonObject> &user)
         matricule = Format::text(user->value(QLatin1String("matricule")));
         const QJsonValue avatar = user->value(QLatin1String("avatar"));
         if (!avatar.isUndefined() && !avatar.isNull())
-            avatarLink = avatarUrl(Format::text(avatar));
+            avatarLink = avatarUrl(avatar.isString() ? avatar.toString() : Format::text(avatar)); // the server's file name
     }
     m_nameLabel->setText(name.isEmpty() ? QStringLiteral("Utilisateur") : name);
     m_nameLabel->update();

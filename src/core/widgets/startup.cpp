@@ -16,7 +16,7 @@ void startUp(QApplication &app)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Mirvola"));
     QCoreApplication::setApplicationName(QStringLiteral("Mirvola"));
-    AppConfig::loadServerSettings(AppConfig::defaultSystemIniPath(), AppConfig::defaultUserIniPath());
+    AppConfig::loadDefaultServerSettings();
     Theme::apply(app);
     Keyboard::install();
     installQtFrench(app);

@@ -402,7 +402,7 @@ QCoro::Task<> ParametrePage::chargerPharmacie()
             if (!v.isString() && !v.isNull() && !v.isUndefined())
                 throw ApiError(QStringLiteral("Champ %1 illisible").arg(key), ApiError::Kind::Type);
             any = any || holds(key);
-            texts << v.toString();
+            texts << Format::plainText(v.toString());
         }
         if (!any)
             throw ApiError(QStringLiteral("Réponse sans pharmacie"), ApiError::Kind::Type);

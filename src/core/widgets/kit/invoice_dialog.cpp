@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "core/infoetablissement.h"
 #include "core/widgets/documents_save.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/sale_record.h"
@@ -45,6 +46,16 @@ Surface *whiteCard(qreal radius = 14)
 QLabel *named(QLabel *label, const char *name)
 {
     label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// A line of server text: however long, it is cut to the card's width (its tool
+// tip whole), so that it cannot widen the dialog past its buttons.
+QLabel *serverLine(const QString &text, const QFont &font, const QColor &colour)
+{
+    auto *label = new ElidedLabel(text);
+    label->setFont(font);
+    label->setTextColor(colour);
     return label;
 }
 
@@ -177,19 +188,19 @@ InvoiceDialog::InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions
     pair->setSpacing(16);
     Surface *pharmacy = whiteCard();
     pharmacy->body()->addWidget(
-        named(plainLabel(um.nom(), Theme::font(16, QFont::Bold), Theme::textDark), "pharmacyNameLabel"));
+        named(serverLine(um.nom(), Theme::font(16, QFont::Bold), Theme::textDark), "pharmacyNameLabel"));
     pharmacy->body()->addWidget(
-        named(plainLabel(establishmentAddressLine(), Theme::font(13), Theme::textGrey), "addressLabel"));
+        named(serverLine(establishmentAddressLine(), Theme::font(13), Theme::textGrey), "addressLabel"));
     pharmacy->body()->addWidget(
-        named(plainLabel(um.telephone(), Theme::font(13), Theme::textGrey), "pharmacyTelephoneLabel"));
+        named(serverLine(um.telephone(), Theme::font(13), Theme::textGrey), "pharmacyTelephoneLabel"));
     pharmacy->body()->addStretch(1);
     Surface *invoice = whiteCard();
     invoice->body()->addWidget(plainLabel(QStringLiteral("Facture"), Theme::font(16, QFont::Bold), Theme::textDark));
     invoice->body()->addWidget(
-        named(plainLabel(QStringLiteral("No Facture : ") + data.number, Theme::font(13), Theme::textGrey),
+        named(serverLine(QStringLiteral("No Facture : ") + data.number, Theme::font(13), Theme::textGrey),
               "invoiceNumberLabel"));
     invoice->body()->addWidget(
-        named(plainLabel(QStringLiteral("Date : ") + data.date, Theme::font(13), Theme::textGrey), "invoiceDateLabel"));
+        named(serverLine(QStringLiteral("Date : ") + data.date, Theme::font(13), Theme::textGrey), "invoiceDateLabel"));
     invoice->body()->addStretch(1);
     pair->addWidget(pharmacy, 1);
     pair->addWidget(invoice, 1);
@@ -198,9 +209,9 @@ InvoiceDialog::InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions
     // Party.
     Surface *party = whiteCard();
     party->body()->addWidget(
-        named(plainLabel(data.partyName, Theme::font(15, QFont::Bold), Theme::textDark), "partyNameLabel"));
+        named(serverLine(data.partyName, Theme::font(15, QFont::Bold), Theme::textDark), "partyNameLabel"));
     party->body()->addWidget(
-        named(plainLabel(QStringLiteral("Téléphone : ") + data.partyTelephone, Theme::font(13), Theme::textGrey),
+        named(serverLine(QStringLiteral("Téléphone : ") + data.partyTelephone, Theme::font(13), Theme::textGrey),
               "partyTelephoneLabel"));
     col->addWidget(party);
 

@@ -43,7 +43,7 @@ int pageNumber(const QJsonValue &v)
 
 } // namespace
 
-PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope)
+PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, const QString &rowKey)
 {
     const QJsonObject object = Http::requireObject(reply);
     PagedReply out;
@@ -52,13 +52,17 @@ PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope)
         const QJsonArray rows = data.toArray();
         out.rows.reserve(rows.size());
         for (const QJsonValue &row : rows)
-            out.rows.append(Http::requireObject(row));
+            if (const QJsonObject record = Http::requireObject(row);
+                rowKey.isEmpty() || Format::hasRowKey(record, rowKey))
+                out.rows.append(record);
     } else {
         throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
     }
     const QJsonObject paging = envelope == Envelope::Meta ? object.value(QLatin1String("meta")).toObject() : object;
     out.currentPage = pageNumber(paging.value(QLatin1String("current_page")));
     out.lastPage = pageNumber(paging.value(QLatin1String("last_page")));
+    if (!Format::lastPageInSense(out.lastPage, paging))
+        throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
     return out;
 }
 
@@ -734,7 +738,7 @@ QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)
 
 void PagedListFrame::applyReply(const QJsonValue &reply)
 {
-    PagedReply page = PagedReply::read(reply, m_config.envelope);
+    PagedReply page = PagedReply::read(reply, m_config.envelope, m_config.rowKey);
     m_rows = std::move(page.rows);
     m_current = page.currentPage;
     m_last = page.lastPage;

@@ -45,8 +45,9 @@ struct PagedReply
     int lastPage = 1;
     // Throws ApiError(Type) when the reply is not an object, `data` is not an
     // array (a reply without its list is a failed load, not an empty one), or
-    // the page numbers are not integers.
-    static PagedReply read(const QJsonValue &reply, Envelope envelope);
+    // the page numbers are not integers or the last page is out of sense. A row
+    // without `rowKey` (Format::hasRowKey) is not kept; an empty key keeps every record.
+    static PagedReply read(const QJsonValue &reply, Envelope envelope, const QString &rowKey = QStringLiteral("id"));
 };
 
 // The row a cell is drawn for.
@@ -116,6 +117,7 @@ struct PagedListConfig
     bool requireToken = false; // no stored token: no request, the load just ends
     std::function<QCoro::Task<QJsonValue>(int page, QString search, QObject *owner)> fetch;
     Envelope envelope = Envelope::TopLevel;
+    QString rowKey = QStringLiteral("id"); // the key a row is built from: a record without it is no row
 
     // Search card.
     QString searchHint = QStringLiteral("Rechercher une facture...");

@@ -272,14 +272,16 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
                 throw ApiError(QStringLiteral("Réponse sans dépenses"), ApiError::Kind::Type);
             QList<QJsonObject> rows;
             double total = 0;
-            for (const QJsonValue &v : data.toArray()) {
-                rows.append(v.toObject());
-                total += Format::readAmount(v.toObject().value(QStringLiteral("montant")));
+            for (const QJsonObject &expense : Format::rowRecords(data.toArray())) {
+                rows.append(expense);
+                total += Format::readAmount(expense.value(QStringLiteral("montant")));
             }
             const auto pageNumber = [&paged](const char *key) {
                 const QJsonValue v = paged.value(QLatin1String(key));
                 return v.isNull() || v.isUndefined() ? 1 : int(Format::readCount(v));
             };
+            if (!Format::lastPageInSense(pageNumber("last_page"), paged))
+                throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
             m_depenses = rows;
             m_currentPage = pageNumber("current_page");
             m_lastPage = pageNumber("last_page");
@@ -494,7 +496,7 @@ QWidget *DepensesPage::_buildDepensesTable()
         const QJsonObject &e = m_depenses.at(r);
         const QJsonValue created = e.value(QStringLiteral("created_at"));
         table->setText(r, ColN, QString::number(r + 1), Theme::font(13), Theme::textGrey);
-        table->setText(r, ColCree, created.isString() ? Format::isoToDisplayDate(created.toString()) : QString(),
+        table->setText(r, ColCree, created.isString() ? Format::isoToDisplayDate(Format::text(created)) : QString(),
                        Theme::font(13.5), Theme::textDark);
         table->setText(r, ColMode, modeLabelOf(e), Theme::font(13.5), Theme::textDark);
         table->setText(r, ColMontant, formatMoney(e.value(QStringLiteral("montant"))), Theme::font(13.5, QFont::Bold),

@@ -192,6 +192,8 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
             !inner.value(QStringLiteral("current_page")).isDouble() ||
             !inner.value(QStringLiteral("last_page")).isDouble())
             throw ApiError(QStringLiteral("Réponse sans pertes"), ApiError::Kind::Type);
+        if (!Format::lastPageInSense(Format::readCount(inner.value(QStringLiteral("last_page"))), inner))
+            throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
         reply = inner;
     } catch (const std::exception &e) {
         failure = Kit::failureText(e);
@@ -226,7 +228,7 @@ QString PertesPage::formatMoney(double value)
 double PertesPage::lineValue(const QJsonObject &loss)
 {
     return Format::readAmount(loss.value(QStringLiteral("prix_cession"))) *
-           Format::readAmount(loss.value(QStringLiteral("quantite")));
+           Format::readNonNegative(loss.value(QStringLiteral("quantite")));
 }
 
 QString PertesPage::dateText(const QJsonObject &loss)

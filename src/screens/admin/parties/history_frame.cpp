@@ -10,6 +10,8 @@
 #include "core/widgets/theme.h"
 #include "screens/admin/parties/party_table.h"
 
+#include <cmath>
+
 #include <QDebug>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -51,7 +53,7 @@ Party::Column moneyColumn(const QString &header, std::function<double(const QJso
 
 double net(const QJsonObject &r)
 {
-    return amount(r, "montant_total") - amount(r, "remise");
+    return amount(r, "montant_total") - Format::readNonNegative(r.value(QLatin1String("remise")));
 }
 
 } // namespace
@@ -191,7 +193,8 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
         date,
         facture,
         moneyColumn(QStringLiteral("MONTANT"), [](const QJsonObject &r) { return amount(r, "montant_total"); }),
-        moneyColumn(QStringLiteral("REMISE"), [](const QJsonObject &r) { return amount(r, "remise"); }),
+        moneyColumn(QStringLiteral("REMISE"),
+                    [](const QJsonObject &r) { return Format::readNonNegative(r.value(QLatin1String("remise"))); }),
         moneyColumn(QStringLiteral("MONTANT NET"), net, kDeepGreen, QFont::Bold),
         moneyColumn(QStringLiteral("PAYÉ"), [](const QJsonObject &r) { return amount(r, "totalReglements"); }),
         reste};
@@ -251,8 +254,8 @@ QCoro::Task<> PartyHistoryPage::fetchParties()
     try {
         const QJsonValue value = co_await Http::answer(
             ApiRequest::get(m_config.partiesPath, HeaderSet::AcceptToken).withOwner(this), nullptr);
-        for (const QJsonValue &v : Http::requireArray(value))
-            parties.append(v.toObject());
+        // A party without its id cannot be asked for its invoices: no option.
+        parties = Format::rowRecords(Http::requireArray(value));
     } catch (const std::exception &e) {
         failure = Kit::failureText(e);
     }
@@ -327,7 +330,8 @@ QCoro::Task<> PartyHistoryPage::rechercherFactures()
     } else {
         try {
             for (const QJsonValue &v : Http::requireArray(Http::decodeJson(*reply)))
-                invoices.append(Http::requireObject(v));
+                if (const QJsonObject invoice = Http::requireObject(v); Format::hasRowKey(invoice))
+                    invoices.append(invoice);
         } catch (const std::exception &) {
             invoices.clear();
             failure = QStringLiteral("Erreur réseau");
@@ -355,7 +359,7 @@ void PartyHistoryPage::openInvoice(const QJsonObject &invoice)
     data.lines = invoice.value(m_config.linesKey).toArray();
     data.date = text(invoice, QStringLiteral("date_facture"));
     data.number = text(invoice, QStringLiteral("identifiant"));
-    data.remise = double(Format::readCount(invoice.value(QStringLiteral("remise"))));
+    data.remise = std::trunc(Format::readNonNegative(invoice.value(QStringLiteral("remise"))));
     data.partyName = text(party, QStringLiteral("prenom")) + QLatin1Char(' ') + text(party, QStringLiteral("nom"));
     data.partyTelephone = text(party, QStringLiteral("telephone"));
     Kit::InvoiceDialogOptions options;

@@ -158,10 +158,7 @@ QString MostSearchedMedicamentsScreen::designationCell(const QJsonValue &row)
 
 QString MostSearchedMedicamentsScreen::quantityCell(const QJsonValue &row)
 {
-    const QJsonValue total = row[QStringLiteral("total_recherches")];
-    if (total.isUndefined() || total.isNull())
-        return QStringLiteral("0");
-    return Format::text(total);
+    return Format::quantityText(row[QStringLiteral("total_recherches")]);
 }
 
 QCoro::Task<> MostSearchedMedicamentsScreen::loadProduits()

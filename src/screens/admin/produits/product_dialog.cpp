@@ -1,6 +1,7 @@
 #include "screens/admin/produits/product_dialog.h"
 
 #include "core/api_error.h"
+#include "core/format.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
@@ -341,7 +342,7 @@ void ProductDialog::setShelves(const QJsonArray &shelves)
     for (const QJsonValue &v : shelves) {
         const QJsonObject shelf = v.toObject();
         const qint64 id = shelf.value(QStringLiteral("id")).toInteger();
-        m_shelfCombo->addItem(shelf.value(QStringLiteral("rayons")).toString(), id);
+        m_shelfCombo->addItem(Format::plainText(shelf.value(QStringLiteral("rayons")).toString()), id);
         if (m_rayonId && *m_rayonId == id && current < 0)
             current = m_shelfCombo->count() - 1;
     }

@@ -59,7 +59,8 @@ public:
         try {
             // Not owned by the page: the reply outlives it.
             ApiProduitsService api;
-            const QJsonArray rows = co_await (api.*(m_variant.feed))();
+            // Elements that are no product records are not exported, nor counted.
+            const QJsonArray rows = ProductSheet::records(m_variant.kind, co_await (api.*(m_variant.feed))());
             count = int(rows.size());
             if (rows.isEmpty()) {
                 finish(QStringLiteral("Aucun produit à exporter"), false);

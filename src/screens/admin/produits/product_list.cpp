@@ -85,9 +85,9 @@ Kit::ListColumn designationColumn(const QString &header, bool semiBold, int widt
 
 Kit::ListColumn quantiteColumn(int width)
 {
-    // Shown as received.
+    // Shown as received, when it is a quantity at all.
     return Kit::ListColumn::textColumn(QStringLiteral("QTE"), width, [](const QJsonObject &p) {
-        return Format::text(p.value(QLatin1String("quantite")));
+        return Format::quantityText(p.value(QLatin1String("quantite")));
     });
 }
 
@@ -124,10 +124,6 @@ QString deleteDetail(const QJsonObject &row)
 
 ProductFormValues editValues(const QJsonObject &row)
 {
-    const auto textOr0 = [&row](const char *key) {
-        const QJsonValue v = row.value(QLatin1String(key));
-        return v.isUndefined() || v.isNull() ? QStringLiteral("0") : Format::text(v);
-    };
     ProductFormValues v;
     v.designation = Format::text(row.value(QLatin1String("designation")));
     // Prices shown whole: the field holds digits only.
@@ -136,7 +132,7 @@ ProductFormValues editValues(const QJsonObject &row)
     };
     v.prixCession = price("prix_cession");
     v.prixPublic = price("prix_public");
-    v.quantite = textOr0("quantite");
+    v.quantite = Format::quantityText(row.value(QLatin1String("quantite")));
     v.datePeremption = Format::text(row.value(QLatin1String("date_peremption")));
     v.qrcode = Format::text(row.value(QLatin1String("qrcode")));
     v.rayonId = Format::readCount(row.value(QLatin1String("rayon_id")));

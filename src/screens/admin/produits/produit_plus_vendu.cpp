@@ -32,6 +32,8 @@ Kit::PagedListConfig ProduitPlusVendu::config()
     c.bread = Kit::BreadVariant::D;
     c.fetch = &fetchBestSellers;
     c.envelope = Kit::Envelope::TopLevel;
+    // A best seller is a product's totals, without an id of its own.
+    c.rowKey = QString();
     // A failed load ends the loading state: the previous rows, or the empty line.
     c.searchHint = QStringLiteral("Rechercher un médicament...");
     c.separateTableCard = true;
@@ -53,11 +55,12 @@ Kit::PagedListConfig ProduitPlusVendu::config()
                                     [](const QJsonObject &r) { return textOf(r, "rayons"); }),
         Kit::ListColumn::textColumn(QStringLiteral("DESIGNATIONS"), 0,
                                     [](const QJsonObject &r) { return textOf(r, "designation"); }),
-        Kit::ListColumn::textColumn(QStringLiteral("QTE"), 120,
-                                    [](const QJsonObject &r) { return textOf(r, "quantite"); }),
-        Kit::ListColumn::money(QStringLiteral("MONTANT"), 180, [](const QJsonObject &r) {
-            return Format::readAmount(r.value(QStringLiteral("montant_total")));
-        }),
+        Kit::ListColumn::textColumn(
+            QStringLiteral("QTE"), 120,
+            [](const QJsonObject &r) { return Format::quantityText(r.value(QStringLiteral("quantite"))); }),
+        Kit::ListColumn::money(
+            QStringLiteral("MONTANT"), 180,
+            [](const QJsonObject &r) { return Format::readAmount(r.value(QStringLiteral("montant_total"))); }),
     };
     return c;
 }

@@ -209,7 +209,7 @@ void RayonPage::_fillTable()
     for (int i = 0; i < rows.size(); ++i) {
         const QJsonObject shelf = rows.at(i).toObject();
         const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
-        const QString name = nameValue.isString() ? nameValue.toString() : QString();
+        const QString name = nameValue.isString() ? Format::plainText(nameValue.toString()) : QString();
         const QColor tint = Kit::_rowColor(i, Kit::RowTint::Fafbfd);
         auto item = [&tint](const QString &text, bool bold = false) {
             auto *it = new QTableWidgetItem(text);
@@ -222,14 +222,14 @@ void RayonPage::_fillTable()
             return it;
         };
         m_table->setItem(i, 0, item(QString::number(i + 1)));
-        m_table->setItem(i, 1, item(_formatDate(shelf.value(QStringLiteral("created_at")).toString())));
+        m_table->setItem(i, 1, item(_formatDate(Format::text(shelf.value(QStringLiteral("created_at"))))));
         m_table->setItem(i, 2, item(name, true));
     }
     m_cells->reset(int(rows.size()), {3}, [this, rows](int i, int) -> QWidget * {
         const QJsonObject shelf = rows.at(i).toObject();
         const QJsonValue id = shelf.value(QStringLiteral("id"));
         const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
-        const QString name = nameValue.isString() ? nameValue.toString() : QString();
+        const QString name = nameValue.isString() ? Format::plainText(nameValue.toString()) : QString();
         QPushButton *edit = Kit::_actionButton(
             Kit::KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue, [this, id, name] {
                 if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(id))

@@ -475,8 +475,7 @@ QCoro::Task<> NouvelleCommandePage::fetchFournisseurs()
         const QJsonArray list = Http::requireArray(Http::decodeJson(reply));
         m_listeFournisseurs.clear();
         QList<Kit::AutocompleteField::Option> options;
-        for (const QJsonValue &v : list) {
-            const QJsonObject supplier = v.toObject();
+        for (const QJsonObject &supplier : Format::rowRecords(list)) {
             m_listeFournisseurs.append(supplier);
             options.append(Kit::AutocompleteField::Option{Supplier::optionText(supplier), QVariant(supplier)});
         }
@@ -798,7 +797,8 @@ void NouvelleCommandePage::_showEditModal(int row)
     Kit::openDatePickerOnClick(date, Kit::DateTheme::Green);
     dialog->addWidget(labelled(date, QStringLiteral("Date Péremption"), 5));
     dialog->addSpacing(14);
-    field("editQuantiteEdit", QStringLiteral("Qté"), Format::text(line.record.value(QStringLiteral("quantite"))), true);
+    field("editQuantiteEdit", QStringLiteral("Qté"),
+          Format::quantityText(line.record.value(QStringLiteral("quantite"))), true);
     dialog->addSpacing(24);
 
     dialog->setButtons(Kit::cartEditButtons(QStringLiteral("Enregistrer")));

@@ -105,7 +105,7 @@ JournalReply JournalReply::read(const QJsonObject &reply)
     // A reply without its `ventes` list is a failed load, not a day without sales.
     for (const QJsonValue &v : Http::requireArray(reply.value(QStringLiteral("ventes"))))
         out.ventes.append(JournalLine{v.toObject()});
-    out.remise = Format::readAmount(reply.value(QStringLiteral("remise")));
+    out.remise = Format::readNonNegative(reply.value(QStringLiteral("remise")));
     return out;
 }
 

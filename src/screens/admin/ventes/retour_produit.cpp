@@ -7,8 +7,8 @@
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
-#include "core/widgets/kit/remote_avatar.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/remote_avatar.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/theme.h"
@@ -126,7 +126,7 @@ void paintReturnOption(QPainter &p, const QRect &r, const Kit::AutocompleteField
     const QString pricePart = sep < 0 ? QString() : option.text.mid(sep + 3);
     bool whole = false;
     const qint64 price = pricePart.toLongLong(&whole);
-    const QString stock = Format::text(product.value(QStringLiteral("quantite")));
+    const QString stock = Format::quantityText(product.value(QStringLiteral("quantite")));
 
     p.setRenderHint(QPainter::Antialiasing);
     const QRect icon(r.left() + 12, r.center().y() - 15, 30, 30);
@@ -684,7 +684,8 @@ QCoro::Task<> RetourProduitPage::_chargerProduits()
             co_return;
         QList<QJsonObject> produits;
         for (const QJsonValue &v : Http::requireArray(Http::decodeJson(reply)))
-            produits.append(Http::requireObject(v));
+            if (const QJsonObject product = Http::requireObject(v); Format::hasRowKey(product))
+                produits.append(product);
         m_produits = produits;
     } catch (const std::exception &) {
         // The dialog offers the products of the last good load.

@@ -87,7 +87,7 @@ qint64 CartLine::produitId() const
 }
 qint64 CartLine::quantite() const
 {
-    return Format::readCount(record.value(key("quantite")));
+    return Format::readQuantity(record.value(key("quantite")));
 }
 double CartLine::prixPublic() const
 {
@@ -101,10 +101,10 @@ QString CartLine::designation() const
 
 QList<CartLine> CartLine::fromReply(const QJsonArray &reply)
 {
+    // A line without its id is no line (it could be neither changed nor removed).
     QList<CartLine> out;
-    out.reserve(reply.size());
-    for (const QJsonValue &v : reply)
-        out.append(CartLine{v.toObject()});
+    for (const QJsonObject &record : Format::rowRecords(reply))
+        out.append(CartLine{record});
     return out;
 }
 
@@ -410,7 +410,7 @@ void SaleCartCard::_showEditModal(int row)
     Kit::DialogField f;
     f.edit = field;
     f.row = Kit::_labeledField(field, QStringLiteral("Nouvelle quantité"));
-    f.text = Format::text(line.record.value(key("quantite")));
+    f.text = Format::quantityText(line.record.value(key("quantite")));
     if (m_options.editDigitsOnly)
         f.rule = Kit::digitsOnly;
     dialog->addField(f);

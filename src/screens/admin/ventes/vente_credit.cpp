@@ -329,8 +329,7 @@ QCoro::Task<> VenteCreditPage::fetchClients()
         }
         QList<QJsonObject> clients;
         QList<Kit::AutocompleteField::Option> options;
-        for (const QJsonValue &v : Http::requireArray(Http::decodeJson(reply))) {
-            const QJsonObject client = v.toObject();
+        for (const QJsonObject &client : Format::rowRecords(Http::requireArray(Http::decodeJson(reply)))) {
             clients.append(client);
             options.append(Kit::AutocompleteField::Option{clientText(client), QVariant(client)});
         }
