@@ -257,6 +257,25 @@ private slots:
         QCOMPARE(total(), shownTotal);
     }
 
+    // A 300-character mode of payment is cut in its choice list (whole in the
+    // list that opens): the form keeps its width and "Enregistrer" stays in view.
+    void longChoicesKeepTheFormInView()
+    {
+        const QString longMode = QString(300, QLatin1Char('M'));
+        env->server().setOverride(
+            "GET", QStringLiteral("mode-paiements"),
+            DevOverride{200, QJsonDocument(QJsonArray{QJsonObject{{"id", 1}, {"mode_paiements", longMode}}}).toJson()});
+        openPage();
+        QComboBox *modes = child<Kit::RequiredDropdown>(QStringLiteral("modeDropdown"))->comboBox();
+        QCOMPARE(modes->itemText(modes->findText(longMode)), longMode);
+        choose("modeDropdown", longMode);
+        QCOMPARE(window->width(), 1300);
+        QPushButton *save = child<QPushButton>("enregistrerButton");
+        const QRect inWindow(save->mapTo(window.get(), QPoint(0, 0)), save->size());
+        QVERIFY2(window->rect().contains(inWindow), qPrintable(QStringLiteral("right edge %1").arg(inWindow.right())));
+        QVERIFY(modes->width() < window->width() / 3);
+    }
+
     void failedRecordings_data()
     {
         QTest::addColumn<int>("status");

@@ -260,9 +260,6 @@ QString shapeProblem(const QWidget *window, const QWidget *page, Kind kind, cons
                 return QStringLiteral("shows a direction control in \"%1\"").arg(t.left(80));
         return QString();
     case Kind::LongText: {
-        // Known open: the expenses form's choice lists widen with their texts.
-        if (page->metaObject()->className() == QLatin1String("DepensesPage"))
-            return QString();
         if (window->size() != windowSize)
             return QStringLiteral("the window grew to %1 px wide").arg(window->width());
         // Buttons outside the window's width, other than in a table that scrolls sideways.

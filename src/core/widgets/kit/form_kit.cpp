@@ -583,6 +583,10 @@ RequiredDropdown::RequiredDropdown(const QString &label, DropdownLook look, QWid
         m_combo->setStyleSheet(comboSheet(styleOf(InputLook::Expenses), true));
         m_combo->setFont(Theme::font(14));
         ensureArrow(m_combo);
+        // A long choice is cut in the field (whole in the list that opens), so it
+        // cannot widen the form past its "Enregistrer".
+        m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_combo->setMinimumContentsLength(12);
         m_required = false;
         m_progress = new QProgressBar(this);
         m_progress->setObjectName(QStringLiteral("dropdownProgress"));
