@@ -2,6 +2,7 @@
 // ticks in the window's thread and the longest gap between two ticks is the stall.
 // The documents go through the worker the pages use; the copy of the data each page
 // makes first runs in the window's thread, as on the page.
+#include "bench_support.h"
 #include "documents/background.h"
 #include "documents/product_sheet.h"
 #include "pdf/journal_vente_pdf.h"
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+using BenchSupport::median;
 
 namespace {
 
@@ -80,12 +83,6 @@ qint64 longestStall(const std::function<std::function<QByteArray()>()> &start)
     while (clock.nsecsElapsed() < end)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     return longest;
-}
-
-qint64 median(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

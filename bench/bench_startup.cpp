@@ -2,9 +2,10 @@
 // window built the same way, in one run. Two ratios of medians are printed at the
 // end: the window alone (created, shown, painted once, in this process), and the
 // whole start (a new process of this program up to its first painted frame).
-#include "screens/app/myapp.h"
+#include "bench_support.h"
 #include "core/widgets/startup.h"
 #include "core/widgets/theme.h"
+#include "screens/app/myapp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+using BenchSupport::median;
 
 namespace {
 
@@ -90,12 +93,6 @@ void BM_SignInWindowFirstPaint(benchmark::State &state)
         state.SetIterationTime(double(firstPaintNs(signInWindow)) / 1e9);
 }
 BENCHMARK(BM_SignInWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-
-qint64 median(std::vector<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // A new process of this program that shows one window and says "painted" on its
 // first paint: the whole start (loading, application, fonts, theme, window).

@@ -2,6 +2,7 @@
 // the products turned into options and the options put into the search field;
 // and the whole way from a keystroke in the search field to the painted options,
 // against the stand-in server in this process.
+#include "bench_support.h"
 #include "core/config.h"
 #include "core/http.h"
 #include "core/store.h"
@@ -21,6 +22,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <vector>
+
+using BenchSupport::median;
 
 namespace {
 
@@ -136,16 +139,7 @@ void BM_TillKeystrokeToPaintedOptions(benchmark::State &state)
         state.SkipWithError("stand-in server could not listen");
         return;
     }
-    AppConfig::setBaseUrl(server.baseUrl());
-    LocalStore::instance().useSecretStore(std::make_unique<MemorySecretStore>());
-    LocalStore::instance().useSettingsFile(dir.filePath(QStringLiteral("settings.ini")));
-    bool stored = false;
-    [](QString token, bool &flag) -> QCoro::Task<void> {
-        co_await LocalStore::instance().setToken(token);
-        flag = true;
-    }(server.issueToken(1), stored);
-    while (!stored)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    BenchSupport::signIn(server, dir);
 
     QWidget window;
     window.resize(1280, 900);
@@ -192,14 +186,6 @@ void BM_TillKeystrokeToPaintedOptions(benchmark::State &state)
     qApp->removeEventFilter(&watch);
 }
 BENCHMARK(BM_TillKeystrokeToPaintedOptions)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-
-qint64 median(std::vector<qint64> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Memory through a working day: the shell opens every page of its page table in turn,
 // as a user switching pages does, ten rounds, against the stand-in server; the
 // resident memory after the first round and after the tenth should stay within 5%.
+#include "bench_support.h"
 #include "core/config.h"
 #include "core/store.h"
 #include "core/widgets/navigation.h"
@@ -68,16 +69,7 @@ int main(int argc, char **argv)
         std::printf("working day: the stand-in server could not listen\n");
         return 1;
     }
-    AppConfig::setBaseUrl(server.baseUrl());
-    LocalStore::instance().useSecretStore(std::make_unique<MemorySecretStore>());
-    LocalStore::instance().useSettingsFile(dir.filePath(QStringLiteral("settings.ini")));
-    bool stored = false;
-    [](QString token, bool &flag) -> QCoro::Task<void> {
-        co_await LocalStore::instance().setToken(token);
-        flag = true;
-    }(server.issueToken(1), stored);
-    while (!stored)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    BenchSupport::signIn(server, dir);
     if (const auto user = server.findById(QStringLiteral("users"), 1))
         LocalStore::instance().setUser(
             QString::fromUtf8(QJsonDocument(DevServer::publicUser(*user)).toJson(QJsonDocument::Compact)));
@@ -109,7 +101,7 @@ int main(int argc, char **argv)
     }
     std::printf("working day: %lld pages a round, %d rounds, %lld requests answered\n",
                 static_cast<long long>(pages.size()), kRounds, static_cast<long long>(answered));
-    std::printf("resident memory after 1 round: %.0f MB, after %d: %.0f MB (%+.1f%%)\n", afterFirst, kRounds,
-                afterLast, afterFirst > 0 ? (afterLast - afterFirst) * 100 / afterFirst : 0.0);
+    std::printf("resident memory after 1 round: %.0f MB, after %d: %.0f MB (%+.1f%%)\n", afterFirst, kRounds, afterLast,
+                afterFirst > 0 ? (afterLast - afterFirst) * 100 / afterFirst : 0.0);
     return 0;
 }
