@@ -307,6 +307,10 @@ private slots:
             QVERIFY(spin->isVisible());
         }
         picture(d, rename ? QStringLiteral("RayonEditDialog-busy") : QStringLiteral("ClientEditSheet-busy"));
+        // The one request may reach the in-process server only now on a loaded
+        // machine; the repeated clicks and Enters must not have added another.
+        QTRY_COMPARE(sent(env->server(), "PUT").size(), 1);
+        QTest::qWait(100);
         QCOMPARE(sent(env->server(), "PUT").size(), 1);
     }
 

@@ -115,6 +115,7 @@ class TestLayout : public QObject
             last = n;
         }
         QTest::qWait(300); // entry animations, for the picture
+        TestEnv::settleAnimations();
     }
 
     void showPage(const PageCase &page)
@@ -299,6 +300,7 @@ private slots:
             QVERIFY2(header, qPrintable(group.title));
             QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
             QTest::qWait(400); // the group's opening animation
+            TestEnv::settleAnimations();
             found << problems(panel, QStringLiteral("drawer (%1)").arg(group.title));
             for (const QString &label : cutLabels(menu))
                 found << QStringLiteral("drawer: \u00AB%1\u00BB is cut").arg(label);
@@ -345,6 +347,7 @@ private slots:
         QTRY_VERIFY((dialog = shownDialog(m_app.get())));
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QTest::qWait(400); // its replies and opening animation
+        TestEnv::settleAnimations();
         TestEnv::closeToasts();
         QVERIFY(dialog->grab().save(picturePath(QStringLiteral("dialogs"), name)));
         const QStringList found = problems(dialog, name);

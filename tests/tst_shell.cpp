@@ -305,6 +305,7 @@ private slots:
             QTRY_COMPARE(shell->findChild<QWidget *>(QStringLiteral("drawerPanel"))->x(), 0);
         }
         QTest::qWait(400); // let the entry animations settle for the picture
+        TestEnv::settleAnimations();
         const QString name = QStringLiteral("shell-%1x%2%3.png")
                                  .arg(size.width())
                                  .arg(size.height())

@@ -7,7 +7,9 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -117,9 +119,29 @@ QString TestEnv::dialogPath(const QString &name)
 QString TestEnv::dialogPicture(QWidget *dialog, const QString &name)
 {
     QTest::qWait(350); // the longest entry animation of the dialogs
+    settleAnimations();
     if (!dialog->grab().save(dialogPath(name)))
         return QStringLiteral("picture not saved");
     return LayoutCheck::report(LayoutCheck::check(dialog, name));
+}
+
+void TestEnv::settleAnimations()
+{
+    const auto running = [] {
+        QList<QObject *> roots{QCoreApplication::instance()};
+        for (QWidget *w : QApplication::topLevelWidgets())
+            roots << w;
+        for (QObject *root : roots)
+            for (QAbstractAnimation *a : root->findChildren<QAbstractAnimation *>())
+                if (a->state() == QAbstractAnimation::Running && a->loopCount() >= 0)
+                    return true;
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (running() && clock.elapsed() < 20000)
+        QTest::qWait(20);
+    QCoreApplication::processEvents();
 }
 
 QString TestEnv::documentPath(const QString &fileName)

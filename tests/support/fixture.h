@@ -44,6 +44,9 @@ public:
     // test-output/dialogs/<name>.png once the dialog's entry animation has ended;
     // returns the layout check's findings on it (empty when it fits).
     static QString dialogPicture(QWidget *dialog, const QString &name);
+    // Waits until no finite animation runs in any window (slides, fades,
+    // drawers): a loaded machine may give them more than their duration.
+    static void settleAnimations();
     // test-output/documents/<file>: every document a test produces, kept for review.
     static QString documentPath(const QString &fileName);
 
