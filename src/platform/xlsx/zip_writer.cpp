@@ -1,0 +1,189 @@
+#include "platform/xlsx/zip_writer.h"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+#include <zlib.h>
+
+namespace {
+
+// Level 1 deflates an XML sheet about three times as fast as the default
+// level, for a file about a fifth larger.
+constexpr int kLevel = 1;
+// 1980-01-01 00:00, the earliest time the format holds: the same bytes for the
+// same rows.
+constexpr quint16 kDosTime = 0;
+constexpr quint16 kDosDate = (1 << 5) | 1;
+constexpr quint64 kLimit = std::numeric_limits<quint32>::max();
+constexpr qsizetype kChunk = 1 << 16;
+
+void put16(QByteArray &out, quint16 v)
+{
+    const char b[2] = {char(v & 0xFF), char(v >> 8)};
+    out.append(b, 2);
+}
+
+void put32(QByteArray &out, quint32 v)
+{
+    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    out.append(b, 4);
+}
+
+[[noreturn]] void tooLarge()
+{
+    throw std::runtime_error("Classeur trop volumineux");
+}
+
+[[noreturn]] void failed()
+{
+    throw std::runtime_error("Compression impossible");
+}
+
+} // namespace
+
+struct DeflateStream::Z
+{
+    z_stream s{};
+};
+
+DeflateStream::DeflateStream()
+    : m_z(std::make_unique<Z>())
+{
+    if (deflateInit2(&m_z->s, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        failed();
+    m_crc = quint32(crc32(0, nullptr, 0));
+}
+
+DeflateStream::~DeflateStream()
+{
+    deflateEnd(&m_z->s);
+}
+
+void DeflateStream::pump(int flush)
+{
+    z_stream &z = m_z->s;
+    for (;;) {
+        const qsizetype at = m_out.size();
+        m_out.resize(at + kChunk);
+        z.next_out = reinterpret_cast<Bytef *>(m_out.data() + at);
+        z.avail_out = uInt(kChunk);
+        const int rc = deflate(&z, flush);
+        m_out.resize(at + kChunk - qsizetype(z.avail_out));
+        if (rc == Z_STREAM_ERROR)
+            failed();
+        if (quint64(m_out.size()) > kLimit)
+            tooLarge();
+        // Done when zlib left room: all input taken and, for a flush, all output given.
+        if (z.avail_out != 0 && (flush != Z_FINISH || rc == Z_STREAM_END))
+            return;
+    }
+}
+
+void DeflateStream::write(QByteArrayView data)
+{
+    if (m_ended)
+        failed();
+    const auto *p = reinterpret_cast<const Bytef *>(data.data());
+    qsizetype left = data.size();
+    while (left > 0) {
+        const auto n = uInt(std::min<qsizetype>(left, 1 << 30));
+        m_crc = quint32(crc32(m_crc, p, n));
+        m_size += n;
+        if (m_size > kLimit)
+            tooLarge();
+        m_z->s.next_in = const_cast<Bytef *>(p);
+        m_z->s.avail_in = n;
+        pump(Z_NO_FLUSH);
+        p += n;
+        left -= n;
+    }
+}
+
+void DeflateStream::end(bool last)
+{
+    if (m_ended)
+        failed();
+    m_z->s.next_in = nullptr;
+    m_z->s.avail_in = 0;
+    // A sync flush ends on a byte boundary with no final block: another
+    // stream's blocks may follow it.
+    pump(last ? Z_FINISH : Z_SYNC_FLUSH);
+    m_ended = true;
+}
+
+void ZipWriter::add(const char *name, std::initializer_list<QByteArrayView> pieces)
+{
+    DeflateStream stream;
+    for (QByteArrayView piece : pieces)
+        stream.write(piece);
+    stream.end(true);
+    addDeflated(name, {&stream});
+}
+
+void ZipWriter::addDeflated(const char *name, std::initializer_list<const DeflateStream *> parts)
+{
+    const auto nameLength = static_cast<quint16>(std::strlen(name));
+    const qsizetype header = m_out.size();
+    if (m_entries == std::numeric_limits<quint16>::max())
+        tooLarge();
+    quint32 crc = quint32(crc32(0, nullptr, 0));
+    quint64 size = 0, compressed = 0;
+    for (const DeflateStream *part : parts) {
+        if (part->size() > quint64(std::numeric_limits<qint32>::max())) // z_off_t may be 32 bits
+            tooLarge();
+        crc = quint32(crc32_combine(crc, part->crc(), z_off_t(part->size())));
+        size += part->size();
+        compressed += quint64(part->compressed().size());
+    }
+    if (size > kLimit || compressed > kLimit || quint64(header) + compressed + 30 + nameLength > kLimit)
+        tooLarge();
+
+    const auto fields = [&](QByteArray &out) {
+        put16(out, 20); // version needed: deflate
+        put16(out, 1 << 11); // names in UTF-8
+        put16(out, 8); // deflate
+        put16(out, kDosTime);
+        put16(out, kDosDate);
+        put32(out, crc);
+        put32(out, quint32(compressed));
+        put32(out, quint32(size));
+        put16(out, nameLength);
+        put16(out, 0); // extra
+    };
+    put32(m_out, 0x04034b50);
+    fields(m_out);
+    m_out.append(name, nameLength);
+    for (const DeflateStream *part : parts)
+        m_out.append(part->compressed());
+
+    put32(m_directory, 0x02014b50);
+    put16(m_directory, 20); // made by: MS-DOS attributes
+    fields(m_directory);
+    put16(m_directory, 0); // comment
+    put16(m_directory, 0); // disk
+    put16(m_directory, 0); // internal attributes
+    put32(m_directory, 0); // external attributes
+    put32(m_directory, quint32(header));
+    m_directory.append(name, nameLength);
+    ++m_entries;
+}
+
+QByteArray ZipWriter::finish()
+{
+    const qsizetype directoryAt = m_out.size();
+    if (quint64(directoryAt) + quint64(m_directory.size()) + 22 > kLimit)
+        tooLarge();
+    m_out.append(m_directory);
+    put32(m_out, 0x06054b50);
+    put16(m_out, 0);
+    put16(m_out, 0);
+    put16(m_out, m_entries);
+    put16(m_out, m_entries);
+    put32(m_out, quint32(m_directory.size()));
+    put32(m_out, quint32(directoryAt));
+    put16(m_out, 0);
+    m_directory.clear();
+    m_entries = 0;
+    return std::exchange(m_out, QByteArray());
+}
