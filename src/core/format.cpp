@@ -197,9 +197,25 @@ QList<QJsonObject> rowRecords(const QJsonArray &list, QStringView key)
 
 QJsonArray rowArray(const QJsonArray &list, QStringView key)
 {
+    // A list of records only, the usual reply, is kept as it is: a copy would
+    // convert every record again.
+    qsizetype first = 0;
+    while (first < list.size()) {
+        const QJsonValue v = list.at(first);
+        if (!v.isObject() || !hasRowKey(v.toObject(), key))
+            break;
+        ++first;
+    }
+    if (first == list.size())
+        return list;
     QJsonArray out;
-    for (const QJsonObject &record : rowRecords(list, key))
-        out.append(record);
+    for (qsizetype i = 0; i < first; ++i)
+        out.append(list.at(i));
+    for (qsizetype i = first + 1; i < list.size(); ++i) {
+        const QJsonValue v = list.at(i);
+        if (v.isObject() && hasRowKey(v.toObject(), key))
+            out.append(v);
+    }
     return out;
 }
 
