@@ -1,15 +1,19 @@
 // How long the window's event loop stops while a long document is made: a 5 ms timer
 // ticks in the window's thread and the longest gap between two ticks is the stall.
 // The documents go through the worker the pages use; the copy of the data each page
-// makes first runs in the window's thread, as on the page.
+// makes first runs in the window's thread, as on the page, and the export starts from
+// its feed's reply (50,000 products, read aside as the request layer reads it).
 #include "bench_support.h"
 #include "documents/background.h"
+#include "core/http.h"
 #include "documents/product_sheet.h"
 #include "pdf/journal_vente_pdf.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QCoroTask>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 #include <algorithm>
@@ -49,15 +53,9 @@ QJsonArray products(int n)
     return a;
 }
 
-QCoro::Task<> make(std::function<QByteArray()> build, bool &done)
-{
-    const QByteArray bytes = co_await Documents::inBackground(std::move(build));
-    Q_UNUSED(bytes);
-    done = true;
-}
-
-// `start` runs in the window's thread once the timer ticks and returns the worker's job.
-qint64 longestStall(const std::function<std::function<QByteArray()>()> &start)
+// `step` runs in the window's thread once the timer ticks, as the page's step does,
+// and sets `done` at its end.
+qint64 longestStall(const std::function<QCoro::Task<>(bool &done)> &step)
 {
     QElapsedTimer clock;
     qint64 last = 0, longest = 0;
@@ -71,7 +69,7 @@ qint64 longestStall(const std::function<std::function<QByteArray()>()> &start)
     });
     bool done = false;
     QTimer::singleShot(20, [&] {
-        QCoro::Task<> t = make(start(), done);
+        QCoro::Task<> t = step(done);
         Q_UNUSED(t);
     });
     clock.start();
@@ -93,22 +91,32 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::vector<QJsonObject> records = journalRecords(5000);
-    const QJsonArray catalogue = products(50000);
+    ApiReply feed;
+    feed.status = 200;
+    feed.contentType = "application/json";
+    feed.body = QJsonDocument(products(50000)).toJson(QJsonDocument::Compact);
     std::vector<qint64> journal, sheet;
     for (int run = 0; run < 5; ++run) {
-        journal.push_back(longestStall([&records] {
+        journal.push_back(longestStall([&records](bool &done) -> QCoro::Task<> {
             QJsonArray lines; // the page's copy of its lines
             for (const QJsonObject &l : records)
                 lines.append(l);
-            return [lines] {
+            // Named, not a temporary of the awaited call (GCC 12 destroys those twice).
+            std::function<QByteArray()> build = [lines] {
                 return JournalVentePdf::build(QStringLiteral("Avenue"), QStringLiteral("2024-05-01"),
                                               QStringLiteral("2024-05-31"), QStringLiteral("Pharmacie"),
                                               QStringLiteral("622"), lines, 1000, 0, 1000);
             };
+            co_await Documents::inBackground(std::move(build));
+            done = true;
         }));
-        sheet.push_back(longestStall([&catalogue] {
-            const QJsonArray rows = catalogue;
-            return [rows] { return ProductSheet::build(ProductSheet::Kind::Products, rows); };
+        // From the feed's reply as it arrives: its reading, the rows kept, the sheet.
+        sheet.push_back(longestStall([&feed](bool &done) -> QCoro::Task<> {
+            const QJsonValue value = co_await Http::decodeJsonAside(feed);
+            const QJsonArray rows = ProductSheet::records(ProductSheet::Kind::Products, value.toArray());
+            std::function<QByteArray()> build = [rows] { return ProductSheet::build(ProductSheet::Kind::Products, rows); };
+            co_await Documents::inBackground(std::move(build));
+            done = true;
         }));
     }
     std::printf("longest stall while making the 5,000-line sales journal PDF: %lld ms\n",

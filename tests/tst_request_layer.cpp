@@ -152,6 +152,49 @@ private slots:
         }
     }
 
+    // A reply larger than what is read in the window's thread is read aside, with
+    // the same outcomes: its value, or the same decoding failures.
+    void largeRepliesReadAside_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("result"); // "rows:<n>", "decode:<text start>"
+        QByteArray rows = "[";
+        const int n = 20000;
+        for (int i = 0; i < n; ++i)
+            rows += (i ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i) + R"(,"designation":"CAFÉ"})";
+        rows += "]";
+        QVERIFY(rows.size() > Http::kDecodeAsideBytes);
+        const QByteArray json = "application/json";
+        QTest::newRow("list") << rows << json << QStringLiteral("rows:%1").arg(n);
+        QTest::newRow("Latin-1 charset") << QByteArray(rows).replace("\xc3\x89", "\xc9")
+                                         << QByteArray("application/json; charset=ISO-8859-1")
+                                         << QStringLiteral("rows:%1").arg(n);
+        QTest::newRow("cut short") << rows.left(rows.size() - 10) << json << QStringLiteral("decode:Réponse illisible : ");
+        QTest::newRow("malformed UTF-8") << QByteArray(rows).replace("\xc3\x89", "\xc9") << json
+                                         << QStringLiteral("decode:Réponse illisible : UTF-8 invalide");
+    }
+    void largeRepliesReadAside()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, result);
+        env->server().setOverride("GET", QStringLiteral("probe"), DevOverride{200, body, contentType});
+        Outcome out;
+        run(ApiRequest::get(QStringLiteral("probe"), HeaderSet::AcceptToken), false, &out);
+        QTRY_VERIFY(out.done);
+        if (result.startsWith(QLatin1String("rows:"))) {
+            QVERIFY2(out.ok, qPrintable(out.error));
+            const QJsonArray got = out.value.toArray();
+            QCOMPARE(got.size(), result.mid(5).toInt());
+            QCOMPARE(got.last().toObject().value(QStringLiteral("designation")).toString(), QStringLiteral("CAFÉ"));
+        } else {
+            QVERIFY(!out.ok);
+            QCOMPARE(out.kind, ApiError::Kind::Decode);
+            QVERIFY2(out.error.startsWith(result.mid(7)), qPrintable(out.error));
+        }
+    }
+
     void headerSets_data()
     {
         QTest::addColumn<int>("set");

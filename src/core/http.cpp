@@ -3,7 +3,10 @@
 #include "core/config.h"
 #include "core/store.h"
 
+#include <QCoreApplication>
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QFuture>
 #include <QCoroSignal>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,10 +15,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -246,7 +252,43 @@ QCoro::Task<QJsonValue> Http::answer(ApiRequest request, std::function<QString(i
     if (reply.status != 200)
         throw ApiError(errorForStatus ? errorForStatus(reply.status) : ErrorText::serverWithStatus(reply.status),
                        ApiError::Kind::Server, reply.status);
-    co_return decodeJson(reply);
+    co_return co_await decodeJsonAside(reply);
+}
+
+QCoro::Task<QJsonValue> Http::decodeJsonAside(ApiReply reply)
+{
+    if (reply.body.size() < kDecodeAsideBytes)
+        co_return decodeJson(reply);
+    struct Outcome
+    {
+        QJsonValue value;
+        std::optional<ApiError> error;
+    };
+    // A pool of its own: documents being made never hold a reply back.
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    auto promise = std::make_shared<QPromise<Outcome>>();
+    QFuture<Outcome> future = promise->future();
+    promise->start();
+    pool->start([promise, reply = std::move(reply)] {
+        Outcome out;
+        try {
+            out.value = decodeJson(reply);
+        } catch (const ApiError &e) {
+            out.error = e;
+        } catch (...) {
+            out.error = ApiError(QStringLiteral("Réponse illisible : réponse trop volumineuse"), ApiError::Kind::Decode);
+        }
+        promise->addResult(std::move(out));
+        promise->finish();
+    });
+    Outcome out = co_await future;
+    if (out.error)
+        throw *out.error;
+    co_return out.value;
 }
 
 QCoro::Task<QJsonValue> Http::message(ApiRequest request, QString defaultError, std::function<bool(int)> isSuccess)

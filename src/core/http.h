@@ -97,6 +97,10 @@ public:
     static QString decodeText(const ApiReply &reply);
     // Body to JSON (any JSON value); throws ApiError(Decode).
     static QJsonValue decodeJson(const ApiReply &reply);
+    // The same, with a large body read in a worker thread so that the window keeps
+    // answering (a whole catalogue for an export).
+    static QCoro::Task<QJsonValue> decodeJsonAside(ApiReply reply);
+    static constexpr qsizetype kDecodeAsideBytes = 256 * 1024;
 
     // Answer kind: on 200 the decoded body; otherwise throws errorForStatus(status).
     static QCoro::Task<QJsonValue> answer(ApiRequest request, std::function<QString(int)> errorForStatus);
