@@ -5,35 +5,17 @@
 #include "documents/product_sheet.h"
 #include "screens/admin/produits/product_export.h"
 #include "support/fixture.h"
+#include "support/xlsx_read.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
 namespace {
-
-// The workbook as openpyxl reads it: sheet names, then every row as [type, value] pairs.
-QJsonObject readBack(const QString &path)
-{
-    static const char *script = R"(
-import json, sys, openpyxl
-wb = openpyxl.load_workbook(open(sys.argv[1], 'rb'), read_only=True)  # any file name, as users type them
-rows = []
-for row in wb[wb.sheetnames[0]].iter_rows():
-    rows.append([[type(c.value).__name__, c.value] for c in row])
-print(json.dumps({"sheets": wb.sheetnames, "rows": rows}))
-)";
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        qWarning().noquote() << p.readAllStandardError();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
 
 QJsonObject product(int i, const QJsonValue &rayon, const QJsonValue &qte, const QJsonValue &pub,
                     const QJsonValue &cession)
@@ -92,7 +74,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(ProductSheet::build(ProductSheet::Kind::Products, rows));
         f.close();
-        const QJsonObject book = readBack(path);
+        const QJsonObject book = XlsxRead::book(path);
         QCOMPARE(book.value("sheets").toArray(), QJsonArray{"Produits"});
         const QJsonArray r = book.value("rows").toArray();
         QCOMPARE(r.size(), 4);
@@ -123,7 +105,7 @@ private slots:
         QVERIFY(g.open(QIODevice::WriteOnly));
         g.write(ProductSheet::build(ProductSheet::Kind::BestSellers, sellers));
         g.close();
-        const QJsonArray s = readBack(sellersPath).value("rows").toArray();
+        const QJsonArray s = XlsxRead::book(sellersPath).value("rows").toArray();
         QCOMPARE(s.at(0).toArray().size(), 5);
         QCOMPARE(s.at(0).toArray().at(4), cell("str", "MONTANT"));
         QCOMPARE(s.at(1).toArray(), (QJsonArray{cell("int", 1), cell("str", "ANTALGIQUES"),
@@ -177,7 +159,7 @@ private slots:
         QVERIFY2(QRegularExpression("^liste_produits_\\d{8}_\\d{4}\\.xlsx$").match(asked.suggestedName).hasMatch(),
                  qPrintable(asked.suggestedName));
 
-        const QJsonObject book = readBack(path);
+        const QJsonObject book = XlsxRead::book(path);
         QCOMPARE(book.value("sheets").toArray(), QJsonArray{"Produits"});
         const QJsonArray rows = book.value("rows").toArray();
         QCOMPARE(rows.size(), 2001);
@@ -255,7 +237,7 @@ private slots:
         SaveFileDialog::setNextFileName(path);
         button->click();
         QTRY_VERIFY_WITH_TIMEOUT(TestEnv::hasToast(QStringLiteral("1 produits exportés avec succès"), true), 20000);
-        const QJsonArray rows = readBack(path).value("rows").toArray();
+        const QJsonArray rows = XlsxRead::book(path).value("rows").toArray();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(1).toArray().at(2), cell("str", "DOLIPRANE"));
     }
@@ -272,7 +254,7 @@ private slots:
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("3 produits exportés avec succès"), true));
         QVERIFY(QFile::exists(path));
         QVERIFY(!QFile::exists(path + QStringLiteral(".xlsx")));
-        QCOMPARE(readBack(path).value("rows").toArray().size(), 4); // the seed's three expired products
+        QCOMPARE(XlsxRead::book(path).value("rows").toArray().size(), 4); // the seed's three expired products
     }
 
     // The sheet is made off the window's thread: the button shows its busy state until
@@ -295,7 +277,7 @@ private slots:
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("3 produits exportés avec succès"), true));
         QCOMPARE(button->text(), QStringLiteral("Exporter Excel"));
         QVERIFY(button->isEnabled());
-        QCOMPARE(readBack(path).value("rows").toArray().size(), 4);
+        QCOMPARE(XlsxRead::book(path).value("rows").toArray().size(), 4);
     }
 
     // The export carries on when its page is closed, and then shows nothing.
@@ -315,7 +297,7 @@ private slots:
         QTRY_COMPARE(env->server().countTo("GET", "produits-peremption-excel"), 1);
         delete page; // the page goes while the feed is on its way
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
-        const QJsonArray rows = readBack(path).value("rows").toArray();
+        const QJsonArray rows = XlsxRead::book(path).value("rows").toArray();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(1).toArray().at(2), cell("str", "ZINC"));
         QTest::qWait(50); // the job's last step runs after the write

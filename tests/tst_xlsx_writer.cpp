@@ -2,6 +2,7 @@
 // reader (openpyxl) opens the file, and the zip around it.
 #include "platform/xlsx/xlsx_workbook.h"
 #include "platform/xlsx/zip_writer.h"
+#include "support/xlsx_read.h"
 #include <limits>
 
 #include <QFile>
@@ -15,8 +16,6 @@
 
 namespace {
 
-// The archive's check, its entries, then the first sheet's name, dimension and rows
-// as [type, value] pairs, texts as a spreadsheet shows them.
 QJsonObject readBack(const QByteArray &bytes)
 {
     static QTemporaryDir dir;
@@ -26,27 +25,7 @@ QJsonObject readBack(const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         return {};
     f.close();
-    static const char *script = R"(
-import json, re, sys, zipfile, openpyxl
-z = zipfile.ZipFile(sys.argv[1])
-# Texts as a spreadsheet shows them: the format's _xHHHH_ escapes decoded (openpyxl
-# leaves them in inline texts).
-def shown(v):
-    if isinstance(v, str):
-        return re.sub(r'_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), v)
-    return v
-bad = z.testzip()
-wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
-ws = wb[wb.sheetnames[0]]
-rows = [[[type(c.value).__name__, shown(c.value)] for c in row] for row in ws.iter_rows()]
-print(json.dumps({"bad": bad, "entries": sorted(z.namelist()), "sheets": wb.sheetnames,
-                  "dimension": ws.calculate_dimension(), "rows": rows}))
-)";
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        qWarning().noquote() << p.readAllStandardError();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return XlsxRead::book(path);
 }
 
 QJsonArray cell(const char *type, const QJsonValue &value)
