@@ -6,15 +6,18 @@
 #include "core/query.h"
 #include "models/sales.h"
 #include "platform/escpos.h"
+#include "platform/xlsx/xlsx_workbook.h"
 #include "services/sale_receipt.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
+#include <QXmlStreamReader>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 
@@ -93,6 +96,59 @@ void walk(const QJsonValue &v, int depth)
         for (auto it = o.begin(); it != o.end(); ++it)
             walk(it.value(), depth + 1);
     }
+}
+
+
+// The sheet part of a workbook our writer made: its local entries walked in order
+// and the one named inflated.
+QByteArray sheetXml(const QByteArray &zip)
+{
+    const auto at16 = [&zip](qsizetype i) {
+        return quint32(quint8(zip[i])) | quint32(quint8(zip[i + 1])) << 8;
+    };
+    const auto at32 = [&](qsizetype i) { return at16(i) | at16(i + 2) << 16; };
+    qsizetype i = 0;
+    while (i + 30 <= zip.size() && at32(i) == 0x04034b50) {
+        const qsizetype packed = at32(i + 18), plain = at32(i + 22), name = at16(i + 26), extra = at16(i + 28);
+        const qsizetype data = i + 30 + name + extra;
+        require(data + packed <= zip.size());
+        if (zip.mid(i + 30, name) == "xl/worksheets/sheet1.xml") {
+            QByteArray out(plain, Qt::Uninitialized);
+            z_stream z{};
+            require(inflateInit2(&z, -MAX_WBITS) == Z_OK);
+            z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zip.constData() + data));
+            z.avail_in = uInt(packed);
+            z.next_out = reinterpret_cast<Bytef *>(out.data());
+            z.avail_out = uInt(plain);
+            const int rc = inflate(&z, Z_FINISH);
+            inflateEnd(&z);
+            require(rc == Z_STREAM_END && z.total_out == uLong(plain));
+            require(crc32(0, reinterpret_cast<const Bytef *>(out.constData()), uInt(plain)) == at32(i + 14));
+            return out;
+        }
+        i = data + packed;
+    }
+    require(false);
+    return {};
+}
+
+// A cell's text as a spreadsheet shows it: the format's _xHHHH_ escapes decoded.
+QString shownText(const QString &t)
+{
+    QString out;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        bool ok = false;
+        if (t[i] == u'_' && i + 6 < t.size() && t[i + 1] == u'x' && t[i + 6] == u'_') {
+            const uint code = t.mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok && t.mid(i + 2, 4).size() == 4) {
+                out += QChar(char16_t(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += t[i];
+    }
+    return out;
 }
 
 } // namespace
@@ -210,6 +266,35 @@ void writers(const std::uint8_t *data, std::size_t size)
         require(member(o, QStringLiteral("d")).toDouble() == d || keyText == QStringLiteral("d"));
     const FormBody form = FormBody().add(key, value);
     require(!form.toBytes().contains('&'));
+
+    // The workbook: well-formed XML whatever the texts, each shown as written (cut
+    // at a cell's 32,767 characters), the number read back.
+    XlsxSheetWriter sheet(QStringLiteral("Produits"));
+    sheet.text(key);
+    sheet.decimal(d);
+    sheet.endRow();
+    sheet.text(value);
+    sheet.endRow();
+    QXmlStreamReader xml(sheetXml(sheet.finish()));
+    QStringList texts, numbers;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"t")
+                texts << shownText(xml.readElementText());
+            else if (xml.name() == u"v")
+                numbers << xml.readElementText();
+        }
+    }
+    require(!xml.hasError());
+    QStringList expected;
+    for (const QString &t : {keyText, valueText})
+        if (!t.isEmpty())
+            expected << t.left(32767);
+    require(texts == expected);
+    require(numbers.size() == 1);
+    bool read = false;
+    const double back = numbers[0].toDouble(&read);
+    require(read && (back == d || !std::isfinite(d)) && (std::isfinite(d) || back == 0.0));
 }
 
 void receipt(const std::uint8_t *data, std::size_t size)

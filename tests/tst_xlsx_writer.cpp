@@ -184,7 +184,18 @@ private slots:
         body.end(true);
         ZipWriter zip;
         zip.addDeflated("data.txt", {&head, &body});
-        zip.add("petit.txt", {QByteArrayView("a"), QByteArrayView(), QByteArrayView("b")});
+        zip.add("petit.txt", QByteArrayView("ab"));
+        // Stored blocks ahead of a compressed stream, and a stored stream alone.
+        DeflateStream plainHead(false), plainOnly(false);
+        plainHead.write(QByteArray(70000, 'x')); // more than one stored block holds
+        plainHead.end(false);
+        plainOnly.write("seul");
+        plainOnly.end(true);
+        DeflateStream tail;
+        tail.write("|suite");
+        tail.end(true);
+        zip.addDeflated("mixte.txt", {&plainHead, &tail});
+        zip.addDeflated("seul.txt", {&plainOnly});
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.zip"));
         QFile f(path);
@@ -195,11 +206,13 @@ private slots:
         p.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral("-c"),
                  QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; "
-                                "sys.stdout.buffer.write(z.read('data.txt') + b'#' + z.read('petit.txt'))"),
+                                "sys.stdout.buffer.write(b'#'.join(z.read(n) for n in "
+                                "('data.txt', 'petit.txt', 'mixte.txt', 'seul.txt')))"),
                  path});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(p.readAllStandardOutput(), QByteArray("en-tête|") + big + "|fin#ab");
+        QCOMPARE(p.readAllStandardOutput(),
+                 QByteArray("en-tête|") + big + "|fin#ab#" + QByteArray(70000, 'x') + "|suite#seul");
     }
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -159,9 +160,10 @@ struct XlsxSheetWriter::State
     ZipWriter zip;
     QByteArray sheetName;
     // The rows go to the compressor as they come, a few of them at a time; the
-    // sheet's head, which holds the dimension, is compressed at the end and put
-    // before them.
-    DeflateStream body;
+    // sheet's head, which holds the dimension, is made at the end and put before
+    // them. A sheet that never fills a chunk is stored as it is: a compressor's
+    // set-up would cost more than it saves.
+    std::optional<DeflateStream> body;
     QByteArray rows;
     qint64 row = 0;
     qint64 col = 0;
@@ -197,8 +199,7 @@ XlsxSheetWriter::XlsxSheetWriter(const QString &sheetName)
         throw std::runtime_error("Feuille impossible à créer");
     const QByteArray name = sheetName.toUtf8();
     appendEscaped(d->sheetName, name.constData(), name.size());
-    d->rows.reserve(kRowsChunk + 4096);
-    d->body.write("<sheetData>");
+    d->rows.reserve(4096);
 }
 
 XlsxSheetWriter::~XlsxSheetWriter() = default;
@@ -249,7 +250,11 @@ void XlsxSheetWriter::endRow()
         d->rows.append("</row>", 6);
     d->rowOpen = false;
     if (d->rows.size() >= kRowsChunk) {
-        d->body.write(d->rows);
+        if (!d->body) {
+            d->body.emplace(true);
+            d->body->write("<sheetData>");
+        }
+        d->body->write(d->rows);
         d->rows.resize(0);
     }
     ++d->row;
@@ -288,20 +293,24 @@ QByteArray XlsxSheetWriter::finish()
     workbook.append(R"(" sheetId="1" r:id="rId1"/></sheets></workbook>)");
 
     ZipWriter &zip = d->zip;
-    zip.add("[Content_Types].xml", {QByteArrayView(kContentTypes)});
-    zip.add("_rels/.rels", {QByteArrayView(kRootRels)});
-    zip.add("docProps/app.xml", {QByteArrayView(kApp)});
-    zip.add("xl/workbook.xml", {workbook});
-    zip.add("xl/_rels/workbook.xml.rels", {QByteArrayView(kWorkbookRels)});
-    zip.add("xl/styles.xml", {QByteArrayView(kStyles)});
-    d->body.write(d->rows);
+    zip.add("[Content_Types].xml", QByteArrayView(kContentTypes));
+    zip.add("_rels/.rels", QByteArrayView(kRootRels));
+    zip.add("docProps/app.xml", QByteArrayView(kApp));
+    zip.add("xl/workbook.xml", workbook);
+    zip.add("xl/_rels/workbook.xml.rels", QByteArrayView(kWorkbookRels));
+    zip.add("xl/styles.xml", QByteArrayView(kStyles));
+    DeflateStream small(false);
+    DeflateStream &body = d->body ? *d->body : small;
+    if (!d->body)
+        small.write("<sheetData>");
+    body.write(d->rows);
     d->rows.clear();
-    d->body.write("</sheetData></worksheet>");
-    d->body.end(true);
-    DeflateStream head;
+    body.write("</sheetData></worksheet>");
+    body.end(true);
+    DeflateStream head(false);
     head.write(kSheetHead);
     head.write(dimension);
     head.end(false);
-    zip.addDeflated("xl/worksheets/sheet1.xml", {&head, &d->body});
+    zip.addDeflated("xl/worksheets/sheet1.xml", {&head, &body});
     return zip.finish();
 }

@@ -47,17 +47,38 @@ struct DeflateStream::Z
     z_stream s{};
 };
 
-DeflateStream::DeflateStream()
-    : m_z(std::make_unique<Z>())
+DeflateStream::DeflateStream(bool compress)
 {
-    if (deflateInit2(&m_z->s, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        failed();
     m_crc = quint32(crc32(0, nullptr, 0));
+    if (!compress)
+        return;
+    m_z = std::make_unique<Z>();
+    if (deflateInit2(&m_z->s, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        m_z.reset();
+        failed();
+    }
 }
 
 DeflateStream::~DeflateStream()
 {
-    deflateEnd(&m_z->s);
+    if (m_z)
+        deflateEnd(&m_z->s);
+}
+
+void DeflateStream::storeBlocks(bool last)
+{
+    // Each block: its header bits on a byte of their own, then LEN, ~LEN and the bytes.
+    qsizetype at = 0;
+    do {
+        const auto n = quint16(std::min<qsizetype>(m_stored.size() - at, 0xFFFF));
+        const bool final = last && at + n == m_stored.size();
+        const char head[5] = {char(final ? 1 : 0), char(n & 0xFF), char(n >> 8), char(~n & 0xFF),
+                              char((~n >> 8) & 0xFF)};
+        m_out.append(head, 5);
+        m_out.append(m_stored.constData() + at, n);
+        at += n;
+    } while (at < m_stored.size());
+    m_stored.clear();
 }
 
 void DeflateStream::pump(int flush)
@@ -86,6 +107,14 @@ void DeflateStream::write(QByteArrayView data)
         failed();
     const auto *p = reinterpret_cast<const Bytef *>(data.data());
     qsizetype left = data.size();
+    if (!m_z) {
+        m_crc = quint32(crc32_z(m_crc, p, size_t(left)));
+        m_size += quint64(left);
+        if (m_size > kLimit)
+            tooLarge();
+        m_stored.append(data);
+        return;
+    }
     while (left > 0) {
         const auto n = uInt(std::min<qsizetype>(left, 1 << 30));
         m_crc = quint32(crc32(m_crc, p, n));
@@ -104,45 +133,55 @@ void DeflateStream::end(bool last)
 {
     if (m_ended)
         failed();
+    m_ended = true;
+    if (!m_z) {
+        storeBlocks(last);
+        return;
+    }
     m_z->s.next_in = nullptr;
     m_z->s.avail_in = 0;
     // A sync flush ends on a byte boundary with no final block: another
     // stream's blocks may follow it.
     pump(last ? Z_FINISH : Z_SYNC_FLUSH);
-    m_ended = true;
 }
 
-void ZipWriter::add(const char *name, std::initializer_list<QByteArrayView> pieces)
+void ZipWriter::add(const char *name, QByteArrayView data)
 {
-    DeflateStream stream;
-    for (QByteArrayView piece : pieces)
-        stream.write(piece);
-    stream.end(true);
-    addDeflated(name, {&stream});
+    entry(name, 0, quint32(crc32_z(0, reinterpret_cast<const Bytef *>(data.data()), size_t(data.size()))),
+          quint64(data.size()), {data});
 }
 
 void ZipWriter::addDeflated(const char *name, std::initializer_list<const DeflateStream *> parts)
 {
-    const auto nameLength = static_cast<quint16>(std::strlen(name));
-    const qsizetype header = m_out.size();
-    if (m_entries == std::numeric_limits<quint16>::max())
-        tooLarge();
     quint32 crc = quint32(crc32(0, nullptr, 0));
-    quint64 size = 0, compressed = 0;
+    quint64 size = 0;
+    QList<QByteArrayView> data;
     for (const DeflateStream *part : parts) {
         if (part->size() > quint64(std::numeric_limits<qint32>::max())) // z_off_t may be 32 bits
             tooLarge();
         crc = quint32(crc32_combine(crc, part->crc(), z_off_t(part->size())));
         size += part->size();
-        compressed += quint64(part->compressed().size());
+        data.append(part->compressed());
     }
+    entry(name, 8, crc, size, data);
+}
+
+void ZipWriter::entry(const char *name, quint16 method, quint32 crc, quint64 size, const QList<QByteArrayView> &data)
+{
+    const auto nameLength = static_cast<quint16>(std::strlen(name));
+    const qsizetype header = m_out.size();
+    if (m_entries == std::numeric_limits<quint16>::max())
+        tooLarge();
+    quint64 compressed = 0;
+    for (QByteArrayView d : data)
+        compressed += quint64(d.size());
     if (size > kLimit || compressed > kLimit || quint64(header) + compressed + 30 + nameLength > kLimit)
         tooLarge();
 
     const auto fields = [&](QByteArray &out) {
         put16(out, 20); // version needed: deflate
         put16(out, 1 << 11); // names in UTF-8
-        put16(out, 8); // deflate
+        put16(out, method);
         put16(out, kDosTime);
         put16(out, kDosDate);
         put32(out, crc);
@@ -154,8 +193,8 @@ void ZipWriter::addDeflated(const char *name, std::initializer_list<const Deflat
     put32(m_out, 0x04034b50);
     fields(m_out);
     m_out.append(name, nameLength);
-    for (const DeflateStream *part : parts)
-        m_out.append(part->compressed());
+    for (QByteArrayView d : data)
+        m_out.append(d);
 
     put32(m_directory, 0x02014b50);
     put16(m_directory, 20); // made by: MS-DOS attributes
