@@ -15,17 +15,22 @@
 #include <QUrlQuery>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <zlib.h>
 
 namespace {
 
-void require(bool condition)
+// The failed check's line goes to the log, for the input's replay.
+void requireAt(bool condition, int line)
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "check failed: targets.cpp:%d\n", line);
         std::abort();
+    }
 }
+#define require(condition) requireAt((condition), __LINE__)
 
 // Qt 6.4's QJsonObject::value() misses some parsed keys of 17 or more non-ASCII
 // characters that keys() still lists, so the check walks the members itself.
@@ -137,10 +142,13 @@ QString shownText(const QString &t)
 {
     QString out;
     for (qsizetype i = 0; i < t.size(); ++i) {
-        bool ok = false;
-        if (t[i] == u'_' && i + 6 < t.size() && t[i + 1] == u'x' && t[i + 6] == u'_') {
-            const uint code = t.mid(i + 2, 4).toUInt(&ok, 16);
-            if (ok && t.mid(i + 2, 4).size() == 4) {
+        const auto hex = [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        };
+        if (t[i] == u'_' && i + 6 < t.size() && t[i + 1] == u'x' && t[i + 6] == u'_' && hex(t[i + 2])
+            && hex(t[i + 3]) && hex(t[i + 4]) && hex(t[i + 5])) {
+            const uint code = t.mid(i + 2, 4).toUInt(nullptr, 16);
+            {
                 out += QChar(char16_t(code));
                 i += 6;
                 continue;

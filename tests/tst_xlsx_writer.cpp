@@ -50,6 +50,7 @@ private slots:
         QTest::newRow("controls") << QStringLiteral("avant\x01\x0B\x1F" "après");
         QTest::newRow("line breaks and tab") << QStringLiteral("ligne 1\nligne 2\r\n\tfin");
         QTest::newRow("escape look-alike") << QStringLiteral("_x0041_ et _X004a_ et _x00_");
+        QTest::newRow("look-alike closed by an escape") << QStringLiteral("_xeeee\x01 et _x0041\x0B");
         QTest::newRow("non-characters") << (QStringLiteral("a") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("b"));
         QTest::newRow("spaces at the ends") << QStringLiteral("  DOLIPRANE  ");
         QTest::newRow("outside the basic plane") << QStringLiteral("💊 PARACÉTAMOL 𝔸");

@@ -124,8 +124,10 @@ void appendEscaped(QByteArray &out, const char *s, qsizetype n)
             control = true;
             code = static_cast<unsigned char>(s[i + 2]) == 0xBE ? 0xFFFE : 0xFFFF;
             skip = 3;
-        } else if (c == '_' && i + 6 < n && (s[i + 1] == 'x' || s[i + 1] == 'X') && isHex(s[i + 2])
-                   && isHex(s[i + 3]) && isHex(s[i + 4]) && isHex(s[i + 5]) && s[i + 6] == '_') {
+        } else if (c == '_' && i + 5 < n && (s[i + 1] == 'x' || s[i + 1] == 'X') && isHex(s[i + 2])
+                   && isHex(s[i + 3]) && isHex(s[i + 4]) && isHex(s[i + 5])) {
+            // Whatever follows: the next character may itself come out as an
+            // escape, whose "_" would close this one.
             underscore = true;
         } else {
             continue;
