@@ -1,5 +1,6 @@
 // The expenses page against the stand-in server: modes and pages loaded, an
 // expense recorded (its body and checks) and deleted, the page total and pager.
+#include "core/config.h"
 #include "core/format.h"
 #include "core/http.h"
 #include "core/widgets/kit/form_kit.h"
@@ -274,6 +275,60 @@ private slots:
         const QRect inWindow(save->mapTo(window.get(), QPoint(0, 0)), save->size());
         QVERIFY2(window->rect().contains(inWindow), qPrintable(QStringLiteral("right edge %1").arg(inWindow.right())));
         QVERIFY(modes->width() < window->width() / 3);
+    }
+
+    // A mode list that does not load says why in a toast; the rest of the page
+    // works, an expense goes out without a mode, and opening the empty list tries again.
+    void failedModeLoads_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("500 with a message") << 500 << QByteArray(R"({"message":"Panne"})")
+                                            << QByteArray("application/json") << QStringLiteral("Erreur serveur 500");
+        QTest::newRow("HTML with 200") << 200 << QByteArray("<html><body>Maintenance</body></html>")
+                                       << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
+        QTest::newRow("an object, not a list") << 200 << QByteArray(R"({"data":[]})") << QByteArray("application/json")
+                                               << QStringLiteral("Réponse inattendue du serveur");
+        QTest::newRow("refused") << 0 << QByteArray() << QByteArray() << QStringLiteral("Connection refused");
+    }
+    void failedModeLoads()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        QFETCH(QString, toast);
+        if (status == 0)
+            AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
+        else
+            env->server().setOverride("GET", QStringLiteral("mode-paiements"), DevOverride{status, body, type, 0, false, 1});
+        openPage();
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
+        QVERIFY(TestEnv::hasToast(toast, false));
+        QComboBox *modes = child<Kit::RequiredDropdown>(QStringLiteral("modeDropdown"))->comboBox();
+        QVERIFY(modes->isVisible()); // the loading bar is gone
+        QCOMPARE(modes->count(), 0);
+        if (status == 0) {
+            AppConfig::setBaseUrl(env->server().baseUrl());
+            return;
+        }
+        QCOMPARE(table()->rowCount(), 10);
+        QTest::keyClicks(child<QLineEdit>("montantEdit"), QStringLiteral("700"));
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QTRY_COMPARE(creations().size(), 1);
+        QCOMPARE(creations().first().json()["mode_paiement"], QJsonValue(QJsonValue::Null));
+
+        QTest::mouseClick(modes, Qt::LeftButton);
+        modes->hidePopup();
+        QTRY_COMPARE(env->server().requestsTo("GET", QStringLiteral("mode-paiements")).size(), 2);
+        QTRY_VERIFY(!depenses->modesLoading());
+        QCOMPARE(modes->itemText(0), QStringLiteral("Espèces"));
+        choose("modeDropdown", QStringLiteral("Orange Money"));
+        // A filled list opens without a load.
+        QTest::mouseClick(modes, Qt::LeftButton);
+        modes->hidePopup();
+        QCOMPARE(env->server().requestsTo("GET", QStringLiteral("mode-paiements")).size(), 2);
     }
 
     void failedRecordings_data()

@@ -93,7 +93,7 @@ private:
         return out;
     }
 
-    void openPage()
+    void showPage()
     {
         window = std::make_unique<QWidget>();
         window->resize(1360, 1000);
@@ -106,6 +106,10 @@ private:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QTRY_VERIFY(!page->isLoading());
+    }
+    void openPage()
+    {
+        showPage();
         QTRY_COMPARE(page->fournisseurs().size(), 3);
         QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 1);
     }
@@ -588,6 +592,46 @@ private slots:
         QTest::keyClicks(fournisseur(), "ta");
         QCOMPARE(fournisseur()->options().size(), 1); // "... MATAM"
         QCOMPARE(fournisseur()->options().first().text, QStringLiteral("PHARMAGUI DISTRIBUTION MATAM"));
+    }
+
+    // A supplier list that does not load says why in a toast; the order can still
+    // be made, and typing a supplier loads the list again.
+    void failedSupplierLoads_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("500 with a message") << 500 << QByteArray(R"({"message":"Panne"})")
+                                            << QByteArray("application/json") << QStringLiteral("Erreur serveur 500");
+        QTest::newRow("HTML with 200") << 200 << QByteArray("<html><body>Maintenance</body></html>")
+                                       << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
+        QTest::newRow("an object, not a list") << 200 << QByteArray(R"({"data":[]})") << QByteArray("application/json")
+                                               << QStringLiteral("Réponse inattendue du serveur");
+    }
+    void failedSupplierLoads()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        QFETCH(QString, toast);
+        window.reset();
+        TestEnv::closeToasts();
+        env->server().clearRequests();
+        env->server().setOverride("GET", "fournisseurs", DevOverride{status, body, type, 0, false, 1});
+        showPage();
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
+        QVERIFY(TestEnv::hasToast(toast, false));
+        QVERIFY(page->fournisseurs().isEmpty());
+        QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 1);
+        typeInto(fournisseur(), "a");
+        QTRY_COMPARE(page->fournisseurs().size(), 3);
+        QCOMPARE(env->server().countTo("GET", "fournisseurs"), 2);
+        QTest::keyClicks(fournisseur(), "ta");
+        QTRY_VERIFY(fournisseur()->isOffering());
+        QCOMPARE(fournisseur()->options().first().text, QStringLiteral("PHARMAGUI DISTRIBUTION MATAM"));
+        QCOMPARE(env->server().countTo("GET", "fournisseurs"), 2);
+        QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
     void typingSendsOneSearch()

@@ -563,6 +563,59 @@ private slots:
         QCOMPARE(env->server().requestsTo("POST", "ventes-store").first().json()["mode_paiement_id"].toInt(), 1);
     }
 
+    // A mode list that does not load says why in a toast; the till stays usable
+    // and opening the empty list tries again, the default mode chosen.
+    void failedModeLoads_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("500 with a message") << 500 << QByteArray(R"({"message":"Panne"})")
+                                            << QByteArray("application/json") << QStringLiteral("Erreur serveur 500");
+        QTest::newRow("HTML with 200") << 200 << QByteArray("<html><body>Maintenance</body></html>")
+                                       << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
+        QTest::newRow("no mode list") << 200 << QByteArray(R"({"produits":[]})") << QByteArray("application/json")
+                                      << QStringLiteral("Réponse inattendue du serveur");
+        QTest::newRow("modes not a list") << 200 << QByteArray(R"({"produits":[],"mode":"Espèces"})")
+                                          << QByteArray("application/json")
+                                          << QStringLiteral("Réponse inattendue du serveur");
+        QTest::newRow("refused") << 0 << QByteArray() << QByteArray() << QStringLiteral("Connection refused");
+    }
+    void failedModeLoads()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        QFETCH(QString, toast);
+        window.reset();
+        if (status == 0)
+            AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
+        else
+            env->server().setOverride("GET", "produits-ventes-02", DevOverride{status, body, type, 0, false, 1});
+        openPage();
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
+        QVERIFY(TestEnv::hasToast(toast, false));
+        auto *modes = child<QComboBox>("modeCombo");
+        QCOMPARE(modes->count(), 0);
+        if (status == 0) {
+            AppConfig::setBaseUrl(env->server().baseUrl());
+            return;
+        }
+        modes->setFocus();
+        QTest::keyClick(modes, Qt::Key_F4);
+        modes->hidePopup();
+        QTRY_COMPARE(modes->count(), 5);
+        QCOMPARE(modes->currentText(), QStringLiteral("Espèces"));
+        QCOMPARE(modes->currentData().toInt(), 1);
+        QCOMPARE(TestEnv::toastTexts().size(), 1);
+        // A filled list opens without a load.
+        const qsizetype loads = env->server().requestsTo("GET", "produits-ventes-02").size();
+        QTest::keyClick(modes, Qt::Key_F4);
+        modes->hidePopup();
+        QCOMPARE(env->server().requestsTo("GET", "produits-ventes-02").size(), loads);
+    }
+
     void printWithoutPrinter()
     {
         seedCart({cartRow(1, 1, 1, 12500)});

@@ -77,7 +77,7 @@ private:
         return out;
     }
 
-    void openPage()
+    void showPage()
     {
         window = std::make_unique<QWidget>();
         window->resize(1280, 1000);
@@ -90,6 +90,10 @@ private:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QTRY_VERIFY(!page->isLoading());
+    }
+    void openPage()
+    {
+        showPage();
         QTRY_COMPARE(env->server().countTo("GET", "clients"), 1);
         QTRY_VERIFY(!page->clients().isEmpty());
         QTRY_COMPARE(page->modeLabels().size(), 5);
@@ -576,6 +580,67 @@ private slots:
         QCOMPARE(edit("remiseEdit")->text(), QStringLiteral("500"));
         QCOMPARE(cartTable()->rowCount(), 1);
         QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+    }
+
+    // A mode or client list that does not load says why in a toast; the other
+    // list still fills, and the list is loaded again where the cashier wants it:
+    // the mode list when opened, the client list when a client is typed.
+    void failedChoiceLoads_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("toast");
+        const QByteArray json("application/json");
+        const QByteArray html("<html><body>Maintenance</body></html>");
+        for (const QString &path : {QStringLiteral("mode-paiements"), QStringLiteral("clients")}) {
+            const QByteArray tag = path.toUtf8();
+            QTest::newRow((tag + ", 500 with a message").constData())
+                << path << 500 << QByteArray(R"({"message":"Panne"})") << json << QStringLiteral("Erreur serveur 500");
+            QTest::newRow((tag + ", HTML with 200").constData())
+                << path << 200 << html << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
+            QTest::newRow((tag + ", an object, not a list").constData())
+                << path << 200 << QByteArray(R"({"data":[]})") << json << QStringLiteral("Réponse inattendue du serveur");
+        }
+    }
+    void failedChoiceLoads()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        QFETCH(QString, toast);
+        window.reset();
+        TestEnv::closeToasts();
+        env->server().clearRequests();
+        env->server().setOverride("GET", path, DevOverride{status, body, type, 0, false, 1});
+        showPage();
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
+        QVERIFY(TestEnv::hasToast(toast, false));
+        auto *modes = child<QComboBox>("modeCombo");
+        if (path == QStringLiteral("mode-paiements")) {
+            QTRY_COMPARE(page->clients().size(), env->server().table("clients").size());
+            QCOMPARE(modes->count(), 0);
+            QCOMPARE(page->modeNumber(), 1);
+            modes->setFocus();
+            QTest::mouseClick(modes, Qt::LeftButton);
+            modes->hidePopup();
+            QTRY_COMPARE(modes->count(), 5);
+            QCOMPARE(modes->currentData().toInt(), 1);
+            QCOMPARE(env->server().countTo("GET", "mode-paiements"), 2);
+        } else {
+            QTRY_COMPARE(modes->count(), 5);
+            QVERIFY(page->clients().isEmpty());
+            typeInto(client(), "fa");
+            QTRY_VERIFY(!page->clients().isEmpty());
+            QCOMPARE(env->server().countTo("GET", "clients"), 2);
+            // Loaded once more, typing no longer reloads it.
+            QTest::keyClicks(client(), "t");
+            QTRY_VERIFY(client()->isOffering());
+            QCOMPARE(env->server().countTo("GET", "clients"), 2);
+        }
+        QCOMPARE(TestEnv::toastTexts().size(), 1);
     }
 
     void editDialogTakesAnyTextAndToastsAtOnce()

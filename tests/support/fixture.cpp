@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTest>
 #include <QtTest>
 
@@ -27,6 +28,13 @@ TestEnv::TestEnv()
 }
 
 TestEnv::~TestEnv() = default;
+
+QString TestEnv::closedBaseUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return QStringLiteral("http://127.0.0.1:%1/api").arg(probe.serverPort());
+}
 
 void TestEnv::reset()
 {
