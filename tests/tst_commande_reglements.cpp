@@ -297,6 +297,48 @@ private slots:
         d->close();
     }
 
+    // Modes that fail to load say why in a toast; "Régler la facture" then loads
+    // them again and says they are loading, and the next press opens the dialog.
+    void failedModeLoads_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("500 with a message") << 500 << QByteArray(R"({"message":"Panne"})")
+                                            << QByteArray("application/json") << QStringLiteral("Erreur serveur 500");
+        QTest::newRow("HTML with 200") << 200 << QByteArray("<html><body>Maintenance</body></html>")
+                                       << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
+        QTest::newRow("an object, not a list") << 200 << QByteArray(R"({"data":[]})") << QByteArray("application/json")
+                                               << QStringLiteral("Réponse inattendue du serveur");
+    }
+    void failedModeLoads()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        QFETCH(QString, toast);
+        env->server().setOverride("GET", "mode-paiements", DevOverride{status, body, type, 0, false, 1});
+        auto *np = open<CommandeNonRegler>();
+        QTRY_VERIFY(!np->modesLoading());
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
+        QVERIFY(TestEnv::hasToast(toast, false));
+        QPushButton *regler = cell<QPushButton>(rowOf(QStringLiteral("CA-2026-0002")), 7);
+        QTest::mouseClick(regler, Qt::LeftButton);
+        QVERIFY(!window->findChild<QDialog *>("paymentDialog"));
+        bool snack = false;
+        for (QLabel *l : window->findChildren<QLabel *>())
+            snack = snack || l->text() == QStringLiteral("Chargement des modes de paiement...");
+        QVERIFY(snack);
+        QTRY_COMPARE(loads("mode-paiements").size(), 2);
+        QTRY_VERIFY(!np->modesLoading());
+        QCOMPARE(np->modes().size(), 5);
+        QTest::mouseClick(regler, Qt::LeftButton);
+        waitDialog("paymentDialog");
+        QCOMPARE(loads("mode-paiements").size(), 2);
+        QCOMPARE(TestEnv::toastTexts().size(), 1);
+    }
+
     // An order whose id is not a whole number is no row: no dialog and no request.
     void noSettlementWithoutAWholeId()
     {

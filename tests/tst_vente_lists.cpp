@@ -433,12 +433,33 @@ private slots:
             QVERIFY2(!r.path.startsWith(QLatin1String("ventes-payer")), qPrintable(r.path));
     }
 
+    // Modes that fail to load say why in a toast; "Régler" then loads them again
+    // and says they are loading, and the next press opens the dialog.
+    void modesFailedShowSnackBar_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("500 with a message") << 500 << QByteArray(R"({"message":"Panne"})")
+                                            << QByteArray("application/json") << QStringLiteral("Erreur serveur 500");
+        QTest::newRow("HTML with 200") << 200 << QByteArray("<html><body>Maintenance</body></html>")
+                                       << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
+        QTest::newRow("an object, not a list") << 200 << QByteArray(R"({"data":[]})") << QByteArray("application/json")
+                                               << QStringLiteral("Réponse inattendue du serveur");
+    }
     void modesFailedShowSnackBar()
     {
-        env->server().setOverride("GET", "mode-paiements", DevOverride{500, "{}"});
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        QFETCH(QString, toast);
+        env->server().setOverride("GET", "mode-paiements", DevOverride{status, body, type, 0, false, 1});
         open("VenteNonRegler");
         auto *p = static_cast<VenteNonRegler *>(page.data());
         QTRY_VERIFY(!p->modesLoading());
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
+        QVERIFY(TestEnv::hasToast(toast, false));
         QTest::mouseClick(inCell<QPushButton>(0, 6, "reglerButton"), Qt::LeftButton);
         QVERIFY(!dialogOf<PaymentDialog>("paymentDialog"));
         QTRY_VERIFY(window->findChild<QLabel *>() != nullptr);
@@ -446,6 +467,13 @@ private slots:
         for (QLabel *l : window->findChildren<QLabel *>())
             snack = snack || l->text() == QStringLiteral("Chargement des modes de paiement...");
         QVERIFY(snack);
+        QTRY_COMPARE(env->server().requestsTo("GET", "mode-paiements").size(), 2);
+        QTRY_VERIFY(!p->modesLoading());
+        QCOMPARE(p->modeLabels().size(), 5);
+        QTest::mouseClick(inCell<QPushButton>(0, 6, "reglerButton"), Qt::LeftButton);
+        QTRY_VERIFY(dialogOf<PaymentDialog>("paymentDialog"));
+        QCOMPARE(env->server().requestsTo("GET", "mode-paiements").size(), 2);
+        QCOMPARE(TestEnv::toastTexts().size(), 1);
     }
 
     void invoiceFromTheList()
