@@ -6,6 +6,7 @@
 #include "core/widgets/theme.h"
 #include "screens/admin/stocks/commande_non_regler.h"
 #include "screens/admin/stocks/commande_regler.h"
+#include "support/failed_loads.h"
 #include "support/fixture.h"
 
 #include <QComboBox>
@@ -301,24 +302,14 @@ private slots:
     // them again and says they are loading, and the next press opens the dialog.
     void failedModeLoads_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QByteArray>("type");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("500 with a message") << 500 << QByteArray(R"({"message":"Panne"})")
-                                            << QByteArray("application/json") << QStringLiteral("Erreur serveur 500");
-        QTest::newRow("HTML with 200") << 200 << QByteArray("<html><body>Maintenance</body></html>")
-                                       << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
-        QTest::newRow("an object, not a list") << 200 << QByteArray(R"({"data":[]})") << QByteArray("application/json")
-                                               << QStringLiteral("Réponse inattendue du serveur");
+        FailedLoads::addColumns();
+        FailedLoads::addRows();
     }
     void failedModeLoads()
     {
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(QByteArray, type);
-        QFETCH(QString, toast);
-        env->server().setOverride("GET", "mode-paiements", DevOverride{status, body, type, 0, false, 1});
+        const FailedLoads::Row failure = FailedLoads::current();
+        const QString &toast = failure.toast;
+        env->server().setOverride("GET", "mode-paiements", failure.reply);
         auto *np = open<CommandeNonRegler>();
         QTRY_VERIFY(!np->modesLoading());
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});

@@ -8,6 +8,7 @@
 #include "core/widgets/notification.h"
 #include "screens/admin/admin_table.h"
 #include "screens/admin/analyses/depenses.h"
+#include "support/failed_loads.h"
 #include "support/fixture.h"
 
 #include <QComboBox>
@@ -281,35 +282,24 @@ private slots:
     // works, an expense goes out without a mode, and opening the empty list tries again.
     void failedModeLoads_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QByteArray>("type");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("500 with a message") << 500 << QByteArray(R"({"message":"Panne"})")
-                                            << QByteArray("application/json") << QStringLiteral("Erreur serveur 500");
-        QTest::newRow("HTML with 200") << 200 << QByteArray("<html><body>Maintenance</body></html>")
-                                       << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
-        QTest::newRow("an object, not a list") << 200 << QByteArray(R"({"data":[]})") << QByteArray("application/json")
-                                               << QStringLiteral("Réponse inattendue du serveur");
-        QTest::newRow("refused") << 0 << QByteArray() << QByteArray() << QStringLiteral("Connection refused");
+        FailedLoads::addColumns();
+        FailedLoads::addRows(QString(), true);
     }
     void failedModeLoads()
     {
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(QByteArray, type);
-        QFETCH(QString, toast);
-        if (status == 0)
+        const FailedLoads::Row failure = FailedLoads::current();
+        const QString &toast = failure.toast;
+        if (failure.refused)
             AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
         else
-            env->server().setOverride("GET", QStringLiteral("mode-paiements"), DevOverride{status, body, type, 0, false, 1});
+            env->server().setOverride("GET", QStringLiteral("mode-paiements"), failure.reply);
         openPage();
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
         QVERIFY(TestEnv::hasToast(toast, false));
         QComboBox *modes = child<Kit::RequiredDropdown>(QStringLiteral("modeDropdown"))->comboBox();
         QVERIFY(modes->isVisible()); // the loading bar is gone
         QCOMPARE(modes->count(), 0);
-        if (status == 0) {
+        if (failure.refused) {
             AppConfig::setBaseUrl(env->server().baseUrl());
             return;
         }

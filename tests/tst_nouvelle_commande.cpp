@@ -6,6 +6,7 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
+#include "support/failed_loads.h"
 #include "support/fixture.h"
 
 #include <QAction>
@@ -598,27 +599,17 @@ private slots:
     // be made, and typing a supplier loads the list again.
     void failedSupplierLoads_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QByteArray>("type");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("500 with a message") << 500 << QByteArray(R"({"message":"Panne"})")
-                                            << QByteArray("application/json") << QStringLiteral("Erreur serveur 500");
-        QTest::newRow("HTML with 200") << 200 << QByteArray("<html><body>Maintenance</body></html>")
-                                       << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
-        QTest::newRow("an object, not a list") << 200 << QByteArray(R"({"data":[]})") << QByteArray("application/json")
-                                               << QStringLiteral("Réponse inattendue du serveur");
+        FailedLoads::addColumns();
+        FailedLoads::addRows();
     }
     void failedSupplierLoads()
     {
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(QByteArray, type);
-        QFETCH(QString, toast);
+        const FailedLoads::Row failure = FailedLoads::current();
+        const QString &toast = failure.toast;
         window.reset();
         TestEnv::closeToasts();
         env->server().clearRequests();
-        env->server().setOverride("GET", "fournisseurs", DevOverride{status, body, type, 0, false, 1});
+        env->server().setOverride("GET", "fournisseurs", failure.reply);
         showPage();
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
         QVERIFY(TestEnv::hasToast(toast, false));

@@ -10,6 +10,7 @@
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
 #include "support/fake_printer_backend.h"
+#include "support/failed_loads.h"
 #include "support/fixture.h"
 
 #include <QAction>
@@ -567,38 +568,27 @@ private slots:
     // and opening the empty list tries again, the default mode chosen.
     void failedModeLoads_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QByteArray>("type");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("500 with a message") << 500 << QByteArray(R"({"message":"Panne"})")
-                                            << QByteArray("application/json") << QStringLiteral("Erreur serveur 500");
-        QTest::newRow("HTML with 200") << 200 << QByteArray("<html><body>Maintenance</body></html>")
-                                       << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
-        QTest::newRow("no mode list") << 200 << QByteArray(R"({"produits":[]})") << QByteArray("application/json")
-                                      << QStringLiteral("Réponse inattendue du serveur");
-        QTest::newRow("modes not a list") << 200 << QByteArray(R"({"produits":[],"mode":"Espèces"})")
+        FailedLoads::addColumns();
+        FailedLoads::addRows(QString(), true);
+        QTest::newRow("modes not a list") << false << 200 << QByteArray(R"({"produits":[],"mode":"Espèces"})")
                                           << QByteArray("application/json")
                                           << QStringLiteral("Réponse inattendue du serveur");
-        QTest::newRow("refused") << 0 << QByteArray() << QByteArray() << QStringLiteral("Connection refused");
     }
     void failedModeLoads()
     {
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(QByteArray, type);
-        QFETCH(QString, toast);
+        const FailedLoads::Row failure = FailedLoads::current();
+        const QString &toast = failure.toast;
         window.reset();
-        if (status == 0)
+        if (failure.refused)
             AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
         else
-            env->server().setOverride("GET", "produits-ventes-02", DevOverride{status, body, type, 0, false, 1});
+            env->server().setOverride("GET", "produits-ventes-02", failure.reply);
         openPage();
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
         QVERIFY(TestEnv::hasToast(toast, false));
         auto *modes = child<QComboBox>("modeCombo");
         QCOMPARE(modes->count(), 0);
-        if (status == 0) {
+        if (failure.refused) {
             AppConfig::setBaseUrl(env->server().baseUrl());
             return;
         }

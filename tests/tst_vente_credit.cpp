@@ -13,6 +13,7 @@
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
 #include "support/fake_printer_backend.h"
+#include "support/failed_loads.h"
 #include "support/fixture.h"
 #include "support/printer_calls.h"
 
@@ -587,34 +588,20 @@ private slots:
     // the mode list when opened, the client list when a client is typed.
     void failedChoiceLoads_data()
     {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QByteArray>("type");
-        QTest::addColumn<QString>("toast");
-        const QByteArray json("application/json");
-        const QByteArray html("<html><body>Maintenance</body></html>");
-        for (const QString &path : {QStringLiteral("mode-paiements"), QStringLiteral("clients")}) {
-            const QByteArray tag = path.toUtf8();
-            QTest::newRow((tag + ", 500 with a message").constData())
-                << path << 500 << QByteArray(R"({"message":"Panne"})") << json << QStringLiteral("Erreur serveur 500");
-            QTest::newRow((tag + ", HTML with 200").constData())
-                << path << 200 << html << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
-            QTest::newRow((tag + ", an object, not a list").constData())
-                << path << 200 << QByteArray(R"({"data":[]})") << json << QStringLiteral("Réponse inattendue du serveur");
-        }
+        FailedLoads::addColumns();
+        // The row's name starts with the path of the load that fails.
+        FailedLoads::addRows(QStringLiteral("mode-paiements, "));
+        FailedLoads::addRows(QStringLiteral("clients, "));
     }
     void failedChoiceLoads()
     {
-        QFETCH(QString, path);
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(QByteArray, type);
-        QFETCH(QString, toast);
+        const QString path = QString::fromUtf8(QTest::currentDataTag()).section(QStringLiteral(", "), 0, 0);
+        const FailedLoads::Row failure = FailedLoads::current();
+        const QString &toast = failure.toast;
         window.reset();
         TestEnv::closeToasts();
         env->server().clearRequests();
-        env->server().setOverride("GET", path, DevOverride{status, body, type, 0, false, 1});
+        env->server().setOverride("GET", path, failure.reply);
         showPage();
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
         QVERIFY(TestEnv::hasToast(toast, false));

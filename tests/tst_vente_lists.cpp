@@ -13,6 +13,7 @@
 #include "screens/admin/ventes/vente_attente.h"
 #include "screens/admin/ventes/vente_non_regler.h"
 #include "screens/admin/ventes/vente_regler.h"
+#include "support/failed_loads.h"
 #include "support/fixture.h"
 
 #include <QComboBox>
@@ -437,24 +438,14 @@ private slots:
     // and says they are loading, and the next press opens the dialog.
     void modesFailedShowSnackBar_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QByteArray>("type");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("500 with a message") << 500 << QByteArray(R"({"message":"Panne"})")
-                                            << QByteArray("application/json") << QStringLiteral("Erreur serveur 500");
-        QTest::newRow("HTML with 200") << 200 << QByteArray("<html><body>Maintenance</body></html>")
-                                       << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
-        QTest::newRow("an object, not a list") << 200 << QByteArray(R"({"data":[]})") << QByteArray("application/json")
-                                               << QStringLiteral("Réponse inattendue du serveur");
+        FailedLoads::addColumns();
+        FailedLoads::addRows();
     }
     void modesFailedShowSnackBar()
     {
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(QByteArray, type);
-        QFETCH(QString, toast);
-        env->server().setOverride("GET", "mode-paiements", DevOverride{status, body, type, 0, false, 1});
+        const FailedLoads::Row failure = FailedLoads::current();
+        const QString &toast = failure.toast;
+        env->server().setOverride("GET", "mode-paiements", failure.reply);
         open("VenteNonRegler");
         auto *p = static_cast<VenteNonRegler *>(page.data());
         QTRY_VERIFY(!p->modesLoading());
