@@ -9,8 +9,8 @@
 #include "screens/admin/ventes/sale_cart.h"
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
-#include "support/fake_printer_backend.h"
 #include "support/failed_loads.h"
+#include "support/fake_printer_backend.h"
 #include "support/fixture.h"
 
 #include <QAction>
@@ -570,9 +570,9 @@ private slots:
     {
         FailedLoads::addColumns();
         FailedLoads::addRows(QString(), true);
-        QTest::newRow("modes not a list") << false << 200 << QByteArray(R"({"produits":[],"mode":"Espèces"})")
-                                          << QByteArray("application/json")
-                                          << QStringLiteral("Réponse inattendue du serveur");
+        QTest::newRow("modes not a list")
+            << false << 200 << QByteArray(R"({"produits":[],"mode":"Espèces"})") << QByteArray("application/json")
+            << QStringLiteral("Réponse inattendue du serveur");
     }
     void failedModeLoads()
     {

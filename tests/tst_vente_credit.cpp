@@ -12,8 +12,8 @@
 #include "services/api_ventes.h"
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
-#include "support/fake_printer_backend.h"
 #include "support/failed_loads.h"
+#include "support/fake_printer_backend.h"
 #include "support/fixture.h"
 #include "support/printer_calls.h"
 

@@ -15,11 +15,11 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
-#include <QPainterPath>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 

@@ -245,7 +245,8 @@ QCoro::Task<> NouvelleVentePage::_chargerModesPaiement()
             ErrorText::serverWithStatus);
         if (!self)
             co_return;
-        setModeLabels(PaymentMode::labels(Http::requireArray(Http::requireObject(reply).value(QStringLiteral("mode")))));
+        setModeLabels(
+            PaymentMode::labels(Http::requireArray(Http::requireObject(reply).value(QStringLiteral("mode")))));
     } catch (const std::exception &e) {
         if (!self)
             co_return;

@@ -323,9 +323,9 @@ QCoro::Task<> VenteCreditPage::fetchClients()
     QPointer<VenteCreditPage> self(this);
     m_clientsLoading = true;
     try {
-        const QJsonValue value = co_await Http::answer(
-            ApiRequest::get(QStringLiteral("clients"), HeaderSet::AcceptToken).withOwner(this),
-            ErrorText::serverWithStatus);
+        const QJsonValue value =
+            co_await Http::answer(ApiRequest::get(QStringLiteral("clients"), HeaderSet::AcceptToken).withOwner(this),
+                                  ErrorText::serverWithStatus);
         if (!self)
             co_return;
         QList<QJsonObject> clients;
