@@ -6,6 +6,7 @@
 #include "core/widgets/theme.h"
 #include "screens/admin/stocks/commande_non_regler.h"
 #include "screens/admin/stocks/commande_regler.h"
+#include "support/failed_loads.h"
 #include "support/fixture.h"
 
 #include <QComboBox>
@@ -295,6 +296,38 @@ private slots:
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Le montant dépasse le reste à payer"), false));
         QCOMPARE(env->server().countTo("POST", "commandes-payer/2"), 0);
         d->close();
+    }
+
+    // Modes that fail to load say why in a toast; "Régler la facture" then loads
+    // them again and says they are loading, and the next press opens the dialog.
+    void failedModeLoads_data()
+    {
+        FailedLoads::addColumns();
+        FailedLoads::addRows();
+    }
+    void failedModeLoads()
+    {
+        const FailedLoads::Row failure = FailedLoads::current();
+        const QString &toast = failure.toast;
+        env->server().setOverride("GET", "mode-paiements", failure.reply);
+        auto *np = open<CommandeNonRegler>();
+        QTRY_VERIFY(!np->modesLoading());
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
+        QVERIFY(TestEnv::hasToast(toast, false));
+        QPushButton *regler = cell<QPushButton>(rowOf(QStringLiteral("CA-2026-0002")), 7);
+        QTest::mouseClick(regler, Qt::LeftButton);
+        QVERIFY(!window->findChild<QDialog *>("paymentDialog"));
+        bool snack = false;
+        for (QLabel *l : window->findChildren<QLabel *>())
+            snack = snack || l->text() == QStringLiteral("Chargement des modes de paiement...");
+        QVERIFY(snack);
+        QTRY_COMPARE(loads("mode-paiements").size(), 2);
+        QTRY_VERIFY(!np->modesLoading());
+        QCOMPARE(np->modes().size(), 5);
+        QTest::mouseClick(regler, Qt::LeftButton);
+        waitDialog("paymentDialog");
+        QCOMPARE(loads("mode-paiements").size(), 2);
+        QCOMPARE(TestEnv::toastTexts().size(), 1);
     }
 
     // An order whose id is not a whole number is no row: no dialog and no request.

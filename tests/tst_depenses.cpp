@@ -1,5 +1,6 @@
 // The expenses page against the stand-in server: modes and pages loaded, an
 // expense recorded (its body and checks) and deleted, the page total and pager.
+#include "core/config.h"
 #include "core/format.h"
 #include "core/http.h"
 #include "core/widgets/kit/form_kit.h"
@@ -7,6 +8,7 @@
 #include "core/widgets/notification.h"
 #include "screens/admin/admin_table.h"
 #include "screens/admin/analyses/depenses.h"
+#include "support/failed_loads.h"
 #include "support/fixture.h"
 
 #include <QComboBox>
@@ -274,6 +276,49 @@ private slots:
         const QRect inWindow(save->mapTo(window.get(), QPoint(0, 0)), save->size());
         QVERIFY2(window->rect().contains(inWindow), qPrintable(QStringLiteral("right edge %1").arg(inWindow.right())));
         QVERIFY(modes->width() < window->width() / 3);
+    }
+
+    // A mode list that does not load says why in a toast; the rest of the page
+    // works, an expense goes out without a mode, and opening the empty list tries again.
+    void failedModeLoads_data()
+    {
+        FailedLoads::addColumns();
+        FailedLoads::addRows(QString(), true);
+    }
+    void failedModeLoads()
+    {
+        const FailedLoads::Row failure = FailedLoads::current();
+        const QString &toast = failure.toast;
+        if (failure.refused)
+            AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
+        else
+            env->server().setOverride("GET", QStringLiteral("mode-paiements"), failure.reply);
+        openPage();
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
+        QVERIFY(TestEnv::hasToast(toast, false));
+        QComboBox *modes = child<Kit::RequiredDropdown>(QStringLiteral("modeDropdown"))->comboBox();
+        QVERIFY(modes->isVisible()); // the loading bar is gone
+        QCOMPARE(modes->count(), 0);
+        if (failure.refused) {
+            AppConfig::setBaseUrl(env->server().baseUrl());
+            return;
+        }
+        QCOMPARE(table()->rowCount(), 10);
+        QTest::keyClicks(child<QLineEdit>("montantEdit"), QStringLiteral("700"));
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QTRY_COMPARE(creations().size(), 1);
+        QCOMPARE(creations().first().json()["mode_paiement"], QJsonValue(QJsonValue::Null));
+
+        QTest::mouseClick(modes, Qt::LeftButton);
+        modes->hidePopup();
+        QTRY_COMPARE(env->server().requestsTo("GET", QStringLiteral("mode-paiements")).size(), 2);
+        QTRY_VERIFY(!depenses->modesLoading());
+        QCOMPARE(modes->itemText(0), QStringLiteral("Espèces"));
+        choose("modeDropdown", QStringLiteral("Orange Money"));
+        // A filled list opens without a load.
+        QTest::mouseClick(modes, Qt::LeftButton);
+        modes->hidePopup();
+        QCOMPARE(env->server().requestsTo("GET", QStringLiteral("mode-paiements")).size(), 2);
     }
 
     void failedRecordings_data()

@@ -6,6 +6,7 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
+#include "support/failed_loads.h"
 #include "support/fixture.h"
 
 #include <QAction>
@@ -93,7 +94,7 @@ private:
         return out;
     }
 
-    void openPage()
+    void showPage()
     {
         window = std::make_unique<QWidget>();
         window->resize(1360, 1000);
@@ -106,6 +107,10 @@ private:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QTRY_VERIFY(!page->isLoading());
+    }
+    void openPage()
+    {
+        showPage();
         QTRY_COMPARE(page->fournisseurs().size(), 3);
         QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 1);
     }
@@ -588,6 +593,36 @@ private slots:
         QTest::keyClicks(fournisseur(), "ta");
         QCOMPARE(fournisseur()->options().size(), 1); // "... MATAM"
         QCOMPARE(fournisseur()->options().first().text, QStringLiteral("PHARMAGUI DISTRIBUTION MATAM"));
+    }
+
+    // A supplier list that does not load says why in a toast; the order can still
+    // be made, and typing a supplier loads the list again.
+    void failedSupplierLoads_data()
+    {
+        FailedLoads::addColumns();
+        FailedLoads::addRows();
+    }
+    void failedSupplierLoads()
+    {
+        const FailedLoads::Row failure = FailedLoads::current();
+        const QString &toast = failure.toast;
+        window.reset();
+        TestEnv::closeToasts();
+        env->server().clearRequests();
+        env->server().setOverride("GET", "fournisseurs", failure.reply);
+        showPage();
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
+        QVERIFY(TestEnv::hasToast(toast, false));
+        QVERIFY(page->fournisseurs().isEmpty());
+        QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 1);
+        typeInto(fournisseur(), "a");
+        QTRY_COMPARE(page->fournisseurs().size(), 3);
+        QCOMPARE(env->server().countTo("GET", "fournisseurs"), 2);
+        QTest::keyClicks(fournisseur(), "ta");
+        QTRY_VERIFY(fournisseur()->isOffering());
+        QCOMPARE(fournisseur()->options().first().text, QStringLiteral("PHARMAGUI DISTRIBUTION MATAM"));
+        QCOMPARE(env->server().countTo("GET", "fournisseurs"), 2);
+        QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
     void typingSendsOneSearch()

@@ -9,6 +9,7 @@
 #include "screens/admin/ventes/sale_cart.h"
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
+#include "support/failed_loads.h"
 #include "support/fake_printer_backend.h"
 #include "support/fixture.h"
 
@@ -561,6 +562,48 @@ private slots:
         valider();
         QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
         QCOMPARE(env->server().requestsTo("POST", "ventes-store").first().json()["mode_paiement_id"].toInt(), 1);
+    }
+
+    // A mode list that does not load says why in a toast; the till stays usable
+    // and opening the empty list tries again, the default mode chosen.
+    void failedModeLoads_data()
+    {
+        FailedLoads::addColumns();
+        FailedLoads::addRows(QString(), true);
+        QTest::newRow("modes not a list")
+            << false << 200 << QByteArray(R"({"produits":[],"mode":"Espèces"})") << QByteArray("application/json")
+            << QStringLiteral("Réponse inattendue du serveur");
+    }
+    void failedModeLoads()
+    {
+        const FailedLoads::Row failure = FailedLoads::current();
+        const QString &toast = failure.toast;
+        window.reset();
+        if (failure.refused)
+            AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
+        else
+            env->server().setOverride("GET", "produits-ventes-02", failure.reply);
+        openPage();
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
+        QVERIFY(TestEnv::hasToast(toast, false));
+        auto *modes = child<QComboBox>("modeCombo");
+        QCOMPARE(modes->count(), 0);
+        if (failure.refused) {
+            AppConfig::setBaseUrl(env->server().baseUrl());
+            return;
+        }
+        modes->setFocus();
+        QTest::keyClick(modes, Qt::Key_F4);
+        modes->hidePopup();
+        QTRY_COMPARE(modes->count(), 5);
+        QCOMPARE(modes->currentText(), QStringLiteral("Espèces"));
+        QCOMPARE(modes->currentData().toInt(), 1);
+        QCOMPARE(TestEnv::toastTexts().size(), 1);
+        // A filled list opens without a load.
+        const qsizetype loads = env->server().requestsTo("GET", "produits-ventes-02").size();
+        QTest::keyClick(modes, Qt::Key_F4);
+        modes->hidePopup();
+        QCOMPARE(env->server().requestsTo("GET", "produits-ventes-02").size(), loads);
     }
 
     void printWithoutPrinter()

@@ -6,6 +6,7 @@
 #include "core/widgets/theme.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -436,6 +437,46 @@ private slots:
         _setLoading(loading, true, [&] { ++shown; });
         QVERIFY(loading);
         QCOMPARE(shown, 1);
+    }
+
+    // An empty choice list is loaded again by the gestures that open it, and only
+    // while it is empty.
+    void reloadWhenOpenedEmpty_data()
+    {
+        QTest::addColumn<int>("key"); // 0: a click
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("click") << 0 << 0 << true;
+        QTest::newRow("F4") << int(Qt::Key_F4) << 0 << true;
+        QTest::newRow("space") << int(Qt::Key_Space) << 0 << true;
+        QTest::newRow("alt down") << int(Qt::Key_Down) << int(Qt::AltModifier) << true;
+        QTest::newRow("alt up") << int(Qt::Key_Up) << int(Qt::AltModifier) << true;
+        QTest::newRow("down alone") << int(Qt::Key_Down) << 0 << false;
+        QTest::newRow("a letter") << int(Qt::Key_A) << 0 << false;
+    }
+    void reloadWhenOpenedEmpty()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, reloads);
+        QWidget host;
+        auto *box = new QComboBox(&host);
+        int reloaded = 0;
+        Kit::reloadWhenOpenedEmpty(box, [&reloaded] { ++reloaded; });
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const auto open = [&] {
+            if (key == 0)
+                QTest::mouseClick(box, Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            box->hidePopup();
+        };
+        open();
+        QCOMPARE(reloaded, reloads ? 1 : 0);
+        box->addItem(QStringLiteral("Espèces"));
+        open();
+        QCOMPARE(reloaded, reloads ? 1 : 0);
     }
 };
 

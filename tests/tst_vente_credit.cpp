@@ -12,6 +12,7 @@
 #include "services/api_ventes.h"
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
+#include "support/failed_loads.h"
 #include "support/fake_printer_backend.h"
 #include "support/fixture.h"
 #include "support/printer_calls.h"
@@ -77,7 +78,7 @@ private:
         return out;
     }
 
-    void openPage()
+    void showPage()
     {
         window = std::make_unique<QWidget>();
         window->resize(1280, 1000);
@@ -90,6 +91,10 @@ private:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QTRY_VERIFY(!page->isLoading());
+    }
+    void openPage()
+    {
+        showPage();
         QTRY_COMPARE(env->server().countTo("GET", "clients"), 1);
         QTRY_VERIFY(!page->clients().isEmpty());
         QTRY_COMPARE(page->modeLabels().size(), 5);
@@ -576,6 +581,53 @@ private slots:
         QCOMPARE(edit("remiseEdit")->text(), QStringLiteral("500"));
         QCOMPARE(cartTable()->rowCount(), 1);
         QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+    }
+
+    // A mode or client list that does not load says why in a toast; the other
+    // list still fills, and the list is loaded again where the cashier wants it:
+    // the mode list when opened, the client list when a client is typed.
+    void failedChoiceLoads_data()
+    {
+        FailedLoads::addColumns();
+        // The row's name starts with the path of the load that fails.
+        FailedLoads::addRows(QStringLiteral("mode-paiements, "));
+        FailedLoads::addRows(QStringLiteral("clients, "));
+    }
+    void failedChoiceLoads()
+    {
+        const QString path = QString::fromUtf8(QTest::currentDataTag()).section(QStringLiteral(", "), 0, 0);
+        const FailedLoads::Row failure = FailedLoads::current();
+        const QString &toast = failure.toast;
+        window.reset();
+        TestEnv::closeToasts();
+        env->server().clearRequests();
+        env->server().setOverride("GET", path, failure.reply);
+        showPage();
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
+        QVERIFY(TestEnv::hasToast(toast, false));
+        auto *modes = child<QComboBox>("modeCombo");
+        if (path == QStringLiteral("mode-paiements")) {
+            QTRY_COMPARE(page->clients().size(), env->server().table("clients").size());
+            QCOMPARE(modes->count(), 0);
+            QCOMPARE(page->modeNumber(), 1);
+            modes->setFocus();
+            QTest::mouseClick(modes, Qt::LeftButton);
+            modes->hidePopup();
+            QTRY_COMPARE(modes->count(), 5);
+            QCOMPARE(modes->currentData().toInt(), 1);
+            QCOMPARE(env->server().countTo("GET", "mode-paiements"), 2);
+        } else {
+            QTRY_COMPARE(modes->count(), 5);
+            QVERIFY(page->clients().isEmpty());
+            typeInto(client(), "fa");
+            QTRY_VERIFY(!page->clients().isEmpty());
+            QCOMPARE(env->server().countTo("GET", "clients"), 2);
+            // Loaded once more, typing no longer reloads it.
+            QTest::keyClicks(client(), "t");
+            QTRY_VERIFY(client()->isOffering());
+            QCOMPARE(env->server().countTo("GET", "clients"), 2);
+        }
+        QCOMPARE(TestEnv::toastTexts().size(), 1);
     }
 
     void editDialogTakesAnyTextAndToastsAtOnce()

@@ -13,6 +13,7 @@
 #include "screens/admin/ventes/vente_attente.h"
 #include "screens/admin/ventes/vente_non_regler.h"
 #include "screens/admin/ventes/vente_regler.h"
+#include "support/failed_loads.h"
 #include "support/fixture.h"
 
 #include <QComboBox>
@@ -433,12 +434,23 @@ private slots:
             QVERIFY2(!r.path.startsWith(QLatin1String("ventes-payer")), qPrintable(r.path));
     }
 
+    // Modes that fail to load say why in a toast; "Régler" then loads them again
+    // and says they are loading, and the next press opens the dialog.
+    void modesFailedShowSnackBar_data()
+    {
+        FailedLoads::addColumns();
+        FailedLoads::addRows();
+    }
     void modesFailedShowSnackBar()
     {
-        env->server().setOverride("GET", "mode-paiements", DevOverride{500, "{}"});
+        const FailedLoads::Row failure = FailedLoads::current();
+        const QString &toast = failure.toast;
+        env->server().setOverride("GET", "mode-paiements", failure.reply);
         open("VenteNonRegler");
         auto *p = static_cast<VenteNonRegler *>(page.data());
         QTRY_VERIFY(!p->modesLoading());
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
+        QVERIFY(TestEnv::hasToast(toast, false));
         QTest::mouseClick(inCell<QPushButton>(0, 6, "reglerButton"), Qt::LeftButton);
         QVERIFY(!dialogOf<PaymentDialog>("paymentDialog"));
         QTRY_VERIFY(window->findChild<QLabel *>() != nullptr);
@@ -446,6 +458,13 @@ private slots:
         for (QLabel *l : window->findChildren<QLabel *>())
             snack = snack || l->text() == QStringLiteral("Chargement des modes de paiement...");
         QVERIFY(snack);
+        QTRY_COMPARE(env->server().requestsTo("GET", "mode-paiements").size(), 2);
+        QTRY_VERIFY(!p->modesLoading());
+        QCOMPARE(p->modeLabels().size(), 5);
+        QTest::mouseClick(inCell<QPushButton>(0, 6, "reglerButton"), Qt::LeftButton);
+        QTRY_VERIFY(dialogOf<PaymentDialog>("paymentDialog"));
+        QCOMPARE(env->server().requestsTo("GET", "mode-paiements").size(), 2);
+        QCOMPARE(TestEnv::toastTexts().size(), 1);
     }
 
     void invoiceFromTheList()

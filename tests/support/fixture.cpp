@@ -9,11 +9,12 @@
 
 #include <QAbstractAnimation>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTest>
 #include <QtTest>
 
@@ -27,6 +28,13 @@ TestEnv::TestEnv()
 }
 
 TestEnv::~TestEnv() = default;
+
+QString TestEnv::closedBaseUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return QStringLiteral("http://127.0.0.1:%1/api").arg(probe.serverPort());
+}
 
 void TestEnv::reset()
 {

@@ -27,6 +27,9 @@ public:
     void signIn(qint64 userId = 1);
     QString token() const { return m_token; }
 
+    // A base URL on 127.0.0.1 where nothing listens: every request is refused.
+    static QString closedBaseUrl();
+
     // A fresh server, store and settings for the next case.
     void reset();
 

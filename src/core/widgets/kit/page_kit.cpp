@@ -6,17 +6,20 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
-#include <QPainterPath>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -643,6 +646,64 @@ QString failureText(const std::exception &error)
         return api->message();
     const QString what = QString::fromUtf8(error.what());
     return what.isEmpty() ? loadFailedText() : what;
+}
+
+void choiceListFailed(const std::exception &error)
+{
+    showAppToast(failureText(error), false);
+}
+
+namespace {
+
+// Watches the ways a combo box opens its list: a click, F4, Space, Alt+Up or Alt+Down.
+class OpenedEmptyWatch : public QObject
+{
+public:
+    OpenedEmptyWatch(QComboBox *box, std::function<void()> reload)
+        : QObject(box)
+        , m_box(box)
+        , m_reload(std::move(reload))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && m_box->count() == 0 && opens(event))
+            m_reload();
+        return false;
+    }
+
+private:
+    static bool opens(QEvent *event)
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_F4:
+        case Qt::Key_Space:
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return key->modifiers().testFlag(Qt::AltModifier);
+        default:
+            return false;
+        }
+    }
+
+    QComboBox *m_box;
+    std::function<void()> m_reload;
+};
+
+} // namespace
+
+void reloadWhenOpenedEmpty(QComboBox *box, std::function<void()> reload)
+{
+    new OpenedEmptyWatch(box, std::move(reload));
 }
 
 QWidget *_buildEmptyState(const IconRef &icon, const QString &title)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
 class QStackedWidget;
 class QTimer;
 #include <functional>
@@ -313,6 +314,14 @@ QString loadFailedText();
 // The text of a failed load: the request layer's message (the server's
 // `message` when it sent a readable one), else `loadFailedText()`.
 QString failureText(const std::exception &error);
+
+// A choice list (a drop-down, the options of a field) has no room of its own for
+// a failed load: the failure comes as a toast, in failureText's words, so that
+// an empty list never reads as one the server sent empty.
+void choiceListFailed(const std::exception &error);
+// Runs `reload` when the user opens `box` while it holds no entry: a list whose
+// load failed is tried again where it is wanted.
+void reloadWhenOpenedEmpty(QComboBox *box, std::function<void()> reload);
 
 // `_tableSkeletonLoader`: six still grey bars, 6 above and below each.
 QWidget *_tableSkeletonLoader(int barHeight = 52, int radius = 8);

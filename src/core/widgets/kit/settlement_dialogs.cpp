@@ -422,4 +422,34 @@ PaymentDialog *_showPaymentModal(QWidget *page, std::optional<qint64> id, double
     return d;
 }
 
+PaymentModeList::PaymentModeList(QObject *page)
+    : QObject(page)
+{
+}
+
+QCoro::Task<> PaymentModeList::load()
+{
+    QPointer<PaymentModeList> self(this);
+    m_loading = true;
+    try {
+        const QStringList labels = co_await fetchPaymentModes(this);
+        if (!self)
+            co_return;
+        m_labels = labels;
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        choiceListFailed(e);
+    }
+    m_loading = false;
+}
+
+PaymentDialog *PaymentModeList::showPaymentModal(QWidget *page, std::optional<qint64> id, double reste,
+                                                 const PaymentDialogOptions &options)
+{
+    if (id && !m_loading && m_labels.isEmpty())
+        load();
+    return _showPaymentModal(page, id, reste, m_loading, m_labels, options);
+}
+
 } // namespace Kit

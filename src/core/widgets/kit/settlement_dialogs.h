@@ -111,4 +111,23 @@ private:
 PaymentDialog *_showPaymentModal(QWidget *page, std::optional<qint64> id, double reste, bool modesLoading, const QStringList &modes,
                                  const PaymentDialogOptions &options = PaymentDialogOptions());
 
+// The payment modes of a settlement page, loaded with the page. A failed load
+// says so (choiceListFailed); a settlement asked for while no mode is held
+// loads them again, and its snack bar then truly means they are loading.
+class PaymentModeList : public QObject
+{
+public:
+    explicit PaymentModeList(QObject *page);
+    QCoro::Task<> load();
+    bool loading() const { return m_loading; }
+    QStringList labels() const { return m_labels; }
+    // `_showPaymentModal` with these modes.
+    PaymentDialog *showPaymentModal(QWidget *page, std::optional<qint64> id, double reste,
+                                    const PaymentDialogOptions &options = PaymentDialogOptions());
+
+private:
+    QStringList m_labels;
+    bool m_loading = true;
+};
+
 } // namespace Kit

@@ -15,7 +15,6 @@
 #include "services/api_produits.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -183,6 +182,10 @@ QWidget *DepensesPage::_buildDepenseForm()
         Kit::DropdownLook::Expenses);
     m_modeDropdown->setObjectName(QStringLiteral("modeDropdown"));
     m_modeDropdown->setLoading(true);
+    Kit::reloadWhenOpenedEmpty(m_modeDropdown->comboBox(), [self] {
+        if (self && !self->m_modesLoading)
+            self->_fetchPaymentModes();
+    });
     row->addWidget(m_modeDropdown, 0, 2, Qt::AlignTop);
 
     m_libelle = new QLineEdit(body);
@@ -225,24 +228,20 @@ QCoro::Task<> DepensesPage::_fetchPaymentModes()
     try {
         ApiRequest request = ApiRequest::get(QStringLiteral("mode-paiements"), HeaderSet::TokenOnly);
         request.withOwner(this);
-        const ApiReply reply = co_await Http::send(std::move(request));
+        const QJsonValue reply = co_await Http::answer(std::move(request), ErrorText::serverWithStatus);
         if (!self)
             co_return;
-        if (reply.status == 200) {
-            QStringList labels;
-            for (const QJsonValue &mode : Http::requireArray(Http::decodeJson(reply))) {
-                const QJsonValue label = mode.toObject().value(QStringLiteral("mode_paiements"));
-                labels << (label.isNull() || label.isUndefined() ? QStringLiteral("null") : Format::text(label));
-            }
-            m_modes = labels;
-            m_modeDropdown->setEntries(Kit::textEntries(m_modes));
-        } else {
-            qDebug().noquote() << "Erreur API modes de paiement: " + QString::number(reply.status);
+        QStringList labels;
+        for (const QJsonValue &mode : Http::requireArray(reply)) {
+            const QJsonValue label = mode.toObject().value(QStringLiteral("mode_paiements"));
+            labels << (label.isNull() || label.isUndefined() ? QStringLiteral("null") : Format::text(label));
         }
-    } catch (const ApiError &e) {
+        m_modes = labels;
+        m_modeDropdown->setEntries(Kit::textEntries(m_modes));
+    } catch (const std::exception &e) {
         if (!self)
             co_return;
-        qDebug().noquote() << "Erreur fetch modes de paiement: " + e.message();
+        Kit::choiceListFailed(e);
     }
     m_modesLoading = false;
     m_modeDropdown->setLoading(false);

@@ -12,7 +12,6 @@
 #include "models/purchases.h"
 #include "screens/admin/stocks/commande_list.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 CommandeNonRegler::CommandeNonRegler(QWidget *parent)
     : QWidget(parent)
     , m_generating(new Kit::BusyFlag(this))
+    , m_modes(new Kit::PaymentModeList(this))
 {
     setObjectName(QStringLiteral("commandeNonReglerPage"));
     Kit::PagedListConfig config =
@@ -73,36 +73,26 @@ QCoro::Task<> CommandeNonRegler::fetchCommandes(int page, QString search)
     return m_list->loadProduits(page, std::move(search));
 }
 
-// Once per page life: never repeated, not even after a failure.
+bool CommandeNonRegler::modesLoading() const
+{
+    return m_modes->loading();
+}
+
+QStringList CommandeNonRegler::modes() const
+{
+    return m_modes->labels();
+}
+
 QCoro::Task<> CommandeNonRegler::fetchPaymentModes()
 {
-    QPointer<CommandeNonRegler> self(this);
-    m_modesLoading = true;
-    try {
-        const QStringList labels = co_await Kit::fetchPaymentModes(this);
-        if (!self)
-            co_return;
-        m_modes = labels;
-    } catch (const ApiError &e) {
-        if (!self)
-            co_return;
-        if (e.kind() == ApiError::Kind::Server && e.status() != 0)
-            qDebug().noquote() << QStringLiteral("Erreur API modes de paiement: %1").arg(e.status());
-        else
-            qDebug().noquote() << QStringLiteral("Erreur fetch modes de paiement: ") + e.message();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        qDebug().noquote() << QStringLiteral("Erreur fetch modes de paiement: ") + QString::fromUtf8(e.what());
-    }
-    m_modesLoading = false;
+    return m_modes->load();
 }
 
 void CommandeNonRegler::_showPaymentModal(std::optional<qint64> id, double reste)
 {
     Kit::PaymentDialogOptions o;
     o.pathPrefix = QStringLiteral("commandes-payer/");
-    Kit::PaymentDialog *d = Kit::_showPaymentModal(this, id, reste, m_modesLoading, m_modes, o);
+    Kit::PaymentDialog *d = m_modes->showPaymentModal(this, id, reste, o);
     if (!d)
         return;
     QPointer<CommandeNonRegler> self(this);

@@ -9,6 +9,7 @@
 namespace Kit {
 class BusyFlag;
 class PagedListFrame;
+class PaymentModeList;
 } // namespace Kit
 
 // The purchase orders not fully paid ("Commandes non réglées"), where a payment
@@ -20,8 +21,8 @@ public:
     explicit CommandeNonRegler(QWidget *parent = nullptr);
 
     Kit::PagedListFrame *list() const { return m_list; }
-    bool modesLoading() const { return m_modesLoading; }
-    QStringList modes() const { return m_modes; }
+    bool modesLoading() const;
+    QStringList modes() const;
     QCoro::Task<> fetchCommandes(int page = 1, QString search = QString());
     QCoro::Task<> fetchPaymentModes();
     void _showPaymentModal(std::optional<qint64> id, double reste);
@@ -29,6 +30,5 @@ public:
 private:
     Kit::BusyFlag *m_generating = nullptr;
     Kit::PagedListFrame *m_list = nullptr;
-    QStringList m_modes;
-    bool m_modesLoading = true;
+    Kit::PaymentModeList *m_modes;
 };

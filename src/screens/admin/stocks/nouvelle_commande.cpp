@@ -362,6 +362,11 @@ QWidget *NouvelleCommandePage::buildDetailsCard()
     m_fournisseur->setRowPainter(Kit::AutocompleteField::personRowPainter(Icons::Icon::Truck));
     connect(m_fournisseur, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_fournisseurClear->setVisible(!text.isEmpty()); });
+    // A supplier list that failed to load is tried again once a supplier is typed.
+    connect(m_fournisseur, &Kit::AutocompleteField::userEdited, this, [this] {
+        if (m_fournisseursFailed)
+            fetchFournisseurs();
+    });
     connect(m_fournisseurClear, &QAction::triggered, this, [this] {
         m_fournisseur->clear();
         m_fournisseur->clearPick();
@@ -462,17 +467,17 @@ void NouvelleCommandePage::openExpiryPicker()
 
 QCoro::Task<> NouvelleCommandePage::fetchFournisseurs()
 {
+    if (m_fournisseursLoading)
+        co_return;
     QPointer<NouvelleCommandePage> self(this);
+    m_fournisseursLoading = true;
     try {
-        const ApiReply reply = co_await Http::send(
-            ApiRequest::get(QStringLiteral("fournisseurs"), HeaderSet::AcceptToken).withOwner(this));
+        const QJsonValue reply = co_await Http::answer(
+            ApiRequest::get(QStringLiteral("fournisseurs"), HeaderSet::AcceptToken).withOwner(this),
+            ErrorText::serverWithStatus);
         if (!self)
             co_return;
-        if (reply.status != 200) {
-            qDebug().noquote() << QStringLiteral("Erreur API fournisseurs: %1").arg(reply.status);
-            co_return;
-        }
-        const QJsonArray list = Http::requireArray(Http::decodeJson(reply));
+        const QJsonArray list = Http::requireArray(reply);
         m_listeFournisseurs.clear();
         QList<Kit::AutocompleteField::Option> options;
         for (const QJsonObject &supplier : Format::rowRecords(list)) {
@@ -480,13 +485,14 @@ QCoro::Task<> NouvelleCommandePage::fetchFournisseurs()
             options.append(Kit::AutocompleteField::Option{Supplier::optionText(supplier), QVariant(supplier)});
         }
         m_fournisseur->setSource(options);
-    } catch (const ApiError &e) {
-        if (self)
-            qDebug().noquote() << QStringLiteral("Erreur fetch fournisseurs: ") + e.message();
+        m_fournisseursFailed = false;
     } catch (const std::exception &e) {
-        if (self)
-            qDebug().noquote() << QStringLiteral("Erreur fetch fournisseurs: ") + QString::fromUtf8(e.what());
+        if (!self)
+            co_return;
+        m_fournisseursFailed = true;
+        Kit::choiceListFailed(e);
     }
+    m_fournisseursLoading = false;
 }
 
 // ---------------------------------------------------------- product search

@@ -81,6 +81,8 @@ private:
     // State
     bool m_chargement = true;
     QList<QJsonObject> m_listeFournisseurs;
+    bool m_fournisseursLoading = false;
+    bool m_fournisseursFailed = false;
     QString m_statuts = QStringLiteral("0");
     std::optional<qint64> m_produitId;
     QList<QJsonObject> m_produitsTrouves;

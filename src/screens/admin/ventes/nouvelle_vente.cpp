@@ -188,6 +188,7 @@ QWidget *NouvelleVentePage::buildValidationCard()
         if (v.isValid())
             m_modeNumber = v.toInt();
     });
+    Kit::reloadWhenOpenedEmpty(m_mode, [this] { _chargerModesPaiement(); });
     second->addWidget(Kit::_labeledField(m_mode, QStringLiteral("Mode de paiement")), 1);
 
     m_valider = SaleForm::validerButton(body);
@@ -234,20 +235,24 @@ QCoro::Task<> NouvelleVentePage::_chargerDonneesInitiales()
 
 QCoro::Task<> NouvelleVentePage::_chargerModesPaiement()
 {
+    if (m_modesLoading)
+        co_return;
     QPointer<NouvelleVentePage> self(this);
-    QStringList labels;
+    m_modesLoading = true;
     try {
-        const ApiReply reply =
-            co_await Http::send(ApiRequest::get(SaleProductRow::searchPath(QString()), HeaderSet::AcceptToken).withOwner(this));
+        const QJsonValue reply = co_await Http::answer(
+            ApiRequest::get(SaleProductRow::searchPath(QString()), HeaderSet::AcceptToken).withOwner(this),
+            ErrorText::serverWithStatus);
         if (!self)
             co_return;
-        if (const std::optional<ProductSearchReply> parsed = TillSearch::read(reply); parsed && parsed->modes)
-            labels = *parsed->modes;
-    } catch (const std::exception &) {
+        setModeLabels(
+            PaymentMode::labels(Http::requireArray(Http::requireObject(reply).value(QStringLiteral("mode")))));
+    } catch (const std::exception &e) {
         if (!self)
             co_return;
+        Kit::choiceListFailed(e);
     }
-    setModeLabels(labels);
+    m_modesLoading = false;
 }
 
 void NouvelleVentePage::_onRechercheProduit(const QString &text)

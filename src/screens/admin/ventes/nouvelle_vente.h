@@ -78,6 +78,7 @@ private:
     bool m_loading = true;
     QStringList m_modeLabels;
     int m_modeNumber = 1;
+    bool m_modesLoading = false;
     QString m_saleType;
     bool m_submitting = false;
 

@@ -6,6 +6,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/settlement_dialogs.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -81,6 +82,11 @@ VenteCreditPage::VenteCreditPage(QWidget *parent)
             [this](const QString &, const QVariant &record) { _selectionnerClient(record.toJsonObject()); });
     // The client sold to is the one the field names: once its text changes the pick is gone.
     connect(m_client, &Kit::AutocompleteField::pickDropped, this, [this] { m_selectedClient.reset(); });
+    // A client list that failed to load is tried again once the cashier types a client.
+    connect(m_client, &Kit::AutocompleteField::userEdited, this, [this] {
+        if (m_clientsFailed)
+            fetchClients();
+    });
     connect(m_cart, &SaleCartCard::cartLoaded, this, &VenteCreditPage::_calculerMontantNet);
 
     // Page start: the four loads side by side, each filling its own part.
@@ -238,6 +244,7 @@ QWidget *VenteCreditPage::buildValidationCard()
         if (v.isValid())
             m_modeNumber = v.toInt();
     });
+    Kit::reloadWhenOpenedEmpty(m_mode, [this] { fetchPaymentModes(); });
     second->addWidget(Kit::_labeledField(m_mode, QStringLiteral("Mode de paiement")), 0, 0, Qt::AlignVCenter);
     m_valider = SaleForm::validerButton(body);
     connect(m_valider, &QPushButton::clicked, this, [this] { submitVente(); });
@@ -292,53 +299,51 @@ QCoro::Task<> VenteCreditPage::_chargerProduits()
 
 QCoro::Task<> VenteCreditPage::fetchPaymentModes()
 {
+    if (m_modesLoading)
+        co_return;
     QPointer<VenteCreditPage> self(this);
-    QStringList labels;
+    m_modesLoading = true;
     try {
-        const ApiReply reply =
-            co_await Http::send(ApiRequest::get(QStringLiteral("mode-paiements"), HeaderSet::None).withOwner(this));
+        const QStringList labels = co_await Kit::fetchPaymentModes(this);
         if (!self)
             co_return;
-        if (reply.status == 200)
-            labels = PaymentMode::labels(Http::requireArray(Http::decodeJson(reply)));
-        else
-            qDebug().noquote() << QStringLiteral("Erreur API modes de paiement: ") + QString::number(reply.status);
-    } catch (const ApiError &e) {
-        if (!self)
-            co_return;
-        qDebug().noquote() << QStringLiteral("Erreur fetch modes de paiement: ") + e.message();
+        setModeLabels(labels);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        qDebug().noquote() << QStringLiteral("Erreur fetch modes de paiement: ") + QString::fromUtf8(e.what());
+        Kit::choiceListFailed(e);
     }
-    setModeLabels(labels);
+    m_modesLoading = false;
 }
 
 QCoro::Task<> VenteCreditPage::fetchClients()
 {
+    if (m_clientsLoading)
+        co_return;
     QPointer<VenteCreditPage> self(this);
+    m_clientsLoading = true;
     try {
-        const ApiReply reply =
-            co_await Http::send(ApiRequest::get(QStringLiteral("clients"), HeaderSet::AcceptToken).withOwner(this));
+        const QJsonValue value =
+            co_await Http::answer(ApiRequest::get(QStringLiteral("clients"), HeaderSet::AcceptToken).withOwner(this),
+                                  ErrorText::serverWithStatus);
         if (!self)
             co_return;
-        if (reply.status != 200) {
-            qDebug().noquote() << reply.status;
-            co_return;
-        }
         QList<QJsonObject> clients;
         QList<Kit::AutocompleteField::Option> options;
-        for (const QJsonObject &client : Format::rowRecords(Http::requireArray(Http::decodeJson(reply)))) {
+        for (const QJsonObject &client : Format::rowRecords(Http::requireArray(value))) {
             clients.append(client);
             options.append(Kit::AutocompleteField::Option{clientText(client), QVariant(client)});
         }
         m_clients = clients;
         m_client->setSource(options);
+        m_clientsFailed = false;
     } catch (const std::exception &e) {
-        if (self)
-            qDebug().noquote() << QString::fromUtf8(e.what());
+        if (!self)
+            co_return;
+        m_clientsFailed = true;
+        Kit::choiceListFailed(e);
     }
+    m_clientsLoading = false;
 }
 
 void VenteCreditPage::_onRechercheProduit(const QString &text)

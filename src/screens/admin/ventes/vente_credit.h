@@ -81,6 +81,9 @@ private:
     std::optional<qint64> m_selectedClient;
     QStringList m_modeLabels;
     int m_modeNumber = 1;
+    bool m_modesLoading = false;
+    bool m_clientsLoading = false;
+    bool m_clientsFailed = false;
     QString m_saleType;
     bool m_submitting = false;
 

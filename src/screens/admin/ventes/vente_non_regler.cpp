@@ -9,7 +9,6 @@
 #include "models/sale_record.h"
 #include "screens/admin/ventes/sale_lists.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -45,6 +44,7 @@ QWidget *repaymentChip(const QString &date, bool repaid)
 VenteNonRegler::VenteNonRegler(QWidget *parent)
     : QWidget(parent)
     , m_generating(new BusyFlag(this))
+    , m_modes(new Kit::PaymentModeList(this))
 {
     setObjectName(QStringLiteral("venteNonReglerPage"));
     try {
@@ -111,33 +111,24 @@ VenteNonRegler::VenteNonRegler(QWidget *parent)
     m_list->loadProduits();
 }
 
+bool VenteNonRegler::modesLoading() const
+{
+    return m_modes->loading();
+}
+
+QStringList VenteNonRegler::modeLabels() const
+{
+    return m_modes->labels();
+}
+
 QCoro::Task<> VenteNonRegler::fetchPaymentModes()
 {
-    QPointer<VenteNonRegler> self(this);
-    m_modesLoading = true;
-    try {
-        const QStringList labels = co_await Kit::fetchPaymentModes(this);
-        if (!self)
-            co_return;
-        m_modes = labels;
-    } catch (const ApiError &e) {
-        if (!self)
-            co_return;
-        if (e.kind() == ApiError::Kind::Server && e.status() != 0)
-            qDebug().noquote() << "Erreur API modes de paiement: " + QString::number(e.status());
-        else
-            qDebug().noquote() << "Erreur fetch modes de paiement: " + e.message();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        qDebug().noquote() << "Erreur fetch modes de paiement: " + QString::fromUtf8(e.what());
-    }
-    m_modesLoading = false;
+    return m_modes->load();
 }
 
 void VenteNonRegler::_showPaymentModal(std::optional<qint64> id, double reste)
 {
-    PaymentDialog *d = Kit::_showPaymentModal(this, id, reste, m_modesLoading, m_modes);
+    PaymentDialog *d = m_modes->showPaymentModal(this, id, reste);
     if (!d)
         return;
     QPointer<VenteNonRegler> self(this);

@@ -8,6 +8,7 @@
 namespace Kit {
 class BusyFlag;
 class PagedListFrame;
+class PaymentModeList;
 } // namespace Kit
 
 // "Ventes impayées": sales with something left to pay, with what was paid, what
@@ -18,8 +19,8 @@ class VenteNonRegler : public QWidget
 public:
     explicit VenteNonRegler(QWidget *parent = nullptr);
     Kit::PagedListFrame *list() const { return m_list; }
-    bool modesLoading() const { return m_modesLoading; }
-    QStringList modeLabels() const { return m_modes; }
+    bool modesLoading() const;
+    QStringList modeLabels() const;
 
     QCoro::Task<> fetchPaymentModes();
     void _showPaymentModal(std::optional<qint64> id, double reste);
@@ -27,6 +28,5 @@ public:
 private:
     Kit::PagedListFrame *m_list;
     Kit::BusyFlag *m_generating;
-    QStringList m_modes;
-    bool m_modesLoading = true;
+    Kit::PaymentModeList *m_modes;
 };

@@ -1,0 +1,46 @@
+#include "support/failed_loads.h"
+
+#include <QTest>
+
+namespace FailedLoads {
+
+void addColumns()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QString>("toast");
+}
+
+void addRows(const QString &prefix, bool withRefused)
+{
+    const QByteArray json("application/json");
+    const auto row = [&prefix](const char *name) -> QTestData & {
+        return QTest::newRow(qPrintable(prefix + QLatin1String(name)));
+    };
+    row("500 with a message") << false << 500 << QByteArray(R"({"message":"Panne"})") << json
+                              << QStringLiteral("Erreur serveur 500");
+    row("HTML with 200") << false << 200 << QByteArray("<html><body>Maintenance</body></html>")
+                         << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
+    row("an object, not a list") << false << 200 << QByteArray(R"({"data":[]})") << json
+                                 << QStringLiteral("Réponse inattendue du serveur");
+    if (withRefused)
+        row("refused") << true << 0 << QByteArray() << QByteArray() << QStringLiteral("Connection refused");
+}
+
+Row current()
+{
+    QFETCH(bool, refused);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, type);
+    QFETCH(QString, toast);
+    Row r;
+    r.refused = refused;
+    r.reply = DevOverride{status, body, type, 0, false, 1};
+    r.toast = toast;
+    return r;
+}
+
+} // namespace FailedLoads
