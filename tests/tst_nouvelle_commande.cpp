@@ -4,6 +4,7 @@
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
 #include "support/failed_loads.h"
@@ -11,9 +12,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -22,8 +25,6 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,6 +80,7 @@ private:
     QString cell(int row, int column) const { return cartTable()->item(row, column)->text(); }
     QString totalText() const { return child<QLabel>("totalGeneralLabel")->text(); }
     QString chipText() const { return child<QLabel>("countChipLabel")->text(); }
+    Kit::FailureState *cartFailure() const { return child<Kit::FailureState>("cartFailureState"); }
     bool cartIsEmpty() const { return !child<QWidget>("cartEmptyState")->isHidden() && cartTable()->isHidden(); }
     QPushButton *rowButton(int row, const char *name) const
     {
@@ -622,6 +624,121 @@ private slots:
         QTRY_VERIFY(fournisseur()->isOffering());
         QCOMPARE(fournisseur()->options().first().text, QStringLiteral("PHARMAGUI DISTRIBUTION MATAM"));
         QCOMPARE(env->server().countTo("GET", "fournisseurs"), 2);
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+
+    // A cart that does not load is no empty cart: its failure takes the lines'
+    // place, "Valider la commande" says why it refuses, and "Réessayer" brings the
+    // lines once the server answers.
+    void failedCartLoads_data()
+    {
+        FailedLoads::addColumns();
+        FailedLoads::addRows();
+    }
+    void failedCartLoads()
+    {
+        const FailedLoads::Row failure = FailedLoads::current();
+        window.reset();
+        TestEnv::closeToasts();
+        env->server().setTable("paniers_achats", QJsonArray{cartRow(1, 1, 2, 9000)});
+        env->server().clearRequests();
+        env->server().setOverride("GET", "paniers-achats", failure.reply);
+        showPage();
+        QTRY_VERIFY(cartFailure()->isVisible());
+        QCOMPARE(cartFailure()->text(), failure.toast);
+        QVERIFY(cartFailure()->retryButton()->isVisible());
+        QCOMPARE(cartFailure()->retryButton()->text(), QStringLiteral("Réessayer"));
+        QVERIFY(!child<QWidget>("cartEmptyState")->isVisible());
+        QVERIFY(!cartTable()->isVisible());
+        QVERIFY(!child<QLabel>("countChipLabel")->isVisible());
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast(failure.toast, false));
+        QCOMPARE(env->server().countTo("POST", "achats-store"), 0);
+        TestEnv::closeToasts();
+        QTest::mouseClick(cartFailure()->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(page->panier().size(), 1);
+        QCOMPARE(env->server().countTo("GET", "paniers-achats"), 2);
+        QTRY_VERIFY(cartTable()->isVisible());
+        QVERIFY(!cartFailure()->isVisible());
+        QCOMPARE(chipText(), QStringLiteral("1 article(s)"));
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+
+    // Lines already shown stay when a later load fails; the failure comes as a
+    // toast, and the next change loads the cart again.
+    void failedCartReloadKeepsLines_data()
+    {
+        FailedLoads::addColumns();
+        FailedLoads::addRows();
+    }
+    void failedCartReloadKeepsLines()
+    {
+        const FailedLoads::Row failure = FailedLoads::current();
+        reopenWithCart({cartRow(1, 1, 2, 9000)});
+        env->server().setOverride("GET", "paniers-achats", failure.reply);
+        pickProduct("amox");
+        QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
+        QTRY_VERIFY(TestEnv::hasToast(failure.toast, false));
+        QCOMPARE(env->server().countTo("GET", "paniers-achats"), 2);
+        QCOMPARE(cartTable()->rowCount(), 1);
+        QVERIFY(cartTable()->isVisible());
+        QVERIFY(!cartFailure()->isVisible());
+        pickProduct("para");
+        QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
+        QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 3);
+        QTRY_COMPARE(cartTable()->rowCount(), int(env->server().table("paniers_achats").size()));
+        QCOMPARE(cartTable()->rowCount(), 3);
+        QVERIFY(!cartFailure()->isVisible());
+    }
+
+    // The form's failure state repeats the cart's load too when it failed behind it.
+    void formRetryReloadsAFailedCart()
+    {
+        window.reset();
+        env->server().setTable("paniers_achats", QJsonArray{cartRow(1, 1, 2, 9000)});
+        env->server().clearRequests();
+        env->server().setOverride("GET", "produits-commandes-02",
+                                  DevOverride{500, "{}", "application/json", 0, false, 1});
+        env->server().setOverride("GET", "paniers-achats", DevOverride{500, "{}", "application/json", 0, false, 1});
+        showPage();
+        QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 1);
+        auto *form = child<Kit::FailureState>("failureState");
+        QTRY_VERIFY(form->isVisible());
+        QTest::mouseClick(form->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(page->panier().size(), 1);
+        QTRY_VERIFY(cartTable()->isVisible());
+        QVERIFY(!cartFailure()->isVisible());
+        QCOMPARE(env->server().countTo("GET", "paniers-achats"), 2);
+    }
+
+    // A search that fails says why in a toast instead of offering nothing as if
+    // nothing were found; the field keeps its text and the next keystroke searches again.
+    void failedSearches_data()
+    {
+        FailedLoads::addColumns();
+        FailedLoads::addRows(QString(), true);
+    }
+    void failedSearches()
+    {
+        const FailedLoads::Row failure = FailedLoads::current();
+        if (failure.refused)
+            AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
+        else
+            env->server().setOverride("GET", "produits-commandes-02", failure.reply);
+        typeInto(produit(), "amox");
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure.toast});
+        QVERIFY(TestEnv::hasToast(failure.toast, false));
+        QTRY_VERIFY(!page->isSearching());
+        QVERIFY(!produit()->isSearching());
+        QCOMPARE(produit()->text(), QStringLiteral("amox"));
+        QVERIFY(produit()->options().isEmpty());
+        QVERIFY(!produit()->isPopupVisible());
+        AppConfig::setBaseUrl(env->server().baseUrl());
+        typeInto(produit(), "i");
+        QTRY_VERIFY(produit()->isOffering());
+        QCOMPARE(produit()->options().first().text, QStringLiteral("AMOXICILLINE 500MG GÉLULES - 12500"));
+        QCOMPARE(searchesSent().last(), QStringLiteral("amoxi"));
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 

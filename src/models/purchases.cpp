@@ -2,6 +2,7 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
+#include "core/http.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -97,10 +98,9 @@ QList<QJsonObject> read(const QJsonValue &reply)
     if (reply.isArray()) {
         const QJsonArray outer = reply.toArray();
         products = (!outer.isEmpty() && outer.first().isArray()) ? outer.first().toArray() : outer;
-    } else if (const QJsonValue inner = reply.toObject().value(key("produits")); inner.isArray()) {
-        products = inner.toArray();
     } else {
-        throw ApiError(QStringLiteral("Réponse sans produits"), ApiError::Kind::Type);
+        // Anything else fails as any reply of the wrong shape does.
+        products = Http::requireArray(reply.toObject().value(key("produits")));
     }
     QList<QJsonObject> out;
     for (const QJsonValue &v : products) {

@@ -546,7 +546,8 @@ void Pagination::rebuild()
         const KitIcon icon = left ? KitIcon::ChevronLeft : KitIcon::ChevronRight;
         QPushButton *b = nullptr;
         if (m_style.arrows == PagerStyle::Arrows::Chevrons)
-            b = _pagerIconButton(icon, enabled ? std::function<void()>(loadPage(target)) : nullptr, m_style.icons, this);
+            b = _pagerIconButton(icon, enabled ? std::function<void()>(loadPage(target)) : nullptr, m_style.icons,
+                                 this);
         else
             b = _pageNavButton(enabled, icon, loadPage(target), m_style.navIconSize, this);
         b->setObjectName(left ? QStringLiteral("previousPageButton") : QStringLiteral("nextPageButton"));
@@ -611,8 +612,8 @@ FailureState::FailureState(std::function<void()> retry, QWidget *parent)
     m_text->setWordWrap(true);
     col->addWidget(m_text);
     col->addSpacing(16);
-    m_retry = _actionButton(IconRef(KitIcon::Refresh), QStringLiteral("Réessayer"), Theme::brand, std::move(retry),
-                            this);
+    m_retry =
+        _actionButton(IconRef(KitIcon::Refresh), QStringLiteral("Réessayer"), Theme::brand, std::move(retry), this);
     m_retry->setObjectName(QStringLiteral("retryButton"));
     col->addWidget(m_retry, 0, Qt::AlignHCenter);
 }
@@ -625,6 +626,30 @@ void FailureState::setText(const QString &text)
 QString FailureState::text() const
 {
     return m_text->text();
+}
+
+RowsFailureState::RowsFailureState(std::function<void()> retry, QWidget *parent)
+    : FailureState(std::move(retry), parent)
+{
+    hide();
+}
+
+void RowsFailureState::loaded()
+{
+    m_read = true;
+    m_shown = false;
+    hide();
+}
+
+bool RowsFailureState::failed(const std::exception &error)
+{
+    const QString text = failureText(error);
+    if (!failureReplacesRows(m_read && !m_shown, text))
+        return false;
+    m_shown = true;
+    setText(text);
+    show();
+    return true;
 }
 
 bool failureReplacesRows(bool rowsOfThisFilterShown, const QString &failure)
@@ -1108,8 +1133,7 @@ QVBoxLayout *scrollingPage(QWidget *page, const QColor &background)
     return column;
 }
 
-QStackedWidget *loadingThenScrolling(QWidget *page, QWidget *content, const QColor &base,
-                                     const QList<LoadingBar> &bars)
+QStackedWidget *loadingThenScrolling(QWidget *page, QWidget *content, const QColor &base, const QList<LoadingBar> &bars)
 {
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);

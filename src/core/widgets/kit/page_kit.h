@@ -303,6 +303,26 @@ private:
     QPushButton *m_retry;
 };
 
+// The failure state of rows a page keeps itself (a cart): after a failed load
+// it stands in their place while none of them are shown; when they are, they
+// stay and the failure comes as a toast (failureReplacesRows). Hidden at first.
+class RowsFailureState : public FailureState
+{
+    Q_OBJECT
+public:
+    explicit RowsFailureState(std::function<void()> retry, QWidget *parent = nullptr);
+    // A load read the rows: the state steps aside.
+    void loaded();
+    // A load failed: true when the state now stands in the rows' place.
+    bool failed(const std::exception &error);
+    // The rows' place holds the failure (neither rows nor an empty state).
+    bool isShown() const { return m_shown; }
+
+private:
+    bool m_read = false;
+    bool m_shown = false;
+};
+
 // The one rule of a failed load: rows already shown for the same filter stay
 // and the failure comes as a toast (returns false); otherwise the failure
 // state takes their place (returns true).
@@ -315,9 +335,10 @@ QString loadFailedText();
 // `message` when it sent a readable one), else `loadFailedText()`.
 QString failureText(const std::exception &error);
 
-// A choice list (a drop-down, the options of a field) has no room of its own for
-// a failed load: the failure comes as a toast, in failureText's words, so that
-// an empty list never reads as one the server sent empty.
+// A choice list (a drop-down, the options of a field, a search's suggestions) has
+// no room of its own for a failed load: the failure comes as a toast, in
+// failureText's words, so that an empty list never reads as one the server sent
+// empty.
 void choiceListFailed(const std::exception &error);
 // Runs `reload` when the user opens `box` while it holds no entry: a list whose
 // load failed is tried again where it is wanted.

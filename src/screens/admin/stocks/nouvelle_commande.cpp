@@ -131,7 +131,14 @@ NouvelleCommandePage::NouvelleCommandePage(QWidget *parent)
     m_produitFocus = Kit::singleShotTimer(this, kFocusDelayMs);
 
     m_stack = Kit::loadingThenScrolling(this, buildContent(), Theme::grey200, {{60, 14, 20}, {130, 16, 20}, {250, 16, 0}});
-    m_failure = new Kit::FailureState([this] { _chargerProduits(); }, m_stack);
+    // The form's "Réessayer" also repeats a cart load that failed behind it.
+    m_failure = new Kit::FailureState(
+        [this] {
+            _chargerProduits();
+            if (m_cartFailure->isShown())
+                _chargerPanier();
+        },
+        m_stack);
     m_stack->addWidget(m_failure);
 
     connect(m_debounce, &QTimer::timeout, this,
@@ -276,6 +283,9 @@ QWidget *NouvelleCommandePage::buildCartCard()
         Kit::_buildEmptyState(Icons::Icon::Cart, Theme::grey300, QStringLiteral("Le panier est vide"), QString(), look);
     m_emptyCart->setObjectName(QStringLiteral("cartEmptyState"));
     col->addWidget(m_emptyCart);
+    m_cartFailure = new Kit::RowsFailureState([this] { _chargerPanier(); }, body);
+    m_cartFailure->setObjectName(QStringLiteral("cartFailureState"));
+    col->addWidget(m_cartFailure);
 
     m_table = new QTableWidget(0, ColumnCount, body);
     m_cells = new Kit::LazyCellWidgets(m_table);
@@ -562,20 +572,16 @@ QCoro::Task<> NouvelleCommandePage::_rechercherProduits(QString term, quint64 se
     QPointer<NouvelleCommandePage> self(this);
     QList<QJsonObject> produits;
     try {
-        const ApiReply reply =
-            co_await Http::send(ApiRequest::get(searchPath(term), HeaderSet::AcceptToken).withOwner(this));
+        const QJsonValue reply = co_await Http::answer(
+            ApiRequest::get(searchPath(term), HeaderSet::AcceptToken).withOwner(this), ErrorText::serverWithStatus);
         if (!self || seq != m_rechercheSeq)
             co_return;
-        if (reply.status == 200)
-            produits = PurchaseProducts::read(Http::decodeJson(reply));
-    } catch (const ApiError &e) {
-        if (!self || seq != m_rechercheSeq)
-            co_return;
-        qDebug().noquote() << QStringLiteral("Erreur recherche produits: ") + e.message();
+        produits = PurchaseProducts::read(reply);
     } catch (const std::exception &e) {
         if (!self || seq != m_rechercheSeq)
             co_return;
-        qDebug().noquote() << QStringLiteral("Erreur recherche produits: ") + QString::fromUtf8(e.what());
+        // Not "nothing found": the field keeps its text, the next keystroke searches again.
+        Kit::choiceListFailed(e);
     }
     m_produitsTrouves = produits;
     m_rechercheEnCours = false;
@@ -665,8 +671,16 @@ void NouvelleCommandePage::fillCart()
         return actions;
     });
     fitCartHeight();
-    m_emptyCart->setVisible(m_panier.isEmpty());
-    m_table->setVisible(!m_panier.isEmpty());
+    showCartState();
+}
+
+void NouvelleCommandePage::showCartState()
+{
+    // A cart that could not be read is not an empty cart.
+    const bool failed = m_cartFailure->isShown();
+    m_countChip->setVisible(!failed);
+    m_emptyCart->setVisible(!failed && m_panier.isEmpty());
+    m_table->setVisible(!failed && !m_panier.isEmpty());
 }
 
 QCoro::Task<> NouvelleCommandePage::_chargerPanier()
@@ -677,19 +691,21 @@ QCoro::Task<> NouvelleCommandePage::_chargerPanier()
         const ApiReply reply = co_await Http::send(
             ApiRequest::get(QStringLiteral("paniers-achats"), HeaderSet::AcceptToken).withOwner(this));
         // A later load was sent: its reply is the one that counts.
-        if (!self || serial != m_panierLoads || reply.status != 200)
+        if (!self || serial != m_panierLoads)
             co_return;
+        if (reply.status != 200)
+            throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
         const QJsonArray lines = Http::requireArray(Http::decodeJson(reply));
         for (const QJsonValue &v : lines)
             Http::requireObject(v);
         m_panier = PurchaseCartLine::fromReply(lines);
+        m_cartFailure->loaded();
         fillCart();
-    } catch (const ApiError &e) {
-        if (self)
-            qDebug().noquote() << QStringLiteral("Erreur chargement panier: ") + e.message();
     } catch (const std::exception &e) {
-        if (self)
-            qDebug().noquote() << QStringLiteral("Erreur chargement panier: ") + QString::fromUtf8(e.what());
+        if (!self || serial != m_panierLoads)
+            co_return;
+        if (m_cartFailure->failed(e))
+            showCartState();
     }
 }
 
@@ -919,6 +935,11 @@ QCoro::Task<> NouvelleCommandePage::submitVente()
 {
     if (m_submitting)
         co_return;
+    // A cart that could not be read is no empty cart: the refusal says why.
+    if (m_cartFailure->isShown()) {
+        showAppToast(m_cartFailure->text(), false);
+        co_return;
+    }
     // An order without a line would record an empty invoice.
     if (m_panier.isEmpty()) {
         showAppToast(QStringLiteral("Le panier est vide"), false);

@@ -20,6 +20,7 @@ class QTimer;
 namespace Kit {
 class FailureState;
 class LazyCellWidgets;
+class RowsFailureState;
 class AutocompleteField;
 class RequiredDropdown;
 } // namespace Kit
@@ -68,6 +69,7 @@ private:
     QWidget *buildCartCard();
     QWidget *buildDetailsCard();
     void fillCart();
+    void showCartState();
     void fitCartHeight();
     void viderProduit();
     void refreshSearchDecoration();
@@ -109,6 +111,7 @@ private:
     QPushButton *m_ajouter = nullptr;
     QLabel *m_countChip = nullptr;
     QWidget *m_emptyCart = nullptr;
+    Kit::RowsFailureState *m_cartFailure = nullptr;
     QTableWidget *m_table = nullptr;
     Kit::LazyCellWidgets *m_cells = nullptr;
     int m_actionWidth = 0;

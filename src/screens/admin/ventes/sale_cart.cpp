@@ -198,8 +198,7 @@ SaleCartCard::SaleCartCard(const Options &options, QWidget *parent)
 
     m_empty = buildEmptyState();
     col->addWidget(m_empty);
-    m_failure = new Kit::FailureState([this] { _chargerPanier(); }, content);
-    m_failure->hide();
+    m_failure = new Kit::RowsFailureState([this] { _chargerPanier(); }, content);
     col->addWidget(m_failure);
     col->addWidget(m_table);
     col->addSpacing(16);
@@ -283,8 +282,7 @@ void SaleCartCard::fillTable()
 void SaleCartCard::showCartState()
 {
     // A cart that could not be read is not an empty cart.
-    const bool failed = !m_failureText.isEmpty();
-    m_failure->setVisible(failed);
+    const bool failed = m_failure->isShown();
     m_empty->setVisible(!failed && m_lines.isEmpty());
     m_table->setVisible(!failed && !m_lines.isEmpty());
 }
@@ -322,8 +320,7 @@ QCoro::Task<bool> SaleCartCard::_chargerPanier()
         if (reply.status != 200)
             throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
         const QJsonArray lines = Http::requireArray(Http::decodeJson(reply));
-        m_failureText.clear();
-        m_cartRead = true;
+        m_failure->loaded();
         setLines(CartLine::fromReply(lines));
         Q_EMIT cartLoaded();
         co_return true;
@@ -331,12 +328,8 @@ QCoro::Task<bool> SaleCartCard::_chargerPanier()
         if (!self || serial != m_loadsSent)
             co_return false;
         qDebug().noquote() << QStringLiteral("Erreur chargement panier : ") + QString::fromUtf8(e.what());
-        const QString failure = Kit::failureText(e);
-        if (Kit::failureReplacesRows(m_cartRead && m_failureText.isEmpty(), failure)) {
-            m_failureText = failure;
-            m_failure->setText(failure);
+        if (m_failure->failed(e))
             showCartState();
-        }
     }
     co_return false;
 }

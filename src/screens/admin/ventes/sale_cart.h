@@ -15,9 +15,9 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 namespace Kit {
-class FailureState;
 class LazyCellWidgets;
-}
+class RowsFailureState;
+} // namespace Kit
 
 // One line of the server-side sale cart, read leniently: a missing or unreadable
 // price counts 0, a quantity is a count ("2.0" counts 2).
@@ -115,8 +115,6 @@ private:
     Kit::LazyCellWidgets *m_cells = nullptr;
     int m_actionWidth = 0;
     QWidget *m_empty = nullptr;
-    Kit::FailureState *m_failure = nullptr;
-    QString m_failureText; // the failed load shown in place of the lines
-    bool m_cartRead = false;
+    Kit::RowsFailureState *m_failure = nullptr;
     QLabel *m_total = nullptr;
 };
