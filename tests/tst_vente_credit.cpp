@@ -17,8 +17,8 @@
 #include "support/fixture.h"
 #include "support/printer_calls.h"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
@@ -628,6 +628,66 @@ private slots:
             QCOMPARE(env->server().countTo("GET", "clients"), 2);
         }
         QCOMPARE(TestEnv::toastTexts().size(), 1);
+    }
+
+    // The first product list only feeds the search: when it does not load the
+    // page says why in a toast and opens all the same, its search working.
+    void failedFirstProductList_data()
+    {
+        FailedLoads::addColumns();
+        FailedLoads::addRows(QString(), false, R"({"produits":{"id":1}})");
+    }
+    void failedFirstProductList()
+    {
+        const FailedLoads::Row failure = FailedLoads::current();
+        window.reset();
+        TestEnv::closeToasts();
+        env->server().clearRequests();
+        env->server().setOverride("GET", "produits-ventes-02", failure.reply);
+        showPage();
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure.toast});
+        QVERIFY(TestEnv::hasToast(failure.toast, false));
+        QVERIFY(search()->isVisible());
+        QVERIFY(page->results().isEmpty());
+        QTRY_COMPARE(page->modeLabels().size(), 5);
+        TestEnv::closeToasts();
+        typeInto(search(), "amox");
+        QTRY_COMPARE(searchesSent(), QStringList{"amox"});
+        QTRY_VERIFY(!page->isSearching());
+        QCOMPARE(search()->options().size(), 2);
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+
+    // A search that fails says why in a toast instead of offering nothing as if
+    // nothing were found; the field keeps its text and the next keystroke searches again.
+    void failedSearches_data()
+    {
+        FailedLoads::addColumns();
+        FailedLoads::addRows(QString(), true, R"({"produits":{"id":1}})");
+    }
+    void failedSearches()
+    {
+        const FailedLoads::Row failure = FailedLoads::current();
+        TestEnv::closeToasts();
+        if (failure.refused)
+            AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
+        else
+            env->server().setOverride("GET", "produits-ventes-02", failure.reply);
+        typeInto(search(), "amox");
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure.toast});
+        QVERIFY(TestEnv::hasToast(failure.toast, false));
+        QTRY_VERIFY(!page->isSearching());
+        QCOMPARE(search()->text(), QStringLiteral("amox"));
+        QVERIFY(search()->options().isEmpty());
+        QVERIFY(!search()->isPopupVisible());
+        AppConfig::setBaseUrl(env->server().baseUrl());
+        TestEnv::closeToasts();
+        typeInto(search(), "i");
+        QTRY_VERIFY(searchesSent().contains(QStringLiteral("amoxi")));
+        QTRY_VERIFY(!page->isSearching());
+        QCOMPARE(search()->options().size(), 2);
+        QVERIFY(search()->options().at(0).text.startsWith("AMOXICILLINE"));
+        QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
     void editDialogTakesAnyTextAndToastsAtOnce()

@@ -13,7 +13,7 @@ void addColumns()
     QTest::addColumn<QString>("toast");
 }
 
-void addRows(const QString &prefix, bool withRefused)
+void addRows(const QString &prefix, bool withRefused, const QByteArray &wrongShape)
 {
     const QByteArray json("application/json");
     const auto row = [&prefix](const char *name) -> QTestData & {
@@ -23,8 +23,11 @@ void addRows(const QString &prefix, bool withRefused)
                               << QStringLiteral("Erreur serveur 500");
     row("HTML with 200") << false << 200 << QByteArray("<html><body>Maintenance</body></html>")
                          << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
-    row("an object, not a list") << false << 200 << QByteArray(R"({"data":[]})") << json
-                                 << QStringLiteral("Réponse inattendue du serveur");
+    if (wrongShape.isEmpty())
+        row("an object, not a list") << false << 200 << QByteArray(R"({"data":[]})") << json
+                                     << QStringLiteral("Réponse inattendue du serveur");
+    else
+        row("another shape") << false << 200 << wrongShape << json << QStringLiteral("Réponse inattendue du serveur");
     if (withRefused)
         row("refused") << true << 0 << QByteArray() << QByteArray() << QStringLiteral("Connection refused");
 }

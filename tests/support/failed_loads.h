@@ -18,8 +18,10 @@ struct Row
 };
 
 // Columns and rows; `prefix` starts each row's name (several loads in one table).
+// `wrongShape`: the body of the reply of another shape, for a load that reads an
+// object without its list as an empty one.
 void addColumns();
-void addRows(const QString &prefix = QString(), bool withRefused = false);
+void addRows(const QString &prefix = QString(), bool withRefused = false, const QByteArray &wrongShape = QByteArray());
 // The current row, inside the test function.
 Row current();
 

@@ -100,7 +100,7 @@ QCoro::Task<std::optional<SaleProductRow::Fetched>> SaleProductRow::fetch(quint6
             co_await Http::send(ApiRequest::get(searchPath(text), HeaderSet::AcceptToken).withOwner(m_page));
     } catch (const std::exception &e) {
         fetched.reply = ApiReply{};
-        fetched.failure = QString::fromUtf8(e.what());
+        fetched.failure = Kit::failureText(e);
     }
     if (!self || serial != m_searchSequence)
         co_return std::nullopt;

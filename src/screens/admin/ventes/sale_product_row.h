@@ -37,8 +37,8 @@ public:
     };
     // Puts a cell of the row (labelled field or button) into the form's layout.
     using Place = std::function<void(QWidget *cell, int stretch)>;
-    // A search's reply; `failure` is the error's text when the exchange failed
-    // (the reply is then empty).
+    // A search's reply; `failure` is the error's text (Kit::failureText) when the
+    // exchange failed (the reply is then empty).
     struct Fetched {
         ApiReply reply;
         std::optional<QString> failure;

@@ -278,20 +278,16 @@ QCoro::Task<> VenteCreditPage::_chargerProduits()
     QPointer<VenteCreditPage> self(this);
     QList<QJsonObject> produits;
     try {
-        const ApiReply reply =
-            co_await Http::send(ApiRequest::get(kProductsPath, HeaderSet::AcceptToken).withOwner(this));
+        const QJsonValue reply = co_await Http::answer(
+            ApiRequest::get(kProductsPath, HeaderSet::AcceptToken).withOwner(this), ErrorText::serverWithStatus);
         if (!self)
             co_return;
-        if (reply.status == 200)
-            produits = productsOf(reply);
-    } catch (const ApiError &e) {
-        if (!self)
-            co_return;
-        qDebug().noquote() << QStringLiteral("Erreur recherche produits: ") + e.message();
+        produits = ProductSearchReply::read(reply, true).produits;
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        qDebug().noquote() << QStringLiteral("Erreur recherche produits: ") + QString::fromUtf8(e.what());
+        // The list only feeds the search's options: the page opens all the same.
+        Kit::choiceListFailed(e);
     }
     m_row->setResults(produits);
     finishLoading();
@@ -369,15 +365,24 @@ QCoro::Task<> VenteCreditPage::_rechercherProduits(quint64 serial, QString text)
         co_return;
     QList<QJsonObject> produits;
     std::optional<QString> failure = fetched->failure;
-    if (!failure && fetched->reply.status == 200) {
+    if (!failure) {
         try {
+            if (fetched->reply.status != 200)
+                throw ApiError(ErrorText::serverWithStatus(fetched->reply.status), ApiError::Kind::Server,
+                               fetched->reply.status);
             produits = productsOf(fetched->reply);
         } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+            failure = Kit::failureText(e);
         }
     }
-    if (failure)
-        qDebug().noquote() << QStringLiteral("Erreur recherche produit: ") + *failure;
+    if (failure) {
+        // Not "nothing found": the field keeps its text and offers nothing; the next
+        // keystroke searches again.
+        showAppToast(*failure, false);
+        m_row->search()->setSearching(false);
+        m_row->search()->clearOptions();
+        co_return;
+    }
     applyResults(produits);
 }
 
