@@ -652,6 +652,8 @@ private slots:
         QVERIFY(!cartTable()->isVisible());
         QVERIFY(!child<QLabel>("countChipLabel")->isVisible());
         QVERIFY(TestEnv::toastTexts().isEmpty());
+        if (QTest::currentDataTag() == QByteArrayLiteral("500 with a message"))
+            window->grab().save(TestEnv::pagePath(QStringLiteral("NouvelleCommandePage-cartFailed")));
         valider();
         QTRY_VERIFY(TestEnv::hasToast(failure.toast, false));
         QCOMPARE(env->server().countTo("POST", "achats-store"), 0);
