@@ -62,7 +62,7 @@ void BM_TillSearchReply(benchmark::State &state)
     for (auto _ : state) {
         auto parsed = TillSearch::apply(reply, field);
         benchmark::DoNotOptimize(parsed);
-        if (!parsed || field.options().size() != state.range(0))
+        if (field.options().size() != state.range(0))
             state.SkipWithError("reply not applied");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -76,7 +76,7 @@ void BM_TillSearchRead(benchmark::State &state)
     const ApiReply reply = searchReply(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto parsed = TillSearch::read(reply);
-        auto options = TillSearch::options(parsed ? parsed->produits : QList<QJsonObject>());
+        auto options = TillSearch::options(parsed.produits);
         benchmark::DoNotOptimize(options);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -551,6 +551,38 @@ private slots:
         QVERIFY(search()->options().isEmpty());
     }
 
+    // A search that fails is not "nothing found": a toast says why, the field keeps
+    // its text and offers nothing, and the next keystroke searches again.
+    void failedSearches_data()
+    {
+        FailedLoads::addColumns();
+        FailedLoads::addRows(QString(), true, R"({"produits":{"id":1}})");
+    }
+    void failedSearches()
+    {
+        const FailedLoads::Row failure = FailedLoads::current();
+        TestEnv::closeToasts();
+        if (failure.refused)
+            AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
+        else
+            env->server().setOverride("GET", "produits-ventes-02", failure.reply);
+        typeSearch("amox");
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure.toast});
+        QVERIFY(TestEnv::hasToast(failure.toast, false));
+        QTRY_VERIFY(!search()->isSearching());
+        QCOMPARE(search()->text(), QStringLiteral("amox"));
+        QVERIFY(search()->options().isEmpty());
+        QVERIFY(!search()->isPopupVisible());
+        AppConfig::setBaseUrl(env->server().baseUrl());
+        TestEnv::closeToasts();
+        QTest::keyClicks(search(), "i");
+        QTRY_VERIFY(searchesSent().contains(QStringLiteral("amoxi")));
+        QTRY_VERIFY(!search()->isSearching());
+        QTRY_COMPARE(search()->options().size(), 2);
+        QVERIFY(search()->options().at(0).text.startsWith("AMOXICILLINE"));
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+
     void failedModeLoadStillSendsModeOne()
     {
         window.reset();

@@ -39,15 +39,11 @@
 
 namespace TillSearch {
 
-std::optional<ProductSearchReply> read(const ApiReply &reply)
+ProductSearchReply read(const ApiReply &reply)
 {
     if (reply.status != 200)
-        return std::nullopt;
-    try {
-        return ProductSearchReply::read(Http::decodeJson(reply));
-    } catch (const ApiError &) {
-        return std::nullopt;
-    }
+        throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+    return ProductSearchReply::read(Http::decodeJson(reply));
 }
 
 QList<Kit::AutocompleteField::Option> options(const QList<QJsonObject> &produits)
@@ -59,12 +55,17 @@ QList<Kit::AutocompleteField::Option> options(const QList<QJsonObject> &produits
     return out;
 }
 
-std::optional<ProductSearchReply> apply(const ApiReply &reply, Kit::AutocompleteField &field)
+ProductSearchReply apply(const ApiReply &reply, Kit::AutocompleteField &field)
 {
-    std::optional<ProductSearchReply> parsed = read(reply);
     field.setSearching(false);
-    field.setOptions(parsed ? options(parsed->produits) : QList<Kit::AutocompleteField::Option>());
-    return parsed;
+    try {
+        ProductSearchReply parsed = read(reply);
+        field.setOptions(options(parsed.produits));
+        return parsed;
+    } catch (...) {
+        field.clearOptions();
+        throw;
+    }
 }
 
 } // namespace TillSearch
@@ -280,10 +281,21 @@ QCoro::Task<> NouvelleVentePage::_rechercherProduits(QString text)
     const std::optional<SaleProductRow::Fetched> fetched = co_await m_row->fetch(serial, text);
     if (!self || !fetched)
         co_return;
-    const std::optional<ProductSearchReply> parsed = TillSearch::apply(fetched->reply, *search);
-    m_row->setResults(parsed ? parsed->produits : QList<QJsonObject>());
-    if (parsed && parsed->modes && m_modeLabels.isEmpty())
-        setModeLabels(*parsed->modes);
+    std::optional<QString> failure = fetched->failure;
+    if (!failure) {
+        try {
+            const ProductSearchReply parsed = TillSearch::apply(fetched->reply, *search);
+            m_row->setResults(parsed.produits);
+            if (parsed.modes && m_modeLabels.isEmpty())
+                setModeLabels(*parsed.modes);
+            co_return;
+        } catch (const std::exception &e) {
+            failure = Kit::failureText(e);
+        }
+    }
+    // Not "Aucun produit trouvé": the results of an earlier text are gone.
+    m_row->setResults({});
+    m_row->showSearchFailure(*failure);
 }
 
 void NouvelleVentePage::_selectionnerProduit(const QJsonObject &product)

@@ -4,6 +4,7 @@
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/sales.h"
 #include "screens/admin/ventes/sale_cart.h"
@@ -105,6 +106,13 @@ QCoro::Task<std::optional<SaleProductRow::Fetched>> SaleProductRow::fetch(quint6
     if (!self || serial != m_searchSequence)
         co_return std::nullopt;
     co_return fetched;
+}
+
+void SaleProductRow::showSearchFailure(const QString &text)
+{
+    showAppToast(text, false);
+    m_search->setSearching(false);
+    m_search->clearOptions();
 }
 
 void SaleProductRow::viderRecherche()

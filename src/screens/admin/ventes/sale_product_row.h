@@ -70,6 +70,9 @@ public:
     // Sends the search for `text`; none when the row is gone or a later search or
     // a clearing has come since `serial`.
     QCoro::Task<std::optional<Fetched>> fetch(quint64 serial, QString text);
+    // A search that failed: not "nothing found". The failure comes as a toast, the
+    // field keeps its text and offers nothing; the next keystroke searches again.
+    void showSearchFailure(const QString &text);
 
     // Stops the search under way, empties the options and drops the pick.
     void viderRecherche();

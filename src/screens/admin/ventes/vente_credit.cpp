@@ -376,11 +376,7 @@ QCoro::Task<> VenteCreditPage::_rechercherProduits(quint64 serial, QString text)
         }
     }
     if (failure) {
-        // Not "nothing found": the field keeps its text and offers nothing; the next
-        // keystroke searches again.
-        showAppToast(*failure, false);
-        m_row->search()->setSearching(false);
-        m_row->search()->clearOptions();
+        m_row->showSearchFailure(*failure);
         co_return;
     }
     applyResults(produits);
