@@ -6,6 +6,7 @@
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
+#include "core/widgets/kit/page_kit.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
@@ -107,15 +108,20 @@ private:
     }
 
     // Puts lines in the cart on the server, then reloads the page's cart.
-    void seedCart(const QJsonArray &rows)
+    // The cart as the page loads it.
+    void loadCart()
     {
-        env->server().setTable("paniers", rows);
         bool done = false;
         [](SaleCartCard *card, bool *flag) -> QCoro::Task<> {
             co_await card->_chargerPanier();
             *flag = true;
         }(page->cart(), &done);
         QTRY_VERIFY(done);
+    }
+    void seedCart(const QJsonArray &rows)
+    {
+        env->server().setTable("paniers", rows);
+        loadCart();
     }
 
     void setRemise(const QString &text)
@@ -581,6 +587,22 @@ private slots:
         QTRY_COMPARE(search()->options().size(), 2);
         QVERIFY(search()->options().at(0).text.startsWith("AMOXICILLINE"));
         QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+
+    // "Valider la vente" over a cart that failed to load says the failure, not
+    // "Le panier est vide", and records nothing.
+    void validationOverAFailedCartSaysTheFailure()
+    {
+        window.reset();
+        env->server().setOverride("GET", "paniers", DevOverride{500, R"({"message":"Panne"})", "application/json"});
+        openPage();
+        auto *failure = page->cart()->findChild<Kit::FailureState *>(QStringLiteral("failureState"));
+        QTRY_VERIFY(failure && !failure->isHidden());
+        TestEnv::closeToasts();
+        valider();
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure->text()});
+        QVERIFY(failure->text() != SaleCartCard::emptyTitle());
+        QCOMPARE(env->server().countTo("POST", "ventes-store"), 0);
     }
 
     void failedModeLoadStillSendsModeOne()

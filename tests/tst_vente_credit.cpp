@@ -6,6 +6,7 @@
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/wheel_guard.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/kit/page_kit.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/vente_credit.h"
 #include "screens/admin/ventes/vente_non_regler.h"
@@ -119,15 +120,20 @@ private:
         QTest::keyClicks(field, text);
     }
 
-    void seedCart(const QJsonArray &rows)
+    // The cart as the page loads it.
+    void loadCart()
     {
-        env->server().setTable("paniers", rows);
         bool done = false;
         [](SaleCartCard *card, bool *flag) -> QCoro::Task<> {
             co_await card->_chargerPanier();
             *flag = true;
         }(page->cart(), &done);
         QTRY_VERIFY(done);
+    }
+    void seedCart(const QJsonArray &rows)
+    {
+        env->server().setTable("paniers", rows);
+        loadCart();
     }
 
     // Picks the client whose option text is typed, from the keyboard.
@@ -660,6 +666,22 @@ private slots:
 
     // A search that fails says why in a toast instead of offering nothing as if
     // nothing were found; the field keeps its text and the next keystroke searches again.
+    // "Valider la vente" over a cart that failed to load says the failure, not
+    // "Le panier est vide", and records nothing.
+    void validationOverAFailedCartSaysTheFailure()
+    {
+        window.reset();
+        env->server().setOverride("GET", "paniers", DevOverride{500, R"({"message":"Panne"})", "application/json"});
+        showPage();
+        auto *failure = page->cart()->findChild<Kit::FailureState *>(QStringLiteral("failureState"));
+        QTRY_VERIFY(failure && !failure->isHidden());
+        TestEnv::closeToasts();
+        valider();
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure->text()});
+        QVERIFY(failure->text() != SaleCartCard::emptyTitle());
+        QCOMPARE(env->server().countTo("POST", "ventes-store-credit"), 0);
+    }
+
     void failedSearches_data()
     {
         FailedLoads::addColumns();

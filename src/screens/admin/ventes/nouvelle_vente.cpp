@@ -338,7 +338,7 @@ QCoro::Task<> NouvelleVentePage::submitVente()
         co_return;
     // A sale without a line would record an empty invoice, one with a discount
     // above the total would record the discount as its total.
-    if (const QString refusal = saleRefusal(m_cart->lines(), Format::readAmountText(m_remise->text()));
+    if (const QString refusal = m_cart->refusal(Format::readAmountText(m_remise->text()));
         !refusal.isNull()) {
         showAppToast(refusal, false);
         co_return;

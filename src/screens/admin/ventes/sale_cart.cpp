@@ -127,6 +127,13 @@ QString saleRefusal(const QList<CartLine> &lines, double remise)
 
 // -------------------------------------------------------------- SaleCartCard
 
+QString SaleCartCard::refusal(double remise) const
+{
+    if (m_failure && m_failure->isShown())
+        return m_failure->text();
+    return saleRefusal(m_lines, remise);
+}
+
 QString SaleCartCard::totalText(double total)
 {
     return Format::money(total) + QStringLiteral(" GNF");

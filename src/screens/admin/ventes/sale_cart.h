@@ -79,6 +79,9 @@ public:
     // The lines shown, as the receipt prints them.
     QList<SaleReceiptLine> receiptLines() const;
     double totalGeneral() const { return ::totalGeneral(m_lines); }
+    // Why the sale cannot be validated now, or a null text: a cart that failed
+    // to load says its failure (not "Le panier est vide"), then `saleRefusal`.
+    QString refusal(double remise) const;
 
     // GET paniers. True when the reply replaced the lines. Shows nothing; a reply
     // older than a later load is dropped. Never throws.

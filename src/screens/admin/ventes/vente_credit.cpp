@@ -438,7 +438,7 @@ QCoro::Task<> VenteCreditPage::submitVente()
 {
     if (m_submitting)
         co_return;
-    if (const QString refusal = saleRefusal(m_cart->lines(), Format::readAmountText(m_remise->text()));
+    if (const QString refusal = m_cart->refusal(Format::readAmountText(m_remise->text()));
         !refusal.isNull()) {
         showAppToast(refusal, false);
         co_return;
