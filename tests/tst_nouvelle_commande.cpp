@@ -727,16 +727,26 @@ private slots:
         if (failure.refused)
             AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
         else
-            env->server().setOverride("GET", "produits-commandes-02", failure.reply);
+            // Every search fails until the server turns normal: a loaded machine may send
+            // one for a part of the text too.
+            env->server().setOverride("GET", "produits-commandes-02", DevOverride{failure.reply.status, failure.reply.body,
+                                                                 failure.reply.contentType});
         typeInto(produit(), "amox");
-        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure.toast});
+        QTRY_VERIFY(!TestEnv::toastTexts().isEmpty());
+        if (!failure.refused) // the last search sent is for the whole text
+            QTRY_VERIFY(!searchesSent().isEmpty() && searchesSent().last() == QStringLiteral("amox"));
         QVERIFY(TestEnv::hasToast(failure.toast, false));
         QTRY_VERIFY(!page->isSearching());
         QVERIFY(!produit()->isSearching());
         QCOMPARE(produit()->text(), QStringLiteral("amox"));
         QVERIFY(produit()->options().isEmpty());
         QVERIFY(!produit()->isPopupVisible());
+        QTRY_VERIFY(!produit()->isSearching());
+        for (const QString &toast : TestEnv::toastTexts())
+            QCOMPARE(toast, failure.toast);
+        env->server().clearOverrides();
         AppConfig::setBaseUrl(env->server().baseUrl());
+        TestEnv::closeToasts();
         typeInto(produit(), "i");
         QTRY_VERIFY(produit()->isOffering());
         QCOMPARE(produit()->options().first().text, QStringLiteral("AMOXICILLINE 500MG GÉLULES - 12500"));

@@ -694,14 +694,23 @@ private slots:
         if (failure.refused)
             AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
         else
-            env->server().setOverride("GET", "produits-ventes-02", failure.reply);
+            // Every search fails until the server turns normal: a loaded machine may send
+            // one for a part of the text too.
+            env->server().setOverride("GET", "produits-ventes-02", DevOverride{failure.reply.status, failure.reply.body,
+                                                                 failure.reply.contentType});
         typeInto(search(), "amox");
-        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure.toast});
+        QTRY_VERIFY(!TestEnv::toastTexts().isEmpty());
+        if (!failure.refused) // the last search sent is for the whole text
+            QTRY_VERIFY(!searchesSent().isEmpty() && searchesSent().last() == QStringLiteral("amox"));
         QVERIFY(TestEnv::hasToast(failure.toast, false));
         QTRY_VERIFY(!page->isSearching());
         QCOMPARE(search()->text(), QStringLiteral("amox"));
         QVERIFY(search()->options().isEmpty());
         QVERIFY(!search()->isPopupVisible());
+        QTRY_VERIFY(!search()->isSearching());
+        for (const QString &toast : TestEnv::toastTexts())
+            QCOMPARE(toast, failure.toast);
+        env->server().clearOverrides();
         AppConfig::setBaseUrl(env->server().baseUrl());
         TestEnv::closeToasts();
         typeInto(search(), "i");

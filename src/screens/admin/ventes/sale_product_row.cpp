@@ -113,6 +113,8 @@ void SaleProductRow::showSearchFailure(const QString &text)
     showAppToast(text, false);
     m_search->setSearching(false);
     m_search->clearOptions();
+    // Not even the empty list's "Aucun produit trouvé", until the next keystroke.
+    m_search->closePopup();
 }
 
 void SaleProductRow::viderRecherche()
