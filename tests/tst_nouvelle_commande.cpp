@@ -723,30 +723,16 @@ private slots:
     }
     void failedSearches()
     {
-        const FailedLoads::Row failure = FailedLoads::current();
-        if (failure.refused)
-            AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
-        else
-            // Every search fails until the server turns normal: a loaded machine may send
-            // one for a part of the text too.
-            env->server().setOverride("GET", "produits-commandes-02", DevOverride{failure.reply.status, failure.reply.body,
-                                                                 failure.reply.contentType});
-        typeInto(produit(), "amox");
-        QTRY_VERIFY(!TestEnv::toastTexts().isEmpty());
-        if (!failure.refused) // the last search sent is for the whole text
-            QTRY_VERIFY(!searchesSent().isEmpty() && searchesSent().last() == QStringLiteral("amox"));
-        QVERIFY(TestEnv::hasToast(failure.toast, false));
-        QTRY_VERIFY(!page->isSearching());
-        QVERIFY(!produit()->isSearching());
-        QCOMPARE(produit()->text(), QStringLiteral("amox"));
-        QVERIFY(produit()->options().isEmpty());
-        QVERIFY(!produit()->isPopupVisible());
-        QTRY_VERIFY(!produit()->isSearching());
-        for (const QString &toast : TestEnv::toastTexts())
-            QCOMPARE(toast, failure.toast);
-        env->server().clearOverrides();
-        AppConfig::setBaseUrl(env->server().baseUrl());
-        TestEnv::closeToasts();
+        FailedLoads::SearchProbe probe;
+        probe.server = &env->server();
+        probe.route = "produits-commandes-02";
+        probe.field = produit();
+        probe.type = [this](const QString &text) { typeInto(produit(), text); };
+        probe.searchesSent = [this] { return searchesSent(); };
+        probe.searching = [this] { return page->isSearching(); };
+        FailedLoads::checkFailedSearch(FailedLoads::current(), probe);
+        if (QTest::currentTestFailed())
+            return;
         typeInto(produit(), "i");
         QTRY_VERIFY(produit()->isOffering());
         QCOMPARE(produit()->options().first().text, QStringLiteral("AMOXICILLINE 500MG GÉLULES - 12500"));

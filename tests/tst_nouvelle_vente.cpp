@@ -566,30 +566,16 @@ private slots:
     }
     void failedSearches()
     {
-        const FailedLoads::Row failure = FailedLoads::current();
-        TestEnv::closeToasts();
-        if (failure.refused)
-            AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
-        else
-            // Every search fails until the server turns normal: a loaded machine may send
-            // one for a part of the text too.
-            env->server().setOverride("GET", "produits-ventes-02", DevOverride{failure.reply.status, failure.reply.body,
-                                                                 failure.reply.contentType});
-        typeSearch("amox");
-        QTRY_VERIFY(!TestEnv::toastTexts().isEmpty());
-        if (!failure.refused) // the last search sent is for the whole text
-            QTRY_VERIFY(!searchesSent().isEmpty() && searchesSent().last() == QStringLiteral("amox"));
-        QVERIFY(TestEnv::hasToast(failure.toast, false));
-        QTRY_VERIFY(!search()->isSearching());
-        QCOMPARE(search()->text(), QStringLiteral("amox"));
-        QVERIFY(search()->options().isEmpty());
-        QVERIFY(!search()->isPopupVisible());
-        QTRY_VERIFY(!search()->isSearching());
-        for (const QString &toast : TestEnv::toastTexts())
-            QCOMPARE(toast, failure.toast);
-        env->server().clearOverrides();
-        AppConfig::setBaseUrl(env->server().baseUrl());
-        TestEnv::closeToasts();
+        FailedLoads::SearchProbe probe;
+        probe.server = &env->server();
+        probe.route = "produits-ventes-02";
+        probe.field = search();
+        probe.type = [this](const QString &text) { typeSearch(text); };
+        probe.searchesSent = [this] { return searchesSent(); };
+        probe.searching = [this] { return search()->isSearching(); };
+        FailedLoads::checkFailedSearch(FailedLoads::current(), probe);
+        if (QTest::currentTestFailed())
+            return;
         QTest::keyClicks(search(), "i");
         QTRY_VERIFY(searchesSent().contains(QStringLiteral("amoxi")));
         QTRY_VERIFY(!search()->isSearching());

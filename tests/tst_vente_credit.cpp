@@ -689,30 +689,16 @@ private slots:
     }
     void failedSearches()
     {
-        const FailedLoads::Row failure = FailedLoads::current();
-        TestEnv::closeToasts();
-        if (failure.refused)
-            AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
-        else
-            // Every search fails until the server turns normal: a loaded machine may send
-            // one for a part of the text too.
-            env->server().setOverride("GET", "produits-ventes-02", DevOverride{failure.reply.status, failure.reply.body,
-                                                                 failure.reply.contentType});
-        typeInto(search(), "amox");
-        QTRY_VERIFY(!TestEnv::toastTexts().isEmpty());
-        if (!failure.refused) // the last search sent is for the whole text
-            QTRY_VERIFY(!searchesSent().isEmpty() && searchesSent().last() == QStringLiteral("amox"));
-        QVERIFY(TestEnv::hasToast(failure.toast, false));
-        QTRY_VERIFY(!page->isSearching());
-        QCOMPARE(search()->text(), QStringLiteral("amox"));
-        QVERIFY(search()->options().isEmpty());
-        QVERIFY(!search()->isPopupVisible());
-        QTRY_VERIFY(!search()->isSearching());
-        for (const QString &toast : TestEnv::toastTexts())
-            QCOMPARE(toast, failure.toast);
-        env->server().clearOverrides();
-        AppConfig::setBaseUrl(env->server().baseUrl());
-        TestEnv::closeToasts();
+        FailedLoads::SearchProbe probe;
+        probe.server = &env->server();
+        probe.route = "produits-ventes-02";
+        probe.field = search();
+        probe.type = [this](const QString &text) { typeInto(search(), text); };
+        probe.searchesSent = [this] { return searchesSent(); };
+        probe.searching = [this] { return page->isSearching(); };
+        FailedLoads::checkFailedSearch(FailedLoads::current(), probe);
+        if (QTest::currentTestFailed())
+            return;
         typeInto(search(), "i");
         QTRY_VERIFY(searchesSent().contains(QStringLiteral("amoxi")));
         QTRY_VERIFY(!page->isSearching());

@@ -1,5 +1,9 @@
 #include "support/failed_loads.h"
 
+#include "core/config.h"
+#include "core/widgets/kit/autocomplete_field.h"
+#include "support/fixture.h"
+
 #include <QTest>
 
 namespace FailedLoads {
@@ -44,6 +48,31 @@ Row current()
     r.reply = DevOverride{status, body, type, 0, false, 1};
     r.toast = toast;
     return r;
+}
+
+void checkFailedSearch(const Row &failure, const SearchProbe &probe)
+{
+    TestEnv::closeToasts();
+    if (failure.refused)
+        AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
+    else
+        probe.server->setOverride("GET", QString::fromLatin1(probe.route),
+                                  DevOverride{failure.reply.status, failure.reply.body, failure.reply.contentType});
+    probe.type(QStringLiteral("amox"));
+    QTRY_VERIFY(!TestEnv::toastTexts().isEmpty());
+    if (!failure.refused) { // the last search sent is for the whole text
+        QTRY_VERIFY(!probe.searchesSent().isEmpty() && probe.searchesSent().last() == QStringLiteral("amox"));
+    }
+    QTRY_VERIFY(!probe.searching() && !probe.field->isSearching());
+    QCOMPARE(probe.field->text(), QStringLiteral("amox"));
+    QVERIFY(probe.field->options().isEmpty());
+    QVERIFY(!probe.field->isPopupVisible());
+    for (const QString &toast : TestEnv::toastTexts())
+        QCOMPARE(toast, failure.toast);
+    QVERIFY(TestEnv::hasToast(failure.toast, false));
+    probe.server->clearOverrides();
+    AppConfig::setBaseUrl(probe.server->baseUrl());
+    TestEnv::closeToasts();
 }
 
 } // namespace FailedLoads

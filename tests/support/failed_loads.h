@@ -4,6 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace Kit {
+class AutocompleteField;
+}
 
 // The ways a load fails that every page must report, as a `_data` table: a
 // refusal carrying a `message`, an HTML page answered 200, a list answered as an
@@ -24,5 +30,21 @@ void addColumns();
 void addRows(const QString &prefix = QString(), bool withRefused = false, const QByteArray &wrongShape = QByteArray());
 // The current row, inside the test function.
 Row current();
+
+// A product search of a page failing as `failure` says: every search of `route`
+// fails until the server turns normal (a loaded machine may send one for a part
+// of the text too); `type("amox")` is typed, and the field must keep its text,
+// offer nothing and show no list, with the failure's toast only. Leaves the
+// server normal and no toast shown, for the page's own check of the next keystroke.
+struct SearchProbe
+{
+    DevServer *server = nullptr;
+    const char *route = nullptr;
+    Kit::AutocompleteField *field = nullptr;
+    std::function<void(const QString &)> type;
+    std::function<QStringList()> searchesSent;
+    std::function<bool()> searching; // the page's own busy state, beside the field's
+};
+void checkFailedSearch(const Row &failure, const SearchProbe &probe);
 
 } // namespace FailedLoads
