@@ -403,7 +403,11 @@ private slots:
         auto *quitter = d->findChild<QPushButton *>("quitterButton");
         showAppToast(QStringLiteral("Aucune imprimante sélectionnée"), false);
         ToastWidget *toast = TestEnv::toasts().last();
+        // Where the toast stops counts, not where it slides through: a loaded
+        // machine may still be moving it after its nominal entry time.
         QTest::qWait(ToastHost::kEnterMs + 50);
+        TestEnv::settleAnimations();
+        QVERIFY(TestEnv::toasts().contains(toast));
         const QRect q(quitter->mapToGlobal(QPoint(0, 0)), quitter->size());
         const QRect a(d->actionButton()->mapToGlobal(QPoint(0, 0)), d->actionButton()->size());
         QVERIFY2(!toast->boxGeometry().intersects(q), "the toast covers Quitter");

@@ -44,8 +44,9 @@ void TestPdfFactureAchat::linesAtCessionPrice()
     QVERIFY(QFile::exists(target));
     QVERIFY(!QFile::exists(target + QStringLiteral(".pdf")));
 
-    // Kept for review under its lower-case name too.
-    const QString review = TestEnv::documentPath(QStringLiteral("facture-achat.pdf"));
+    // Kept for review under a lower-case name too (not facture-achat.pdf, which
+    // the order lists' test writes while this one runs).
+    const QString review = TestEnv::documentPath(QStringLiteral("facture-achat-exemple.pdf"));
     QFile::remove(review);
     QVERIFY(QFile::copy(target, review));
 

@@ -39,7 +39,8 @@ void TestPdfJournalVente::twoPageJournalSaved()
     for (int i = 3; i <= 25; ++i)
         lines.append(line(QStringLiteral("LIGNE %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("250"), 1));
 
-    const QString target = TestEnv::documentPath(QStringLiteral("journal-ventes.pdf"));
+    // Not journal-ventes.pdf: the journal page's test writes that one beside us.
+    const QString target = TestEnv::documentPath(QStringLiteral("journal-ventes-2-pages.pdf"));
     QFile::remove(target);
     SaveFileDialog::setNextFileName(target);
     QVERIFY(JournalVentePdf::generate(QStringLiteral("Quartier Almamya"), QStringLiteral("2024-05-01"),

@@ -49,7 +49,7 @@ private slots:
         QCOMPARE(shown.first()->boxGeometry().right(), area.right() - 16);
         QCOMPARE(shown.first()->boxGeometry().width(), 320);
         // Each leaves after its own time.
-        QTRY_VERIFY_WITH_TIMEOUT(TestEnv::toasts().isEmpty(), 8000);
+        QTRY_VERIFY(TestEnv::toasts().isEmpty());
     }
 
     void longMessageWrapsInside320()
