@@ -293,11 +293,14 @@ private slots:
 
     void aDroppedPageIgnoresItsLateReply()
     {
-        env->server().setOverride("GET", "rayons", DevOverride{200, "[]", "application/json", 200});
+        env->server().setOverride("GET", "rayons", DevOverride{200, "[]", "application/json", 600});
         openPageWithoutWaiting();
+        // The page goes once its request is at the server (a loaded machine may
+        // not have sent it yet), while the answer is held back.
+        QTRY_COMPARE(env->server().countTo("GET", "rayons"), 1);
         page->deleteLater();
         QTRY_VERIFY(!page);
-        QTest::qWait(300); // the late reply must find nothing to touch
+        QTest::qWait(900); // the late reply must find nothing to touch
         QCOMPARE(env->server().countTo("GET", "rayons"), 1);
     }
 
