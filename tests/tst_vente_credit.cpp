@@ -664,8 +664,6 @@ private slots:
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
-    // A search that fails says why in a toast instead of offering nothing as if
-    // nothing were found; the field keeps its text and the next keystroke searches again.
     // "Valider la vente" over a cart that failed to load says the failure, not
     // "Le panier est vide", and records nothing.
     void validationOverAFailedCartSaysTheFailure()
@@ -682,6 +680,8 @@ private slots:
         QCOMPARE(env->server().countTo("POST", "ventes-store-credit"), 0);
     }
 
+    // A search that fails says why in a toast instead of offering nothing as if
+    // nothing were found; the field keeps its text and the next keystroke searches again.
     void failedSearches_data()
     {
         FailedLoads::addColumns();
