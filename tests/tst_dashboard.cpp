@@ -196,21 +196,27 @@ private slots:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("401") << true << 401 << QByteArray(R"({"message":"Unauthenticated."})");
-        QTest::newRow("500") << true << 500 << QByteArray("{}");
-        QTest::newRow("not JSON") << true << 200 << QByteArray("<html>");
-        QTest::newRow("JSON null") << true << 200 << QByteArray("null");
-        QTest::newRow("no token") << false << 200 << QByteArray("{}");
+        QTest::addColumn<QString>("failure"); // the one wording of a failed load
+        const QString shape = QStringLiteral("Réponse inattendue du serveur");
+        QTest::newRow("401") << true << 401 << QByteArray(R"({"message":"Unauthenticated."})")
+                             << QStringLiteral("Unauthenticated.");
+        QTest::newRow("500") << true << 500 << QByteArray("{}") << QStringLiteral("Erreur serveur 500");
+        QTest::newRow("not JSON") << true << 200 << QByteArray("<html>")
+                                  << QStringLiteral("Réponse illisible du serveur");
+        QTest::newRow("JSON null") << true << 200 << QByteArray("null") << shape;
+        QTest::newRow("no token") << false << 200 << QByteArray("{}") << QStringLiteral("Token non trouvé");
         // Counts that are not numbers must not read as "no alert".
         QTest::newRow("counts of letters")
-            << true << 200 << QByteArray(R"({"countPerimes":"abc","countRupture":"x","countPeremption":"trois"})");
+            << true << 200 << QByteArray(R"({"countPerimes":"abc","countRupture":"x","countPeremption":"trois"})")
+            << shape;
         QTest::newRow("one count of letters")
-            << true << 200 << QByteArray(R"({"countPerimes":0,"countRupture":"beaucoup","countPeremption":0})");
-        QTest::newRow("count beyond range") << true << 200 << QByteArray(R"({"countPerimes":1e308})");
-        QTest::newRow("count as an object") << true << 200 << QByteArray(R"({"countRupture":{"n":3}})");
+            << true << 200 << QByteArray(R"({"countPerimes":0,"countRupture":"beaucoup","countPeremption":0})")
+            << shape;
+        QTest::newRow("count beyond range") << true << 200 << QByteArray(R"({"countPerimes":1e308})") << shape;
+        QTest::newRow("count as an object") << true << 200 << QByteArray(R"({"countRupture":{"n":3}})") << shape;
         // A reply without any of the dashboard's keys is not a day of zeros.
-        QTest::newRow("empty object") << true << 200 << QByteArray("{}");
-        QTest::newRow("none of its keys") << true << 200 << QByteArray(R"({"data":[],"total":3})");
+        QTest::newRow("empty object") << true << 200 << QByteArray("{}") << shape;
+        QTest::newRow("none of its keys") << true << 200 << QByteArray(R"({"data":[],"total":3})") << shape;
     }
     void failedLoadIsShownAsUnavailable()
     {
@@ -230,19 +236,13 @@ private slots:
         QVERIFY(unavailable);
         QCOMPARE(unavailable->findChild<QLabel *>(QStringLiteral("panelTextLabel"))->text(),
                  QStringLiteral("Données indisponibles pour le moment."));
-        // The failure state: the request layer's text, or the dashboard's own for a
-        // reply it cannot read, and "Réessayer".
-        const QString expected = status == 401 && signedIn ? QStringLiteral("Non autorisé")
-                                 : status == 500           ? QStringLiteral("Erreur serveur")
-                                 : !signedIn               ? QStringLiteral("Token non trouvé")
-                                 : QString();
-        auto *failure = page->findChild<QLabel *>(QStringLiteral("failureText"));
-        QVERIFY(failure);
-        QTRY_VERIFY(failure->isVisible());
-        if (!expected.isEmpty())
-            QCOMPARE(failure->text(), expected);
-        else if (body != "<html>")
-            QCOMPARE(failure->text(), QStringLiteral("Données indisponibles pour le moment."));
+        // The failure state: the server's message, else the request layer's text
+        // for the kind of failure, and "Réessayer".
+        QFETCH(QString, failure);
+        auto *failureLabel = page->findChild<QLabel *>(QStringLiteral("failureText"));
+        QVERIFY(failureLabel);
+        QTRY_VERIFY(failureLabel->isVisible());
+        QCOMPARE(failureLabel->text(), failure);
         QTRY_VERIFY(page->findChild<QPushButton *>(QStringLiteral("retryButton"))->isVisible());
         for (DashboardStatCard1 *card : cards()) {
             QCOMPARE(valueOf(card), QStringLiteral("—"));

@@ -254,7 +254,7 @@ private slots:
         QTest::mouseClick(second, Qt::LeftButton);
         QTRY_COMPARE(listLoads().size(), 3);
         QTRY_VERIFY(!depenses->listLoading());
-        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Réponse sans dépenses")});
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Réponse inattendue du serveur")});
         QCOMPARE(table()->rowCount(), rows);
         QCOMPARE(total(), shownTotal);
     }

@@ -1,20 +1,26 @@
 // The confirmation and edit dialogs as one family: they cancel only through Esc,
 // "Annuler" or their close button, Enter in a field never cancels, the action is
 // disabled while its request runs, and their texts wrap without being cut at any
-// length. Each is opened from its page as the user would and pictured once under
-// test-output/dialogs/.
+// length, and no part of a card is left unpainted (black on a desktop without a
+// compositor). Each is opened from its page as the user would and pictured once
+// under test-output/dialogs/.
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/invoice_dialog.h"
+#include "core/widgets/kit/settlement_dialogs.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
 #include "screens/admin/clients/clients.h"
 #include "screens/admin/fournisseurs/fournisseurs.h"
 #include "screens/admin/produits/perimes_page.h"
 #include "screens/admin/produits/rayon_page.h"
 #include "screens/admin/ventes/journal_vente.h"
+#include "support/backdrop.h"
 #include "support/fixture.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -192,6 +198,83 @@ private slots:
         TestEnv::closeToasts();
     }
 
+    // Every kind of kit window drawn as a desktop without a compositor shows a
+    // translucent window: onto black, nothing black inside its card. The picture
+    // on black goes beside the others.
+    void noBlackInsideTheCard_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind :
+             {"confirmation", "cart edit", "edit over a veil", "invoice", "payment", "settlement history", "toast"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void noBlackInsideTheCard()
+    {
+        QFETCH(QString, kind);
+        open([] { return new QWidget; });
+        QWidget *shown = nullptr;
+        const auto edit = [this](Kit::DialogLook look) {
+            auto *d = new Kit::ActionDialog(look, page);
+            Kit::DialogHeader head;
+            head.icon = Kit::KitIcon::Edit;
+            head.iconColour = Theme::brand;
+            head.title = QStringLiteral("Modifier la quantité");
+            head.titleFont = Theme::font(17, QFont::Bold);
+            d->addHeader(head);
+            d->addDivider(Theme::grey200);
+            Kit::DialogText name;
+            name.text = QStringLiteral("AMOXICILLINE 500 MG GÉLULES BOÎTE DE 12");
+            name.font = Theme::font(14, QFont::DemiBold);
+            d->addText(name);
+            Kit::DialogField f;
+            f.edit = new QLineEdit(d);
+            Kit::_inputDecoration(f.edit, Kit::InputLook::Sales);
+            f.row = Kit::_labeledField(f.edit, QStringLiteral("Nouvelle quantité"));
+            f.text = QStringLiteral("3");
+            d->addField(f);
+            d->setButtons(Kit::cartEditButtons(QStringLiteral("Enregistrer")));
+            d->open();
+            return d;
+        };
+        if (kind == QLatin1String("confirmation")) {
+            shown = Kit::_confirmDelete(page, QStringLiteral("Voulez-vous vraiment supprimer ce produit ?"),
+                                        QStringLiteral("Cette action est irréversible."), [] {});
+        } else if (kind == QLatin1String("cart edit")) {
+            shown = edit(Kit::cartEditLook(420));
+        } else if (kind == QLatin1String("edit over a veil")) {
+            Kit::DialogLook look;
+            look.veil = 90;
+            shown = edit(look);
+        } else if (kind == QLatin1String("invoice")) {
+            const QJsonArray lines{QJsonObject{
+                {"produits", QJsonObject{{"designation", "PARACETAMOL 500"}}}, {"quantite", 2}, {"prix_public", 1500}}};
+            shown = Kit::_showFactureModal(page, Kit::InvoiceData{lines, "2026-12-01", "FV-1", 0, "Awa Diallo", "622"},
+                                           Kit::InvoiceDialogOptions());
+        } else if (kind == QLatin1String("payment")) {
+            shown = Kit::_showPaymentModal(page, 7, 25000, false,
+                                           {QStringLiteral("Espèces"), QStringLiteral("Orange Money")});
+        } else if (kind == QLatin1String("settlement history")) {
+            const QJsonArray settlements{QJsonObject{{"id", 1},
+                                                     {"montant", 5000},
+                                                     {"created_at", "2026-03-02T10:00:00"},
+                                                     {"mode_paiement", QJsonObject{{"libelle", "Espèces"}}},
+                                                     {"user", QJsonObject{{"name", "Awa"}}}}};
+            shown = Kit::_showUserModal(page, settlements);
+        } else {
+            showAppToast(QStringLiteral("Produit modifié avec succès"), true);
+            QTRY_VERIFY(!TestEnv::toasts().isEmpty());
+            shown = TestEnv::toasts().last();
+        }
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QTest::qWait(350); // entry animations
+        TestEnv::settleAnimations();
+        const QString name = QStringLiteral("OnBlack-") + QString(kind).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QVERIFY(Backdrop::onBlack(shown).save(TestEnv::dialogPath(name)));
+        const QString black = Backdrop::blackArea(shown);
+        QVERIFY2(black.isEmpty(), qPrintable(black));
+    }
+
     // Esc, "Annuler" and the close button each close the rename without sending.
     void cancelPaths_data()
     {
@@ -302,10 +385,10 @@ private slots:
         QTest::keyClick(d->fields().first(), Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(d && d->isVisible());
-        if (rename) {
-            QWidget *spin = d->findChild<QWidget *>("dialogBusySpinner");
-            QVERIFY(spin->isVisible());
-        }
+        // It looks busy: a spinner in place of its label.
+        QWidget *spin = d->findChild<QWidget *>("dialogBusySpinner");
+        QVERIFY(spin && spin->isVisible());
+        QVERIFY(action->text().isEmpty());
         picture(d, rename ? QStringLiteral("RayonEditDialog-busy") : QStringLiteral("ClientEditSheet-busy"));
         // The one request may reach the in-process server only now on a loaded
         // machine; the repeated clicks and Enters must not have added another.

@@ -1,10 +1,12 @@
 // The form kit: the digits-only field, the date picker, capitals, dropdowns,
-// payment-mode entries, the dialog entry and the autocomplete field.
+// payment-mode entries, the dialog entry, the autocomplete field and the one
+// selection colour pair of every field.
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/theme.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -12,11 +14,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace Kit;
 using Option = AutocompleteField::Option;
@@ -54,6 +58,18 @@ struct KeySpy : QObject
         return false;
     }
 };
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
 
 // A window with the field and a second field after it in the tab order.
 struct Form
@@ -265,6 +281,104 @@ private slots:
         std::unique_ptr<RequiredDropdown> dd(_buildDropdown(QStringLiteral("Mode de paiement"), byNumber, 1, {}));
         QCOMPARE(dd->value(), QVariant(1));
         QCOMPARE(dd->comboBox()->currentText(), QStringLiteral("Espèces"));
+    }
+
+    // Every kind of field the kit makes, its drop-down list and its calendar,
+    // and the fields it leaves to the application's palette: one selection
+    // pair, as the style applies it, readable at WCAG AA (4.5:1).
+    void selectionIsReadable()
+    {
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        QList<QPair<QString, QWidget *>> fields;
+        const auto add = [&](const QString &name, QWidget *w) {
+            col->addWidget(w);
+            fields.append({name, w});
+        };
+        const QList<QPair<InputLook, QString>> looks{{InputLook::Sales, "Sales"},
+                                                     {InputLook::Base, "Base"},
+                                                     {InputLook::Staff, "Staff"},
+                                                     {InputLook::JournalDate, "JournalDate"},
+                                                     {InputLook::Losses, "Losses"},
+                                                     {InputLook::Expenses, "Expenses"},
+                                                     {InputLook::ReturnDialog, "ReturnDialog"}};
+        for (const auto &[look, name] : looks) {
+            auto *e = new QLineEdit;
+            _inputDecoration(e, look);
+            add(QStringLiteral("input ") + name, e);
+        }
+        auto *readOnly = new QLineEdit;
+        _inputDecoration(readOnly, InputDecoration{InputLook::Sales, QString(), std::nullopt, true});
+        add(QStringLiteral("input Sales read-only"), readOnly);
+        auto *date = new QLineEdit;
+        _dateInputDecoration(date);
+        add(QStringLiteral("date field"), date);
+        auto *modal = new QLineEdit;
+        _modalFieldDecoration(modal);
+        add(QStringLiteral("dialog field"), modal);
+        for (const InputFieldLook look : {InputFieldLook::Sales, InputFieldLook::PurchaseOrder}) {
+            auto *e = new QLineEdit;
+            add(QStringLiteral("input field %1").arg(int(look)), _inputField(e, QStringLiteral("Prix Public")));
+            fields.last().second = e;
+        }
+        auto *search = new AutocompleteField;
+        _modalFieldDecoration(search);
+        add(QStringLiteral("autocomplete"), search);
+        const auto addCombo = [&](const QString &name, QComboBox *box) {
+            add(name, box);
+            fields.append({name + QStringLiteral(" list"), static_cast<QWidget *>(box->view())});
+        };
+        auto *sales = new QComboBox;
+        _dropdownDecoration(sales);
+        addCombo(QStringLiteral("dropdown"), sales);
+        auto *modalBox = new QComboBox;
+        _modalFieldDecoration(modalBox);
+        addCombo(QStringLiteral("dialog dropdown"), modalBox);
+        for (const DropdownLook look :
+             {DropdownLook::Sales, DropdownLook::Modal, DropdownLook::Staff, DropdownLook::Expenses}) {
+            auto *required = new RequiredDropdown(QStringLiteral("Mode"), look);
+            col->addWidget(required);
+            addCombo(QStringLiteral("required dropdown %1").arg(int(look)), required->comboBox());
+        }
+        // Left to the application's palette: a page's own field and text area.
+        add(QStringLiteral("plain field"), new QLineEdit);
+        add(QStringLiteral("text area"), new QPlainTextEdit);
+        QList<QPointer<DatePickerDialog>> pickers;
+        for (const DateTheme theme : {DateTheme::Green, DateTheme::DarkGreen, DateTheme::Default}) {
+            auto *picker = new DatePickerDialog(QDate(2026, 5, 4), theme, &window);
+            pickers << picker;
+            fields.append({QStringLiteral("calendar %1").arg(int(theme)),
+                           static_cast<QWidget *>(picker->calendar()->findChild<QAbstractItemView *>())});
+        }
+        window.show();
+        for (const auto &[name, w] : fields) {
+            QVERIFY2(w, qPrintable(name));
+            w->ensurePolished();
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                const QColor fill = w->palette().color(group, QPalette::Highlight);
+                const QColor text = w->palette().color(group, QPalette::HighlightedText);
+                QVERIFY2(fill == Theme::selectionFill && text == Theme::selectionText,
+                         qPrintable(QStringLiteral("%1: %2 on %3").arg(name, text.name(), fill.name())));
+                QVERIFY2(contrast(fill, text) >= 4.5, qPrintable(name));
+            }
+        }
+        // The pair is what is painted: a selected pre-filled number on its fill.
+        auto *quantite = static_cast<QLineEdit *>(fields.first().second);
+        quantite->setText(QStringLiteral("12"));
+        quantite->selectAll();
+        const QImage shot = quantite->grab().toImage();
+        QRect selection;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) == Theme::selectionFill)
+                    selection |= QRect(x, y, 1, 1);
+        int written = 0;
+        for (int y = selection.top(); y <= selection.bottom(); ++y)
+            for (int x = selection.left(); x <= selection.right(); ++x)
+                written += shot.pixelColor(x, y) == Theme::selectionText;
+        QVERIFY2(
+            selection.width() > 8 && written > 5,
+            qPrintable(QStringLiteral("selection %1 px wide, %2 text pixels").arg(selection.width()).arg(written)));
     }
 
     void requiredDropdown()

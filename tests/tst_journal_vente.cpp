@@ -192,11 +192,11 @@ private slots:
         QTRY_VERIFY(!page->isLoading());
         // Not "nothing sold": the failure state, and "Telecharger" says why it exports nothing.
         QCOMPARE(shown(), child<QWidget>("failureState"));
-        QCOMPARE(label("failureText"), QStringLiteral("Erreur serveur 500"));
+        QCOMPARE(label("failureText"), QStringLiteral("panne")); // the server's own message
         QCOMPARE(label("netPillLabel"), QStringLiteral("0 GNF"));
         QVERIFY(telecharger()->isEnabled());
         QTest::mouseClick(telecharger(), Qt::LeftButton);
-        QVERIFY(TestEnv::hasToast("Journal non chargé : Erreur serveur 500", false));
+        QVERIFY(TestEnv::hasToast("Journal non chargé : panne", false));
         QVERIFY(!TestEnv::hasToast("Aucune vente à exporter", false));
 
         // "Réessayer" loads the dates shown again, and the lines come.

@@ -1,18 +1,23 @@
 // Every page inside the real shell (side menu, top bar, demo data) at the sizes a
 // pharmacy has, and the dialogs the pages open: nothing cut, overlapping or out of
-// reach. Pictures go to test-output/shell/ and test-output/dialogs/.
+// reach. Pictures go to test-output/shell/, test-output/failures/ and
+// test-output/dialogs/.
 #include "core/config.h"
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/theme.h"
+#include "core/widgets/topbar.h"
 #include "screens/admin/admin_layout.h"
 #include "screens/admin/page_table.h"
 #include "screens/app/myapp.h"
+#include "support/backdrop.h"
 #include "support/fixture.h"
 #include "support/layout_check.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -22,6 +27,7 @@
 #include <QScreen>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -62,6 +68,43 @@ bool loadingShown(QWidget *root)
     return false;
 }
 
+// Where a page's failure state stands apart from the look every page shares:
+// its text, "Réessayer" in view without scrolling, its parts together, the
+// page's banner kept and no total beside a cart that could not be read.
+QStringList failureLook(QWidget *window, QWidget *page, const QString &expected)
+{
+    QStringList out;
+    const auto inWindow = [window](const QWidget *w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+    for (Kit::FailureState *f : page->findChildren<Kit::FailureState *>()) {
+        if (!f->isVisible())
+            continue;
+        const QString name = f->objectName();
+        if (f->text() != expected)
+            out << QStringLiteral("%1: reads «%2»").arg(name, f->text());
+        QPushButton *retry = f->retryButton();
+        const QRect button = inWindow(retry);
+        bool shown = retry->isVisible() && window->rect().contains(button);
+        for (const QWidget *p = retry->parentWidget(); p && shown; p = p->parentWidget())
+            if (const auto *area = qobject_cast<const QAbstractScrollArea *>(p))
+                shown = inWindow(area->viewport()).contains(button);
+        if (!shown)
+            out << QStringLiteral("%1: «Réessayer» is out of view at %2,%3").arg(name).arg(button.x()).arg(button.y());
+        const auto *icon = f->findChild<QLabel *>(QStringLiteral("failureIcon"));
+        const QRect text = inWindow(f->findChild<QLabel *>(QStringLiteral("failureText")));
+        if (text.left() - inWindow(icon).right() > 20 || button.top() - text.bottom() > 30)
+            out << QStringLiteral("%1: its icon, text and button stand apart").arg(name);
+        if (qAbs(button.center().x() - inWindow(f).center().x()) > 2)
+            out << QStringLiteral("%1: not centred in its place").arg(name);
+    }
+    for (const QWidget *banner : page->findChildren<QWidget *>(QStringLiteral("cardBread")))
+        if (!banner->isVisible())
+            out << QStringLiteral("the page's banner is gone");
+    for (const QWidget *total : page->findChildren<QWidget *>(QStringLiteral("totalGeneralLabel")))
+        if (total->isVisible())
+            out << QStringLiteral("a total is shown for a cart that could not be read");
+    return out;
+}
+
 QWidget *shownDialog(QWidget *mainWindow)
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -80,11 +123,12 @@ class TestLayout : public QObject
     std::unique_ptr<MyApp> m_app;
     AdminLayout *m_shell = nullptr;
 
-    void openShell(QSize size)
+    void openShell(QSize size, std::optional<Hostile::Kind> hostile = std::nullopt)
     {
         m_app.reset();
         m_env->reset();
         m_env->signIn();
+        m_env->server().setHostile(hostile);
         // Lines in the carts, so that the sale and order pages show their tables and totals.
         QJsonArray sale, order;
         for (int i = 1; i <= 3; ++i) {
@@ -197,6 +241,43 @@ private slots:
             QFAIL(qPrintable(QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
     }
 
+    // Every page whose loads all fail (an error page with status 500), inside the
+    // shell at 1366: the one failure look, in the page, with "Réessayer" in view.
+    void failures()
+    {
+        const QSize size(1366, 768);
+        openShell(size, Hostile::Kind::Status500);
+        settle();
+        TopBar *bar = m_shell->topBar();
+        QTRY_VERIFY(bar->hasFailed());
+        const QString stored = bar->titleText(); // the name stored at sign-in stands in
+        QCOMPARE(stored, QStringLiteral("PHARMACIE DU NIGER"));
+        QStringList found;
+        int failed = 0;
+        for (const PageCase &page : allPages()) {
+            showPage(page);
+            QWidget *shown = m_shell->currentPage();
+            QVERIFY(m_app->grab().save(picturePath(QStringLiteral("failures"), page.key + QStringLiteral("-1366"))));
+            bool anyFailure = false;
+            for (const Kit::FailureState *f : shown->findChildren<Kit::FailureState *>())
+                anyFailure = anyFailure || f->isVisible();
+            failed += anyFailure ? 1 : 0;
+            for (const QString &p : failureLook(m_app.get(), shown, QStringLiteral("Erreur serveur 500")))
+                found << page.key + QStringLiteral(": ") + p;
+            found << problems(m_app.get(), page.key + QStringLiteral(" failed at 1366"));
+        }
+        QCOMPARE(bar->titleText(), stored);
+        // The server is back: the next page that loads brings the top bar's read too.
+        m_env->server().setHostile(std::nullopt);
+        const int reads = m_env->server().countTo("GET", QStringLiteral("ma-pharmacies"));
+        showPage(allPages().at(2));
+        QTRY_VERIFY(!bar->hasFailed());
+        QCOMPARE(m_env->server().countTo("GET", QStringLiteral("ma-pharmacies")), reads + 1);
+        QVERIFY2(failed >= allPages().size() / 2, qPrintable(QStringLiteral("%1 pages show a failure").arg(failed)));
+        if (!found.isEmpty())
+            QFAIL(qPrintable(QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
+    }
+
     // The record pages' add form at 800 × 600: "Enregistrer" stays whole and reachable.
     void recordsAtEightHundred_data()
     {
@@ -237,10 +318,18 @@ private slots:
         QVERIFY(bar->height() >= bar->heightForWidth(bar->width()));
     }
 
-    // At 1366 pixels the menu holds every one of its labels whole, each group open in turn.
+    // At 1366 and 1024 pixels the menu holds every one of its labels whole, each
+    // group open in turn.
+    void menuHoldsItsLabels_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1366") << 1366;
+        QTest::newRow("1024") << 1024;
+    }
     void menuHoldsItsLabels()
     {
-        openShell(QSize(1366, 768));
+        QFETCH(int, width);
+        openShell(QSize(width, 768));
         Sidebar *menu = m_shell->sidebar();
         QStringList cut;
         for (const PageTable::MenuGroup &group : PageTable::menuGroups()) {
@@ -248,7 +337,8 @@ private slots:
             QTRY_COMPARE(menu->openGroup(), group.key);
             QTest::qWait(Sidebar::kExpandMs + 100);
             cut << cutLabels(menu);
-            QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), QStringLiteral("Menu-%1-1366").arg(group.key))));
+            QVERIFY(m_app->grab().save(
+                picturePath(QStringLiteral("shell"), QStringLiteral("Menu-%1-%2").arg(group.key).arg(width))));
         }
         cut.removeDuplicates();
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
@@ -350,7 +440,9 @@ private slots:
         TestEnv::settleAnimations();
         TestEnv::closeToasts();
         QVERIFY(dialog->grab().save(picturePath(QStringLiteral("dialogs"), name)));
-        const QStringList found = problems(dialog, name);
+        QStringList found = problems(dialog, name);
+        if (const QString black = Backdrop::blackArea(dialog); !black.isEmpty())
+            found << name + QStringLiteral(": ") + black;
         dialog->close();
         if (!found.isEmpty())
             QFAIL(qPrintable(QLatin1Char('\n') + found.join(QLatin1Char('\n'))));

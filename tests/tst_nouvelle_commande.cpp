@@ -651,6 +651,7 @@ private slots:
         QVERIFY(!child<QWidget>("cartEmptyState")->isVisible());
         QVERIFY(!cartTable()->isVisible());
         QVERIFY(!child<QLabel>("countChipLabel")->isVisible());
+        QVERIFY(!child<QLabel>("totalGeneralLabel")->isVisible()); // no "0 GNF" for a cart not read
         QVERIFY(TestEnv::toastTexts().isEmpty());
         if (QTest::currentDataTag() == QByteArrayLiteral("500 with a message"))
             window->grab().save(TestEnv::pagePath(QStringLiteral("NouvelleCommandePage-cartFailed")));
@@ -664,6 +665,7 @@ private slots:
         QTRY_VERIFY(cartTable()->isVisible());
         QVERIFY(!cartFailure()->isVisible());
         QCOMPARE(chipText(), QStringLiteral("1 article(s)"));
+        QVERIFY(child<QLabel>("totalGeneralLabel")->isVisible());
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
@@ -694,7 +696,9 @@ private slots:
         QVERIFY(!cartFailure()->isVisible());
     }
 
-    // The form's failure state repeats the cart's load too when it failed behind it.
+    // A catalogue that fails to load leaves the order on screen: its failure
+    // stands in the entry row's place (the banner, the cart's own failure and the
+    // order's details stay), and its "Réessayer" repeats the cart's load too.
     void formRetryReloadsAFailedCart()
     {
         window.reset();
@@ -707,11 +711,19 @@ private slots:
         QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 1);
         auto *form = child<Kit::FailureState>("failureState");
         QTRY_VERIFY(form->isVisible());
+        QTRY_VERIFY(cartFailure()->isVisible());
+        QCOMPARE(form->text(), QStringLiteral("Erreur serveur 500"));
+        QVERIFY(!child<QWidget>("entryRow")->isVisible());
+        QVERIFY(child<QWidget>("cardBread")->isVisible());
+        QVERIFY(edit("numFactureEdit")->isVisible());
         QTest::mouseClick(form->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(page->panier().size(), 1);
         QTRY_VERIFY(cartTable()->isVisible());
         QVERIFY(!cartFailure()->isVisible());
+        QVERIFY(!form->isVisible());
+        QVERIFY(edit("quantiteEdit")->isVisible());
         QCOMPARE(env->server().countTo("GET", "paniers-achats"), 2);
+        QCOMPARE(env->server().countTo("GET", "produits-commandes-02"), 2);
     }
 
     // A search that fails says why in a toast instead of offering nothing as if

@@ -221,10 +221,12 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text");
         QTest::newRow("500") << 500 << QByteArray("<html></html>") << "Erreur serveur 500";
+        QTest::newRow("500 with a message")
+            << 500 << QByteArray(R"({"message":"Base indisponible"})") << "Base indisponible";
         QTest::newRow("bad page number") << 200 << QByteArray(R"({"data":[],"current_page":"x","last_page":1})")
-                                         << "Numéro de page invalide";
+                                         << "Réponse inattendue du serveur";
         QTest::newRow("no data") << 200 << QByteArray(R"({"current_page":1,"last_page":1})")
-                                 << "Réponse inattendue";
+                                 << "Réponse inattendue du serveur";
     }
     void failureStateAndRetry()
     {
@@ -334,7 +336,7 @@ private slots:
         QTRY_COMPARE(finished, 2);
         QCOMPARE(frame->rows().size(), 3);
         QCOMPARE(frame->findChild<QLabel *>("pagerLabel")->text(), QStringLiteral("Page 1 sur 1"));
-        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Numéro de page invalide")});
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Réponse inattendue du serveur")});
         QCOMPARE(visiblePanel(), QStringLiteral("tablePanel"));
     }
 

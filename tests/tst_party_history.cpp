@@ -218,11 +218,14 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("client 500") << Kind::Clients << 500 << QByteArray("{\"message\":\"panne\"}")
-                                    << "Erreur serveur";
-        QTest::newRow("client, not an array") << Kind::Clients << 200 << QByteArray("{}") << "Erreur réseau";
+        // The server's message, else the one text of the kind of failure.
+        QTest::newRow("client 500") << Kind::Clients << 500 << QByteArray("{\"message\":\"panne\"}") << "panne";
+        QTest::newRow("client 500 without message")
+            << Kind::Clients << 500 << QByteArray("<html>") << "Erreur serveur 500";
+        QTest::newRow("client, not an array")
+            << Kind::Clients << 200 << QByteArray("{}") << "Réponse inattendue du serveur";
         QTest::newRow("supplier 500 logs the body")
-            << Kind::Fournisseurs << 500 << QByteArray("{\"message\":\"panne\"}") << "Erreur serveur";
+            << Kind::Fournisseurs << 500 << QByteArray("{\"message\":\"panne\"}") << "panne";
     }
     void refusals()
     {

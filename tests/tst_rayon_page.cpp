@@ -126,7 +126,7 @@ private slots:
         env->server().setOverride("GET", "rayons", DevOverride{500, "{}"});
         openPage();
         QTRY_VERIFY(child<QWidget>("failureState")->isVisibleTo(page));
-        QCOMPARE(child<QLabel>("failureText")->text(), QStringLiteral("Erreur serveur"));
+        QCOMPARE(child<QLabel>("failureText")->text(), QStringLiteral("Erreur serveur 500"));
         QVERIFY(child<QPushButton>("retryButton")->isVisibleTo(page));
         QVERIFY(!chip()->isVisibleTo(page)); // no list was ever received
         QVERIFY(TestEnv::toastTexts().isEmpty());
@@ -143,7 +143,7 @@ private slots:
         QTest::keyClicks(field(), "soins");
         QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
         QTRY_COMPARE(env->server().countTo("GET", "rayons"), 3);
-        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Erreur serveur"), false));
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Erreur serveur 500"), false));
         QVERIFY(tableShown());
         env->server().clearOverrides();
         TestEnv::closeToasts();

@@ -1,5 +1,6 @@
 // The request layer against the stand-in server: the two ways of handling
-// replies, charsets, header sets, the token check, the time-out and a refused port.
+// replies, charsets, header sets, the token check, the time-out and a refused
+// port, and the one text a failed load shows for each.
 #include "core/config.h"
 #include "core/http.h"
 #include "core/store.h"
@@ -24,6 +25,7 @@ struct Outcome
     QString error;
     ApiError::Kind kind = ApiError::Kind::Server;
     bool connection = false;
+    QString shown; // what a page shows for the failed load
 };
 
 QCoro::Task<void> run(ApiRequest request, bool messageKind, Outcome *out)
@@ -38,6 +40,7 @@ QCoro::Task<void> run(ApiRequest request, bool messageKind, Outcome *out)
         out->error = e.message();
         out->kind = e.kind();
         out->connection = e.isConnectionError();
+        out->shown = e.failureText();
     }
     out->done = true;
 }
@@ -94,34 +97,48 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QString>("answerResult"); // "ok:<message>" or the error text, or "decode"
         QTest::addColumn<QString>("messageResult");
+        // What a page shows when the answer kind fails: the server's `message`,
+        // else the one text of the kind of failure; whatever the request's own text.
+        QTest::addColumn<QString>("shown");
 
         const QByteArray json = "application/json";
+        const QString unreadable = QStringLiteral("Réponse illisible du serveur");
         QTest::newRow("200") << 200 << QByteArray(R"({"message":"Fait"})") << json << "ok:Fait"
-                             << "ok:Fait";
+                             << "ok:Fait" << QString();
         QTest::newRow("401 with message") << 401 << QByteArray(R"({"message":"Non"})") << json << "Erreur serveur 401"
+                                          << "Non"
                                           << "Non";
         QTest::newRow("500 with message") << 500 << QByteArray(R"({"message":"Panne"})") << json << "Erreur serveur 500"
+                                          << "Panne"
                                           << "Panne";
+        QTest::newRow("500 with a message not text")
+            << 500 << QByteArray(R"({"message":["Panne"]})") << json << "Erreur serveur 500"
+            << "Erreur serveur"
+            << "Erreur serveur 500";
         QTest::newRow("500 with {}") << 500 << QByteArray("{}") << json << "Erreur serveur 500"
-                                     << "Erreur serveur";
+                                     << "Erreur serveur"
+                                     << "Erreur serveur 500";
         QTest::newRow("500 HTML") << 500 << QByteArray("<html>boom</html>") << QByteArray("text/html")
                                   << "Erreur serveur 500"
-                                  << "Erreur serveur";
+                                  << "Erreur serveur"
+                                  << "Erreur serveur 500";
         // A write answered 2xx is recorded whatever its body.
         QTest::newRow("200 HTML") << 200 << QByteArray("<html>hello</html>") << QByteArray("text/html") << "decode"
-                                  << "ok";
+                                  << "ok" << unreadable;
         QTest::newRow("201 empty") << 201 << QByteArray() << json << "Erreur serveur 201"
-                                   << "ok";
+                                   << "ok"
+                                   << "Erreur serveur 201";
         QTest::newRow("Latin-1 without charset")
             << 200 << QByteArray("{\"message\":\"caf\xe9\"}") << QByteArray("text/plain") << QStringLiteral("ok:café")
-            << QStringLiteral("ok:café");
+            << QStringLiteral("ok:café") << QString();
         QTest::newRow("named Latin-1 charset")
             << 200 << QByteArray("{\"message\":\"r\xe9gl\xe9\"}") << QByteArray("application/json; charset=ISO-8859-1")
-            << QStringLiteral("ok:réglé") << QStringLiteral("ok:réglé");
+            << QStringLiteral("ok:réglé") << QStringLiteral("ok:réglé") << QString();
         QTest::newRow("malformed UTF-8") << 200 << QByteArray("{\"message\":\"caf\xe9\"}") << json << "decode"
-                                         << "ok";
-        QTest::newRow("UTF-8 by default for JSON") << 200 << QByteArray("{\"message\":\"Réglée\"}") << json
-                                                   << QStringLiteral("ok:Réglée") << QStringLiteral("ok:Réglée");
+                                         << "ok" << unreadable;
+        QTest::newRow("UTF-8 by default for JSON")
+            << 200 << QByteArray("{\"message\":\"Réglée\"}") << json << QStringLiteral("ok:Réglée")
+            << QStringLiteral("ok:Réglée") << QString();
     }
     void replies()
     {
@@ -130,12 +147,15 @@ private slots:
         QFETCH(QByteArray, contentType);
         QFETCH(QString, answerResult);
         QFETCH(QString, messageResult);
+        QFETCH(QString, shown);
         env->server().setOverride("GET", QStringLiteral("probe"), DevOverride{status, body, contentType});
 
         for (bool messageKind : {false, true}) {
             Outcome out;
             run(ApiRequest::get(QStringLiteral("probe"), HeaderSet::AcceptToken), messageKind, &out);
             QTRY_VERIFY(out.done);
+            if (!messageKind)
+                QCOMPARE(out.shown, shown);
             const QString expected = messageKind ? messageResult : answerResult;
             if (expected == QLatin1String("ok")) {
                 QVERIFY2(out.ok, qPrintable(out.error));
@@ -293,6 +313,7 @@ private slots:
         QTRY_VERIFY(out.done);
         QCOMPARE(out.error, QStringLiteral("Token non trouvé"));
         QCOMPARE(out.kind, ApiError::Kind::Token);
+        QCOMPARE(out.shown, QStringLiteral("Token non trouvé"));
         QCOMPARE(env->server().requests().size(), 0);
 
         // Without the check the request goes out with the token part reading null.
@@ -315,6 +336,7 @@ private slots:
         QTRY_VERIFY(out.done);
         QCOMPARE(out.kind, ApiError::Kind::Timeout);
         QVERIFY(!out.connection);
+        QCOMPARE(out.shown, QStringLiteral("Délai d'attente dépassé"));
     }
 
     void refusedPortIsAConnectionError()
@@ -329,6 +351,8 @@ private slots:
         QTRY_VERIFY(out.done);
         QCOMPARE(out.kind, ApiError::Kind::Transport);
         QVERIFY(out.connection);
+        // Not the toolkit's English "Connection refused".
+        QCOMPARE(out.shown, QStringLiteral("Connexion au serveur impossible"));
     }
 
     // A reply above 32 MB fails as unreadable while it arrives, announced or not.

@@ -234,12 +234,16 @@ private slots:
         QCOMPARE(failure->text(), QStringLiteral("Erreur serveur 503"));
         QVERIFY(card->findChild<QWidget *>(QStringLiteral("cartEmptyState"))->isHidden());
         QVERIFY(table()->isHidden());
+        // No "Total Général : 0 GNF" beside a cart that was not read.
+        QLabel *total = card->findChild<QLabel *>(QStringLiteral("totalGeneralLabel"));
+        QVERIFY(!total->isVisibleTo(card));
         QVERIFY(TestEnv::toastTexts().isEmpty());
         env->server().clearOverrides();
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(table()->rowCount(), 1);
         QVERIFY(!table()->isHidden());
         QVERIFY(failure->isHidden());
+        QVERIFY(total->isVisibleTo(card));
     }
 
     void staleLoadDropped()

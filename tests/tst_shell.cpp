@@ -242,7 +242,7 @@ private slots:
         QTRY_VERIFY(!shell->isNarrow());
         QVERIFY(!shell->isDrawerOpen());
         QVERIFY(shell->sidebar());
-        QCOMPARE(shell->sidebar()->width(), 226);
+        QCOMPARE(shell->sidebar()->width(), qMax(226, shell->sidebar()->labelsWidth()));
         QCOMPARE(shell->sidebar()->activeSubItem(), QStringLiteral("Ventes payées")); // created afresh, on the page shown
         QCOMPARE(shell->currentPage(), page);
         QCOMPARE(shell->topBar(), bar);

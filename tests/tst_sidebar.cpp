@@ -252,9 +252,8 @@ private slots:
         m_app->resize(window, 800);
         QTRY_COMPARE(shell->width(), window);
         QVERIFY(shell->sidebar());
-        // From 1100 pixels the menu also holds its own labels whole.
-        const int expected = window >= 1100 ? qMax(width, shell->sidebar()->labelsWidth()) : width;
-        QCOMPARE(shell->sidebar()->width(), expected);
+        // At every width it also holds its own labels whole.
+        QCOMPARE(shell->sidebar()->width(), qMax(width, shell->sidebar()->labelsWidth()));
     }
 
     void logoutDialogCancelsByAnnulerOrEscNotOutside()

@@ -264,29 +264,46 @@ private slots:
         QVERIFY(QDate::fromString(badge->text(), Qt::ISODate) < QDate::currentDate());
     }
 
-    // The withdrawal goes out once, only after its confirmation; then the list is empty.
+    // The confirmation names every expired product the server holds (not only
+    // the page's rows); the withdrawal goes out once, only after it; then the
+    // list is empty.
     void withdrawalOfExpiredStock()
     {
         open([] { return new PerimesPage; });
         QVERIFY(model()->rowCount() > 0);
         auto *perimes = qobject_cast<PerimesPage *>(page.data());
         auto confirmDialog = [] { return qobject_cast<QDialog *>(QApplication::activeModalWidget()); };
+        const auto shownTexts = [&confirmDialog] {
+            QStringList out;
+            for (QLabel *l : confirmDialog()->findChildren<QLabel *>())
+                out << l->text();
+            return out;
+        };
 
+        env->server().setOverride(
+            "GET", "produits-perimes-excel",
+            DevOverride{200,
+                        R"([{"designation":"AMOXICILLINE 500","quantite":3},{"designation":"DOLIPRANE 1000",)"
+                        R"("quantite":12},{"designation":null},5])",
+                        "application/json", 0, false, 1});
         QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
         QTRY_VERIFY(confirmDialog());
-        bool asked = false;
-        for (QLabel *l : confirmDialog()->findChildren<QLabel *>())
-            asked = asked || l->text() == PerimesPage::retraitQuestion();
-        QVERIFY(asked);
+        QVERIFY(shownTexts().contains(PerimesPage::retraitQuestion(2)));
+        QVERIFY(
+            shownTexts().contains(QStringLiteral("\u2022 AMOXICILLINE 500 (qté 3)\n\u2022 DOLIPRANE 1000 (qté 12)")));
         confirmDialog()->findChild<QPushButton *>("annulerButton")->click();
         QTRY_VERIFY(!confirmDialog());
         QCOMPARE(env->server().countTo("GET", "perimes-all"), 0);
 
+        // The server's whole list: the rows shown are among its lines.
         env->server().setOverride("GET", "perimes-all",
                                   DevOverride{200, R"({"message":"3 produits retirés"})", "application/json", 200,
                                               false, 1});
         QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
         QTRY_VERIFY(confirmDialog());
+        const QString list = confirmDialog()->findChild<QLabel *>("retraitListLabel")->text();
+        for (int r = 0; r < model()->rowCount(); ++r)
+            QVERIFY2(list.contains(QStringLiteral("\u2022 ") + cell(r, 2)), qPrintable(cell(r, 2)));
         confirmDialog()->findChild<QPushButton *>("confirmButton")->click();
         QTRY_VERIFY(!perimes->retirerButton()->isEnabled()); // held while it runs
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("3 produits retirés"), true));
@@ -301,6 +318,27 @@ private slots:
         QTRY_COMPARE(visiblePanel(), QStringLiteral("emptyPanel"));
         QCOMPARE(env->server().requestsTo("GET", "produits-perimes-v02").last().rawQuery,
                  QStringLiteral("page=1&search="));
+
+        // Nothing left to name: nothing is asked, nothing sent.
+        TestEnv::closeToasts();
+        env->server().clearRequests();
+        QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Aucun produit périmé à retirer"), false));
+        QVERIFY(!confirmDialog());
+        QCOMPARE(env->server().countTo("GET", "perimes-all"), 0);
+    }
+
+    // A list that cannot be read asks nothing: the confirmation could not say what goes.
+    void withdrawalListFails()
+    {
+        open([] { return new PerimesPage; });
+        auto *perimes = qobject_cast<PerimesPage *>(page.data());
+        env->server().setOverride("GET", "produits-perimes-excel", DevOverride{500, R"({"message":"Panne"})"});
+        QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Panne"), false));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!perimes->isListing());
+        QCOMPARE(env->server().countTo("GET", "perimes-all"), 0);
     }
 
     void failedWithdrawalReportsAndKeepsTheList()

@@ -1,6 +1,8 @@
 // The top bar: the pharmacy's name from ma-pharmacies, its reply shapes and
 // failures, the headers it sends and the menu button of the narrow layout.
+#include "core/http.h"
 #include "core/infoetablissement.h"
+#include "core/store.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -118,6 +120,7 @@ private slots:
         m_env->server().setOverride("GET", QStringLiteral("ma-pharmacies"),
                                     DevOverride{401, R"({"message":"Unauthenticated."})"});
         // No name stored either: the kit's failure text, not a loading word for ever.
+        LocalStore::instance().removeUser();
         UserManager::instance().reset();
         TopBar *bar = openBar();
         QTRY_VERIFY(bar->hasLoaded());
@@ -126,6 +129,51 @@ private slots:
         QCOMPARE(g_debugLines.size(), 1);
         QVERIFY(g_debugLines[0].contains(QStringLiteral("Unauthenticated.")));
         QVERIFY(!g_debugLines[0].contains(m_env->token())); // the token never reaches a log
+    }
+
+    // After a failed read the stored name stands in (the failure text only when
+    // none was stored), and the next 2xx answer to any request brings one more
+    // read; a refused request brings none.
+    void failedReadIsMadeAgain_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("a name stored at sign-in") << true;
+        QTest::newRow("nothing stored") << false;
+    }
+    void failedReadIsMadeAgain()
+    {
+        QFETCH(bool, stored);
+        m_env->signIn();
+        UserManager::instance().loadUserNow();
+        const QString storedName = UserManager::instance().nom().toUpper();
+        if (!stored) {
+            LocalStore::instance().removeUser();
+            UserManager::instance().reset();
+        }
+        DevServer &server = m_env->server();
+        server.setOverride("GET", QStringLiteral("ma-pharmacies"),
+                           DevOverride{503, "<html>", "text/html", 0, false, 1});
+        server.setOverride("GET", QStringLiteral("rayons"), DevOverride{500, "{}", "application/json", 0, false, 1});
+        TopBar *bar = openBar();
+        QTRY_VERIFY(bar->hasFailed());
+        QCOMPARE(bar->titleText(), stored ? storedName : QStringLiteral("CHARGEMENT IMPOSSIBLE"));
+
+        // A read started by an answer clears the failure at once, inside that answer.
+        QCoro::Task<ApiReply> refused = Http::send(ApiRequest::get(QStringLiteral("rayons"), HeaderSet::AcceptToken));
+        QTRY_VERIFY(refused.isReady());
+        QVERIFY(bar->hasFailed());
+        QCOMPARE(server.countTo("GET", QStringLiteral("ma-pharmacies")), 1);
+
+        QCoro::Task<ApiReply> answered = Http::send(ApiRequest::get(QStringLiteral("rayons"), HeaderSet::AcceptToken));
+        QTRY_VERIFY(answered.isReady());
+        QTRY_COMPARE(bar->titleText(), QStringLiteral("PHARMACIE DU NIGER"));
+        QCOMPARE(server.countTo("GET", QStringLiteral("ma-pharmacies")), 2);
+        QVERIFY(!bar->hasFailed());
+        // Once read, later answers ask nothing more.
+        QCoro::Task<ApiReply> later = Http::send(ApiRequest::get(QStringLiteral("rayons"), HeaderSet::AcceptToken));
+        QTRY_VERIFY(later.isReady());
+        QCOMPARE(server.countTo("GET", QStringLiteral("ma-pharmacies")), 2);
+        QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
     void look()

@@ -15,3 +15,27 @@ QString ApiError::stripPrefix(const QString &text)
     QString out = text;
     return out.replace(prefix, QString());
 }
+
+QString ApiError::failureText() const
+{
+    if (!m_serverMessage.trimmed().isEmpty())
+        return m_serverMessage;
+    switch (m_kind) {
+    case Kind::Server:
+        // Without a status the error was raised here, not by a reply: its own text.
+        if (m_status > 0)
+            return ErrorText::serverWithStatus(m_status);
+        return m_message.isEmpty() ? ErrorText::server() : m_message;
+    case Kind::Transport:
+        return QStringLiteral("Connexion au serveur impossible");
+    case Kind::Decode:
+        return QStringLiteral("Réponse illisible du serveur");
+    case Kind::Timeout:
+        return QStringLiteral("Délai d'attente dépassé");
+    case Kind::Token:
+        return ErrorText::tokenMissing();
+    case Kind::Type:
+        return QStringLiteral("Réponse inattendue du serveur");
+    }
+    return ErrorText::server();
+}

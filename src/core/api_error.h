@@ -29,11 +29,24 @@ public:
     bool isConnectionError() const { return m_connectionError; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
+    // The `message` the server sent with a refusal, when it was readable text.
+    const QString &serverMessage() const { return m_serverMessage; }
+    ApiError &withServerMessage(QString message)
+    {
+        m_serverMessage = std::move(message);
+        return *this;
+    }
+    // What a failed load shows, the same on every page: the server's `message`,
+    // else one text for each kind of failure (whatever text the request's own
+    // contract gives its callers).
+    QString failureText() const;
+
     // Removes a leading "Exception: " from a display text.
     static QString stripPrefix(const QString &text);
 
 private:
     QString m_message;
+    QString m_serverMessage;
     QByteArray m_utf8;
     Kind m_kind;
     int m_status;

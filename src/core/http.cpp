@@ -79,7 +79,19 @@ bool isConnectionFailure(QNetworkReply::NetworkError e)
 
 QNetworkAccessManager *g_manager = nullptr;
 
+// The path a reply answered, without its query.
+QString pathOnly(const QString &path)
+{
+    return path.section(QLatin1Char('?'), 0, 0);
+}
+
 } // namespace
+
+RequestEvents &RequestEvents::instance()
+{
+    static RequestEvents events;
+    return events;
+}
 
 ApiRequest ApiRequest::get(QString path, HeaderSet headers)
 {
@@ -243,6 +255,8 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
         throw ApiError(QStringLiteral("Réponse illisible : réponse trop volumineuse"), ApiError::Kind::Decode);
     out.body = incoming->body + reply->readAll();
     out.contentType = reply->rawHeader("Content-Type");
+    if (isSuccessStatus(out.status))
+        emit RequestEvents::instance().answered(pathOnly(request.path));
     co_return out;
 }
 
@@ -250,8 +264,7 @@ QCoro::Task<QJsonValue> Http::answer(ApiRequest request, std::function<QString(i
 {
     const ApiReply reply = co_await send(std::move(request));
     if (reply.status != 200)
-        throw ApiError(errorForStatus ? errorForStatus(reply.status) : ErrorText::serverWithStatus(reply.status),
-                       ApiError::Kind::Server, reply.status);
+        throw refused(reply, errorForStatus ? errorForStatus(reply.status) : QString());
     co_return co_await decodeJsonAside(reply);
 }
 
@@ -298,7 +311,8 @@ QCoro::Task<QJsonValue> Http::message(ApiRequest request, QString defaultError, 
     if (isSuccess)
         outcome.ok = isSuccess(reply.status);
     if (!outcome.ok)
-        throw ApiError(messageOr(outcome.value, defaultError), ApiError::Kind::Server, reply.status);
+        throw ApiError(messageOr(outcome.value, defaultError), ApiError::Kind::Server, reply.status)
+            .withServerMessage(messageOr(outcome.value, QString()));
     co_return outcome.value;
 }
 

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -78,6 +79,19 @@ struct WriteReply
     QJsonValue value; // the decoded body; undefined when unreadable
 };
 
+// News of the request layer for the widgets above it: the top bar, whose one
+// load may have failed, asks again once the server answers another request.
+class RequestEvents : public QObject
+{
+    Q_OBJECT
+public:
+    static RequestEvents &instance();
+
+signals:
+    // A reply with a 2xx status came for `path` (its query left out).
+    void answered(const QString &path);
+};
+
 // The one request layer: every request of every page goes through it.
 class Http
 {
@@ -117,6 +131,10 @@ public:
 
     // The reply's `message` when it is a text, else the fallback.
     static QString messageOr(const QJsonValue &reply, const QString &fallback);
+    // The error of a refused reply: `text` (the request's own, by default
+    // "Erreur serveur " and the status) carrying the server's `message` when
+    // the body has a readable one.
+    static ApiError refused(const ApiReply &reply, const QString &text = QString());
     // A 2xx write reply: `message` when text, else the default text (a recorded
     // write must not read as a failure, whatever its body).
     static QString successMessage(const QJsonValue &reply, const QString &defaultText);

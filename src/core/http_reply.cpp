@@ -77,6 +77,20 @@ QString Http::messageOr(const QJsonValue &reply, const QString &fallback)
     return m.isString() ? Format::plainText(m.toString()) : fallback;
 }
 
+ApiError Http::refused(const ApiReply &reply, const QString &text)
+{
+    ApiError error(text.isNull() ? ErrorText::serverWithStatus(reply.status) : text, ApiError::Kind::Server,
+                   reply.status);
+    try {
+        const QJsonValue m = decodeJson(reply).toObject().value(QStringLiteral("message"));
+        if (m.isString())
+            error.withServerMessage(Format::plainText(m.toString()));
+    } catch (const ApiError &) {
+        // An error page: nothing of the server's own to show.
+    }
+    return error;
+}
+
 QString Http::successMessage(const QJsonValue &reply, const QString &defaultText)
 {
     return messageOr(reply, defaultText);

@@ -37,7 +37,7 @@ QCoro::Task<QJsonObject> readObjectLogged(ApiRequest request)
     const ApiReply reply = co_await Http::send(std::move(request));
     if (reply.status != 200) {
         qDebug().noquote() << QString::fromUtf8(reply.body);
-        throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+        throw Http::refused(reply);
     }
     co_return Http::requireObject(Http::decodeJson(reply));
 }

@@ -104,7 +104,7 @@ QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebu
     if (reply.status != 200) {
         qDebug().noquote() << reply.status;
         qDebug().noquote() << QString::fromUtf8(reply.body);
-        throw ApiError(QStringLiteral("Erreur de chargement"), ApiError::Kind::Server, reply.status);
+        throw Http::refused(reply, QStringLiteral("Erreur de chargement"));
     }
     QList<RetourProduit> out;
     for (const QJsonValue &v : Http::requireArray(Http::decodeJson(reply)))

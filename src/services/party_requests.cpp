@@ -17,7 +17,7 @@ QCoro::Task<QJsonObject> readPage(ApiRequest request, bool logStatus)
     if (reply.status != 200) {
         if (logStatus)
             qDebug().noquote() << reply.status;
-        throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+        throw Http::refused(reply);
     }
     co_return Http::requireObject(Http::decodeJson(reply));
 }

@@ -23,17 +23,19 @@ void addRows(const QString &prefix, bool withRefused, const QByteArray &wrongSha
     const auto row = [&prefix](const char *name) -> QTestData & {
         return QTest::newRow(qPrintable(prefix + QLatin1String(name)));
     };
+    // The server's own message, else one text for each kind of failure.
     row("500 with a message") << false << 500 << QByteArray(R"({"message":"Panne"})") << json
-                              << QStringLiteral("Erreur serveur 500");
+                              << QStringLiteral("Panne");
     row("HTML with 200") << false << 200 << QByteArray("<html><body>Maintenance</body></html>")
-                         << QByteArray("text/html") << QStringLiteral("Réponse illisible : illegal number");
+                         << QByteArray("text/html") << QStringLiteral("Réponse illisible du serveur");
     if (wrongShape.isEmpty())
         row("an object, not a list") << false << 200 << QByteArray(R"({"data":[]})") << json
                                      << QStringLiteral("Réponse inattendue du serveur");
     else
         row("another shape") << false << 200 << wrongShape << json << QStringLiteral("Réponse inattendue du serveur");
     if (withRefused)
-        row("refused") << true << 0 << QByteArray() << QByteArray() << QStringLiteral("Connection refused");
+        row("refused") << true << 0 << QByteArray() << QByteArray()
+                       << QStringLiteral("Connexion au serveur impossible");
 }
 
 Row current()

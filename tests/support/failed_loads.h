@@ -13,7 +13,8 @@ class AutocompleteField;
 
 // The ways a load fails that every page must report, as a `_data` table: a
 // refusal carrying a `message`, an HTML page answered 200, a list answered as an
-// object, and (when asked for) a connection refused.
+// object, and (when asked for) a connection refused; each with the one text every
+// page shows for it.
 namespace FailedLoads {
 
 struct Row

@@ -1,4 +1,6 @@
 #include "support/fixture.h"
+
+#include "support/backdrop.h"
 #include "support/layout_check.h"
 
 #include "core/config.h"
@@ -130,7 +132,11 @@ QString TestEnv::dialogPicture(QWidget *dialog, const QString &name)
     settleAnimations();
     if (!dialog->grab().save(dialogPath(name)))
         return QStringLiteral("picture not saved");
-    return LayoutCheck::report(LayoutCheck::check(dialog, name));
+    QString found = LayoutCheck::report(LayoutCheck::check(dialog, name));
+    // Drawn as a desktop without a compositor shows it: no black inside the card.
+    if (const QString black = dialog->isWindow() ? Backdrop::blackArea(dialog) : QString(); !black.isEmpty())
+        found += name + QStringLiteral(": ") + black;
+    return found;
 }
 
 void TestEnv::settleAnimations()

@@ -89,6 +89,12 @@ QString rgba(const QColor &c, qreal alpha)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF() * alpha);
 }
 
+QString selectionCss()
+{
+    return QStringLiteral("selection-background-color: %1; selection-color: %2;")
+        .arg(rgba(selectionFill), rgba(selectionText));
+}
+
 void apply(QApplication &app)
 {
     loadFonts();
@@ -97,7 +103,9 @@ void apply(QApplication &app)
     app.setFont(base);
     QPalette pal = app.palette();
     pal.setColor(QPalette::Window, background);
-    pal.setColor(QPalette::Highlight, primary);
+    // Fields the kit does not style take the same selection from here.
+    pal.setColor(QPalette::Highlight, selectionFill);
+    pal.setColor(QPalette::HighlightedText, selectionText);
     pal.setColor(QPalette::Link, primary);
     pal.setColor(QPalette::WindowText, textDark);
     pal.setColor(QPalette::Text, textDark);

@@ -24,6 +24,10 @@ inline const QColor grey200{0xEE, 0xEE, 0xEE};
 inline const QColor grey300{0xE0, 0xE0, 0xE0};
 inline const QColor successGreen{0x4C, 0xAF, 0x50}; // the toolkit's standard green
 inline const QColor errorRed{0xF4, 0x43, 0x36};     // the toolkit's standard red
+// The one selection of every field, its list and its calendar: white on deep
+// green (7.3:1), so that a pre-filled value selected as its dialog opens reads.
+inline const QColor selectionFill{0x09, 0x65, 0x0C};
+inline const QColor selectionText{0xFF, 0xFF, 0xFF};
 
 // Loads the embedded fonts and applies the Poppins theme and palette.
 void apply(QApplication &app);
@@ -33,4 +37,6 @@ QString titleFamily(); // Inter
 QFont font(qreal pointSizePx, int weight = QFont::Normal, const QString &family = QString());
 
 QString rgba(const QColor &c, qreal alpha = 1.0); // for style sheets
+// The selection's pair as style-sheet properties, for the sheets that style a field.
+QString selectionCss();
 } // namespace Theme

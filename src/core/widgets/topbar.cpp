@@ -69,6 +69,12 @@ TopBar::TopBar(QWidget *parent)
         refresh();
     });
 
+    // A failed read is not final: once the server answers a page, it is asked again.
+    connect(&RequestEvents::instance(), &RequestEvents::answered, this, [this] {
+        if (m_failed && !m_loading)
+            chargerPharmacie();
+    });
+
     refresh();
     chargerPharmacie();
 }
@@ -88,8 +94,17 @@ void TopBar::refresh()
     QString nom = m_pharmacie ? Format::text(m_pharmacie->value(QLatin1String("nom"))) : QString();
     // Once the load is over without a name, the name stored at sign-in stands in,
     // else the failure: never a loading word for ever.
-    if (nom.isEmpty() && m_loaded)
+    if (nom.isEmpty() && m_loaded) {
+        // The shell does not read the stored user itself: read it here.
+        if (UserManager::instance().nom().isEmpty()) {
+            try {
+                UserManager::instance().loadUserNow();
+            } catch (const ApiError &) {
+                // An unreadable stored user: no name to stand in.
+            }
+        }
         nom = UserManager::instance().nom();
+    }
     if (nom.isEmpty())
         nom = m_loaded ? Kit::loadFailedText() : QStringLiteral("Chargement...");
     m_title->setText(nom.toUpper());
@@ -99,9 +114,13 @@ void TopBar::refresh()
 QCoro::Task<> TopBar::chargerPharmacie()
 {
     QPointer<TopBar> self(this);
+    m_loading = true;
+    m_failed = false;
     co_await loadPharmacie();
-    if (self)
-        refresh();
+    if (!self)
+        co_return;
+    m_loading = false;
+    refresh();
 }
 
 QCoro::Task<> TopBar::loadPharmacie()
@@ -115,6 +134,7 @@ QCoro::Task<> TopBar::loadPharmacie()
             co_return;
         m_loaded = true;
         if (reply.status != 200) {
+            m_failed = true;
             qDebug().noquote() << "Erreur ma-pharmacies:" << reply.status << QString::fromUtf8(reply.body);
             co_return;
         }
@@ -137,11 +157,13 @@ QCoro::Task<> TopBar::loadPharmacie()
     } catch (const ApiError &e) {
         if (self) {
             m_loaded = true;
+            m_failed = true;
             qDebug().noquote() << "Erreur ma-pharmacies:" << e.message();
         }
     } catch (const std::exception &e) {
         if (self) {
             m_loaded = true;
+            m_failed = true;
             qDebug() << "Erreur ma-pharmacies:" << e.what();
         }
     }

@@ -221,13 +221,12 @@ void AdminLayout::_applyLayout()
 
 int AdminLayout::_menuWidth(const Sidebar *menu) const
 {
-    // From 1100 pixels the menu holds its own labels; the drawer, over the page,
-    // may take what its labels need up to most of the window; between the two,
-    // a label that does not fit is cut with its tool tip.
+    // The menu's width is a minimum: inline it holds its own labels whole; the
+    // drawer, over the page, takes what its labels need up to most of the window.
     const int part = Sidebar::widthFor(width());
     if (m_narrow)
         return qMax(part, qMin(menu->labelsWidth(), width() - 56));
-    return width() >= 1100 ? qMax(part, menu->labelsWidth()) : part;
+    return qMax(part, menu->labelsWidth());
 }
 
 void AdminLayout::resizeEvent(QResizeEvent *event)

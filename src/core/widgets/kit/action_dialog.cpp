@@ -184,16 +184,22 @@ QLabel *ActionDialog::addText(const DialogText &t)
         m_textScroll->setFrameShape(QFrame::NoFrame);
         m_textScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_textScroll->setWidgetResizable(true);
-        m_textScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-        m_textScroll->viewport()->setAutoFillBackground(false);
         m_textBlock = new QWidget;
         m_textBlock->setObjectName(QStringLiteral("dialogTextBlock"));
-        m_textBlock->setAutoFillBackground(false);
-        m_textBlock->setAttribute(Qt::WA_TranslucentBackground);
         m_textCol = new QVBoxLayout(m_textBlock);
         m_textCol->setContentsMargins(0, 0, 0, 0);
         m_textCol->setSpacing(0);
         m_textScroll->setWidget(m_textBlock);
+        // The block and its viewport paint the card's fill: the scroll area makes
+        // the block opaque, so the card is not painted under it, and a window
+        // without a compositor shows black wherever nothing is.
+        for (QWidget *w : {m_textScroll->viewport(), m_textBlock}) {
+            QPalette pal = w->palette();
+            pal.setColor(QPalette::Window, m_look.fill);
+            w->setPalette(pal);
+            w->setBackgroundRole(QPalette::Window);
+            w->setAutoFillBackground(true);
+        }
         m_col->addWidget(m_textScroll);
     }
     QLabel *label = plainLabel(t.text, t.font, t.colour.isValid() ? t.colour : Theme::textDark, m_textBlock);

@@ -67,14 +67,14 @@ FieldStyle styleOf(InputLook look)
 QString lineEditSheet(const FieldStyle &s, int radius = 10)
 {
     return QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: %6px; padding: %4px %5px;"
-                          " color: %7; selection-background-color: %8; }"
+                          " color: %7; %8 }"
                           "QLineEdit:focus { border: 1px solid %3; }"
                           "QLineEdit:disabled { background: %9; color: %10; }")
         .arg(css(s.fill), css(s.border), css(s.focus))
         .arg(s.padV)
         .arg(s.padH)
         .arg(radius)
-        .arg(css(Theme::textDark), css(QColor(0x0D, 0xAA, 0x1F, 0x55)), css(s.disabledFill), css(s.disabledText));
+        .arg(css(Theme::textDark), Theme::selectionCss(), css(s.disabledFill), css(s.disabledText));
 }
 
 void setPlaceholderColour(QWidget *field, const QColor &colour)
@@ -133,17 +133,17 @@ private:
 QString comboSheet(const FieldStyle &s, bool outlineAtRest)
 {
     return QStringLiteral("QComboBox { background: %1; border: 1px solid %2; border-radius: 10px;"
-                          " padding: %4px 38px %4px %5px; color: %6; }"
+                          " padding: %4px 38px %4px %5px; color: %6; %9 }"
                           "QComboBox:focus { border: 1px solid %3; }"
                           "QComboBox:disabled { border: 1px solid transparent; color: %7; }"
                           "QComboBox::drop-down { border: none; width: 36px; }"
                           "QComboBox::down-arrow { image: none; width: 0px; height: 0px; }"
                           "QComboBox QAbstractItemView { background: white; border: 1px solid %8; outline: 0;"
-                          " selection-background-color: %9; selection-color: %6; padding: 4px; }")
+                          " color: %6; %9 padding: 4px; }")
         .arg(css(s.fill), css(outlineAtRest ? s.border : QColor(Qt::transparent)), css(s.focus))
         .arg(s.padV)
         .arg(s.padH)
-        .arg(css(Theme::textDark), css(Theme::textGrey), css(Theme::grey300), css(readOnlyFill));
+        .arg(css(Theme::textDark), css(Theme::textGrey), css(Theme::grey300), Theme::selectionCss());
 }
 
 void ensureArrow(QComboBox *box)
@@ -469,10 +469,9 @@ DatePickerDialog::DatePickerDialog(const QDate &initial, DateTheme theme, QWidge
                            "QCalendarWidget QToolButton { color: white; background: transparent; border: none;"
                            " font-weight: 600; padding: 4px 8px; }"
                            "QCalendarWidget QToolButton:hover { background: %2; border-radius: 6px; }"
-                           "QCalendarWidget QAbstractItemView:enabled { selection-background-color: %1;"
-                           " selection-color: white; color: %3; }"
+                           "QCalendarWidget QAbstractItemView:enabled { %5 color: %3; }"
                            "QCalendarWidget QAbstractItemView:disabled { color: %4; }")
-                .arg(css(c), css(c.lighter(115)), css(Theme::textDark), css(Theme::grey300)));
+                .arg(css(c), css(c.lighter(115)), css(Theme::textDark), css(Theme::grey300), Theme::selectionCss()));
         if (auto *prev = m_calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
             prev->setIcon(kitPixmap(KitIcon::ChevronLeft, Qt::white, 18));
         if (auto *next = m_calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))

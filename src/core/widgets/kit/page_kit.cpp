@@ -599,23 +599,34 @@ FailureState::FailureState(std::function<void()> retry, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("failureState"));
+    // Centred in whatever room the rows or the form it stands for leave it, its
+    // parts kept together: the icon beside the text, "Réessayer" under them.
+    // Compact, so that below a form it still fits above the fold.
     auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 45, 0, 45);
+    col->setContentsMargins(16, 12, 16, 12);
     col->setSpacing(0);
+    col->addStretch(1);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(10);
+    line->addStretch(1);
     auto *img = new QLabel(this);
-    img->setPixmap(IconRef(Icons::Icon::Warning).pixmap(Theme::danger, 40));
-    col->addWidget(img, 0, Qt::AlignHCenter);
-    col->addSpacing(14);
+    img->setObjectName(QStringLiteral("failureIcon"));
+    img->setPixmap(IconRef(Icons::Icon::Warning).pixmap(Theme::danger, 28));
+    line->addWidget(img, 0, Qt::AlignVCenter);
     m_text = plainLabel(loadFailedText(), Theme::font(14, QFont::Medium), Theme::danger, this);
     m_text->setObjectName(QStringLiteral("failureText"));
-    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_text->setWordWrap(true);
-    col->addWidget(m_text);
-    col->addSpacing(16);
+    m_text->setMaximumWidth(560);
+    line->addWidget(m_text, 0, Qt::AlignVCenter);
+    line->addStretch(1);
+    col->addLayout(line);
+    col->addSpacing(14);
     m_retry =
         _actionButton(IconRef(KitIcon::Refresh), QStringLiteral("Réessayer"), Theme::brand, std::move(retry), this);
     m_retry->setObjectName(QStringLiteral("retryButton"));
     col->addWidget(m_retry, 0, Qt::AlignHCenter);
+    col->addStretch(1);
 }
 
 void FailureState::setText(const QString &text)
@@ -667,10 +678,12 @@ QString loadFailedText()
 
 QString failureText(const std::exception &error)
 {
-    if (const auto *api = dynamic_cast<const ApiError *>(&error); api && !api->message().isEmpty())
-        return api->message();
-    const QString what = QString::fromUtf8(error.what());
-    return what.isEmpty() ? loadFailedText() : what;
+    if (const auto *api = dynamic_cast<const ApiError *>(&error)) {
+        const QString text = api->failureText();
+        return text.isEmpty() ? loadFailedText() : text;
+    }
+    // Not the request layer's: a reader's own exception, whose text is not French.
+    return loadFailedText();
 }
 
 void choiceListFailed(const std::exception &error)

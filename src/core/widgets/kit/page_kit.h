@@ -286,9 +286,10 @@ QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QStri
 // and a blue "Réinitialiser" text button (resetButton) running `reset`.
 QWidget *_buildAucunResultat(const QString &title, const QString &hint, std::function<void()> reset);
 
-// The failure state of a load: a warning icon, the failure's text
-// (failureText) where the rows or the form would be, and "Réessayer"
-// (retryButton), which runs `retry`. Object name: failureState.
+// The failure state of a load, the same on every page: a warning icon
+// (failureIcon) beside the failure's text (failureText) and "Réessayer"
+// (retryButton) under them, which runs `retry`; centred where the rows or the
+// form would be, whatever room it is given. Object name: failureState.
 class FailureState : public QWidget
 {
     Q_OBJECT
@@ -331,8 +332,9 @@ bool failureReplacesRows(bool rowsOfThisFilterShown, const QString &failure);
 // What a failed load says when it has no text of its own (the request layer
 // always gives one; a place with nothing read yet uses this).
 QString loadFailedText();
-// The text of a failed load: the request layer's message (the server's
-// `message` when it sent a readable one), else `loadFailedText()`.
+// The text of a failed load, the same on every page: the server's `message`
+// when it sent a readable one, else the request layer's one text for that kind
+// of failure (ApiError::failureText), else `loadFailedText()`.
 QString failureText(const std::exception &error);
 
 // A choice list (a drop-down, the options of a field, a search's suggestions) has

@@ -62,7 +62,7 @@ QCoro::Task<QStringList> fetchPaymentModes(QObject *owner)
     const ApiReply reply =
         co_await Http::send(ApiRequest::get(QStringLiteral("mode-paiements"), HeaderSet::None).withOwner(owner));
     if (reply.status != 200)
-        throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+        throw Http::refused(reply);
     co_return PaymentMode::labels(Http::requireArray(Http::decodeJson(reply)));
 }
 

@@ -288,7 +288,7 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
             m_listLoaded = true;
             m_listFailure.clear();
         } else {
-            throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+            throw Http::refused(reply);
         }
     } catch (const std::exception &e) {
         if (!self || serial != m_loadsSent)

@@ -184,7 +184,7 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
         if (!self)
             co_return;
         if (answer.status != 200)
-            throw ApiError(ErrorText::serverWithStatus(answer.status), ApiError::Kind::Server, answer.status);
+            throw Http::refused(answer);
         const QJsonObject envelope = Http::requireObject(Http::decodeJson(answer));
         const QJsonValue pertes = envelope.value(QStringLiteral("pertes"));
         const QJsonObject inner = pertes.toObject();

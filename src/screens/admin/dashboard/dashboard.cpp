@@ -1,5 +1,6 @@
 #include "screens/admin/dashboard/dashboard.h"
 
+#include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/dashboard_cards1.h"
 #include "core/widgets/icons.h"
@@ -216,11 +217,14 @@ QCoro::Task<> DashboardPage::loadDashboard()
     }
     if (!self)
         co_return;
-    // Counts that cannot be read would pass for "all in order": a failed load.
+    // Counts that cannot be read would pass for "all in order": a reply of the
+    // wrong shape, said as every page says it.
     if (summary && (!hasDashboardKeys(*summary) || !alertCountsReadable(*summary) || !listsReadable(*summary)))
         summary.reset();
+    if (!summary && failure.isEmpty())
+        failure = Kit::failureText(ApiError(QString(), ApiError::Kind::Type, 200));
     m_summary = std::move(summary);
-    m_failureText = m_summary ? QString() : failure.isEmpty() ? unavailableText() : failure;
+    m_failureText = m_summary ? QString() : failure;
     m_loading = false;
     _rebuild();
 }

@@ -310,33 +310,27 @@ QCoro::Task<> PartyHistoryPage::rechercherFactures()
     QPointer<PartyHistoryPage> self(this);
     m_hasSearched = true;
     setSearching(true);
-    std::optional<ApiReply> reply;
+    QString failure;
+    QList<QJsonObject> invoices;
     try {
-        reply = co_await Http::send(
+        const ApiReply reply = co_await Http::send(
             ApiRequest::get(m_config.invoicesStem + QString::number(*id), HeaderSet::AcceptToken).withOwner(this));
-    } catch (const std::exception &) {
-        reply.reset();
+        if (!self)
+            co_return;
+        if (reply.status != 200) {
+            if (m_config.logRefusedBody)
+                qDebug().noquote() << QString::fromUtf8(reply.body);
+            throw Http::refused(reply);
+        }
+        for (const QJsonValue &v : Http::requireArray(Http::decodeJson(reply)))
+            if (const QJsonObject invoice = Http::requireObject(v); Format::hasRowKey(invoice))
+                invoices.append(invoice);
+    } catch (const std::exception &e) {
+        invoices.clear();
+        failure = Kit::failureText(e);
     }
     if (!self)
         co_return;
-    QString failure;
-    QList<QJsonObject> invoices;
-    if (!reply) {
-        failure = QStringLiteral("Erreur réseau");
-    } else if (reply->status != 200) {
-        if (m_config.logRefusedBody)
-            qDebug().noquote() << QString::fromUtf8(reply->body);
-        failure = QStringLiteral("Erreur serveur");
-    } else {
-        try {
-            for (const QJsonValue &v : Http::requireArray(Http::decodeJson(*reply)))
-                if (const QJsonObject invoice = Http::requireObject(v); Format::hasRowKey(invoice))
-                    invoices.append(invoice);
-        } catch (const std::exception &) {
-            invoices.clear();
-            failure = QStringLiteral("Erreur réseau");
-        }
-    }
     if (failure.isEmpty()) {
         m_invoices = invoices;
         m_invoicesParty = id;

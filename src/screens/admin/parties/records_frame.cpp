@@ -345,7 +345,9 @@ void PartyRecordsPage::showEditSheet(const QJsonObject &record)
     b.actionText = m_config.editConfirmLabel;
     b.actionName = QStringLiteral("editConfirmButton");
     b.actionColour = m_config.saveColour;
-    b.actionDisabled = m_config.saveColour.lighter(130);
+    // Busy reads as busy: a spinner on the button's own colour, not a paler button.
+    b.actionDisabled = m_config.saveColour;
+    b.busySpinner = true;
     sheet->setButtons(b);
     const std::optional<qint64> id = Format::readId(record.value(QStringLiteral("id")));
     sheet->onAction([this, id, edits] { update(id, edits[0]->text(), edits[1]->text(), edits[2]->text()); });

@@ -10,6 +10,7 @@
 #include "services/api_produits.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -86,13 +87,61 @@ PerimesPage::PerimesPage(QWidget *parent)
 
 void PerimesPage::_confirmRetrait()
 {
+    if (!m_listing)
+        listerEtConfirmer();
+}
+
+QString PerimesPage::retraitLine(const QJsonObject &product)
+{
+    QString line = QStringLiteral("\u2022 ") + Format::text(product.value(QStringLiteral("designation")));
+    const QString quantite = Format::text(product.value(QStringLiteral("quantite")));
+    if (!quantite.isEmpty())
+        line += QStringLiteral(" (qté ") + quantite + QLatin1Char(')');
+    return line;
+}
+
+QCoro::Task<> PerimesPage::listerEtConfirmer()
+{
+    QPointer<PerimesPage> self(this);
+    m_listing = true;
+    QJsonArray produits;
+    try {
+        produits = co_await ApiProduitsService(this).tousLesProduitsPerimes();
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        m_listing = false;
+        // Without the list the confirmation could not say what goes: nothing is asked.
+        showAppToast(Kit::failureText(e), false);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_listing = false;
+    QStringList lines;
+    for (const QJsonValue &v : produits)
+        if (v.isObject() && !Format::text(v.toObject().value(QStringLiteral("designation"))).isEmpty())
+            lines << retraitLine(v.toObject());
+    if (lines.isEmpty()) {
+        showAppToast(QStringLiteral("Aucun produit périmé à retirer"), false);
+        co_return;
+    }
     Kit::ConfirmOptions options;
     options.question = QStringLiteral("Retrait des stocks");
-    options.detail = retraitQuestion();
+    options.detail = retraitQuestion(int(lines.size()));
     options.icon = Kit::KitIcon::Trash;
     options.confirmLabel = QStringLiteral("Retirer");
-    Kit::ConfirmDialog *dialog = Kit::_confirmDelete(this, options, [this] { retirer(); });
+    auto *dialog = new Kit::ConfirmDialog(
+        options, [this] { retirer(); }, this);
     dialog->setObjectName(QStringLiteral("retraitDialog"));
+    Kit::DialogText list;
+    list.text = lines.join(QLatin1Char('\n'));
+    list.font = Theme::font(13, QFont::Medium);
+    list.colour = Theme::textDark;
+    list.objectName = QStringLiteral("retraitListLabel");
+    list.gapBefore = 12;
+    dialog->addText(list);
+    dialog->open();
 }
 
 QCoro::Task<> PerimesPage::retirer()

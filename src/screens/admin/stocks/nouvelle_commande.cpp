@@ -130,16 +130,8 @@ NouvelleCommandePage::NouvelleCommandePage(QWidget *parent)
     m_quantiteFocus = Kit::singleShotTimer(this, kFocusDelayMs);
     m_produitFocus = Kit::singleShotTimer(this, kFocusDelayMs);
 
-    m_stack = Kit::loadingThenScrolling(this, buildContent(), Theme::grey200, {{60, 14, 20}, {130, 16, 20}, {250, 16, 0}});
-    // The form's "Réessayer" also repeats a cart load that failed behind it.
-    m_failure = new Kit::FailureState(
-        [this] {
-            _chargerProduits();
-            if (m_cartFailure->isShown())
-                _chargerPanier();
-        },
-        m_stack);
-    m_stack->addWidget(m_failure);
+    m_stack =
+        Kit::loadingThenScrolling(this, buildContent(), Theme::grey200, {{60, 14, 20}, {130, 16, 20}, {250, 16, 0}});
 
     connect(m_debounce, &QTimer::timeout, this,
             [this] { _rechercherProduits(m_produit->text().trimmed(), m_rechercheSeq); });
@@ -240,7 +232,23 @@ QWidget *NouvelleCommandePage::buildProductCard()
     m_ajouter = gradientButton(QStringLiteral("Ajouter"), QStringLiteral("ajouterButton"), body);
     connect(m_ajouter, &QPushButton::clicked, this, [this] { _ajouterAuPanier(); });
     row->addWidget(m_ajouter, 0, Qt::AlignBottom);
-    col->addLayout(row);
+    m_entryRow = new QWidget(body);
+    m_entryRow->setObjectName(QStringLiteral("entryRow"));
+    row->setContentsMargins(0, 0, 0, 0);
+    m_entryRow->setLayout(row);
+    col->addWidget(m_entryRow);
+    // Without the catalogue no line can be entered: the failure stands in the
+    // entry row's place, the rest of the order stays. Its "Réessayer" also
+    // repeats a cart load that failed behind it.
+    m_failure = new Kit::FailureState(
+        [this] {
+            _chargerProduits();
+            if (m_cartFailure->isShown())
+                _chargerPanier();
+        },
+        body);
+    m_failure->hide();
+    col->addWidget(m_failure);
 
     connect(m_produit, &Kit::AutocompleteField::userEdited, this, &NouvelleCommandePage::_onRechercheProduit);
     connect(m_produit, &Kit::AutocompleteField::picked, this,
@@ -522,7 +530,7 @@ QCoro::Task<> NouvelleCommandePage::_chargerProduits()
         if (!self)
             co_return;
         if (reply.status != 200)
-            throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+            throw Http::refused(reply);
         produits = PurchaseProducts::read(Http::decodeJson(reply));
     } catch (const std::exception &e) {
         if (!self)
@@ -532,9 +540,10 @@ QCoro::Task<> NouvelleCommandePage::_chargerProduits()
     }
     m_produitsTrouves = produits;
     m_chargement = false;
-    // Without the catalogue no line can be ordered: the failure takes the form's place.
     m_failure->setText(failure);
-    m_stack->setCurrentWidget(failure.isEmpty() ? m_stack->widget(1) : m_failure);
+    m_failure->setVisible(!failure.isEmpty());
+    m_entryRow->setVisible(failure.isEmpty());
+    m_stack->setCurrentIndex(1);
 }
 
 void NouvelleCommandePage::refreshSearchDecoration()
@@ -681,6 +690,8 @@ void NouvelleCommandePage::showCartState()
     m_countChip->setVisible(!failed);
     m_emptyCart->setVisible(!failed && m_panier.isEmpty());
     m_table->setVisible(!failed && !m_panier.isEmpty());
+    // Nor has it a total: "0 GNF" would read as an empty cart's.
+    m_total->parentWidget()->setVisible(!failed);
 }
 
 QCoro::Task<> NouvelleCommandePage::_chargerPanier()
@@ -694,7 +705,7 @@ QCoro::Task<> NouvelleCommandePage::_chargerPanier()
         if (!self || serial != m_panierLoads)
             co_return;
         if (reply.status != 200)
-            throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+            throw Http::refused(reply);
         const QJsonArray lines = Http::requireArray(Http::decodeJson(reply));
         for (const QJsonValue &v : lines)
             Http::requireObject(v);

@@ -101,7 +101,8 @@ private:
     QTimer *m_produitFocus = nullptr;
 
     QStackedWidget *m_stack = nullptr;
-    Kit::FailureState *m_failure = nullptr;
+    Kit::FailureState *m_failure = nullptr; // in the product entry row's place
+    QWidget *m_entryRow = nullptr;
     Kit::AutocompleteField *m_produit = nullptr;
     QAction *m_produitClear = nullptr;
     QLineEdit *m_quantite = nullptr;

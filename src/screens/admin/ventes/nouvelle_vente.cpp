@@ -42,7 +42,7 @@ namespace TillSearch {
 ProductSearchReply read(const ApiReply &reply)
 {
     if (reply.status != 200)
-        throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+        throw Http::refused(reply);
     return ProductSearchReply::read(Http::decodeJson(reply));
 }
 

@@ -292,6 +292,8 @@ void SaleCartCard::showCartState()
     const bool failed = m_failure->isShown();
     m_empty->setVisible(!failed && m_lines.isEmpty());
     m_table->setVisible(!failed && !m_lines.isEmpty());
+    // Nor has it a total: "0 GNF" would read as an empty cart's.
+    m_total->parentWidget()->setVisible(!failed);
 }
 
 QWidget *SaleCartCard::actionsCell(int r)
@@ -325,7 +327,7 @@ QCoro::Task<bool> SaleCartCard::_chargerPanier()
         if (serial != m_loadsSent)
             co_return false;
         if (reply.status != 200)
-            throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+            throw Http::refused(reply);
         const QJsonArray lines = Http::requireArray(Http::decodeJson(reply));
         m_failure->loaded();
         setLines(CartLine::fromReply(lines));

@@ -368,8 +368,7 @@ QCoro::Task<> VenteCreditPage::_rechercherProduits(quint64 serial, QString text)
     if (!failure) {
         try {
             if (fetched->reply.status != 200)
-                throw ApiError(ErrorText::serverWithStatus(fetched->reply.status), ApiError::Kind::Server,
-                               fetched->reply.status);
+                throw Http::refused(fetched->reply);
             produits = productsOf(fetched->reply);
         } catch (const std::exception &e) {
             failure = Kit::failureText(e);
