@@ -4,9 +4,9 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
-#include "core/widgets/kit/page_kit.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
@@ -261,9 +261,14 @@ private slots:
         typeSearch("doliprane 1000");
         QTRY_COMPARE(search()->options().size(), 1);
         QTest::keyClick(search(), Qt::Key_Return);
-        QTRY_VERIFY(edit("quantiteEdit")->hasFocus());
-        QTest::keyClicks(edit("quantiteEdit"), "3");
-        QCOMPARE(edit("quantiteEdit")->text(), QStringLiteral("3"));
+        QLineEdit *quantite = edit("quantiteEdit");
+        QTRY_VERIFY(quantite->hasFocus());
+        QTRY_COMPARE(quantite->selectedText(), QStringLiteral("1"));
+        // A click into the "1" the pick left keeps it selected: 3 replaces it (not 13).
+        QTest::mouseClick(quantite, Qt::LeftButton, {}, QPoint(quantite->width() - 12, quantite->height() / 2));
+        QTRY_COMPARE(quantite->selectedText(), QStringLiteral("1"));
+        QTest::keyClicks(quantite, "3");
+        QCOMPARE(quantite->text(), QStringLiteral("3"));
         QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
 
         QTRY_COMPARE(cartTable()->rowCount(), 1);

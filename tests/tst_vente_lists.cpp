@@ -396,7 +396,7 @@ private slots:
         QTest::mouseClick(inCell<QPushButton>(0, 6, "reglerButton"), Qt::LeftButton);
         auto *d = dialogOf<PaymentDialog>("paymentDialog");
         d->findChild<QComboBox *>("modeCombo")->setCurrentIndex(0);
-        QTest::keyClicks(d->findChild<QLineEdit *>("montantEdit"), "1000.5");
+        QTest::keyClicks(d->findChild<QLineEdit *>("montantEdit"), "1000");
         bool removed = false;
         [](bool *flag) -> QCoro::Task<> {
             co_await LocalStore::instance().removeToken();
