@@ -402,6 +402,8 @@ private slots:
                                                  << "0.00" << qint64(300) << qint64(300) << qint64(0);
         QTest::newRow("decimal total") << 1999.5 << ""
                                        << "1999.50" << qint64(0) << qint64(1999) << qint64(1999);
+        QTest::newRow("grouped discount") << 12500.0 << "1.500"
+                                          << "11000.00" << qint64(1500) << qint64(12500) << qint64(11000);
     }
     void saleAmounts()
     {
@@ -441,6 +443,30 @@ private slots:
         QCOMPARE(int(env->server().table("ventes").size()), salesBefore + 1);
         QCOMPARE(env->server().table("ventes").last()["statut"].toString(), QStringLiteral("regle"));
         QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+    }
+
+    // A discount shown refused is never sent as another number ("-500" as 500).
+    void refusedDiscountSendsNothing_data()
+    {
+        QTest::addColumn<QString>("remise");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("a sign") << "-500"
+                                << "Remise : Montant invalide";
+        QTest::newRow("a decimal part") << "2.5"
+                                        << "Remise : Montant en francs entiers";
+    }
+    void refusedDiscountSendsNothing()
+    {
+        QFETCH(QString, remise);
+        QFETCH(QString, toast);
+        seedCart({cartRow(1, 1, 1, 12500)});
+        setRemise(remise);
+        QCOMPARE(edit("remiseEdit")->text(), remise);
+        QVERIFY(edit("remiseEdit")->property("fieldError").toBool());
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast(toast, false));
+        QCOMPARE(env->server().countTo("POST", "ventes-store"), 0);
+        QCOMPARE(cartTable()->rowCount(), 1);
     }
 
     void typeAndModeAreSent()

@@ -387,6 +387,16 @@ Format::Typed readNumberField(const QLineEdit *field)
     return Format::readTypedFrancs(field ? field->text() : QString());
 }
 
+std::optional<QString> firstRefusal(const QList<QPair<const QLineEdit *, QString>> &fields)
+{
+    for (const auto &[field, label] : fields) {
+        const Format::Typed typed = readNumberField(field);
+        if (typed.isRefused())
+            return label.isEmpty() ? typed.refusal : label + QStringLiteral(" : ") + typed.refusal;
+    }
+    return std::nullopt;
+}
+
 void showFieldRefusal(QLineEdit *field, const QString &refusal)
 {
     const bool refused = !refusal.isEmpty();

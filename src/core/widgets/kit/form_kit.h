@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -95,6 +97,9 @@ void amountField(QLineEdit *field);
 void setQuantityBounds(QLineEdit *field, const QuantityBounds &bounds);
 // The field's text read by its rule (a field without one reads as an amount).
 Format::Typed readNumberField(const QLineEdit *field);
+// The first refusal of a form's number fields, named by the field's label where
+// one is given ("Prix Public : Montant en francs entiers"); none when all read.
+std::optional<QString> firstRefusal(const QList<QPair<const QLineEdit *, QString>> &fields);
 // Shows the field refused or not; the rules call it on every change, pages that
 // refuse for reasons of their own may too.
 void showFieldRefusal(QLineEdit *field, const QString &refusal);

@@ -125,17 +125,6 @@ QLineEdit *textField(const QString &name, const QString &text, QWidget *parent)
     return e;
 }
 
-// A number field's value, or why the save refuses it, named by its label where
-// the form holds several prices.
-std::optional<QString> readField(QLineEdit *field, const QString &label, qint64 &out)
-{
-    const Format::Typed typed = Kit::readNumberField(field);
-    out = typed.value;
-    if (typed.isRefused())
-        return label.isEmpty() ? typed.refusal : label + QStringLiteral(" : ") + typed.refusal;
-    return std::nullopt;
-}
-
 // Whether the prices a dialog opens with carry the TVA.
 bool pricesHoldTva(const ProductFormValues &v)
 {
@@ -473,14 +462,12 @@ QCoro::Task<> ProductDialog::submit()
     payload.designation = v.designation.trimmed();
     payload.qrcode = v.qrcode.trimmed();
     payload.datePeremption = v.datePeremption.trimmed();
-    std::optional<QString> failure = readField(m_quantite, QString(), payload.quantite);
-    qint64 price = 0;
-    if (!failure)
-        failure = readField(m_prixPublic, QStringLiteral("Prix Public"), price);
-    payload.prixPublic = double(price);
-    if (!failure)
-        failure = readField(m_prixCession, QStringLiteral("Prix Cession"), price);
-    payload.prixCession = double(price);
+    std::optional<QString> failure = Kit::firstRefusal({{m_quantite, QString()},
+                                                        {m_prixPublic, QStringLiteral("Prix Public")},
+                                                        {m_prixCession, QStringLiteral("Prix Cession")}});
+    payload.quantite = Kit::readNumberField(m_quantite).value;
+    payload.prixPublic = double(Kit::readNumberField(m_prixPublic).value);
+    payload.prixCession = double(Kit::readNumberField(m_prixCession).value);
 
     QString message;
     if (!failure) {

@@ -101,18 +101,6 @@ QString priceFieldText(const QJsonValue &value)
     return QString::number(Format::truncatedInteger(Format::readAmount(value)).value_or(0));
 }
 
-// The number fields of a line, in the order the toasts name them: the first
-// refusal ("Prix Public : Montant en francs entiers"), none when all read.
-std::optional<QString> lineRefusal(const QList<QPair<QLineEdit *, QString>> &fields)
-{
-    for (const auto &[field, label] : fields) {
-        const Format::Typed typed = Kit::readNumberField(field);
-        if (typed.isRefused())
-            return label.isEmpty() ? typed.refusal : label + QStringLiteral(" : ") + typed.refusal;
-    }
-    return std::nullopt;
-}
-
 QString rawText(const ApiReply &reply)
 {
     return QString::fromUtf8(reply.body);
@@ -722,9 +710,9 @@ QCoro::Task<> NouvelleCommandePage::_ajouterAuPanier()
     if (quantite.isEmpty())
         co_return;
     // A field shown refused sends nothing; an empty price is sent as 0.
-    if (const std::optional<QString> refusal = lineRefusal({{m_quantite, QString()},
-                                                            {m_prixPublic, QStringLiteral("Prix Public")},
-                                                            {m_prixCession, QStringLiteral("Prix Cession")}})) {
+    if (const std::optional<QString> refusal = Kit::firstRefusal({{m_quantite, QString()},
+                                                                  {m_prixPublic, QStringLiteral("Prix Public")},
+                                                                  {m_prixCession, QStringLiteral("Prix Cession")}})) {
         showAppToast(*refusal, false);
         co_return;
     }
@@ -839,8 +827,8 @@ void NouvelleCommandePage::enregistrerLigne(QDialog *dialog, QPushButton *button
         return;
     }
     if (const std::optional<QString> refusal =
-            lineRefusal({{field("editPrixPublicEdit"), QStringLiteral("Prix Public")},
-                         {field("editPrixCessionEdit"), QStringLiteral("Prix Cession")}})) {
+            Kit::firstRefusal({{field("editPrixPublicEdit"), QStringLiteral("Prix Public")},
+                               {field("editPrixCessionEdit"), QStringLiteral("Prix Cession")}})) {
         showSnackBar(dialog, *refusal);
         return;
     }

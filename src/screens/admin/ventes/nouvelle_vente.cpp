@@ -339,11 +339,11 @@ QCoro::Task<> NouvelleVentePage::submitVente()
     if (m_submitting)
         co_return;
     // A discount shown refused is never sent as another number.
-    const Format::Typed typedRemise = Kit::readNumberField(m_remise);
-    if (typedRemise.isRefused()) {
-        showAppToast(QStringLiteral("Remise : ") + typedRemise.refusal, false);
+    if (const std::optional<QString> refused = Kit::firstRefusal({{m_remise, QStringLiteral("Remise")}})) {
+        showAppToast(*refused, false);
         co_return;
     }
+    const Format::Typed typedRemise = Kit::readNumberField(m_remise);
     // A sale without a line would record an empty invoice, one with a discount
     // above the total would record the discount as its total.
     if (const QString refusal = m_cart->refusal(double(typedRemise.value)); !refusal.isNull()) {

@@ -444,14 +444,13 @@ QCoro::Task<> VenteCreditPage::submitVente()
     if (m_submitting)
         co_return;
     // Amounts shown refused are never sent as other numbers.
-    const Format::Typed typedRemise = Kit::readNumberField(m_remise);
-    const Format::Typed typedRecu = Kit::readNumberField(m_recu);
-    if (typedRemise.isRefused() || typedRecu.isRefused()) {
-        showAppToast(typedRemise.isRefused() ? QStringLiteral("Remise : ") + typedRemise.refusal
-                                             : QStringLiteral("Montant Réçu : ") + typedRecu.refusal,
-                     false);
+    if (const std::optional<QString> refused =
+            Kit::firstRefusal({{m_remise, QStringLiteral("Remise")}, {m_recu, QStringLiteral("Montant Réçu")}})) {
+        showAppToast(*refused, false);
         co_return;
     }
+    const Format::Typed typedRemise = Kit::readNumberField(m_remise);
+    const Format::Typed typedRecu = Kit::readNumberField(m_recu);
     if (const QString refusal = m_cart->refusal(double(typedRemise.value)); !refusal.isNull()) {
         showAppToast(refusal, false);
         co_return;
