@@ -103,14 +103,11 @@ void walk(const QJsonValue &v, int depth)
     }
 }
 
-
 // The sheet part of a workbook our writer made: its local entries walked in order
 // and the one named inflated.
 QByteArray sheetXml(const QByteArray &zip)
 {
-    const auto at16 = [&zip](qsizetype i) {
-        return quint32(quint8(zip[i])) | quint32(quint8(zip[i + 1])) << 8;
-    };
+    const auto at16 = [&zip](qsizetype i) { return quint32(quint8(zip[i])) | quint32(quint8(zip[i + 1])) << 8; };
     const auto at32 = [&](qsizetype i) { return at16(i) | at16(i + 2) << 16; };
     qsizetype i = 0;
     while (i + 30 <= zip.size() && at32(i) == 0x04034b50) {
@@ -145,8 +142,8 @@ QString shownText(const QString &t)
         const auto hex = [](QChar c) {
             return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
         };
-        if (t[i] == u'_' && i + 6 < t.size() && t[i + 1] == u'x' && t[i + 6] == u'_' && hex(t[i + 2])
-            && hex(t[i + 3]) && hex(t[i + 4]) && hex(t[i + 5])) {
+        if (t[i] == u'_' && i + 6 < t.size() && t[i + 1] == u'x' && t[i + 6] == u'_' && hex(t[i + 2]) &&
+            hex(t[i + 3]) && hex(t[i + 4]) && hex(t[i + 5])) {
             const uint code = t.mid(i + 2, 4).toUInt(nullptr, 16);
             {
                 out += QChar(char16_t(code));
@@ -206,6 +203,16 @@ void numbers(const std::uint8_t *data, std::size_t size)
     checkNumberReaders(QJsonValue(text));
     const double typed = Format::readAmountText(text);
     require(std::isfinite(typed) && std::fabs(typed) <= Format::kMaxMagnitude);
+    // The field rules: one outcome each, a refusal says why, a value stays in its bounds.
+    const Format::Typed francs = Format::readTypedFrancs(text);
+    const Format::Typed units = Format::readTypedQuantity(text);
+    for (const Format::Typed &t : {francs, units}) {
+        require(int(t.isEmpty()) + int(t.hasValue()) + int(t.isRefused()) == 1);
+        require(t.isRefused() != t.refusal.isEmpty());
+        require(t.hasValue() || t.value == 0);
+    }
+    require(!francs.hasValue() || (francs.value >= 0 && francs.value <= Format::kMaxTypedFrancs));
+    require(!units.hasValue() || (units.value >= 1 && units.value <= Format::kMaxTypedQuantity));
     (void)Format::isoToDisplayDate(text);
     (void)Format::isoToDisplayDate(text, QStringLiteral("dd/MM/yyyy HH:mm"));
     (void)SaleType::statuts(text);

@@ -212,6 +212,11 @@ private slots:
                                       << "Montant invalide";
         QTest::newRow("above what remains") << true << "99 999 999"
                                             << "Le montant dépasse le reste à payer";
+        // "1.500" is 1500 francs, never 1.5; a decimal part is refused.
+        QTest::newRow("a decimal part") << true << "1000,5"
+                                        << "Montant en francs entiers";
+        QTest::newRow("a minus sign") << true << "\u22125000"
+                                      << "Montant invalide";
     }
     void refusedLocally()
     {
@@ -222,7 +227,7 @@ private slots:
         QDialog *d = openPayment(QStringLiteral("CA-2026-0005"));
         if (chooseMode)
             dialogChild<QComboBox>(d, "modeCombo")->setCurrentIndex(0);
-        QTest::keyClicks(dialogChild<QLineEdit>(d, "montantEdit"), montant);
+        TestEnv::typeText(dialogChild<QLineEdit>(d, "montantEdit"), montant);
         QTest::mouseClick(dialogChild<QPushButton>(d, "enregistrerButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
         QVERIFY(d->isVisible());
@@ -230,14 +235,15 @@ private slots:
         d->close();
     }
 
-    // Spaces are dropped and a comma is the decimal point; up to what remains.
+    // Whole francs, group separators of every kind dropped, sent as a decimal; up to what remains.
     void amountAsTyped_data()
     {
         QTest::addColumn<QString>("montant");
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("grouped") << "1 000" << QByteArray("\"montant\":1000.0");
-        QTest::newRow("comma") << "1000,5" << QByteArray("\"montant\":1000.5");
-        QTest::newRow("all that remains") << "560 000" << QByteArray("\"montant\":560000.0");
+        QTest::newRow("grouped with a point") << "1.500" << QByteArray("\"montant\":1500.0");
+        QTest::newRow("no-break space") << "1\u00A0500" << QByteArray("\"montant\":1500.0");
+        QTest::newRow("all that remains") << "560\u202F000" << QByteArray("\"montant\":560000.0");
     }
     void amountAsTyped()
     {
@@ -246,7 +252,7 @@ private slots:
         open<CommandeNonRegler>();
         QDialog *d = openPayment(QStringLiteral("CA-2026-0002"));
         dialogChild<QComboBox>(d, "modeCombo")->setCurrentIndex(0);
-        QTest::keyClicks(dialogChild<QLineEdit>(d, "montantEdit"), montant);
+        TestEnv::typeText(dialogChild<QLineEdit>(d, "montantEdit"), montant);
         QTest::mouseClick(dialogChild<QPushButton>(d, "enregistrerButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Paiement effectué avec succès"), true));
         QVERIFY(env->server().requestsTo("POST", "commandes-payer/2").first().body.contains(sent));

@@ -185,31 +185,34 @@ private slots:
     void amountChecks_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("refusal"); // empty: sent
         QTest::addColumn<QString>("sentAs");
-        QTest::newRow("empty") << QString() << false << QString();
-        QTest::newRow("letters") << QStringLiteral("abc") << false << QString();
-        QTest::newRow("spaces") << QStringLiteral("   ") << false << QString();
-        QTest::newRow("zero") << QStringLiteral("0") << false << QString();
-        QTest::newRow("negative") << QStringLiteral("-5") << false << QString();
-        QTest::newRow("negative with a comma") << QStringLiteral("-1,5") << false << QString();
-        // Spaces dropped, a comma read as the decimal point.
-        QTest::newRow("comma") << QStringLiteral("12,5") << true << QStringLiteral("12.5");
-        QTest::newRow("grouped") << QStringLiteral("1 500") << true << QStringLiteral("1500");
-        QTest::newRow("point") << QStringLiteral("12.5") << true << QStringLiteral("12.5");
+        QTest::newRow("empty") << QString() << "Entrer un montant" << QString();
+        QTest::newRow("spaces") << QStringLiteral("   ") << "Entrer un montant" << QString();
+        QTest::newRow("letters") << QStringLiteral("abc") << "Montant invalide" << QString();
+        QTest::newRow("zero") << QStringLiteral("0") << "Montant invalide" << QString();
+        QTest::newRow("negative") << QStringLiteral("-5") << "Montant invalide" << QString();
+        QTest::newRow("negative with a comma") << QStringLiteral("-1,5") << "Montant invalide" << QString();
+        // Whole francs: a decimal part is refused, group separators dropped.
+        QTest::newRow("comma") << QStringLiteral("12,5") << "Montant en francs entiers" << QString();
+        QTest::newRow("point") << QStringLiteral("12.5") << "Montant en francs entiers" << QString();
+        QTest::newRow("grouped") << QStringLiteral("1 500") << QString() << QStringLiteral("1500");
+        QTest::newRow("grouped with a point") << QStringLiteral("1.500") << QString() << QStringLiteral("1500");
+        QTest::newRow("narrow no-break space") << QStringLiteral("1\u202F500") << QString() << QStringLiteral("1500");
     }
     void amountChecks()
     {
         QFETCH(QString, typed);
-        QFETCH(bool, sent);
+        QFETCH(QString, refusal);
         QFETCH(QString, sentAs);
+        const bool sent = refusal.isEmpty();
         openPage();
-        QTest::keyClicks(child<QLineEdit>("montantEdit"), typed);
+        TestEnv::typeText(child<QLineEdit>("montantEdit"), typed);
         QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
         auto *error = child<QLabel>("montantErrorLabel");
         if (!sent) {
             QVERIFY(error->isVisible());
-            QCOMPARE(error->text(), QStringLiteral("Entrer un montant"));
+            QCOMPARE(error->text(), refusal);
             QTest::qWait(50);
             QVERIFY(creations().isEmpty());
             return;
@@ -246,8 +249,8 @@ private slots:
         env->server().setOverride("GET", QStringLiteral("depenses"),
                                   DevOverride{200, R"({"depenses":{"current_page":1,"last_page":1}})"});
         QPushButton *second = nullptr;
-        for (QPushButton *b : depenses->findChild<Kit::Pagination *>(QStringLiteral("depensesPager"))
-                                  ->findChildren<QPushButton *>())
+        for (QPushButton *b :
+             depenses->findChild<Kit::Pagination *>(QStringLiteral("depensesPager"))->findChildren<QPushButton *>())
             if (b->text() == QLatin1String("2"))
                 second = b;
         QVERIFY(second);
@@ -398,7 +401,8 @@ private slots:
         QTRY_VERIFY((confirm = window->findChild<Kit::ConfirmDialog *>()) != nullptr);
         QCOMPARE(confirm->findChild<QLabel *>("confirmQuestionLabel")->text(),
                  QStringLiteral("Voulez-vous vraiment supprimer cette dépense ?"));
-        QCOMPARE(confirm->findChild<QLabel *>("confirmDetailLabel")->text(), QStringLiteral("Cette action est irréversible."));
+        QCOMPARE(confirm->findChild<QLabel *>("confirmDetailLabel")->text(),
+                 QStringLiteral("Cette action est irréversible."));
         QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast(toast, success));
         const QList<RecordedRequest> sent =

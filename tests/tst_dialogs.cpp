@@ -50,8 +50,10 @@ QString cutText(Kit::ActionDialog *dialog)
             continue;
         if (auto *label = qobject_cast<QLabel *>(w); label && label->wordWrap() && !label->text().isEmpty()) {
             if (label->height() < label->heightForWidth(label->width()))
-                return QStringLiteral("%1 cut: %2 < %3").arg(label->objectName()).arg(label->height()).arg(
-                    label->heightForWidth(label->width()));
+                return QStringLiteral("%1 cut: %2 < %3")
+                    .arg(label->objectName())
+                    .arg(label->height())
+                    .arg(label->heightForWidth(label->width()));
         }
         if (auto *button = qobject_cast<QAbstractButton *>(w); button && !button->text().isEmpty()) {
             if (button->width() < button->fontMetrics().horizontalAdvance(button->text()))
@@ -372,9 +374,10 @@ private slots:
     {
         QFETCH(bool, rename);
         QPointer<Kit::ActionDialog> d = rename ? openRename() : openSheet(true);
-        const QString path = rename ? QStringLiteral("rayons-update/1")
-                                    : QStringLiteral("clients-update/%1")
-                                          .arg(qobject_cast<PartyRecordsPage *>(page.data())->rows().at(0)["id"].toInteger());
+        const QString path =
+            rename ? QStringLiteral("rayons-update/1")
+                   : QStringLiteral("clients-update/%1")
+                         .arg(qobject_cast<PartyRecordsPage *>(page.data())->rows().at(0)["id"].toInteger());
         env->server().setOverride("PUT", path, DevOverride{200, "{}", "application/json", 0, true});
         QPushButton *action = d->actionButton();
         QTest::mouseClick(action, Qt::LeftButton);
@@ -500,21 +503,36 @@ private slots:
     }
 
     // A pre-filled number is selected when its field takes the focus, by a click
-    // or by Tab, so typing replaces it.
+    // or by Tab, and by a click into it after a pick gave it the focus, so typing
+    // replaces it; a number the user typed is left to the caret.
     void prefilledNumberIsReplaced_data()
     {
         QTest::addColumn<QString>("prefilled");
-        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<QString>("how"); // click, tab, focused (as a pick does, then a click), typed
         QTest::addColumn<QString>("after");
-        QTest::newRow("1, clicked") << "1" << true << "2";
-        QTest::newRow("1, tabbed") << "1" << false << "2";
-        QTest::newRow("12 500, clicked") << "12 500" << true << "2";
-        QTest::newRow("a name is not selected") << "ABC" << true << "ABC2";
+        QTest::newRow("1, clicked") << "1"
+                                    << "click"
+                                    << "2";
+        QTest::newRow("1, tabbed") << "1"
+                                   << "tab"
+                                   << "2";
+        QTest::newRow("1, picked then clicked") << "1"
+                                                << "focused"
+                                                << "2";
+        QTest::newRow("12 500, clicked") << "12 500"
+                                         << "click"
+                                         << "2";
+        QTest::newRow("a name is not selected") << "ABC"
+                                                << "click"
+                                                << "ABC2";
+        QTest::newRow("the user's own number") << "1"
+                                               << "typed"
+                                               << "52";
     }
     void prefilledNumberIsReplaced()
     {
         QFETCH(QString, prefilled);
-        QFETCH(bool, byClick);
+        QFETCH(QString, how);
         QFETCH(QString, after);
         open([] { return new QWidget; });
         auto *before = new QLineEdit(page);
@@ -527,12 +545,25 @@ private slots:
         Kit::selectNumberOnFocus(field);
         before->setFocus();
         QTRY_VERIFY(before->hasFocus());
-        if (byClick)
-            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, field->height() / 2));
-        else
+        const QPoint end(field->width() - 4, field->height() / 2);
+        if (how == QLatin1String("tab")) {
             QTest::keyClick(before, Qt::Key_Tab);
+        } else if (how == QLatin1String("focused")) {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+            QApplication::processEvents();
+            QTest::mouseClick(field, Qt::LeftButton, {}, end);
+        } else {
+            QTest::mouseClick(field, Qt::LeftButton, {}, end);
+        }
         QTRY_VERIFY(field->hasFocus());
         QApplication::processEvents();
+        if (how == QLatin1String("typed")) {
+            QTest::keyClicks(field, "5");
+            QCOMPARE(field->text(), QStringLiteral("5"));
+            QTest::mouseClick(field, Qt::LeftButton, {}, end);
+            QApplication::processEvents();
+        }
         QTest::keyClicks(field, "2");
         QCOMPARE(field->text(), after);
     }

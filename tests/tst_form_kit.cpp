@@ -1,9 +1,10 @@
-// The form kit: the digits-only field, the date picker, capitals, dropdowns,
+// The form kit: the number fields' rules, the date picker, capitals, dropdowns,
 // payment-mode entries, the dialog entry, the autocomplete field and the one
 // selection colour pair of every field.
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/theme.h"
+#include "support/fixture.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractItemView>
@@ -23,6 +24,7 @@
 #include <cmath>
 
 using namespace Kit;
+Q_DECLARE_METATYPE(Kit::NumberRule)
 using Option = AutocompleteField::Option;
 
 namespace {
@@ -104,39 +106,130 @@ class TestFormKit : public QObject
 private slots:
     void initTestCase() { Theme::apply(*qApp); }
 
-    void digitsOnlyOnUserInput()
+    // Every typed form through the two rules of the number fields: what is typed
+    // stays as typed, and reads as a value or is refused with its reason (shown red,
+    // the reason as the tool tip). None of it is turned into another number.
+    void numberFieldRules_data()
     {
+        QTest::addColumn<NumberRule>("rule");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("value"); // -1: no value
+        QTest::addColumn<QString>("refusal");
+        const auto q = NumberRule::Quantity;
+        const auto a = NumberRule::Amount;
+        const QString badQty = QStringLiteral("Quantité invalide");
+        const QString bad = QStringLiteral("Montant invalide");
+        const QString whole = QStringLiteral("Montant en francs entiers");
+        const QString tooMuch =
+            QStringLiteral("Montant trop élevé (au plus 1\u202F000\u202F000\u202F000\u202F000 GNF)");
+        QTest::newRow("qty 3") << q << "3" << qint64(3) << QString();
+        QTest::newRow("qty spaces around") << q << " 12 " << qint64(12) << QString();
+        QTest::newRow("qty empty") << q << "" << qint64(-1) << QString();
+        QTest::newRow("qty 2.5 is no 25") << q << "2.5" << qint64(-1) << badQty;
+        QTest::newRow("qty 1,5") << q << "1,5" << qint64(-1) << badQty;
+        QTest::newRow("qty -1 is no 1") << q << "-1" << qint64(-1) << badQty;
+        QTest::newRow("qty minus sign") << q << "\u22121" << qint64(-1) << badQty;
+        QTest::newRow("qty +2") << q << "+2" << qint64(-1) << badQty;
+        QTest::newRow("qty 1e6") << q << "1e6" << qint64(-1) << badQty;
+        QTest::newRow("qty letters") << q << "abc" << qint64(-1) << badQty;
+        QTest::newRow("qty 0") << q << "0" << qint64(-1) << badQty;
+        QTest::newRow("qty a million") << q << "1000000" << qint64(1000000) << QString();
+        QTest::newRow("qty above a million")
+            << q << "1000001" << qint64(-1) << QStringLiteral("Quantité trop élevée (au plus 1\u202F000\u202F000)");
+        QTest::newRow("qty 20 digits") << q << "99999999999999999999" << qint64(-1)
+                                       << QStringLiteral("Quantité trop élevée (au plus 1\u202F000\u202F000)");
+        QTest::newRow("1500") << a << "1500" << qint64(1500) << QString();
+        QTest::newRow("1 500") << a << "1 500" << qint64(1500) << QString();
+        QTest::newRow("1.500") << a << "1.500" << qint64(1500) << QString();
+        QTest::newRow("1,500") << a << "1,500" << qint64(1500) << QString();
+        QTest::newRow("narrow no-break space") << a << "1\u202F500" << qint64(1500) << QString();
+        QTest::newRow("no-break space") << a << "1\u00A0500" << qint64(1500) << QString();
+        QTest::newRow("1.500.000") << a << "1.500.000" << qint64(1500000) << QString();
+        QTest::newRow("zero decimals") << a << "12500.00" << qint64(12500) << QString();
+        QTest::newRow("groups and zero decimals") << a << "1.500,00" << qint64(1500) << QString();
+        QTest::newRow("empty") << a << "" << qint64(-1) << QString();
+        QTest::newRow("0") << a << "0" << qint64(0) << QString();
+        QTest::newRow("1.5 is no 1500") << a << "1.5" << qint64(-1) << whole;
+        QTest::newRow("12,5") << a << "12,5" << qint64(-1) << whole;
+        QTest::newRow("1500.50") << a << "1500.50" << qint64(-1) << whole;
+        QTest::newRow("-500 is no 500") << a << "-500" << qint64(-1) << bad;
+        QTest::newRow("minus sign") << a << "\u2212500" << qint64(-1) << bad;
+        QTest::newRow("1e6") << a << "1e6" << qint64(-1) << bad;
+        QTest::newRow("letters") << a << "abc" << qint64(-1) << bad;
+        QTest::newRow("1..5") << a << "1..5" << qint64(-1) << bad;
+        QTest::newRow("mixed groups") << a << "1.500.5" << qint64(-1) << bad;
+        QTest::newRow("the most") << a << "1 000 000 000 000" << qint64(1000000000000) << QString();
+        QTest::newRow("above the most") << a << "1000000000001" << qint64(-1) << tooMuch;
+        QTest::newRow("20 digits") << a << "12345678901234567890" << qint64(-1) << tooMuch;
+    }
+    void numberFieldRules()
+    {
+        QFETCH(NumberRule, rule);
+        QFETCH(QString, typed);
+        QFETCH(qint64, value);
+        QFETCH(QString, refusal);
         QWidget window;
         auto *field = new QLineEdit(&window);
-        field->setObjectName("netEdit");
         QStringList changes;
         InputFieldOptions o;
-        o.isInteger = true;
+        o.rule = rule;
         o.onChanged = [&](const QString &t) { changes << t; };
-        auto *box = _inputField(field, QStringLiteral("Montant reçu"), o);
+        auto *box = _inputField(field, QStringLiteral("Champ"), o);
         auto *col = new QVBoxLayout(&window);
         col->addWidget(box);
         window.show();
-        QCOMPARE(box->findChild<QLabel *>("fieldLabel")->text(), QStringLiteral("Montant reçu"));
-
-        QTest::keyClicks(field, "12a.3,-4");
-        QCOMPARE(field->text(), QStringLiteral("1234")); // letters, point, comma and sign refused
-        QCOMPARE(changes.last(), QStringLiteral("1234"));
-
-        // Text the program sets is shown as set…
-        field->setText(QStringLiteral("12000.00"));
-        QCOMPARE(field->text(), QStringLiteral("12000.00"));
-        // …and typing next to it still refuses non-digits without touching it.
-        field->setCursorPosition(int(field->text().size()));
-        QTest::keyClicks(field, "x5");
-        QCOMPARE(field->text(), QStringLiteral("12000.005"));
-
-        // A paste keeps only its digits.
+        TestEnv::typeText(field, typed);
+        QCOMPARE(field->text(), typed); // nothing dropped or changed while typing
+        if (!typed.isEmpty())
+            QCOMPARE(changes.last(), typed);
+        const Format::Typed read = readNumberField(field);
+        QCOMPARE(read.hasValue() ? read.value : qint64(-1), value);
+        QCOMPARE(read.refusal, refusal);
+        QCOMPARE(read.isEmpty(), typed.trimmed().isEmpty());
+        QCOMPARE(field->property("fieldError").toBool(), !refusal.isEmpty());
+        QCOMPARE(field->toolTip(), refusal);
+        // A paste is read as typed too.
         field->clear();
-        QGuiApplication::clipboard()->setText(QStringLiteral("4 500 GNF"));
+        QVERIFY(!field->property("fieldError").toBool());
+        QGuiApplication::clipboard()->setText(typed);
         field->paste();
-        QCOMPARE(field->text(), QStringLiteral("4500"));
-        QCOMPARE(field->cursorPosition(), 4);
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(readNumberField(field).refusal, refusal);
+    }
+
+    // The red outline follows the rule, and a quantity's bounds may change (the
+    // return's stock once its product is picked).
+    void refusedFieldIsRed()
+    {
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        _inputDecoration(field, InputLook::ReturnDialog);
+        quantityField(field);
+        auto *col = new QVBoxLayout(&window);
+        col->addWidget(field);
+        window.resize(300, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto border = [field] {
+            const QImage img = field->grab().toImage();
+            return img.pixelColor(img.width() / 2, 0);
+        };
+        field->setText(QStringLiteral("5"));
+        const QColor plain = border();
+        field->setText(QStringLiteral("5.5"));
+        QCOMPARE(border(), Theme::danger);
+        QVERIFY(plain != Theme::danger);
+        field->setText(QStringLiteral("5"));
+        QCOMPARE(border(), plain);
+        QuantityBounds stock;
+        stock.max = 4;
+        stock.overText = QStringLiteral("Au plus 4");
+        setQuantityBounds(field, stock);
+        QCOMPARE(border(), Theme::danger);
+        QCOMPARE(readNumberField(field).refusal, QStringLiteral("Au plus 4"));
+        field->setText(QStringLiteral("4"));
+        QCOMPARE(readNumberField(field).value, qint64(4));
+        QVERIFY(!field->property("fieldError").toBool());
     }
 
     void readOnlyField()

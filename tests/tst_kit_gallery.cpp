@@ -201,7 +201,7 @@ private slots:
         forms->setHorizontalSpacing(16);
         forms->setVerticalSpacing(10);
         InputFieldOptions integer;
-        integer.isInteger = true;
+        integer.rule = NumberRule::Quantity;
         forms->addWidget(_inputField(edit("3"), "Quantité", integer), 0, 0);
         InputFieldOptions readOnly;
         readOnly.readOnly = true;

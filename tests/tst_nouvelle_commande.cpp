@@ -133,7 +133,7 @@ private:
         field->setFocus();
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
+        TestEnv::typeText(field, text);
     }
 
     // Puts lines in the user's cart on the server and opens the page on them.
@@ -237,9 +237,10 @@ private slots:
         QTest::keyClick(edit("quantiteEdit"), Qt::Key_Tab);
         QVERIFY(edit("prixPublicEdit")->hasFocus());
         edit("prixPublicEdit")->selectAll();
-        // Prices hold digits only: "36.000" is 36000, never 36.
+        // Prices are whole francs: "36.000" stays as typed and is 36000, never 36.
         QTest::keyClicks(edit("prixPublicEdit"), "36.000");
-        QCOMPARE(edit("prixPublicEdit")->text(), QStringLiteral("36000"));
+        QCOMPARE(edit("prixPublicEdit")->text(), QStringLiteral("36.000"));
+        QVERIFY(!edit("prixPublicEdit")->property("fieldError").toBool());
         QTest::keyClick(edit("prixPublicEdit"), Qt::Key_Tab, Qt::ShiftModifier);
         QVERIFY(edit("prixCessionEdit")->hasFocus());
         QTest::keyClick(edit("prixCessionEdit"), Qt::Key_Tab);
@@ -286,7 +287,7 @@ private slots:
         cession->selectAll();
         QGuiApplication::clipboard()->setText(QStringLiteral("25.000"));
         QTest::keySequence(cession, QKeySequence::Paste);
-        QCOMPARE(cession->text(), QStringLiteral("25000"));
+        QCOMPARE(cession->text(), QStringLiteral("25.000")); // kept as pasted, read as 25000
         replaceText(dialog->findChild<QLineEdit *>("editQuantiteEdit"), "4");
         QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Ligne modifiée avec succès", true));
@@ -412,6 +413,10 @@ private slots:
                                      << "";
         QTest::newRow("zero") << true << "0"
                               << "Quantité invalide";
+        QTest::newRow("decimal, never 25") << true << "2.5"
+                                           << "Quantité invalide";
+        QTest::newRow("minus, never 1") << true << "\u22121"
+                                        << "Quantité invalide";
     }
     void addChecks()
     {

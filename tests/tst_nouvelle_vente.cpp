@@ -4,9 +4,9 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
-#include "core/widgets/kit/page_kit.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
@@ -261,9 +261,14 @@ private slots:
         typeSearch("doliprane 1000");
         QTRY_COMPARE(search()->options().size(), 1);
         QTest::keyClick(search(), Qt::Key_Return);
-        QTRY_VERIFY(edit("quantiteEdit")->hasFocus());
-        QTest::keyClicks(edit("quantiteEdit"), "3");
-        QCOMPARE(edit("quantiteEdit")->text(), QStringLiteral("3"));
+        QLineEdit *quantite = edit("quantiteEdit");
+        QTRY_VERIFY(quantite->hasFocus());
+        QTRY_COMPARE(quantite->selectedText(), QStringLiteral("1"));
+        // A click into the "1" the pick left keeps it selected: 3 replaces it (not 13).
+        QTest::mouseClick(quantite, Qt::LeftButton, {}, QPoint(quantite->width() - 12, quantite->height() / 2));
+        QTRY_COMPARE(quantite->selectedText(), QStringLiteral("1"));
+        QTest::keyClicks(quantite, "3");
+        QCOMPARE(quantite->text(), QStringLiteral("3"));
         QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
 
         QTRY_COMPARE(cartTable()->rowCount(), 1);
@@ -397,6 +402,8 @@ private slots:
                                                  << "0.00" << qint64(300) << qint64(300) << qint64(0);
         QTest::newRow("decimal total") << 1999.5 << ""
                                        << "1999.50" << qint64(0) << qint64(1999) << qint64(1999);
+        QTest::newRow("grouped discount") << 12500.0 << "1.500"
+                                          << "11000.00" << qint64(1500) << qint64(12500) << qint64(11000);
     }
     void saleAmounts()
     {
@@ -436,6 +443,30 @@ private slots:
         QCOMPARE(int(env->server().table("ventes").size()), salesBefore + 1);
         QCOMPARE(env->server().table("ventes").last()["statut"].toString(), QStringLiteral("regle"));
         QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+    }
+
+    // A discount shown refused is never sent as another number ("-500" as 500).
+    void refusedDiscountSendsNothing_data()
+    {
+        QTest::addColumn<QString>("remise");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("a sign") << "-500"
+                                << "Remise : Montant invalide";
+        QTest::newRow("a decimal part") << "2.5"
+                                        << "Remise : Montant en francs entiers";
+    }
+    void refusedDiscountSendsNothing()
+    {
+        QFETCH(QString, remise);
+        QFETCH(QString, toast);
+        seedCart({cartRow(1, 1, 1, 12500)});
+        setRemise(remise);
+        QCOMPARE(edit("remiseEdit")->text(), remise);
+        QVERIFY(edit("remiseEdit")->property("fieldError").toBool());
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast(toast, false));
+        QCOMPARE(env->server().countTo("POST", "ventes-store"), 0);
+        QCOMPARE(cartTable()->rowCount(), 1);
     }
 
     void typeAndModeAreSent()

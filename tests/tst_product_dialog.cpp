@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -131,21 +132,35 @@ private slots:
     void rules()
     {
         using namespace ProductPricing;
-        QCOMPARE(publicFromCession("500"), QStringLiteral("700"));
-        QCOMPARE(publicFromCession("123"), QStringLiteral("172"));
-        QCOMPARE(publicFromCession("7"), QStringLiteral("10"));
-        QCOMPARE(publicFromCession(""), QStringLiteral("0"));
-        QCOMPARE(publicFromCession("1,500"), QStringLiteral("2100"));
-        QCOMPARE(cessionFromPublic("700"), QStringLiteral("500"));
-        QCOMPARE(publicWithTva("500"), QStringLiteral("826"));
-        QCOMPARE(publicWithTva("125"), QStringLiteral("207")); // 206.5, a half, rounds up
-        QCOMPARE(publicWithTva("12,5"), QStringLiteral("21"));
-        QCOMPARE(cleanPrice("5.5.0a,1"), QStringLiteral("5501"));
-        QCOMPARE(cleanPrice("1.500"), QStringLiteral("1500")); // digits only: no subunit
+        using Price = std::optional<qint64>;
+        QCOMPARE(publicFromCession(500), Price(700));
+        QCOMPARE(publicFromCession(123), Price(172));
+        QCOMPARE(publicFromCession(7), Price(10));
+        QCOMPARE(publicFromCession(0), Price(0));
+        QCOMPARE(cessionFromPublic(700), Price(500));
+        QCOMPARE(publicWithTva(500), Price(826));
+        QCOMPARE(publicWithTva(125), Price(207)); // 206.5, a half, rounds up
+        QVERIFY(holdsTva(500, 826));
+        QVERIFY(!holdsTva(500, 700));
+        QVERIFY(!holdsTva(2, 3)); // both rules give 3: the price says nothing of the TVA
+        // A price field reads by the amount rule; what it refuses counts 0 for the rules.
+        QCOMPARE(readPrice("1,500"), qint64(1500));
+        QCOMPARE(readPrice("1.500"), qint64(1500)); // the franc has no subunit
+        QCOMPARE(readPrice(""), qint64(0));
+        QCOMPARE(readPrice("12,5"), qint64(0));
+        QCOMPARE(readPrice("12345678901234567890"), qint64(0)); // refused before any arithmetic
+        // No rule overflows, whatever it is given (the sanitizer checks every cast):
+        // the largest price the field takes is priced, beyond a price's range is none.
+        QCOMPARE(publicWithTva(Format::kMaxTypedFrancs), Price(1652000000000));
+        QCOMPARE(publicFromCession(std::numeric_limits<qint64>::max()), Price());
+        QCOMPARE(publicWithTva(std::numeric_limits<qint64>::max()), Price());
+        QCOMPARE(cessionFromPublic(std::numeric_limits<qint64>::min()), Price());
+        QCOMPARE(priceText(Price()), QString());
+        QCOMPARE(wholeText(1e300), QStringLiteral("0"));
         // Prices received with decimals come into the edit dialog whole, so a digit
         // typed after them keeps their value.
-        const ProductFormValues received = ProductList::editValues(
-            QJsonObject{{"prix_cession", "5000.00"}, {"prix_public", 7000.4}, {"quantite", 3}});
+        const ProductFormValues received =
+            ProductList::editValues(QJsonObject{{"prix_cession", "5000.00"}, {"prix_public", 7000.4}, {"quantite", 3}});
         QCOMPARE(received.prixCession, QStringLiteral("5000"));
         QCOMPARE(received.prixPublic, QStringLiteral("7000"));
         QCOMPARE(ProductList::editValues(QJsonObject{}).prixCession, QStringLiteral("0"));
@@ -165,16 +180,20 @@ private slots:
         QTest::newRow("1 2 3 gives 172") << "9000"
                                          << "123" << true << "123"
                                          << "172";
-        QTest::newRow("a letter is dropped") << "500"
-                                             << "x" << false << "500"
-                                             << "700";
-        // Digits only: the franc has no subunit.
         QTest::newRow("digit after 500") << "500"
                                          << "5" << false << "5005"
                                          << "7007";
-        QTest::newRow("a point is dropped") << "500"
-                                            << "." << false << "500"
-                                            << "700";
+        QTest::newRow("groups of three") << "1"
+                                         << ".500" << false << "1.500"
+                                         << "2100";
+        // Refused, kept as typed and red; the rule counts it 0, as the Part's
+        // reader does an unreadable text.
+        QTest::newRow("a letter is refused") << "500"
+                                             << "x" << false << "500x"
+                                             << "0";
+        QTest::newRow("a decimal part is refused") << "12"
+                                                   << ".5" << false << "12.5"
+                                                   << "0";
     }
     void editPricing()
     {
@@ -197,6 +216,7 @@ private slots:
         QTest::keyClicks(c, typed);
         QCOMPARE(c->text(), cession);
         QCOMPARE(p->text(), publicPrice);
+        QCOMPARE(c->property("fieldError").toBool(), Format::readTypedFrancs(cession).isRefused());
         QCOMPARE(d->focusWidget(), c); // the focus stays in Prix Cession
         // Typing in Prix Public leaves Prix Cession alone here.
         QTest::keyClicks(p, "9");
@@ -204,14 +224,74 @@ private slots:
         d->close();
     }
 
-    void pasteKeepsDigits()
+    void pastedGroupsRead()
     {
         ProductDialog *d = open(ProductDialog::Mode::Edit, row());
         QLineEdit *c = edit(d, "prixCessionEdit");
         pasteOver(c, QStringLiteral("1,500"));
-        QCOMPARE(c->text(), QStringLiteral("1500"));
+        QCOMPARE(c->text(), QStringLiteral("1,500"));
         QCOMPARE(edit(d, "prixPublicEdit")->text(), QStringLiteral("2100"));
+        QVERIFY(!c->property("fieldError").toBool());
         d->close();
+    }
+
+    // A 20-digit purchase price is refused before any arithmetic: Prix Public is
+    // never a wrapped-around number, and nothing is sent.
+    void hugePriceRefused()
+    {
+        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
+        QLineEdit *c = edit(d, "prixCessionEdit");
+        retype(c, "12345678901234567890");
+        QCOMPARE(c->text(), QStringLiteral("12345678901234567890"));
+        QCOMPARE(edit(d, "prixPublicEdit")->text(), QStringLiteral("0"));
+        QVERIFY(c->property("fieldError").toBool());
+        d->findChild<QPushButton *>("modifierButton")->click();
+        QTRY_VERIFY(TestEnv::hasToast(
+            QStringLiteral("Prix Cession : Montant trop élevé (au plus 1\u202F000\u202F000\u202F000\u202F000 GNF)"),
+            false));
+        QVERIFY(d->isVisible());
+        QVERIFY(!page->loading);
+        QCOMPARE(env->server().requests().size(), 0);
+        d->close();
+    }
+
+    // The edit dialog's TVA box says what the prices hold: ticked over a product
+    // priced with the TVA (2 500 → 4 130), unticked by a hand edit of Prix Cession
+    // that prices without it (3 500), and ticking it again prices with it, which is
+    // what is saved.
+    void editTvaBoxSaysWhatThePricesHold_data()
+    {
+        QTest::addColumn<QString>("prixPublic");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("priced with the TVA") << "4130" << true;
+        QTest::newRow("priced without") << "3500" << false;
+    }
+    void editTvaBoxSaysWhatThePricesHold()
+    {
+        QFETCH(QString, prixPublic);
+        QFETCH(bool, ticked);
+        ProductDialog *d = open(ProductDialog::Mode::Edit, row(QStringLiteral("2500"), prixPublic));
+        auto *tva = d->findChild<QCheckBox *>("tvaCheckBox");
+        QVERIFY(tva && tva->isVisible());
+        QCOMPARE(tva->isChecked(), ticked);
+        QLineEdit *c = edit(d, "prixCessionEdit");
+        QLineEdit *p = edit(d, "prixPublicEdit");
+        retype(c, "2500");
+        QCOMPARE(p->text(), QStringLiteral("3500"));
+        QVERIFY(!tva->isChecked());
+        tva->click();
+        QCOMPARE(p->text(), QStringLiteral("4130"));
+        QVERIFY(tva->isChecked());
+        const QString layout = TestEnv::dialogPicture(d, QStringLiteral("ProductEditDialog-tva"));
+        QVERIFY2(layout.isEmpty(), qPrintable(layout));
+        QPointer<ProductDialog> guard(d);
+        d->findChild<QPushButton *>("modifierButton")->click();
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Produit modifié avec succès"), true));
+        QTRY_VERIFY(!guard);
+        const auto sent = env->server().requestsTo("PUT", "produits-update/1");
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.first().body.contains("\"prix_cession\":2500.0"));
+        QVERIFY(sent.first().body.contains("\"prix_public\":4130.0"));
     }
 
     // The creation dialog: the Part's own sequence, 500 → 700, ticked → 826.
@@ -244,16 +324,22 @@ private slots:
         tva->click(); // ticked on 125
         QCOMPARE(p->text(), QStringLiteral("207"));
         // A hand edit of Prix Public prices without the TVA too.
-        retype(p, "7a0.0.5");
-        QCOMPARE(p->text(), QStringLiteral("7005"));
+        retype(p, "7005");
         QCOMPARE(c->text(), QStringLiteral("5004"));
         QVERIFY(!tva->isChecked());
+        // A refused price is kept as typed, red, and counts 0 for the rule.
+        retype(p, "7a0");
+        QCOMPARE(p->text(), QStringLiteral("7a0"));
+        QVERIFY(p->property("fieldError").toBool());
+        QCOMPARE(c->text(), QStringLiteral("0"));
         p->selectAll();
         QTest::keyClick(p, Qt::Key_Backspace);
         QCOMPARE(c->text(), QStringLiteral("0"));
-        // Quantité takes digits only.
-        QTest::keyClicks(edit(d, "quantiteEdit"), "1a2.5");
-        QCOMPARE(edit(d, "quantiteEdit")->text(), QStringLiteral("125"));
+        // Quantité takes whole units as typed: "2.5" stays and is refused, never 25.
+        QLineEdit *q = edit(d, "quantiteEdit");
+        QTest::keyClicks(q, "2.5");
+        QCOMPARE(q->text(), QStringLiteral("2.5"));
+        QVERIFY(q->property("fieldError").toBool());
         d->close();
     }
 
@@ -263,9 +349,12 @@ private slots:
         QTest::addColumn<QString>("cession");
         QTest::addColumn<QString>("prixPublic");
         QTest::addColumn<bool>("ticked");
-        QTest::newRow("plain prices") << "500" << "700" << false;
-        QTest::newRow("prices with the TVA") << "500" << "826" << true;
-        QTest::newRow("no prices yet") << "" << "" << true;
+        QTest::newRow("plain prices") << "500"
+                                      << "700" << false;
+        QTest::newRow("prices with the TVA") << "500"
+                                             << "826" << true;
+        QTest::newRow("no prices yet") << ""
+                                       << "" << true;
     }
     void tvaBoxMatchesThePrices()
     {
@@ -281,7 +370,7 @@ private slots:
         // A pasted "1.500" is 1500: the franc has no subunit.
         QLineEdit *c = edit(d, "prixCessionEdit");
         pasteOver(c, QStringLiteral("1.500"));
-        QCOMPARE(c->text(), QStringLiteral("1500"));
+        QCOMPARE(c->text(), QStringLiteral("1.500"));
         QCOMPARE(edit(d, "prixPublicEdit")->text(), QStringLiteral("2100"));
         QVERIFY(!d->findChild<QCheckBox *>("tvaCheckBox")->isChecked());
         d->close();
@@ -342,20 +431,33 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("toast");
         QTest::newRow("decimal quantity") << "quantiteEdit"
-                                          << "2.5";
+                                          << "2.5"
+                                          << "Quantité invalide";
+        QTest::newRow("negative quantity") << "quantiteEdit"
+                                           << "-3"
+                                           << "Quantité invalide";
         QTest::newRow("price with a letter") << "prixPublicEdit"
-                                             << "70a";
+                                             << "70a"
+                                             << "Prix Public : Montant invalide";
+        QTest::newRow("price with a decimal part") << "prixPublicEdit"
+                                                   << "700.5"
+                                                   << "Prix Public : Montant en francs entiers";
+        QTest::newRow("negative price") << "prixCessionEdit"
+                                        << "-500"
+                                        << "Prix Cession : Montant invalide";
     }
     void unreadableNumbers()
     {
         QFETCH(QString, field);
         QFETCH(QString, text);
+        QFETCH(QString, toast);
         ProductDialog *d = open(ProductDialog::Mode::Edit, row());
         edit(d, field.toLatin1().constData())->setText(text);
         d->findChild<QPushButton *>("modifierButton")->click();
         QTRY_COMPARE(TestEnv::toastTexts().size(), 1);
-        QVERIFY(TestEnv::toastTexts().first().contains(text));
+        QCOMPARE(TestEnv::toastTexts().first(), toast);
         QVERIFY(d->isVisible());
         QVERIFY(!page->loading);
         QCOMPARE(env->server().requests().size(), 0);
@@ -364,7 +466,7 @@ private slots:
 
     void editSaves()
     {
-        ProductFormValues v = row(QStringLiteral("5.5"), QStringLiteral("700.0"));
+        ProductFormValues v = row(QStringLiteral("500"), QStringLiteral("700.0"));
         v.rayonId = 99; // no loaded shelf has it: none selected, still saved with it
         ProductDialog *d = open(ProductDialog::Mode::Edit, v, 1);
         QCOMPARE(d->findChild<QComboBox *>("categorieCombo")->currentIndex(), -1);
@@ -392,7 +494,8 @@ private slots:
         const QJsonObject body = sent.last().json().toObject();
         QCOMPARE(body.value("rayon_id").toInt(), 2);
         QCOMPARE(body.value("designation").toString(), QStringLiteral("AMOXICILLINE 1G"));
-        QCOMPARE(body.value("prix_cession").toDouble(), 5.5);
+        // Whole francs, sent as decimals as the request gives them.
+        QVERIFY(sent.last().body.contains("\"prix_cession\":500.0"));
         QVERIFY(sent.last().body.contains("\"prix_public\":700.0"));
         const auto stored = env->server().findById("produits", 1);
         QCOMPARE(stored->value("designation").toString(), QStringLiteral("AMOXICILLINE 1G"));
@@ -419,7 +522,8 @@ private slots:
         ProductFormValues v = row();
         v.designation = QStringLiteral("NOUVEAU");
         v.tva = true;
-        v.prixPublic = ProductPricing::publicWithTva(v.prixCession);
+        v.prixPublic =
+            ProductPricing::priceText(ProductPricing::publicWithTva(ProductPricing::readPrice(v.prixCession)));
         ProductDialog *d = open(ProductDialog::Mode::Create, v);
         QPointer<ProductDialog> guard(d);
         auto *submit = d->findChild<QPushButton *>("soumettreButton");

@@ -2,10 +2,10 @@
 // recorded through the dialog, the form bodies as sent, and a malformed element
 // failing the list.
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
 #include "screens/admin/ventes/retour_produit.h"
-#include "core/widgets/kit/page_kit.h"
 #include "support/fixture.h"
 
 #include <QDate>
@@ -239,37 +239,75 @@ private slots:
         QVERIFY(!failure->isVisible());
     }
 
+    // What the user sees of the quantity: a click into the "1" a pick leaves and
+    // 1000 typed replace it (not 11000); above the stock, or anything its rule
+    // refuses, the field is red with the reason under it and "Enregistrer" sends
+    // nothing, by click or by Enter; a whole quantity within the stock is recorded.
     void returnRecorded()
     {
         openPage();
         const double stockBefore = env->server().findById("produits", 5)->value("quantite").toDouble();
+        QCOMPARE(stockBefore, 500.0);
         RetourProduitDialog *dialog = openDialog();
         auto *enregistrer = child<QPushButton>(dialog, "enregistrerButton");
         QVERIFY(!enregistrer->isEnabled());
         pickProduct(dialog, "parac");
         QVERIFY(dialog->selectedProduct());
         auto *quantite = child<QLineEdit>(dialog, "quantiteRetourEdit");
+        auto *error = child<QLabel>(dialog, "quantiteErrorLabel");
         QCOMPARE(quantite->text(), QStringLiteral("1"));
         QTRY_VERIFY(quantite->hasFocus());
-        QVERIFY(child<QLabel>(dialog, "dispoLabel")->text().endsWith(" dispo."));
-        // Over stock: red, still allowed; zero, empty or letters: refused.
-        quantite->setText(QString::number(qint64(stockBefore) + 1));
-        QVERIFY(quantite->property("overStock").toBool());
+        QCOMPARE(child<QLabel>(dialog, "dispoLabel")->text(), QStringLiteral("/ 500 dispo."));
         QVERIFY(enregistrer->isEnabled());
-        for (const QString &bad : {QStringLiteral("0"), QString(), QStringLiteral("abc")}) {
-            quantite->setText(bad);
+        QVERIFY(!error->isVisible());
+
+        QTest::mouseClick(quantite, Qt::LeftButton, {}, QPoint(quantite->width() - 12, quantite->height() / 2));
+        QTRY_COMPARE(quantite->selectedText(), QStringLiteral("1"));
+        QTest::keyClicks(quantite, "1000");
+        QCOMPARE(quantite->text(), QStringLiteral("1000"));
+        QVERIFY(quantite->property("fieldError").toBool());
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Quantité supérieure au stock disponible (500)"));
+        QVERIFY(!enregistrer->isEnabled());
+        QVERIFY(dialog->grab().save(TestEnv::dialogPath(QStringLiteral("RetourProduitDialog-overStock"))));
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QTest::keyClick(quantite, Qt::Key_Return);
+        QVERIFY(dialog->isVisible()); // Enter neither sends nor throws away what was typed
+        QCOMPARE(env->server().countTo("POST", "ventes-annuler"), 0);
+
+        // Refused, never read as another number.
+        const QList<QPair<QString, QString>> refused{
+            {QStringLiteral("2.5"), QStringLiteral("Quantité invalide")},
+            {QStringLiteral("-1"), QStringLiteral("Quantité invalide")},
+            {QStringLiteral("1e2"), QStringLiteral("Quantité invalide")},
+            {QStringLiteral("0"), QStringLiteral("Quantité invalide")},
+        };
+        for (const auto &[typed, reason] : refused) {
+            quantite->selectAll();
+            QTest::keyClicks(quantite, typed);
+            QCOMPARE(quantite->text(), typed);
+            QCOMPARE(error->text(), reason);
+            QVERIFY(quantite->property("fieldError").toBool());
             QVERIFY(!enregistrer->isEnabled());
         }
         quantite->selectAll();
+        QTest::keyClick(quantite, Qt::Key_Backspace);
+        QVERIFY(!error->isVisible());
+        QVERIFY(!enregistrer->isEnabled());
+        QCOMPARE(env->server().countTo("POST", "ventes-annuler"), 0);
+
         QTest::keyClicks(quantite, "2");
+        QVERIFY(!quantite->property("fieldError").toBool());
+        QVERIFY(!error->isVisible());
         child<QLineEdit>(dialog, "dateRetourEdit")->setText("2026-12-10");
         QTest::mouseClick(enregistrer, Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Produit retourné avec succès", true));
         QTRY_VERIFY(!page->findChild<RetourProduitDialog *>());
 
-        const RecordedRequest sent = env->server().requestsTo("POST", "ventes-annuler").first();
-        QCOMPARE(sent.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
-        QCOMPARE(sent.body, QByteArray("id=5&quantite=2&dateEnreg=2026-12-10"));
+        const QList<RecordedRequest> sent = env->server().requestsTo("POST", "ventes-annuler");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(sent.first().body, QByteArray("id=5&quantite=2&dateEnreg=2026-12-10"));
         // The page reloads both lists, and the product is back in stock.
         QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 2);
         QTRY_COMPARE(env->server().countTo("GET", "produits"), 2);

@@ -1,8 +1,8 @@
 // The sale cart card against the stand-in server: reading the lines, the table
 // and its total, adding, editing and deleting lines.
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/sale_cart.h"
-#include "core/widgets/kit/page_kit.h"
 #include "support/fixture.h"
 
 #include <QDialog>
@@ -281,6 +281,11 @@ private slots:
                                         << "" << 0 << int(R::Ignored) << "" << false << false;
         QTest::newRow("zero quantity") << amox << "0"
                                        << "" << 0 << int(R::Refused) << "Quantité invalide" << false << false;
+        // Never read as another number: not 25, not 1.
+        QTest::newRow("decimal quantity") << amox << "2.5"
+                                          << "" << 0 << int(R::Refused) << "Quantité invalide" << false << false;
+        QTest::newRow("negative quantity") << amox << "-1"
+                                           << "" << 0 << int(R::Refused) << "Quantité invalide" << false << false;
         QTest::newRow("added") << amox << "3"
                                << "" << 0 << int(R::Added) << "Produit ajouté au panier" << true << true;
         QTest::newRow("above stock") << amox << "121"
@@ -294,7 +299,8 @@ private slots:
             << "{}" << 200 << int(R::Added) << "Produit ajouté au panier" << true << true;
         // Recorded whatever the body of its 2xx.
         QTest::newRow("reply not JSON") << amox << "1"
-                                        << "<html>" << 200 << int(R::Added) << "Produit ajouté au panier" << true << true;
+                                        << "<html>" << 200 << int(R::Added) << "Produit ajouté au panier" << true
+                                        << true;
     }
     void add()
     {
@@ -363,17 +369,24 @@ private slots:
         auto *field = dialog->findChild<QLineEdit *>("nouvelleQuantiteEdit");
         QCOMPARE(field->text(), QStringLiteral("2"));
 
-        // An emptied field is refused in place: the dialog stays open.
+        // An emptied field, or a text that is no whole number, is refused in place:
+        // the dialog stays open, nothing is sent.
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, "x");
-        QCOMPARE(field->text(), QString());
         QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
         auto *snack = dialog->findChild<QLabel *>("snackBar");
         QVERIFY(snack);
         QCOMPARE(snack->text(), QStringLiteral("Quantité invalide"));
         QVERIFY(dialog->isVisible());
+        QTest::keyClicks(field, "2.5");
+        QCOMPARE(field->text(), QStringLiteral("2.5")); // never read as 25
+        QVERIFY(field->property("fieldError").toBool());
+        QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
+        QTRY_COMPARE(dialog->findChild<QLabel *>("snackBar")->text(), QStringLiteral("Quantité invalide"));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(env->server().countTo("PUT", "paniers-update/4"), 0);
 
+        field->selectAll();
         QTest::keyClicks(field, "5");
         const int loadsBefore = env->server().countTo("GET", "paniers");
         QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);

@@ -388,6 +388,46 @@ private slots:
         QCOMPARE(regs.last()["user"]["matricule"].toString(), QStringLiteral("MRV000101"));
     }
 
+    // PAYÉ and RESTE come from the same whole francs: of 12 000, a fraction paid
+    // earlier (5 501.5) shows 5 502 and 6 498, never 5 502 and 6 499, and the
+    // 6 498 shown is what may be paid.
+    void remainderInWholeFrancs()
+    {
+        QJsonArray sales = env->server().table("ventes");
+        for (qsizetype i = 0; i < sales.size(); ++i) {
+            QJsonObject sale = sales[i].toObject();
+            if (sale["id"].toInt() == 5) {
+                sale["totalReglements"] = 5501.5;
+                sales[i] = sale;
+            }
+        }
+        env->server().setTable("ventes", sales);
+        open("VenteNonRegler");
+        QTRY_VERIFY(!static_cast<VenteNonRegler *>(page.data())->modesLoading());
+        const int row = rowOf("FV-2026-0005");
+        QCOMPARE(qobject_cast<QLabel *>(list->cellWidget(row, 3))->text(), QStringLiteral("12") + G + "000 ");
+        QCOMPARE(qobject_cast<QLabel *>(list->cellWidget(row, 4))->text(), QStringLiteral("5") + G + "502 ");
+        QCOMPARE(inCell<QLabel>(row, 5, "resteChip")->text(), QStringLiteral("6") + G + "498 ");
+        QTest::mouseClick(inCell<QPushButton>(row, 6, "reglerButton"), Qt::LeftButton);
+        auto *d = dialogOf<PaymentDialog>("paymentDialog");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel *>("resteLabel")->text(), QStringLiteral("Reste à payer : 6") + G + "498 ");
+        d->findChild<QComboBox *>("modeCombo")->setCurrentIndex(0);
+        auto *montant = d->findChild<QLineEdit *>("montantEdit");
+        auto *enregistrer = d->findChild<QPushButton *>("enregistrerButton");
+        QTest::keyClicks(montant, "6 499");
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QVERIFY(TestEnv::hasToast(QStringLiteral("Le montant dépasse le reste à payer"), false));
+        QCOMPARE(env->server().countTo("POST", "ventes-payer/5"), 0);
+        montant->clear();
+        QTest::keyClicks(montant, "6.498");
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Paiement effectué avec succès"), true));
+        const QList<RecordedRequest> posts = env->server().requestsTo("POST", "ventes-payer/5");
+        QCOMPARE(posts.size(), 1);
+        QVERIFY(posts.first().body.contains("\"montant\":6498.0"));
+    }
+
     void settlementWithoutToken()
     {
         open("VenteNonRegler");
@@ -396,7 +436,7 @@ private slots:
         QTest::mouseClick(inCell<QPushButton>(0, 6, "reglerButton"), Qt::LeftButton);
         auto *d = dialogOf<PaymentDialog>("paymentDialog");
         d->findChild<QComboBox *>("modeCombo")->setCurrentIndex(0);
-        QTest::keyClicks(d->findChild<QLineEdit *>("montantEdit"), "1000.5");
+        QTest::keyClicks(d->findChild<QLineEdit *>("montantEdit"), "1000");
         bool removed = false;
         [](bool *flag) -> QCoro::Task<> {
             co_await LocalStore::instance().removeToken();

@@ -87,24 +87,145 @@ std::optional<qint64> readId(const QJsonValue &value)
     return std::nullopt;
 }
 
-QString typedAmountText(const QString &text)
+namespace {
+
+bool isDigit(QChar c)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.isSpace())
-            continue;
-        out += c == QLatin1Char(',') ? QLatin1Char('.') : c;
-    }
-    return out;
+    return c >= u'0' && c <= u'9';
 }
 
-std::optional<double> readTypedAmount(const QString &text)
+Typed refusedBecause(const QString &why)
 {
-    const QString clean = typedAmountText(text);
-    if (clean.isEmpty())
+    Typed t;
+    t.state = Typed::State::Refused;
+    t.refusal = why;
+    return t;
+}
+
+Typed valueOf(qint64 v)
+{
+    Typed t;
+    t.state = Typed::State::Value;
+    t.value = v;
+    return t;
+}
+
+// ASCII digits as a number, none when above `max`: the length is looked at
+// before any digit is added up.
+std::optional<qint64> digitsValue(QStringView digits, qint64 max)
+{
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
+    if (digits.size() > 18)
         return std::nullopt;
-    return readNumberText(clean);
+    qint64 v = 0;
+    for (QChar c : digits)
+        v = v * 10 + (c.unicode() - u'0');
+    if (v > max)
+        return std::nullopt;
+    return v;
+}
+
+// Runs of digits joined by one and the same separator, the first of 1 to 3
+// digits and every later one of exactly 3: a grouped whole number.
+bool isGrouped(const QList<QStringView> &runs, const QString &separators)
+{
+    if (runs.size() < 2 || runs.front().size() > 3)
+        return false;
+    for (qsizetype i = 1; i < runs.size(); ++i)
+        if (runs[i].size() != 3 || separators[i - 1] != separators[0])
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString quantityInvalidText()
+{
+    return QStringLiteral("Quantité invalide");
+}
+
+QString amountInvalidText()
+{
+    return QStringLiteral("Montant invalide");
+}
+
+QString amountNotWholeText()
+{
+    return QStringLiteral("Montant en francs entiers");
+}
+
+QString amountTooLargeText()
+{
+    return QStringLiteral("Montant trop élevé (au plus %1 GNF)").arg(groupDigits(kMaxTypedFrancs));
+}
+
+QString quantityTooLargeText()
+{
+    return QStringLiteral("Quantité trop élevée (au plus %1)").arg(groupDigits(kMaxTypedQuantity));
+}
+
+Typed readTypedQuantity(const QString &text, qint64 min, qint64 max, const QString &overText)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Typed();
+    if (!std::all_of(t.cbegin(), t.cend(), isDigit))
+        return refusedBecause(quantityInvalidText());
+    const std::optional<qint64> v = digitsValue(t, max);
+    if (!v)
+        return refusedBecause(overText.isEmpty() ? quantityTooLargeText() : overText);
+    if (*v < min)
+        return refusedBecause(quantityInvalidText());
+    return valueOf(*v);
+}
+
+Typed readTypedFrancs(const QString &text)
+{
+    QString t;
+    t.reserve(text.size());
+    for (QChar c : text)
+        if (!c.isSpace())
+            t += c;
+    if (t.isEmpty())
+        return Typed();
+    QList<QStringView> runs;
+    QString separators;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= t.size(); ++i) {
+        if (i < t.size() && isDigit(t[i]))
+            continue;
+        if (i < t.size() && t[i] != u'.' && t[i] != u',')
+            return refusedBecause(amountInvalidText()); // a sign, a letter, an exponent
+        if (i == start)
+            return refusedBecause(amountInvalidText()); // "5.", ".5", "1..5"
+        runs.append(QStringView(t).mid(start, i - start));
+        if (i < t.size())
+            separators += t[i];
+        start = i + 1;
+    }
+
+    QString whole;
+    if (runs.size() == 1 || isGrouped(runs, separators)) {
+        for (QStringView r : runs)
+            whole += r;
+    } else {
+        // The last run is a decimal part; what comes before it is one run or groups
+        // joined by the other separator.
+        const QStringView decimals = runs.takeLast();
+        const QChar point = separators.back();
+        separators.chop(1);
+        if (runs.size() > 1 && (!isGrouped(runs, separators) || separators[0] == point))
+            return refusedBecause(amountInvalidText());
+        if (!std::all_of(decimals.cbegin(), decimals.cend(), [](QChar c) { return c == u'0'; }))
+            return refusedBecause(amountNotWholeText());
+        for (QStringView r : runs)
+            whole += r;
+    }
+    const std::optional<qint64> v = digitsValue(whole, kMaxTypedFrancs);
+    if (!v)
+        return refusedBecause(amountTooLargeText());
+    return valueOf(*v);
 }
 
 std::optional<double> readNumber(const QJsonValue &value)

@@ -44,15 +44,52 @@ std::optional<qint64> readCountStrict(const QJsonValue &value);
 // otherwise, so that nothing is ever written to `.../0` for an unreadable id.
 std::optional<qint64> readId(const QJsonValue &value);
 
-// Lenient reading of a typed text (a field); unparsable or out of range gives 0.
+// Lenient reading of a text the program wrote into a field (the till's net);
+// unparsable or out of range gives 0. Typed numbers go through the field rules below.
 double readAmountText(const QString &text);
 
-// A typed amount that moves money, as staff write it: every space dropped (the
-// group separators included) and a comma read as the decimal point. The text
-// form is what is sent where the request carries a text.
-QString typedAmountText(const QString &text);
-// That text as a number; none when it does not read as one in range.
-std::optional<double> readTypedAmount(const QString &text);
+// ------------------------------------------------------------ field rules
+
+// The most a typed amount or price may be, so that no computation on it (a
+// discount, a margin, the TVA) can overflow.
+inline constexpr qint64 kMaxTypedFrancs = 1'000'000'000'000;
+// The most a typed quantity may be: a quantity times a price stays far inside qint64.
+inline constexpr qint64 kMaxTypedQuantity = 1'000'000;
+
+// A number typed into a field, as the field rules read it: nothing typed, a
+// value, or a refusal with the text that says why. Nothing is ever turned into
+// another number ("2.5" is no 25, "-1" no 1).
+struct Typed
+{
+    enum class State { Empty, Value, Refused };
+    State state = State::Empty;
+    qint64 value = 0; // 0 unless a value
+    QString refusal;
+
+    bool isEmpty() const { return state == State::Empty; }
+    bool hasValue() const { return state == State::Value; }
+    bool isRefused() const { return state == State::Refused; }
+};
+
+// A quantity as typed: digits only, spaces around them allowed, from `min` to
+// `max`. A decimal, a sign, an exponent, letters or a number below `min` are
+// refused with "Quantité invalide"; above `max`, with `overText` when given.
+Typed readTypedQuantity(const QString &text, qint64 min = 1, qint64 max = kMaxTypedQuantity,
+                        const QString &overText = QString());
+
+// An amount or a price in whole francs, as staff write it: spaces of every kind
+// dropped, "." or "," between groups of three digits dropped ("1 500", "1.500",
+// "1,500" read 1500). A decimal part is refused ("Montant en francs entiers")
+// unless it is all zeros (the "12500.00" the till writes), a sign or letters are
+// refused ("Montant invalide"), and so is anything above kMaxTypedFrancs, before
+// any arithmetic. Zero is a value: the forms that need more say so.
+Typed readTypedFrancs(const QString &text);
+
+QString quantityInvalidText();  // "Quantité invalide"
+QString amountInvalidText();    // "Montant invalide"
+QString amountNotWholeText();   // "Montant en francs entiers"
+QString amountTooLargeText();   // "Montant trop élevé (au plus 1 000 000 000 000 GNF)"
+QString quantityTooLargeText(); // "Quantité trop élevée (au plus 1 000 000)"
 
 // A quantity is a count that cannot be negative: a negative one reads as
 // unreadable, as 0, like a count out of range.

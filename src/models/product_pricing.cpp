@@ -1,59 +1,58 @@
 #include "models/product_pricing.h"
 
+#include "core/format.h"
+
 #include <cmath>
 
 namespace ProductPricing {
 
-QString cleanPrice(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            out += c;
-    }
-    return out;
-}
-
 namespace {
 
-double readDecimal(const QString &text)
+std::optional<qint64> halvesUp(double value)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    const double rounded = std::floor(value + 0.5);
+    // Checked as a double, before any conversion.
+    if (!std::isfinite(rounded) || std::fabs(rounded) > Format::kMaxMagnitude)
+        return std::nullopt;
+    return static_cast<qint64>(rounded);
 }
 
 } // namespace
 
-double readPrice(const QString &text)
+qint64 readPrice(const QString &text)
 {
-    QString t = text;
-    t.remove(u',');
-    return readDecimal(t);
+    return Format::readTypedFrancs(text).value;
+}
+
+std::optional<qint64> publicFromCession(qint64 cession)
+{
+    return halvesUp(double(cession) * kMargin);
+}
+
+std::optional<qint64> cessionFromPublic(qint64 publicPrice)
+{
+    return halvesUp(double(publicPrice) / kMargin);
+}
+
+std::optional<qint64> publicWithTva(qint64 cession)
+{
+    const double c = double(cession);
+    return halvesUp((c + kTva * c) * kMargin);
+}
+
+bool holdsTva(qint64 cession, qint64 publicPrice)
+{
+    return publicWithTva(cession) == publicPrice && publicFromCession(cession) != publicPrice;
+}
+
+QString priceText(std::optional<qint64> price)
+{
+    return price ? QString::number(*price) : QString();
 }
 
 QString wholeText(double value)
 {
-    return QString::number(static_cast<qint64>(std::floor(value + 0.5)));
-}
-
-QString publicFromCession(const QString &cessionText)
-{
-    return wholeText(readPrice(cessionText) * kMargin);
-}
-
-QString cessionFromPublic(const QString &publicText)
-{
-    return wholeText(readPrice(publicText) / kMargin);
-}
-
-QString publicWithTva(const QString &cessionText)
-{
-    QString t = cessionText;
-    t.replace(u',', u'.');
-    const double c = readDecimal(t);
-    return wholeText((c + kTva * c) * kMargin);
+    return QString::number(halvesUp(value).value_or(0));
 }
 
 } // namespace ProductPricing

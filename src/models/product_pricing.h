@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The pricing rules of the product dialogs, amounts in GNF.
 namespace ProductPricing {
@@ -8,24 +9,30 @@ namespace ProductPricing {
 inline constexpr double kMargin = 1.4;
 inline constexpr double kTva = 0.18;
 
-// What a price field keeps of a text: its digits only (the franc has no subunit, so
-// a pasted "1.500" is 1500). Prices received from the server are shown whole
-// (`wholeText`) so that a digit typed after them keeps their value.
-QString cleanPrice(const QString &text);
+// A price field's value for the rules: the text read by the shared amount rule
+// (Format::readTypedFrancs, whole francs, at most 1 000 000 000 000); an empty or
+// refused text counts 0, as an unreadable one does for the rules.
+qint64 readPrice(const QString &text);
 
-// A price field's value for the rules: every "," removed, then read as a decimal;
-// empty or unreadable text gives 0.
-double readPrice(const QString &text);
-
-// Nearest whole number, halves up, as text without decimals or separators.
-QString wholeText(double value);
-
+// Each rule computes in double precision, in the order written, then rounds to
+// the nearest whole number, halves up. None when the result would be out of the
+// range a price can hold: the cast to an integer never overflows.
 // "Prix Public" from "Prix Cession": cession × 1.4.
-QString publicFromCession(const QString &cessionText);
+std::optional<qint64> publicFromCession(qint64 cession);
 // "Prix Cession" from "Prix Public": public ÷ 1.4.
-QString cessionFromPublic(const QString &publicText);
-// "Prix Public" when the TVA box becomes ticked: (c + 0.18 c) × 1.4, where c is the
-// cession text with "," turned into ".".
-QString publicWithTva(const QString &cessionText);
+std::optional<qint64> cessionFromPublic(qint64 publicPrice);
+// "Prix Public" with the TVA: (c + 0.18 c) × 1.4.
+std::optional<qint64> publicWithTva(qint64 cession);
+// Whether a selling price is the TVA rule's for that purchase price, and not
+// also the plain rule's (for 2, both give 3: that price says nothing of the TVA).
+bool holdsTva(qint64 cession, qint64 publicPrice);
+
+// What a price field shows of a rule's result: the number without separators,
+// "" for none.
+QString priceText(std::optional<qint64> price);
+// A price received from the server as its field shows it: the nearest whole
+// number, halves up, without decimals or separators ("0" out of range), so that a
+// digit typed after it keeps its value.
+QString wholeText(double value);
 
 } // namespace ProductPricing

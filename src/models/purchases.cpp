@@ -220,7 +220,9 @@ double net(const QJsonObject &order)
 }
 double reste(const QJsonObject &order)
 {
-    return net(order) - totalReglements(order);
+    // From the whole francs MONTANT and PAYÉ show, so that the three always add up
+    // and the RESTE shown is what a settlement may pay.
+    return double(Format::roundHalfAway(net(order)) - Format::roundHalfAway(totalReglements(order)));
 }
 qint64 remise(const QJsonObject &order)
 {

@@ -70,7 +70,8 @@ double montantTotal(const QJsonObject &order);
 double totalReglements(const QJsonObject &order);
 // montant_total − remise: what the order costs.
 double net(const QJsonObject &order);
-// What remains to be paid: the net less what was paid.
+// What remains to be paid: the net less what was paid, each rounded to whole
+// francs as the lists show them.
 double reste(const QJsonObject &order);
 // `remise` as the integer the invoice takes; 0 when missing.
 qint64 remise(const QJsonObject &order);

@@ -102,7 +102,9 @@ double net(const QJsonObject &sale)
 
 double reste(const QJsonObject &sale)
 {
-    return net(sale) - totalReglements(sale);
+    // From the whole francs MONTANT and PAYÉ show, so that the three always add up
+    // and the RESTE shown is what a settlement may pay.
+    return double(Format::roundHalfAway(net(sale)) - Format::roundHalfAway(totalReglements(sale)));
 }
 
 QJsonObject client(const QJsonObject &sale)

@@ -36,8 +36,9 @@ QString dateFacture(const QJsonObject &sale);
 double montantTotal(const QJsonObject &sale);
 double remise(const QJsonObject &sale);
 double totalReglements(const QJsonObject &sale);
-double net(const QJsonObject &sale);   // montant_total − remise
-double reste(const QJsonObject &sale); // net − totalReglements
+double net(const QJsonObject &sale); // montant_total − remise
+// net − totalReglements, each rounded to whole francs as the lists show them.
+double reste(const QJsonObject &sale);
 // The client object; an empty one when missing or null.
 QJsonObject client(const QJsonObject &sale);
 QJsonArray lignes(const QJsonObject &sale);

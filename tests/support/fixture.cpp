@@ -100,6 +100,16 @@ bool TestEnv::hasToast(const QString &text, bool success)
     return false;
 }
 
+void TestEnv::typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x7F)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 void TestEnv::closeToasts()
 {
     for (ToastWidget *t : ToastHost::instance().toasts())

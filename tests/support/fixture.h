@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QWidget;
 class ToastWidget;
 class MemorySecretStore;
 
@@ -38,6 +39,10 @@ public:
     static QStringList toastTexts();
     static bool hasToast(const QString &text, bool success);
     static void closeToasts();
+
+    // Types the text into the widget key by key, as QTest::keyClicks does, also
+    // for characters it cannot type (U+202F, U+00A0, U+2212).
+    static void typeText(QWidget *widget, const QString &text);
 
     // A folder under the build tree for pictures a person may review.
     static QString outputPath(const QString &fileName);

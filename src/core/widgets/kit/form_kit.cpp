@@ -16,10 +16,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
-#include <QRegularExpression>
-#include <QTimer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -69,12 +70,15 @@ QString lineEditSheet(const FieldStyle &s, int radius = 10)
     return QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: %6px; padding: %4px %5px;"
                           " color: %7; %8 }"
                           "QLineEdit:focus { border: 1px solid %3; }"
-                          "QLineEdit:disabled { background: %9; color: %10; }")
+                          "QLineEdit:disabled { background: %9; color: %10; }"
+                          "QLineEdit[fieldError=\"true\"], QLineEdit[fieldError=\"true\"]:focus"
+                          " { border: 1px solid %11; }")
         .arg(css(s.fill), css(s.border), css(s.focus))
         .arg(s.padV)
         .arg(s.padH)
         .arg(radius)
-        .arg(css(Theme::textDark), Theme::selectionCss(), css(s.disabledFill), css(s.disabledText));
+        .arg(css(Theme::textDark), Theme::selectionCss(), css(s.disabledFill), css(s.disabledText),
+             css(Theme::danger));
 }
 
 void setPlaceholderColour(QWidget *field, const QColor &colour)
@@ -152,68 +156,62 @@ void ensureArrow(QComboBox *box)
         new DropArrow(box);
 }
 
-// Drops what the user types that is not a digit; pastes are cleaned after the
-// fact, keeping the text that was already there as it was.
-class DigitsFilter : public QObject
+// The rule of a number field: reads the text as typed and shows a refusal in red.
+class NumberFieldRule : public QObject
 {
 public:
-    explicit DigitsFilter(QLineEdit *field)
+    NumberFieldRule(QLineEdit *field, NumberRule rule, const QuantityBounds &bounds)
         : QObject(field)
         , m_field(field)
-        , m_last(field->text())
+        , m_rule(rule)
+        , m_bounds(bounds)
     {
-        setObjectName(QStringLiteral("digitsFilter"));
-        field->installEventFilter(this);
-        field->setInputMethodHints(field->inputMethodHints() | Qt::ImhDigitsOnly);
-        connect(field, &QLineEdit::textEdited, this, &DigitsFilter::edited);
-        // Read from the field: a correction made inside textEdited is followed by a
-        // textChanged that still carries the uncorrected text.
-        connect(field, &QLineEdit::textChanged, this, [this] { m_last = m_field->text(); });
+        setObjectName(QStringLiteral("numberFieldRule"));
+        field->setInputMethodHints(field->inputMethodHints() |
+                                   (rule == NumberRule::Quantity ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly));
+        connect(field, &QLineEdit::textChanged, this, &NumberFieldRule::update);
+        update();
     }
 
-    static bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    Format::Typed read() const
     {
-        if (watched == m_field && event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            const QString text = key->text();
-            const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-            if (!shortcut && !text.isEmpty() && text.at(0).isPrint() &&
-                std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !isDigit(c); }))
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
+        if (m_rule == NumberRule::Quantity)
+            return Format::readTypedQuantity(m_field->text(), m_bounds.min, m_bounds.max, m_bounds.overText);
+        return Format::readTypedFrancs(m_field->text());
+    }
+
+    void setBounds(const QuantityBounds &bounds)
+    {
+        m_bounds = bounds;
+        update();
     }
 
 private:
-    void edited(const QString &now)
+    void update()
     {
-        const QString before = m_last;
-        int prefix = 0;
-        const int maxCommon = qMin(before.size(), now.size());
-        while (prefix < maxCommon && before.at(prefix) == now.at(prefix))
-            ++prefix;
-        int suffix = 0;
-        while (suffix < maxCommon - prefix && before.at(before.size() - 1 - suffix) == now.at(now.size() - 1 - suffix))
-            ++suffix;
-        const QString inserted = now.mid(prefix, now.size() - prefix - suffix);
-        QString kept;
-        for (QChar c : inserted) {
-            if (isDigit(c))
-                kept += c;
-        }
-        if (kept.size() == inserted.size())
-            return;
-        const QString fixed = now.left(prefix) + kept + now.right(suffix);
-        m_field->setText(fixed);
-        m_field->setCursorPosition(prefix + int(kept.size()));
+        const Format::Typed t = read();
+        showFieldRefusal(m_field, t.isRefused() ? t.refusal : QString());
     }
 
     QLineEdit *m_field;
-    QString m_last;
+    NumberRule m_rule;
+    QuantityBounds m_bounds;
 };
+
+NumberFieldRule *ruleOf(const QLineEdit *field)
+{
+    return field ? dynamic_cast<NumberFieldRule *>(
+                       field->findChild<QObject *>(QStringLiteral("numberFieldRule"), Qt::FindDirectChildrenOnly))
+                 : nullptr;
+}
+
+void installRule(QLineEdit *field, NumberRule rule, const QuantityBounds &bounds)
+{
+    if (NumberFieldRule *old = ruleOf(field))
+        delete old;
+    new NumberFieldRule(field, rule, bounds);
+    selectNumberOnFocus(field);
+}
 
 // Capitals as the user types: typed letters go in upper-cased, any other edit
 // (a paste) is upper-cased after the fact; the caret always ends at the end.
@@ -364,16 +362,61 @@ void _modalFieldDecoration(QWidget *field, const QString &hint)
 
 // ----------------------------------------------------------------- fields
 
-void digitsOnly(QLineEdit *field)
+void quantityField(QLineEdit *field, const QuantityBounds &bounds)
 {
-    if (!field->findChild<QObject *>(QStringLiteral("digitsFilter"), Qt::FindDirectChildrenOnly))
-        new DigitsFilter(field);
+    installRule(field, NumberRule::Quantity, bounds);
+}
+
+void amountField(QLineEdit *field)
+{
+    installRule(field, NumberRule::Amount, QuantityBounds());
+}
+
+void setQuantityBounds(QLineEdit *field, const QuantityBounds &bounds)
+{
+    if (NumberFieldRule *rule = ruleOf(field))
+        rule->setBounds(bounds);
+    else
+        quantityField(field, bounds);
+}
+
+Format::Typed readNumberField(const QLineEdit *field)
+{
+    if (const NumberFieldRule *rule = ruleOf(field))
+        return rule->read();
+    return Format::readTypedFrancs(field ? field->text() : QString());
+}
+
+std::optional<QString> firstRefusal(const QList<QPair<const QLineEdit *, QString>> &fields)
+{
+    for (const auto &[field, label] : fields) {
+        const Format::Typed typed = readNumberField(field);
+        if (typed.isRefused())
+            return label.isEmpty() ? typed.refusal : label + QStringLiteral(" : ") + typed.refusal;
+    }
+    return std::nullopt;
+}
+
+void showFieldRefusal(QLineEdit *field, const QString &refusal)
+{
+    const bool refused = !refusal.isEmpty();
+    if (field->toolTip() != refusal)
+        field->setToolTip(refusal);
+    if (field->property("fieldError").toBool() == refused)
+        return;
+    field->setProperty("fieldError", refused);
+    // The style sheet's [fieldError] rule is matched again only on a new polish.
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+    field->update();
 }
 
 QWidget *_inputField(QLineEdit *field, const QString &label, const InputFieldOptions &options)
 {
-    if (options.isInteger)
-        digitsOnly(field);
+    if (options.rule == NumberRule::Quantity)
+        quantityField(field);
+    else if (options.rule == NumberRule::Amount)
+        amountField(field);
     else
         field->setInputMethodHints(field->inputMethodHints() | Qt::ImhFormattedNumbersOnly);
     QWidget *box = nullptr;
@@ -397,7 +440,6 @@ QWidget *_inputField(QLineEdit *field, const QString &label, const InputFieldOpt
     if (options.readOnly)
         field->setEnabled(false);
     if (options.onChanged) {
-        // Connected after the digits filter, so the page sees the cleaned text.
         QObject::connect(field, &QLineEdit::textEdited, field,
                          [field, onChanged = options.onChanged] { onChanged(field->text()); });
     }
@@ -746,27 +788,65 @@ public:
     {
         setObjectName(QStringLiteral("selectNumberOnFocus"));
         field->installEventFilter(this);
+        // A text the program sets is pre-filled until the user edits it; this holds
+        // whichever of textEdited and textChanged comes first.
+        connect(field, &QLineEdit::textEdited, this, [this](const QString &text) {
+            m_lastEdit = text;
+            m_userEdited = true;
+        });
+        connect(field, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (text != m_lastEdit)
+                m_userEdited = false;
+        });
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_field && event->type() == QEvent::FocusIn) {
-            static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[\\d\\s\\x{00A0}\\x{202F}.,]*\\d[\\d\\s\\x{00A0}\\x{202F}.,]*$"));
-            if (number.match(m_field->text()).hasMatch()) {
-                // After the press that gave the focus has placed the caret.
-                QPointer<QLineEdit> field(m_field);
-                QTimer::singleShot(0, m_field, [field] {
-                    if (field && field->hasFocus())
-                        field->selectAll();
-                });
-            }
+        if (watched != m_field)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::FocusIn && isNumber()) {
+            // A click selects once it is released: its press places the caret, and a
+            // press on a selected text deselects it on release.
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+                m_selectOnRelease = true;
+            else
+                selectSoon(true);
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            if (m_selectOnRelease)
+                selectSoon(true);
+            else if (!m_userEdited && isNumber())
+                selectSoon(false); // a drag that selected part of it is left alone
+            m_selectOnRelease = false;
+        } else if (event->type() == QEvent::FocusOut) {
+            m_selectOnRelease = false;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    bool isNumber() const
+    {
+        static const QRegularExpression number(
+            QStringLiteral("^\\s*[-+]?[\\d\\s\\x{00A0}\\x{202F}.,]*\\d[\\d\\s\\x{00A0}\\x{202F}.,]*$"));
+        return number.match(m_field->text()).hasMatch();
+    }
+
+    // After the event that gave the focus or released the button is done with.
+    void selectSoon(bool always)
+    {
+        QPointer<QLineEdit> field(m_field);
+        QTimer::singleShot(0, m_field, [field, always] {
+            if (field && field->hasFocus() && (always || !field->hasSelectedText()))
+                field->selectAll();
+        });
+    }
+
     QLineEdit *m_field;
+    QString m_lastEdit;
+    bool m_userEdited = false;
+    bool m_selectOnRelease = false;
 };
 
 } // namespace

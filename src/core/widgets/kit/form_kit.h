@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/format.h"
 #include "core/widgets/kit/page_kit.h"
 #include "models/sales.h"
 
 #include <QDate>
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -72,21 +75,45 @@ inline const QColor readOnlyFill{0xE8, 0xF5, 0xE9};
 
 // -------------------------------------------------------------- fields
 
-// Only the digits 0-9 go in from the user, typed or pasted; text the program sets
-// is kept as set (the till shows a decimal net amount).
-void digitsOnly(QLineEdit *field);
+// The number fields. What the user types stays as typed: nothing is dropped, so
+// "2.5" can never be read as 25 nor "-1" as 1. A text its rule refuses outlines
+// the field in red (property "fieldError", the reason as its tool tip), and the
+// form's action refuses it with that reason and sends nothing. A pre-filled
+// value is selected whenever the field takes the focus (selectNumberOnFocus).
+enum class NumberRule {
+    None,
+    Quantity, // Format::readTypedQuantity: whole units, from its minimum (1) to its maximum
+    Amount,   // Format::readTypedFrancs: amounts and prices in whole francs
+};
+struct QuantityBounds
+{
+    qint64 min = 1;
+    qint64 max = Format::kMaxTypedQuantity;
+    QString overText; // what a quantity above max is refused with; the rule's own text when empty
+};
+void quantityField(QLineEdit *field, const QuantityBounds &bounds = QuantityBounds());
+void amountField(QLineEdit *field);
+// New bounds for a quantity field (the return's stock once its product is picked).
+void setQuantityBounds(QLineEdit *field, const QuantityBounds &bounds);
+// The field's text read by its rule (a field without one reads as an amount).
+Format::Typed readNumberField(const QLineEdit *field);
+// The first refusal of a form's number fields, named by the field's label where
+// one is given ("Prix Public : Montant en francs entiers"); none when all read.
+std::optional<QString> firstRefusal(const QList<QPair<const QLineEdit *, QString>> &fields);
+// Shows the field refused or not; the rules call it on every change, pages that
+// refuse for reasons of their own may too.
+void showFieldRefusal(QLineEdit *field, const QString &refusal);
 
 // `_inputField`: the label, then the field (standard height, numeric input).
 // readOnly also disables the field: it takes no focus and shows the read-only
-// fill. onChanged runs on each user edit (after the digits filter),
-// onFieldSubmitted on Enter.
+// fill. onChanged runs on each user edit, onFieldSubmitted on Enter.
 enum class InputFieldLook {
     Sales,         // grey label, `_inputDecoration` Sales
     PurchaseOrder, // dark label, `_modalFieldDecoration`
 };
 struct InputFieldOptions
 {
-    bool isInteger = false; // digits only: counts, and prices (the franc has no subunit)
+    NumberRule rule = NumberRule::None; // counts take Quantity, amounts and prices Amount
     bool readOnly = false;
     InputFieldLook look = InputFieldLook::Sales;
     std::function<void(const QString &)> onChanged;
@@ -95,8 +122,10 @@ struct InputFieldOptions
 QWidget *_inputField(QLineEdit *field, const QString &label, const InputFieldOptions &options = InputFieldOptions());
 
 // A pre-filled number is selected when the field takes the focus, so typing
-// replaces it ("1" then 2 gives "2", not "12"). Text that is not a number is
-// left as the user placed the caret.
+// replaces it ("1" then 2 gives "2", not "12"); so is a value the program set
+// and the user has not edited yet, on a click into the field that already has
+// the focus (a pick focuses the quantity before the user clicks into it). Text
+// that is not a number is left as the user placed the caret.
 void selectNumberOnFocus(QLineEdit *field);
 
 // `_upperCaseInput`: each user edit turns the whole text to capitals and puts

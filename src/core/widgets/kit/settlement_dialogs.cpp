@@ -1,6 +1,5 @@
 #include "core/widgets/kit/settlement_dialogs.h"
 
-
 #include "core/format.h"
 #include "core/http.h"
 #include "core/store.h"
@@ -43,16 +42,13 @@ QString SettlementRequest::timestamp(const QDateTime &local)
     return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-std::optional<double> SettlementRequest::parseAmount(const QString &text)
+std::optional<QString> SettlementRequest::refusal(const Format::Typed &amount, double reste)
 {
-    return Format::readTypedAmount(text);
-}
-
-std::optional<QString> SettlementRequest::refusal(const std::optional<double> &amount, double reste)
-{
-    if (!amount || *amount <= 0)
-        return QStringLiteral("Montant invalide");
-    if (*amount > reste)
+    if (amount.isRefused())
+        return amount.refusal;
+    if (amount.value <= 0)
+        return Format::amountInvalidText();
+    if (amount.value > Format::roundHalfAway(reste))
         return QStringLiteral("Le montant dépasse le reste à payer");
     return std::nullopt;
 }
@@ -319,8 +315,8 @@ PaymentDialog::PaymentDialog(qint64 id, double reste, const QStringList &modes, 
     col->addWidget(fieldLabel(QStringLiteral("Montant")));
     m_montant = new QLineEdit;
     m_montant->setObjectName(QStringLiteral("montantEdit"));
-    m_montant->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _modalFieldDecoration(m_montant, QStringLiteral("Entrez le montant"));
+    amountField(m_montant);
     col->addWidget(m_montant);
     col->addSpacing(6);
     col->addWidget(fieldLabel(QStringLiteral("Libellé")));
@@ -360,7 +356,7 @@ QCoro::Task<> PaymentDialog::enregistrer()
         showAppToast(QStringLiteral("Veuillez remplir tous les champs"), false);
         co_return;
     }
-    const std::optional<double> amount = SettlementRequest::parseAmount(m_montant->text());
+    const Format::Typed amount = readNumberField(m_montant);
     if (const std::optional<QString> refused = SettlementRequest::refusal(amount, m_reste)) {
         showAppToast(*refused, false);
         co_return;
@@ -380,7 +376,7 @@ QCoro::Task<> PaymentDialog::enregistrer()
         const std::optional<int> modeId = PaymentMode::idForLabel(PaymentMode::numbered(m_modes), label);
         if (!modeId)
             throw ApiError(QStringLiteral("Erreur"));
-        SettlementRequest body{*amount, m_libelle->text(), *modeId, SettlementRequest::timestamp()};
+        SettlementRequest body{double(amount.value), m_libelle->text(), *modeId, SettlementRequest::timestamp()};
         const WriteReply reply = co_await Http::write(
             ApiRequest::post(m_options.pathPrefix + QString::number(m_id), HeaderSet::JsonAcceptToken, body.toJson())
                 .withOwner(this),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/format.h"
 #include "core/json_writer.h"
 #include "core/widgets/kit/modal_panel.h"
 
@@ -31,11 +32,10 @@ struct SettlementRequest
     // Local date and time, ISO 8601 without zone, milliseconds (microseconds
     // would follow when not zero; Qt clocks stop at milliseconds).
     static QString timestamp(const QDateTime &local = QDateTime::currentDateTime());
-    // The amount field's text: spaces dropped, a comma read as the decimal point;
-    // none for anything else ("abc", inf).
-    static std::optional<double> parseAmount(const QString &text);
-    // Why the amount may not be sent against what remains; none when it may.
-    static std::optional<QString> refusal(const std::optional<double> &amount, double reste);
+    // Why the amount, read by the amount rule of the kit's fields, may not be sent
+    // against what remains, compared in the whole francs the dialog shows; none
+    // when it may.
+    static std::optional<QString> refusal(const Format::Typed &amount, double reste);
 };
 
 // `fetchPaymentModes`: GET mode-paiements with no header at all; the labels in
@@ -108,7 +108,8 @@ private:
 // `_showPaymentModal`: with the modes still loading or none loaded, the snack bar
 // "Chargement des modes de paiement..." and no dialog (returns null); a record
 // whose id is not a whole number gets no dialog either ("Identifiant invalide").
-PaymentDialog *_showPaymentModal(QWidget *page, std::optional<qint64> id, double reste, bool modesLoading, const QStringList &modes,
+PaymentDialog *_showPaymentModal(QWidget *page, std::optional<qint64> id, double reste, bool modesLoading,
+                                 const QStringList &modes,
                                  const PaymentDialogOptions &options = PaymentDialogOptions());
 
 // The payment modes of a settlement page, loaded with the page. A failed load

@@ -52,7 +52,8 @@ Kit::PagerStyle expensesPager()
 
 QString modeLabelOf(const QJsonObject &expense)
 {
-    return Format::text(expense.value(QStringLiteral("mode_paiement")).toObject().value(QStringLiteral("mode_paiements")));
+    return Format::text(
+        expense.value(QStringLiteral("mode_paiement")).toObject().value(QStringLiteral("mode_paiements")));
 }
 
 } // namespace
@@ -102,10 +103,14 @@ void DepensesPage::paintEvent(QPaintEvent *)
     p.fillRect(rect(), QColor(0xF3, 0xF5, 0xF9));
 }
 
-bool DepensesPage::amountIsValid(const QString &text)
+QString DepensesPage::amountRefusal(const QString &text)
 {
-    const std::optional<double> value = Format::readTypedAmount(text);
-    return value && *value > 0;
+    const Format::Typed amount = Format::readTypedFrancs(text);
+    if (amount.isEmpty())
+        return QStringLiteral("Entrer un montant");
+    if (amount.isRefused())
+        return amount.refusal;
+    return amount.value > 0 ? QString() : Format::amountInvalidText();
 }
 
 QString DepensesPage::formatMoney(const QJsonValue &value)
@@ -169,8 +174,9 @@ QWidget *DepensesPage::_buildDepenseForm()
 
     m_montant = new QLineEdit(body);
     m_montant->setObjectName(QStringLiteral("montantEdit"));
-    m_montant->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    row->addWidget(_buildTextField(m_montant, QStringLiteral("Entrer le montant"), &m_montantError), 0, 1, Qt::AlignTop);
+    row->addWidget(_buildTextField(m_montant, QStringLiteral("Entrer le montant"), &m_montantError), 0, 1,
+                   Qt::AlignTop);
+    Kit::amountField(m_montant);
     m_montantError->setObjectName(QStringLiteral("montantErrorLabel"));
 
     m_modeDropdown = Kit::_buildDropdown(
@@ -253,8 +259,9 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
     const quint64 serial = ++m_loadsSent;
     Kit::_setLoading(m_listLoading, true, [this] { _refreshList(); });
     try {
-        ApiRequest request = ApiRequest::get(
-            QueryBuilder().add(QStringLiteral("page"), page).appendTo(QStringLiteral("depenses")), HeaderSet::TokenOnly);
+        ApiRequest request =
+            ApiRequest::get(QueryBuilder().add(QStringLiteral("page"), page).appendTo(QStringLiteral("depenses")),
+                            HeaderSet::TokenOnly);
         request.withOwner(this);
         const ApiReply reply = co_await Http::send(std::move(request));
         if (!self || serial != m_loadsSent)
@@ -306,14 +313,14 @@ QCoro::Task<> DepensesPage::_submitDepense()
 {
     if (m_saving)
         co_return;
-    // An amount that is not a number above 0 is refused here rather than sent.
-    // Sent as staff meant it: "1 500" as 1500, "12,5" as 12.5.
-    const QString montant = Format::typedAmountText(m_montant->text());
-    const bool valid = amountIsValid(montant);
-    m_montantError->setText(valid ? QString() : QStringLiteral("Entrer un montant"));
-    m_montantError->setVisible(!valid);
-    if (!valid)
+    // An amount that is not whole francs above 0 is refused here rather than sent;
+    // it goes as the text of its whole francs ("1 500" and "1.500" as "1500").
+    const QString refusal = amountRefusal(m_montant->text());
+    m_montantError->setText(refusal);
+    m_montantError->setVisible(!refusal.isEmpty());
+    if (!refusal.isEmpty())
         co_return;
+    const QString montant = QString::number(Format::readTypedFrancs(m_montant->text()).value);
 
     QPointer<DepensesPage> self(this);
     m_saving = true;
@@ -438,7 +445,8 @@ void DepensesPage::_refreshList()
     auto *icon = new QLabel(box);
     icon->setPixmap(AdminIcons::wallet().pixmap(kGreen, 20));
     row->addWidget(icon);
-    row->addWidget(Kit::plainLabel(QStringLiteral("Montant total : "), Theme::font(14, QFont::Medium), Theme::textGrey, box));
+    row->addWidget(
+        Kit::plainLabel(QStringLiteral("Montant total : "), Theme::font(14, QFont::Medium), Theme::textGrey, box));
     QLabel *value = Kit::plainLabel(Format::money(m_total), Theme::font(16, QFont::Bold), kGreen, box);
     value->setObjectName(QStringLiteral("totalValueLabel"));
     row->addWidget(value);
@@ -465,9 +473,9 @@ void DepensesPage::_refreshList()
 
 QWidget *DepensesPage::_emptyState()
 {
-    QWidget *empty = Kit::_buildEmptyState(Icons::Icon::Inbox, Kit::Colors::linkBlue,
-                                           QStringLiteral("Aucune dépense enregistrée"),
-                                           QStringLiteral("Ajoutez une dépense via le formulaire ci-dessus."));
+    QWidget *empty =
+        Kit::_buildEmptyState(Icons::Icon::Inbox, Kit::Colors::linkBlue, QStringLiteral("Aucune dépense enregistrée"),
+                              QStringLiteral("Ajoutez une dépense via le formulaire ci-dessus."));
     empty->setObjectName(QStringLiteral("depensesEmptyState"));
     return empty;
 }
@@ -481,10 +489,10 @@ QWidget *DepensesPage::_buildDepensesTable()
     look.headerText = kGreen;
     look.border = Kit::Colors::border;
     look.tint = Kit::RowTint::Fafbfd;
-    auto *table = new AdminTable({QStringLiteral("N°"), QStringLiteral("CREE LE"), QStringLiteral("CATEGORIES"),
-                                  QStringLiteral("MODE DE PAIEMENT"), QStringLiteral("MONTANT"),
-                                  QStringLiteral("SUPPRIMER")},
-                                 look);
+    auto *table =
+        new AdminTable({QStringLiteral("N°"), QStringLiteral("CREE LE"), QStringLiteral("CATEGORIES"),
+                        QStringLiteral("MODE DE PAIEMENT"), QStringLiteral("MONTANT"), QStringLiteral("SUPPRIMER")},
+                       look);
     table->setObjectName(QStringLiteral("depensesTable"));
     table->setRows(int(m_depenses.size()));
     QPointer<DepensesPage> self(this);

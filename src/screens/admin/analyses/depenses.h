@@ -42,8 +42,9 @@ public:
     void _confirmDelete(qint64 id);
     QCoro::Task<> _deleteDepenses(qint64 id);
 
-    // The amount as the form accepts it: a number above 0, point as separator.
-    static bool amountIsValid(const QString &text);
+    // Why the form refuses the amount, "" when it takes it: whole francs above 0
+    // ("Entrer un montant" when empty, the amount rule's reason otherwise).
+    static QString amountRefusal(const QString &text);
     static QString formatMoney(const QJsonValue &value);
 
 protected:

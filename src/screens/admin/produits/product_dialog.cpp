@@ -52,18 +52,6 @@ QWidget *_buildField(QWidget *field, const QString &label, int width)
 
 namespace {
 
-// Keeps a price field to digits and one decimal point after each user edit, the
-// caret staying after the character it followed.
-void cleanPriceField(QLineEdit *field, const QString &text)
-{
-    const QString clean = ProductPricing::cleanPrice(text);
-    if (clean == text)
-        return;
-    const int caret = int(ProductPricing::cleanPrice(text.left(field->cursorPosition())).size());
-    field->setText(clean);
-    field->setCursorPosition(caret);
-}
-
 QPushButton *dialogButton(const QString &text, bool filled, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -137,22 +125,12 @@ QLineEdit *textField(const QString &name, const QString &text, QWidget *parent)
     return e;
 }
 
-std::optional<QString> readWhole(const QString &text, qint64 &out)
+// Whether the prices a dialog opens with carry the TVA.
+bool pricesHoldTva(const ProductFormValues &v)
 {
-    bool ok = false;
-    out = text.toLongLong(&ok);
-    if (!ok)
-        return QStringLiteral("Nombre entier invalide : « %1 »").arg(text);
-    return std::nullopt;
-}
-
-std::optional<QString> readDecimal(const QString &text, double &out)
-{
-    bool ok = false;
-    out = text.toDouble(&ok);
-    if (!ok || !std::isfinite(out))
-        return QStringLiteral("Nombre invalide : « %1 »").arg(text);
-    return std::nullopt;
+    const Format::Typed cession = Format::readTypedFrancs(v.prixCession);
+    const Format::Typed pub = Format::readTypedFrancs(v.prixPublic);
+    return cession.hasValue() && pub.hasValue() && ProductPricing::holdsTva(cession.value, pub.value);
 }
 
 } // namespace
@@ -163,9 +141,13 @@ ProductDialog::ProductDialog(Mode mode, qint64 productId, const ProductFormValue
     , m_mode(mode)
     , m_productId(productId)
     , m_host(std::move(host))
-    // The box says what the prices hold: kept ticked only over prices that carry the TVA.
-    , m_tva(values.tva && ((values.prixCession.isEmpty() && values.prixPublic.isEmpty()) ||
-                           values.prixPublic == ProductPricing::publicWithTva(values.prixCession)))
+    // The box says what the prices hold: a new product's stays ticked only over
+    // prices that carry the TVA (or none yet), a product's is ticked when its do.
+    , m_tva(mode == Mode::Create
+                ? values.tva && ((values.prixCession.isEmpty() && values.prixPublic.isEmpty()) ||
+                                 ProductPricing::publicWithTva(ProductPricing::readPrice(values.prixCession)) ==
+                                     ProductPricing::readPrice(values.prixPublic))
+                : pricesHoldTva(values))
     , m_rayonId(values.rayonId)
 {
     setObjectName(mode == Mode::Edit ? QStringLiteral("productEditDialog") : QStringLiteral("productCreateDialog"));
@@ -236,7 +218,7 @@ ProductDialog::ProductDialog(Mode mode, qint64 productId, const ProductFormValue
     if (shelves)
         setShelves(*shelves);
 
-    if (mode == Mode::Create) {
+    {
         body->addSpacing(18);
         m_tvaBox = new QCheckBox(tvaText(), m_panel);
         m_tvaBox->setObjectName(QStringLiteral("tvaCheckBox"));
@@ -299,20 +281,21 @@ void ProductDialog::buildFields(const ProductFormValues &values)
     Kit::_upperCaseInput(m_designation);
     connect(m_designation, &QLineEdit::textChanged, this, [this] { keepValues(); });
 
+    // Prices in whole francs and the stock in whole units, read as typed: a text
+    // their rule refuses is shown red and the save refuses it.
     m_prixCession = textField(QStringLiteral("prixCessionEdit"), values.prixCession, m_fieldsBox);
-    m_prixCession->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    Kit::amountField(m_prixCession);
     connect(m_prixCession, &QLineEdit::textEdited, this, &ProductDialog::onCessionEdited);
 
     m_prixPublic = textField(QStringLiteral("prixPublicEdit"), values.prixPublic, m_fieldsBox);
-    m_prixPublic->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    if (m_mode == Mode::Create)
-        connect(m_prixPublic, &QLineEdit::textEdited, this, &ProductDialog::onPublicEdited);
+    Kit::amountField(m_prixPublic);
+    connect(m_prixPublic, &QLineEdit::textEdited, this, &ProductDialog::onPublicEdited);
     connect(m_prixPublic, &QLineEdit::textChanged, this, [this] { keepValues(); });
 
     m_quantite = textField(QStringLiteral("quantiteEdit"), values.quantite, m_fieldsBox);
-    m_quantite->setInputMethodHints(Qt::ImhDigitsOnly);
-    if (m_mode == Mode::Create)
-        Kit::digitsOnly(m_quantite);
+    Kit::QuantityBounds stock;
+    stock.min = 0; // a product may be out of stock
+    Kit::quantityField(m_quantite, stock);
     connect(m_quantite, &QLineEdit::textChanged, this, [this] { keepValues(); });
 
     m_date = textField(QStringLiteral("datePeremptionEdit"), values.datePeremption, m_fieldsBox);
@@ -406,9 +389,9 @@ void ProductDialog::keepValues()
 
 void ProductDialog::onCessionEdited(const QString &text)
 {
-    cleanPriceField(m_prixCession, text);
     // Only the text of "Prix Public" changes; the focus and caret stay here.
-    m_prixPublic->setText(ProductPricing::publicFromCession(m_prixCession->text()));
+    m_prixPublic->setText(
+        ProductPricing::priceText(ProductPricing::publicFromCession(ProductPricing::readPrice(text))));
     matchTvaBox();
     keepValues();
 }
@@ -416,15 +399,18 @@ void ProductDialog::onCessionEdited(const QString &text)
 // A hand edit prices without the TVA: the box then says so.
 void ProductDialog::matchTvaBox()
 {
-    if (m_tvaBox && m_tvaBox->isChecked() &&
-        m_prixPublic->text() != ProductPricing::publicWithTva(m_prixCession->text()))
+    const Format::Typed pub = Format::readTypedFrancs(m_prixPublic->text());
+    if (m_tvaBox->isChecked() && (!pub.hasValue() || ProductPricing::publicWithTva(ProductPricing::readPrice(
+                                                         m_prixCession->text())) != pub.value))
         m_tvaBox->setChecked(false);
 }
 
 void ProductDialog::onPublicEdited(const QString &text)
 {
-    cleanPriceField(m_prixPublic, text);
-    m_prixCession->setText(ProductPricing::cessionFromPublic(m_prixPublic->text()));
+    // The edit dialog's rule runs one way only: "Prix Public" leaves "Prix Cession" as it is.
+    if (m_mode == Mode::Create)
+        m_prixCession->setText(
+            ProductPricing::priceText(ProductPricing::cessionFromPublic(ProductPricing::readPrice(text))));
     matchTvaBox();
     keepValues();
 }
@@ -433,7 +419,8 @@ void ProductDialog::onTvaToggled(bool ticked)
 {
     m_tva = ticked;
     if (ticked)
-        m_prixPublic->setText(ProductPricing::publicWithTva(m_prixCession->text()));
+        m_prixPublic->setText(
+            ProductPricing::priceText(ProductPricing::publicWithTva(ProductPricing::readPrice(m_prixCession->text()))));
     keepValues();
 }
 
@@ -475,11 +462,12 @@ QCoro::Task<> ProductDialog::submit()
     payload.designation = v.designation.trimmed();
     payload.qrcode = v.qrcode.trimmed();
     payload.datePeremption = v.datePeremption.trimmed();
-    std::optional<QString> failure = readWhole(v.quantite.trimmed(), payload.quantite);
-    if (!failure)
-        failure = readDecimal(v.prixPublic.trimmed(), payload.prixPublic);
-    if (!failure)
-        failure = readDecimal(v.prixCession.trimmed(), payload.prixCession);
+    std::optional<QString> failure = Kit::firstRefusal({{m_quantite, QString()},
+                                                        {m_prixPublic, QStringLiteral("Prix Public")},
+                                                        {m_prixCession, QStringLiteral("Prix Cession")}});
+    payload.quantite = Kit::readNumberField(m_quantite).value;
+    payload.prixPublic = double(Kit::readNumberField(m_prixPublic).value);
+    payload.prixCession = double(Kit::readNumberField(m_prixCession).value);
 
     QString message;
     if (!failure) {

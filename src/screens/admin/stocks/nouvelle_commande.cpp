@@ -92,25 +92,13 @@ QWidget *labelled(QWidget *field, const QString &label, int gap)
     return box;
 }
 
-// An amount sent by the cart's add: whole prices as integers, a typed fraction kept.
-// None for a text that reads as no finite number.
-std::optional<JsonWriter> withPrice(JsonWriter body, const QString &key, const QString &text)
+// A server price as the entry fields show it: whole francs, truncated as the
+// add sends them; empty when the product has none.
+QString priceFieldText(const QJsonValue &value)
 {
-    const QString t = text.trimmed();
-    double v = 0;
-    if (!t.isEmpty()) {
-        bool ok = false;
-        v = t.toDouble(&ok);
-        if (!ok)
-            v = 0;
-        else if (!std::isfinite(v))
-            return std::nullopt;
-    }
-    if (std::trunc(v) == v && std::fabs(v) < 9e15)
-        body.add(key, static_cast<qint64>(v));
-    else
-        body.add(key, v);
-    return body;
+    if (value.isNull() || value.isUndefined())
+        return QString();
+    return QString::number(Format::truncatedInteger(Format::readAmount(value)).value_or(0));
 }
 
 QString rawText(const ApiReply &reply)
@@ -203,11 +191,11 @@ QWidget *NouvelleCommandePage::buildProductCard()
     m_produit->setRowPainter(Kit::AutocompleteField::productRowPainter());
     row->addWidget(labelled(m_produit, QStringLiteral("Produit"), 5), 3, Qt::AlignBottom);
 
-    auto entry = [&](QLineEdit *&field, const char *name, const QString &label, bool integer) {
+    auto entry = [&](QLineEdit *&field, const char *name, const QString &label, Kit::NumberRule rule) {
         field = new QLineEdit(body);
         field->setObjectName(QString::fromLatin1(name));
         Kit::InputFieldOptions o;
-        o.isInteger = integer;
+        o.rule = rule;
         o.look = Kit::InputFieldLook::PurchaseOrder;
         o.onFieldSubmitted = [this] { _ajouterAuPanier(); };
         QWidget *w = Kit::_inputField(field, label, o);
@@ -215,10 +203,10 @@ QWidget *NouvelleCommandePage::buildProductCard()
         field->installEventFilter(this);
         row->addWidget(w, 1, Qt::AlignBottom);
     };
-    entry(m_quantite, "quantiteEdit", QStringLiteral("Qté"), true);
-    // Prices hold digits only, as counts do: a pasted "1.500" is 1500.
-    entry(m_prixPublic, "prixPublicEdit", QStringLiteral("Prix Public"), true);
-    entry(m_prixCession, "prixCessionEdit", QStringLiteral("Prix Cession"), true);
+    entry(m_quantite, "quantiteEdit", QStringLiteral("Qté"), Kit::NumberRule::Quantity);
+    // Prices in whole francs, as the server keeps them: a pasted "1.500" is 1500.
+    entry(m_prixPublic, "prixPublicEdit", QStringLiteral("Prix Public"), Kit::NumberRule::Amount);
+    entry(m_prixCession, "prixCessionEdit", QStringLiteral("Prix Cession"), Kit::NumberRule::Amount);
 
     m_datePeremption = new QLineEdit(body);
     m_datePeremption->setObjectName(QStringLiteral("datePeremptionEdit"));
@@ -601,8 +589,8 @@ QCoro::Task<> NouvelleCommandePage::_rechercherProduits(QString term, quint64 se
 void NouvelleCommandePage::_selectionnerProduit(const QJsonObject &product)
 {
     m_produitId = Product::id(product);
-    m_prixPublic->setText(Format::text(product.value(QStringLiteral("prix_public"))));
-    m_prixCession->setText(Format::text(product.value(QStringLiteral("prix_cession"))));
+    m_prixPublic->setText(priceFieldText(product.value(QStringLiteral("prix_public"))));
+    m_prixCession->setText(priceFieldText(product.value(QStringLiteral("prix_cession"))));
     m_datePeremption->setText(Format::text(product.value(QStringLiteral("date_peremption"))));
     m_quantite->setText(QStringLiteral("1"));
     m_produit->clearOptions();
@@ -728,22 +716,22 @@ QCoro::Task<> NouvelleCommandePage::_ajouterAuPanier()
         showAppToast(QStringLiteral("Sélectionnez un produit"), false);
         co_return;
     }
-    if (m_quantite->text().isEmpty())
+    const Format::Typed quantite = Kit::readNumberField(m_quantite);
+    if (quantite.isEmpty())
         co_return;
-    const qint64 quantite = Format::readCount(QJsonValue(m_quantite->text()));
-    if (quantite <= 0) {
-        showAppToast(QStringLiteral("Quantité invalide"), false);
+    // A field shown refused sends nothing; an empty price is sent as 0.
+    if (const std::optional<QString> refusal = Kit::firstRefusal({{m_quantite, QString()},
+                                                                  {m_prixPublic, QStringLiteral("Prix Public")},
+                                                                  {m_prixCession, QStringLiteral("Prix Cession")}})) {
+        showAppToast(*refusal, false);
         co_return;
     }
     std::optional<JsonWriter> body =
-        JsonWriter().add(QStringLiteral("id"), *m_produitId).add(QStringLiteral("quantite"), quantite);
-    body = withPrice(*body, QStringLiteral("prix_public"), m_prixPublic->text());
-    if (body)
-        body = withPrice(*body, QStringLiteral("prix_cession"), m_prixCession->text());
-    if (!body) {
-        showAppToast(QStringLiteral("Erreur réseau"), false);
-        co_return;
-    }
+        JsonWriter()
+            .add(QStringLiteral("id"), *m_produitId)
+            .add(QStringLiteral("quantite"), quantite.value)
+            .add(QStringLiteral("prix_public"), Kit::readNumberField(m_prixPublic).value)
+            .add(QStringLiteral("prix_cession"), Kit::readNumberField(m_prixCession).value);
     body->add(QStringLiteral("date_peremption"), m_datePeremption->text());
 
     QPointer<NouvelleCommandePage> self(this);
@@ -803,11 +791,11 @@ void NouvelleCommandePage::_showEditModal(int row)
     dialog->addDivider(Theme::grey200);
     dialog->addSpacing(12);
 
-    auto field = [dialog](const char *objectName, const QString &label, const QString &value, bool integer) {
+    auto field = [dialog](const char *objectName, const QString &label, const QString &value, Kit::NumberRule rule) {
         auto *f = new QLineEdit(dialog);
         f->setObjectName(QString::fromLatin1(objectName));
         Kit::InputFieldOptions o;
-        o.isInteger = integer;
+        o.rule = rule;
         o.look = Kit::InputFieldLook::PurchaseOrder;
         Kit::DialogField d;
         d.edit = f;
@@ -817,10 +805,10 @@ void NouvelleCommandePage::_showEditModal(int row)
         dialog->addField(d);
     };
     field("editPrixPublicEdit", QStringLiteral("Prix Public"),
-          Format::text(line.record.value(QStringLiteral("prix_public"))), true);
+          priceFieldText(line.record.value(QStringLiteral("prix_public"))), Kit::NumberRule::Amount);
     dialog->addSpacing(14);
     field("editPrixCessionEdit", QStringLiteral("Prix Cession"),
-          Format::text(line.record.value(QStringLiteral("prix_cession"))), true);
+          priceFieldText(line.record.value(QStringLiteral("prix_cession"))), Kit::NumberRule::Amount);
     dialog->addSpacing(14);
     auto *date = new QLineEdit(dialog);
     date->setObjectName(QStringLiteral("editDatePeremptionEdit"));
@@ -831,7 +819,7 @@ void NouvelleCommandePage::_showEditModal(int row)
     dialog->addWidget(labelled(date, QStringLiteral("Date Péremption"), 5));
     dialog->addSpacing(14);
     field("editQuantiteEdit", QStringLiteral("Qté"),
-          Format::quantityText(line.record.value(QStringLiteral("quantite"))), true);
+          Format::quantityText(line.record.value(QStringLiteral("quantite"))), Kit::NumberRule::Quantity);
     dialog->addSpacing(24);
 
     dialog->setButtons(Kit::cartEditButtons(QStringLiteral("Enregistrer")));
@@ -842,18 +830,24 @@ void NouvelleCommandePage::_showEditModal(int row)
 
 void NouvelleCommandePage::enregistrerLigne(QDialog *dialog, QPushButton *button, PurchaseCartLine line)
 {
-    auto text = [dialog](const char *name) {
-        return dialog->findChild<QLineEdit *>(QString::fromLatin1(name))->text();
-    };
-    const qint64 quantite = Format::readCount(QJsonValue(text("editQuantiteEdit")));
-    if (quantite <= 0) {
-        showSnackBar(dialog, QStringLiteral("Quantité invalide"));
+    auto field = [dialog](const char *name) { return dialog->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+    const Format::Typed quantite = Kit::readNumberField(field("editQuantiteEdit"));
+    if (!quantite.hasValue()) {
+        showSnackBar(dialog, quantite.isRefused() ? quantite.refusal : Format::quantityInvalidText());
+        return;
+    }
+    if (const std::optional<QString> refusal =
+            Kit::firstRefusal({{field("editPrixPublicEdit"), QStringLiteral("Prix Public")},
+                               {field("editPrixCessionEdit"), QStringLiteral("Prix Cession")}})) {
+        showSnackBar(dialog, *refusal);
         return;
     }
     button->setEnabled(false);
-    _modifierQuantite(QPointer<QDialog>(dialog), QPointer<QPushButton>(button), std::move(line), quantite,
-                      text("editDatePeremptionEdit"), Format::readAmountText(text("editPrixPublicEdit")),
-                      Format::readAmountText(text("editPrixCessionEdit")));
+    // The prices go as decimals, whole francs written with ".0".
+    _modifierQuantite(QPointer<QDialog>(dialog), QPointer<QPushButton>(button), std::move(line), quantite.value,
+                      field("editDatePeremptionEdit")->text(),
+                      double(Kit::readNumberField(field("editPrixPublicEdit")).value),
+                      double(Kit::readNumberField(field("editPrixCessionEdit")).value));
 }
 
 QCoro::Task<> NouvelleCommandePage::_modifierQuantite(QPointer<QDialog> dialog, QPointer<QPushButton> button,

@@ -77,7 +77,8 @@ NouvelleVentePage::NouvelleVentePage(QWidget *parent)
     , m_saleType(SaleType::defaultKey())
 {
     setObjectName(QStringLiteral("nouvelleVentePage"));
-    m_stack = Kit::loadingThenScrolling(this, buildContent(), Theme::grey300, {{60, 14, 16}, {120, 14, 16}, {250, 14, 0}});
+    m_stack =
+        Kit::loadingThenScrolling(this, buildContent(), Theme::grey300, {{60, 14, 16}, {120, 14, 16}, {250, 14, 0}});
 
     connect(m_row, &SaleProductRow::searchDue, this, [this] { _rechercherProduits(m_row->search()->text()); });
     connect(m_row->search(), &Kit::AutocompleteField::userEdited, this, &NouvelleVentePage::_onRechercheProduit);
@@ -126,8 +127,8 @@ QWidget *NouvelleVentePage::buildProductCard()
     options.ajouterHeight = 42;
     options.enterPicks = true;
     options.emptyText = QStringLiteral("Aucun produit trouvé");
-    m_row = new SaleProductRow(options, body, [row](QWidget *cell, int stretch) { row->addWidget(cell, stretch); },
-                               this);
+    m_row = new SaleProductRow(
+        options, body, [row](QWidget *cell, int stretch) { row->addWidget(cell, stretch); }, this);
     col->addWidget(rowHost);
     return Kit::_card(body, Kit::CardVariant::C);
 }
@@ -152,7 +153,7 @@ QWidget *NouvelleVentePage::buildValidationCard()
     m_remise = new QLineEdit(body);
     m_remise->setObjectName(QStringLiteral("remiseEdit"));
     Kit::InputFieldOptions remise;
-    remise.isInteger = true;
+    remise.rule = Kit::NumberRule::Amount;
     remise.onChanged = [this](const QString &) { _calculerMontantNet(); };
     first->addWidget(Kit::_inputField(m_remise, QStringLiteral("Remise"), remise), 1);
 
@@ -310,7 +311,8 @@ QCoro::Task<> NouvelleVentePage::_ajouterAuPanier()
 
 void NouvelleVentePage::_calculerMontantNet()
 {
-    const double net = m_cart->totalGeneral() - Format::readAmountText(m_remise->text());
+    // A discount its rule refuses counts 0 here; the sale refuses it.
+    const double net = m_cart->totalGeneral() - double(Kit::readNumberField(m_remise).value);
     m_net->setText(Format::fixed2(net < 0 ? 0.0 : net));
 }
 
@@ -319,7 +321,7 @@ SaleReceipt NouvelleVentePage::_genererRecu() const
     SaleReceipt receipt;
     receipt.date = m_date->text();
     receipt.lines = m_cart->receiptLines();
-    receipt.remise = Format::readAmountText(m_remise->text());
+    receipt.remise = double(Kit::readNumberField(m_remise).value);
     receipt.net = Format::readAmountText(m_net->text());
     return receipt;
 }
@@ -336,10 +338,15 @@ QCoro::Task<> NouvelleVentePage::submitVente()
 {
     if (m_submitting)
         co_return;
+    // A discount shown refused is never sent as another number.
+    if (const std::optional<QString> refused = Kit::firstRefusal({{m_remise, QStringLiteral("Remise")}})) {
+        showAppToast(*refused, false);
+        co_return;
+    }
+    const Format::Typed typedRemise = Kit::readNumberField(m_remise);
     // A sale without a line would record an empty invoice, one with a discount
     // above the total would record the discount as its total.
-    if (const QString refusal = m_cart->refusal(Format::readAmountText(m_remise->text()));
-        !refusal.isNull()) {
+    if (const QString refusal = m_cart->refusal(double(typedRemise.value)); !refusal.isNull()) {
         showAppToast(refusal, false);
         co_return;
     }
@@ -347,7 +354,7 @@ QCoro::Task<> NouvelleVentePage::submitVente()
     m_submitting = true;
     m_valider->setEnabled(false);
 
-    const qint64 remise = SaleForm::truncatedAmount(m_remise->text());
+    const qint64 remise = typedRemise.value;
     const qint64 net = SaleForm::truncatedAmount(m_net->text());
     const JsonWriter body = JsonWriter()
                                 .add(QStringLiteral("statuts"), SaleType::statuts(m_saleType))

@@ -243,7 +243,8 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     m_date->setReadOnly(true);
     m_date->setText(today());
     Kit::openDatePickerOnClick(m_date, Kit::DateTheme::DarkGreen);
-    row->addWidget(floatingLabelled(m_date, QStringLiteral("Date du retour")), 1);
+    // Top-aligned: the stock and a refusal grow the quantity's column downwards.
+    row->addWidget(floatingLabelled(m_date, QStringLiteral("Date du retour")), 1, Qt::AlignTop);
 
     m_quantite = new QLineEdit(this);
     m_quantite->setObjectName(QStringLiteral("quantiteRetourEdit"));
@@ -252,9 +253,7 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     qte.hint = QStringLiteral("Quantité à retourner");
     qte.icon = Kit::IconRef(Kit::KitIcon::Package);
     Kit::_inputDecoration(m_quantite, qte);
-    m_quantite->setInputMethodHints(Qt::ImhDigitsOnly);
-    Kit::selectNumberOnFocus(m_quantite);
-    m_quantiteSheet = m_quantite->styleSheet();
+    Kit::quantityField(m_quantite);
     connect(m_quantite, &QLineEdit::textChanged, this, &RetourProduitDialog::refresh);
     auto *qteBox = new QWidget(this);
     auto *qteCol = new QVBoxLayout(qteBox);
@@ -264,7 +263,12 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     m_dispo = Kit::plainLabel(QString(), Theme::font(12, QFont::DemiBold), Theme::textGrey, qteBox);
     m_dispo->setObjectName(QStringLiteral("dispoLabel"));
     qteCol->addWidget(m_dispo);
-    row->addWidget(qteBox, 1);
+    m_quantiteError = Kit::plainLabel(QString(), Theme::font(12, QFont::DemiBold), Theme::danger, qteBox);
+    m_quantiteError->setObjectName(QStringLiteral("quantiteErrorLabel"));
+    m_quantiteError->setWordWrap(true);
+    m_quantiteError->setVisible(false);
+    qteCol->addWidget(m_quantiteError);
+    row->addWidget(qteBox, 1, Qt::AlignTop);
     col->addLayout(row);
     col->addSpacing(14);
 
@@ -308,9 +312,7 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
 
 qint64 RetourProduitDialog::enteredQuantity() const
 {
-    bool ok = false;
-    const qint64 q = m_quantite->text().trimmed().toLongLong(&ok);
-    return ok ? q : 0;
+    return Kit::readNumberField(m_quantite).value;
 }
 
 qint64 RetourProduitDialog::availableStock() const
@@ -322,17 +324,27 @@ qint64 RetourProduitDialog::availableStock() const
 
 bool RetourProduitDialog::isOverStock() const
 {
-    return m_selected && enteredQuantity() > availableStock();
+    return m_selected && Format::readTypedQuantity(m_quantite->text()).value > availableStock();
 }
 
 bool RetourProduitDialog::isFormValid() const
 {
-    return m_selected && enteredQuantity() >= 1 && !m_saving;
+    return m_selected && Kit::readNumberField(m_quantite).hasValue() && !m_saving;
+}
+
+QString RetourProduitDialog::overStockText(qint64 stock)
+{
+    return QStringLiteral("Quantité supérieure au stock disponible (%1)").arg(stock);
 }
 
 void RetourProduitDialog::selectProduct(const QJsonObject &product)
 {
     m_selected = product;
+    // The stock bounds the quantity: above it the field is refused and nothing is sent.
+    Kit::QuantityBounds bounds;
+    bounds.max = availableStock();
+    bounds.overText = overStockText(bounds.max);
+    Kit::setQuantityBounds(m_quantite, bounds);
     m_quantite->setText(QStringLiteral("1"));
     m_quantite->selectAll();
     m_quantite->setFocus(Qt::OtherFocusReason);
@@ -342,6 +354,7 @@ void RetourProduitDialog::selectProduct(const QJsonObject &product)
 void RetourProduitDialog::dropProduct()
 {
     m_selected.reset();
+    Kit::setQuantityBounds(m_quantite, Kit::QuantityBounds());
     if (m_search->text().isEmpty())
         m_quantite->clear();
     refresh();
@@ -353,12 +366,10 @@ void RetourProduitDialog::refresh()
                                 : QString());
     m_dispo->setVisible(m_selected.has_value());
     m_picked->setVisible(m_selected.has_value());
-    // Over stock: the red outline alone, saving stays allowed.
-    m_quantite->setProperty("overStock", isOverStock());
-    m_quantite->setStyleSheet(isOverStock() ? m_quantiteSheet + QStringLiteral("QLineEdit, QLineEdit:focus"
-                                                                               " { border: 1px solid %1; }")
-                                                                    .arg(Theme::rgba(Theme::danger))
-                                            : m_quantiteSheet);
+    // A refused quantity (over the stock included) says why, and cannot be saved.
+    const Format::Typed quantite = Kit::readNumberField(m_quantite);
+    m_quantiteError->setText(quantite.refusal);
+    m_quantiteError->setVisible(quantite.isRefused());
     m_enregistrer->setEnabled(isFormValid());
     m_enregistrer->setText(m_saving ? QStringLiteral("Enregistrement...") : QStringLiteral("Enregistrer"));
     m_annuler->setEnabled(!m_saving);
@@ -375,6 +386,12 @@ void RetourProduitDialog::reject()
 void RetourProduitDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && m_saving) {
+        event->accept();
+        return;
+    }
+    // Enter in a field has no action here: it must not press the dialog's default
+    // button (the close button), which would throw away what was typed.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }

@@ -23,7 +23,7 @@ namespace Kit {
 class FailureState;
 class LazyCellWidgets;
 class AutocompleteField;
-}
+} // namespace Kit
 
 // "Retourner un produit": records the return of one product from the catalogue
 // the page holds. Closes with Accepted after a recorded return. It cannot be
@@ -39,12 +39,14 @@ public:
 
     bool isSaving() const { return m_saving; }
     std::optional<QJsonObject> selectedProduct() const { return m_selected; }
-    // The quantity typed, trimmed and read as a whole number; anything else 0.
+    // The quantity typed as the field's rule reads it, up to the stock; anything else 0.
     qint64 enteredQuantity() const;
     // The selected product's stock as a count; 0 without one.
     qint64 availableStock() const;
+    // A whole quantity above the stock: refused, the field red, nothing sent.
     bool isOverStock() const;
     bool isFormValid() const;
+    static QString overStockText(qint64 stock);
 
     QCoro::Task<> _enregistrerRetour();
 
@@ -67,8 +69,8 @@ private:
     QAction *m_picked = nullptr;
     QLineEdit *m_date = nullptr;
     QLineEdit *m_quantite = nullptr;
-    QString m_quantiteSheet;
     QLabel *m_dispo = nullptr;
+    QLabel *m_quantiteError = nullptr;
     QPlainTextEdit *m_motif = nullptr;
     QPushButton *m_close = nullptr;
     QPushButton *m_annuler = nullptr;

@@ -273,7 +273,6 @@ void SaleCartCard::fillTable()
         cell(ColQte, QString::number(line.quantite()), Theme::font(12.5, QFont::Bold), Theme::darkGreen);
         cell(ColTotal, Format::fixed2(line.total()), Theme::font(13.5, QFont::Bold), Theme::textDark);
         cell(ColAction, QString(), Theme::font(12), Theme::textDark);
-
     }
     m_cells->reset(int(m_lines.size()), {ColAction}, [this](int r, int) { return actionsCell(r); });
     // The page scrolls, not the table, up to kShownLines lines; a longer cart scrolls
@@ -350,13 +349,14 @@ QCoro::Task<SaleCartCard::AddResult> SaleCartCard::_ajouterAuPanier(std::optiona
         showAppToast(QStringLiteral("Sélectionnez un produit"), false);
         co_return AddResult::Refused;
     }
-    if (quantiteText.trimmed().isEmpty())
+    const Format::Typed typed = Format::readTypedQuantity(quantiteText);
+    if (typed.isEmpty())
         co_return AddResult::Ignored;
-    const qint64 quantite = Format::readCount(QJsonValue(quantiteText));
-    if (quantite <= 0) {
-        showAppToast(QStringLiteral("Quantité invalide"), false);
+    if (typed.isRefused()) {
+        showAppToast(typed.refusal, false);
         co_return AddResult::Refused;
     }
+    const qint64 quantite = typed.value;
 
     QPointer<SaleCartCard> self(this);
     try {
@@ -413,8 +413,7 @@ void SaleCartCard::_showEditModal(int row)
     f.edit = field;
     f.row = Kit::_labeledField(field, QStringLiteral("Nouvelle quantité"));
     f.text = Format::quantityText(line.record.value(key("quantite")));
-    if (m_options.editDigitsOnly)
-        f.rule = Kit::digitsOnly;
+    f.rule = [](QLineEdit *edit) { Kit::quantityField(edit); };
     dialog->addField(f);
     dialog->addSpacing(22);
 
@@ -431,20 +430,13 @@ void SaleCartCard::_showEditModal(int row)
 
 void SaleCartCard::enregistrerQuantite(QDialog *dialog, QLineEdit *field, CartLine line)
 {
-    qint64 quantite = Format::readCount(QJsonValue(field->text()));
-    if (!m_options.editDigitsOnly) {
-        // Any text can be typed here: only a whole number counts.
-        bool whole = false;
-        quantite = field->text().trimmed().toLongLong(&whole);
-        if (!whole)
-            quantite = 0;
-    }
-    if (quantite <= 0) {
-        showSnackBar(dialog, QStringLiteral("Quantité invalide"));
+    const Format::Typed quantite = Kit::readNumberField(field);
+    if (!quantite.hasValue()) {
+        showSnackBar(dialog, quantite.isRefused() ? quantite.refusal : Format::quantityInvalidText());
         return;
     }
     dialog->accept();
-    _modifierQuantite(std::move(line), quantite);
+    _modifierQuantite(std::move(line), quantite.value);
 }
 
 QCoro::Task<> SaleCartCard::_modifierQuantite(CartLine line, qint64 quantite)
@@ -457,8 +449,7 @@ QCoro::Task<> SaleCartCard::_modifierQuantite(CartLine line, qint64 quantite)
         const JsonWriter body =
             JsonWriter().add(QStringLiteral("quantite"), quantite).add(QStringLiteral("produit_id"), line.produitId());
         const ApiReply reply = co_await Http::send(
-            ApiRequest::put(QStringLiteral("paniers-update/%1").arg(*id), HeaderSet::JsonToken, body)
-                .withOwner(this));
+            ApiRequest::put(QStringLiteral("paniers-update/%1").arg(*id), HeaderSet::JsonToken, body).withOwner(this));
         if (!self)
             co_return;
         const WriteReply outcome = Http::readWrite(reply, QString(), QStringLiteral("Erreur"));
@@ -503,8 +494,7 @@ QCoro::Task<> SaleCartCard::_deleteProduit(CartLine line)
     if (!id)
         co_return;
     QPointer<SaleCartCard> self(this);
-    const std::optional<QString> message =
-        co_await Kit::requestOrToast(this, ApiVenteService(this).deletePaniers(*id));
+    const std::optional<QString> message = co_await Kit::requestOrToast(this, ApiVenteService(this).deletePaniers(*id));
     if (!message || !self)
         co_return;
     showAppToast(*message, true);

@@ -64,9 +64,6 @@ public:
     // Where the sale screens' carts differ; the defaults are the till's.
     struct Options
     {
-        // The edit dialog's "Nouvelle quantité" takes digits only (the credit sale's
-        // takes any text and refuses what is not a whole number above 0).
-        bool editDigitsOnly = true;
         // After a quantity edit, "Quantité modifiée" is shown once the reload is
         // done (the credit sale shows it at once, the reload running behind it).
         bool toastEditAfterReload = true;
@@ -86,8 +83,8 @@ public:
     // GET paniers. True when the reply replaced the lines. Shows nothing; a reply
     // older than a later load is dropped. Never throws.
     QCoro::Task<bool> _chargerPanier();
-    // The add checks (product, empty quantity, quantity above 0), then POST
-    // paniers-store with its toast. Never throws.
+    // The add checks (product, empty quantity, the quantity rule of the kit's
+    // fields), then POST paniers-store with its toast. Never throws.
     QCoro::Task<AddResult> _ajouterAuPanier(std::optional<qint64> produitId, QString quantiteText);
 
     // The row buttons' actions: the quantity dialog and the delete confirmation.

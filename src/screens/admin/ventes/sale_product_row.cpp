@@ -46,7 +46,7 @@ SaleProductRow::SaleProductRow(const Options &options, QWidget *body, const Plac
     m_quantite = new QLineEdit(body);
     m_quantite->setObjectName(QStringLiteral("quantiteEdit"));
     Kit::InputFieldOptions qte;
-    qte.isInteger = true;
+    qte.rule = Kit::NumberRule::Quantity;
     qte.onFieldSubmitted = [this] { ajouterAuPanier(); };
     place(Kit::_inputField(m_quantite, QStringLiteral("Qté"), qte), 1);
 

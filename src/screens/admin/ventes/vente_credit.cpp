@@ -73,7 +73,8 @@ VenteCreditPage::VenteCreditPage(QWidget *parent)
     , m_saleType(SaleType::defaultKey())
 {
     setObjectName(QStringLiteral("venteCreditPage"));
-    m_stack = Kit::loadingThenScrolling(this, buildContent(), Theme::grey300, {{60, 14, 16}, {120, 14, 16}, {250, 14, 0}});
+    m_stack =
+        Kit::loadingThenScrolling(this, buildContent(), Theme::grey300, {{60, 14, 16}, {120, 14, 16}, {250, 14, 0}});
 
     connect(m_row, &SaleProductRow::searchDue, this,
             [this] { _rechercherProduits(m_row->currentSearch(), m_row->search()->text().trimmed()); });
@@ -131,7 +132,6 @@ QWidget *VenteCreditPage::buildContent()
     col->addSpacing(10);
     col->addWidget(buildProductCard());
     SaleCartCard::Options cart;
-    cart.editDigitsOnly = false;
     cart.toastEditAfterReload = false;
     m_cart = new SaleCartCard(cart, content);
     m_row->setCart(m_cart);
@@ -196,7 +196,7 @@ QWidget *VenteCreditPage::buildValidationCard()
     m_remise = new QLineEdit(body);
     m_remise->setObjectName(QStringLiteral("remiseEdit"));
     Kit::InputFieldOptions remise;
-    remise.isInteger = true;
+    remise.rule = Kit::NumberRule::Amount;
     remise.onChanged = [this](const QString &) { _calculerMontantNet(); };
     first->addWidget(Kit::_inputField(m_remise, QStringLiteral("Remise"), remise), 0, 2, Qt::AlignTop);
 
@@ -209,7 +209,7 @@ QWidget *VenteCreditPage::buildValidationCard()
     m_recu = new QLineEdit(body);
     m_recu->setObjectName(QStringLiteral("recuEdit"));
     Kit::InputFieldOptions recu;
-    recu.isInteger = true;
+    recu.rule = Kit::NumberRule::Amount;
     recu.onChanged = [this](const QString &) { _calculerMontantRestant(); };
     first->addWidget(Kit::_inputField(m_recu, QStringLiteral("Montant Réçu"), recu), 1, 0, Qt::AlignTop);
 
@@ -409,18 +409,23 @@ QCoro::Task<> VenteCreditPage::_ajouterAuPanier()
 
 void VenteCreditPage::_calculerMontantNet()
 {
-    const double net = m_cart->totalGeneral() - Format::readAmountText(m_remise->text());
-    const QString text = Format::fixed2(net < 0 ? 0.0 : net);
-    m_net->setText(text);
-    m_recu->setText(text);
+    // A discount its rule refuses counts 0 here; the sale refuses it.
+    const double net = m_cart->totalGeneral() - double(Kit::readNumberField(m_remise).value);
+    const double shown = net < 0 ? 0.0 : net;
+    m_net->setText(Format::fixed2(shown));
+    // The amount received is in whole francs, the net as the sale sends it
+    // (truncated), so that the field always holds an amount its rule reads.
+    m_recu->setText(Format::fixed2(double(SaleForm::truncatedAmount(Format::fixed2(shown)))));
     m_restant->setText(QStringLiteral("0"));
 }
 
 void VenteCreditPage::_calculerMontantRestant()
 {
-    const double due = m_cart->totalGeneral() - Format::readAmountText(m_remise->text());
+    const double due = m_cart->totalGeneral() - double(Kit::readNumberField(m_remise).value);
     m_net->setText(Format::fixed2(due < 0 ? 0.0 : due));
-    m_restant->setText(Format::fixed2(due - Format::readAmountText(m_recu->text())));
+    // What remains in the whole francs the sale sends, from the due amount as sent.
+    const qint64 dueSent = Format::truncatedInteger(due).value_or(0);
+    m_restant->setText(Format::fixed2(double(dueSent - Kit::readNumberField(m_recu).value)));
 }
 
 SaleReceipt VenteCreditPage::_genererRecu() const
@@ -428,7 +433,7 @@ SaleReceipt VenteCreditPage::_genererRecu() const
     SaleReceipt receipt;
     receipt.date = m_date->text();
     receipt.lines = m_cart->receiptLines();
-    receipt.remise = Format::readAmountText(m_remise->text());
+    receipt.remise = double(Kit::readNumberField(m_remise).value);
     receipt.net = Format::readAmountText(m_net->text());
     return receipt;
 }
@@ -437,8 +442,15 @@ QCoro::Task<> VenteCreditPage::submitVente()
 {
     if (m_submitting)
         co_return;
-    if (const QString refusal = m_cart->refusal(Format::readAmountText(m_remise->text()));
-        !refusal.isNull()) {
+    // Amounts shown refused are never sent as other numbers.
+    if (const std::optional<QString> refused =
+            Kit::firstRefusal({{m_remise, QStringLiteral("Remise")}, {m_recu, QStringLiteral("Montant Réçu")}})) {
+        showAppToast(*refused, false);
+        co_return;
+    }
+    const Format::Typed typedRemise = Kit::readNumberField(m_remise);
+    const Format::Typed typedRecu = Kit::readNumberField(m_recu);
+    if (const QString refusal = m_cart->refusal(double(typedRemise.value)); !refusal.isNull()) {
         showAppToast(refusal, false);
         co_return;
     }
@@ -453,9 +465,9 @@ QCoro::Task<> VenteCreditPage::submitVente()
 
     CreditSaleRequest request;
     request.statuts = SaleType::statuts(m_saleType);
-    request.remise = SaleForm::truncatedAmount(m_remise->text());
+    request.remise = typedRemise.value;
     request.montantTotal = SaleForm::truncatedAmount(m_net->text()) + request.remise;
-    request.montantRecu = SaleForm::truncatedAmount(m_recu->text());
+    request.montantRecu = typedRecu.value;
     request.dateFacture = m_date->text();
     request.modePaiementId = m_modeNumber;
     request.dateRemboursement = m_dateRemboursement->text();
