@@ -329,7 +329,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused") << 422 << QByteArray(R"({"message":"Montant invalide"})") << QStringLiteral("Erreur");
+        QTest::newRow("refused") << 422 << QByteArray(R"({"message":"Montant invalide"})")
+                                 << QStringLiteral("Montant invalide");
         QTest::newRow("refused, not json") << 500 << QByteArray("<html>") << QStringLiteral("Erreur");
     }
 

@@ -572,7 +572,7 @@ private slots:
     {
         QTest::addColumn<bool>("noConnection");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused") << false << "Erreur serveur";
+        QTest::newRow("refused") << false << "Non";
         QTest::newRow("unreachable") << true << "Probleme du serveur";
     }
     void failedOrder()

@@ -8,10 +8,12 @@
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 #include "screens/admin/ventes/sale_cart.h"
+#include "screens/admin/ventes/sale_form.h"
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
 #include "support/failed_loads.h"
 #include "support/fake_printer_backend.h"
+#include "support/fault_proxy.h"
 #include "support/fixture.h"
 
 #include <QAction>
@@ -533,26 +535,51 @@ private slots:
     void failedSaleKeepsEverything_data()
     {
         QTest::addColumn<bool>("noConnection");
+        QTest::addColumn<QByteArray>("refusal");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("server refuses") << false << "Erreur serveur";
-        QTest::newRow("server unreachable") << true << "Probleme du serveur";
+        // The server's own words, so that the cashier knows what to mend.
+        QTest::newRow("server refuses, saying why")
+            << false << QByteArray(R"({"message":"Stock insuffisant pour DOLIPRANE"})")
+            << "Stock insuffisant pour DOLIPRANE";
+        QTest::newRow("server refuses, saying nothing") << false << QByteArray("<html/>") << "Erreur serveur";
+        QTest::newRow("server unreachable") << true << QByteArray() << "Probleme du serveur";
     }
     void failedSaleKeepsEverything()
     {
         QFETCH(bool, noConnection);
+        QFETCH(QByteArray, refusal);
         QFETCH(QString, toast);
         seedCart({cartRow(1, 1, 1, 12500)});
         setRemise("500");
         if (noConnection)
             AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1/api")); // nothing listens there
         else
-            env->server().setOverride("POST", "ventes-store",
-                                      DevOverride{422, R"({"message":"Panier vide"})", "application/json"});
+            env->server().setOverride("POST", "ventes-store", DevOverride{422, refusal, "application/json"});
         valider();
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
         QCOMPARE(edit("netEdit")->text(), QStringLiteral("12000.00"));
         QCOMPARE(edit("remiseEdit")->text(), QStringLiteral("500"));
         QCOMPARE(cartTable()->rowCount(), 1);
+        QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+    }
+
+    // The sale is recorded but its answer is lost on the way back: the till says
+    // so, shows the cart the server holds (empty: sold) and records nothing twice.
+    void lostAnswerShowsTheServersCart()
+    {
+        seedCart({cartRow(1, 1, 1, 12500)});
+        setRemise("500");
+        const int salesBefore = int(env->server().table("ventes").size());
+        FaultProxy proxy(env->server().port());
+        AppConfig::setBaseUrl(proxy.baseUrl());
+        proxy.dropReplies("POST", QStringLiteral("ventes-store"), 1);
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast(SaleForm::unknownSaleText(true), false));
+        QVERIFY(!TestEnv::hasToast("Vente réussie avec succès", true));
+        QCOMPARE(env->server().countTo("POST", "ventes-store"), 1);
+        QCOMPARE(int(env->server().table("ventes").size()), salesBefore + 1);
+        QTRY_VERIFY(cartIsEmpty());
+        QCOMPARE(edit("remiseEdit")->text(), QStringLiteral("0"));
         QVERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 

@@ -5,10 +5,10 @@
 #include "core/infoetablissement.h"
 #include "core/store.h"
 #include "core/widgets/kit/flow_layout.h"
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/topbar.h"
 #include "pdf/vente_pdf.h"
 #include "screens/admin/parametre.h"
-#include "core/widgets/kit/page_kit.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 
@@ -149,13 +149,12 @@ private slots:
         QCOMPARE(storedUser()["matricule"].toString(), QStringLiteral("MRV000101"));
 
         // A sale invoice made now prints the new name.
-        const QByteArray pdf = FactureVentePdf::build(establishmentAddressLine(), QStringLiteral("Client au comptant"),
-                                                      QString(), QStringLiteral("2026-12-15"), QStringLiteral("FV-0042"),
-                                                      QJsonArray{QJsonObject{{"quantite", 2},
-                                                                             {"prix_public", 3500},
-                                                                             {"produits", QJsonObject{{"designation",
-                                                                                                       "ZINC 20MG"}}}}},
-                                                      0, UserManager::instance().nom(), UserManager::instance().telephone());
+        const QByteArray pdf = FactureVentePdf::build(
+            establishmentAddressLine(), QStringLiteral("Client au comptant"), QString(), QStringLiteral("2026-12-15"),
+            QStringLiteral("FV-0042"),
+            QJsonArray{QJsonObject{
+                {"quantite", 2}, {"prix_public", 3500}, {"produits", QJsonObject{{"designation", "ZINC 20MG"}}}}},
+            0, UserManager::instance().nom(), UserManager::instance().telephone());
         const QString path = TestEnv::documentPath(QStringLiteral("facture_apres_parametres.pdf"));
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -212,10 +211,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("snack");
-        QTest::newRow("500") << 500 << QByteArray(R"({"message":"boom"})")
-                             << QStringLiteral("Erreur : Exception: Erreur serveur 500");
-        QTest::newRow("422 not JSON") << 422 << QByteArray("<html/>")
-                                      << QStringLiteral("Erreur : Exception: Erreur serveur 422");
+        QTest::newRow("500") << 500 << QByteArray(R"({"message":"boom"})") << QStringLiteral("Erreur : boom");
+        QTest::newRow("422 not JSON") << 422 << QByteArray("<html/>") << QStringLiteral("Erreur : Erreur serveur 422");
     }
     void failedSaveKeepsTheFields()
     {

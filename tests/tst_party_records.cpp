@@ -205,7 +205,7 @@ private slots:
         // A refusal keeps the texts.
         env->server().setOverride("POST", stemOf(kind) + "-store", DevOverride{422, "{\"message\":\"non\"}"});
         click(save);
-        QTRY_VERIFY(TestEnv::hasToast("Erreur lors de l'ajout", false));
+        QTRY_VERIFY(TestEnv::hasToast("non", false)); // the server's words
         QTRY_VERIFY(save->isEnabled());
         QCOMPARE(edit("nomEdit")->text(), QStringLiteral("CAMARA II"));
 
@@ -341,7 +341,10 @@ private slots:
         QTRY_VERIFY((dialog = page->findChild<QDialog *>("confirmDialog")));
         click(dialog->findChild<QPushButton *>("confirmButton"));
         QVERIFY(!rowButton(owed, "supprimerButton")->isEnabled()); // while it runs
-        QTRY_VERIFY(TestEnv::hasToast("Erreur lors de la suppression", false));
+        QTRY_VERIFY(TestEnv::hasToast(kind == Kind::Clients
+                                          ? "Ce client a des factures : il ne peut pas être supprimé"
+                                          : "Ce fournisseur a des commandes : il ne peut pas être supprimé",
+                                      false));
         QVERIFY(rowButton(owed, "supprimerButton")->isEnabled());
         QVERIFY(env->server().findById(stemOf(kind), kind == Kind::Clients ? 2 : 2));
 

@@ -187,10 +187,9 @@ private slots:
         QTest::addColumn<bool>("success");
         QTest::newRow("empty feed") << 200 << QByteArray("[]") << false << "Aucun produit à exporter" << false;
         QTest::newRow("server 500") << 500 << QByteArray("{}") << false
-                                    << "Erreur lors de l'export Excel : Exception: Erreur serveur 500" << false;
+                                    << "Erreur lors de l'export Excel : Erreur serveur 500" << false;
         QTest::newRow("not an array") << 200 << QByteArray("{}") << false
-                                      << "Erreur lors de l'export Excel : Exception: Format de réponse inattendu"
-                                      << false;
+                                      << "Erreur lors de l'export Excel : Format de réponse inattendu" << false;
         QTest::newRow("no product record") << 200 << QByteArray(R"([{}, [], "A", null, {"designation":"A"}])") << false
                                            << "Aucun produit à exporter" << false;
         QTest::newRow("cancelled") << 200 << QByteArray(R"([{"id":1,"designation":"A"}])") << true << QString()
@@ -283,10 +282,9 @@ private slots:
     // The export carries on when its page is closed, and then shows nothing.
     void finishesAfterPageClosed()
     {
-        env->server().setOverride(
-            "GET", "produits-peremption-excel",
-            DevOverride{200, R"([{"id":7,"designation":"ZINC","quantite":3,"prix_public":6500}])", "application/json",
-                        300});
+        env->server().setOverride("GET", "produits-peremption-excel",
+                                  DevOverride{200, R"([{"id":7,"designation":"ZINC","quantite":3,"prix_public":6500}])",
+                                              "application/json", 300});
         auto *page = new QWidget;
         auto *button = new ProductExporter(ProductExports::peremption(), page);
         page->show();

@@ -12,8 +12,8 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -53,23 +53,57 @@ QCoro::Task<void> runWrite(int which, Outcome *out)
     ApiStocksService stocks;
     try {
         switch (which) {
-        case 0: co_await produits.newProduits(ProductPayload{}); break;
-        case 1: co_await produits.updateProduit(7, ProductPayload{}); break;
-        case 2: co_await produits.deleteProduit(7); break;
-        case 3: co_await produits.retraitProduit(); break;
-        case 4: co_await produits.newRayon(QStringLiteral("A")); break;
-        case 5: co_await produits.updateRayon(7, QStringLiteral("A")); break;
-        case 6: co_await produits.deleteRayon(7); break;
-        case 7: co_await produits.updatePharmacie(7, {}); break;
-        case 8: co_await produits.deleteDepenses(7); break;
-        case 9: co_await ventes.confirmeFacture(7); break;
-        case 10: co_await ventes.deleteFacture(7); break;
-        case 11: co_await ventes.deletePaniers(7); break;
-        case 12: co_await ventes.cloturerVente(); break;
-        case 13: co_await ventes.retournerProduit(QStringLiteral("2026-01-01"), 7, 1); break;
-        case 14: co_await stocks.deletePaniersStocks(7); break;
-        case 15: co_await stocks.confirmerCommande(7, QStringLiteral("Erreur")); break;
-        case 16: co_await stocks.supprimerCommande(7, QStringLiteral("Erreur")); break;
+        case 0:
+            co_await produits.newProduits(ProductPayload{});
+            break;
+        case 1:
+            co_await produits.updateProduit(7, ProductPayload{});
+            break;
+        case 2:
+            co_await produits.deleteProduit(7);
+            break;
+        case 3:
+            co_await produits.retraitProduit();
+            break;
+        case 4:
+            co_await produits.newRayon(QStringLiteral("A"));
+            break;
+        case 5:
+            co_await produits.updateRayon(7, QStringLiteral("A"));
+            break;
+        case 6:
+            co_await produits.deleteRayon(7);
+            break;
+        case 7:
+            co_await produits.updatePharmacie(7, {});
+            break;
+        case 8:
+            co_await produits.deleteDepenses(7);
+            break;
+        case 9:
+            co_await ventes.confirmeFacture(7);
+            break;
+        case 10:
+            co_await ventes.deleteFacture(7);
+            break;
+        case 11:
+            co_await ventes.deletePaniers(7);
+            break;
+        case 12:
+            co_await ventes.cloturerVente();
+            break;
+        case 13:
+            co_await ventes.retournerProduit(QStringLiteral("2026-01-01"), 7, 1);
+            break;
+        case 14:
+            co_await stocks.deletePaniersStocks(7);
+            break;
+        case 15:
+            co_await stocks.confirmerCommande(7, QStringLiteral("Erreur"));
+            break;
+        case 16:
+            co_await stocks.supprimerCommande(7, QStringLiteral("Erreur"));
+            break;
         }
         out->ok = true;
     } catch (const ApiError &e) {
@@ -190,7 +224,8 @@ private slots:
         QTest::newRow("Latin-1 charset") << QByteArray(rows).replace("\xc3\x89", "\xc9")
                                          << QByteArray("application/json; charset=ISO-8859-1")
                                          << QStringLiteral("rows:%1").arg(n);
-        QTest::newRow("cut short") << rows.left(rows.size() - 10) << json << QStringLiteral("decode:Réponse illisible : ");
+        QTest::newRow("cut short") << rows.left(rows.size() - 10) << json
+                                   << QStringLiteral("decode:Réponse illisible : ");
         QTest::newRow("malformed UTF-8") << QByteArray(rows).replace("\xc3\x89", "\xc9") << json
                                          << QStringLiteral("decode:Réponse illisible : UTF-8 invalide");
     }
@@ -331,8 +366,11 @@ private slots:
         silent.noReply = true;
         env->server().setOverride("POST", QStringLiteral("auth"), silent);
         Outcome out;
-        run(ApiRequest::post(QStringLiteral("auth"), HeaderSet::JsonAcceptNoToken, JsonWriter()).withTimeout(200), true,
-            &out);
+        // A read's own limit (a write's lost answer is an unknown outcome instead).
+        run(ApiRequest::post(QStringLiteral("auth"), HeaderSet::JsonAcceptNoToken, JsonWriter())
+                .withTimeout(200)
+                .asRead(),
+            true, &out);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.kind, ApiError::Kind::Timeout);
         QVERIFY(!out.connection);
@@ -374,7 +412,8 @@ private slots:
             QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
             connect(&raw, &QTcpServer::newConnection, this, [&raw, &sent] {
                 QTcpSocket *s = raw.nextPendingConnection();
-                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{\"message\":\"");
+                s->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{\"message\":\"");
                 auto *pump = new QTimer(s);
                 connect(pump, &QTimer::timeout, s, [s, &sent] {
                     if (s->bytesToWrite() > 4 * 1024 * 1024)
@@ -445,14 +484,22 @@ private slots:
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<QString>("path");
         const QList<std::tuple<const char *, const char *>> writes{
-            {"POST", "produits-store"},         {"PUT", "produits-update/7"},
-            {"DELETE", "produits-delete/7"},    {"GET", "perimes-all"},
-            {"POST", "rayons-store"},           {"PUT", "rayons-update/7"},
-            {"DELETE", "rayons-delete/7"},      {"PUT", "pharmacies/7"},
-            {"DELETE", "depenses-delete/7"},    {"GET", "ventes-en-attente/7"},
-            {"GET", "ventes-supprime/7"},       {"DELETE", "paniers-delete/7"},
-            {"GET", "cloturer"},                {"POST", "ventes-annuler"},
-            {"DELETE", "paniers-achats-delete/7"}, {"POST", "commandes-confirmer-v02/7"},
+            {"POST", "produits-store"},
+            {"PUT", "produits-update/7"},
+            {"DELETE", "produits-delete/7"},
+            {"GET", "perimes-all"},
+            {"POST", "rayons-store"},
+            {"PUT", "rayons-update/7"},
+            {"DELETE", "rayons-delete/7"},
+            {"PUT", "pharmacies/7"},
+            {"DELETE", "depenses-delete/7"},
+            {"GET", "ventes-en-attente/7"},
+            {"GET", "ventes-supprime/7"},
+            {"DELETE", "paniers-delete/7"},
+            {"GET", "cloturer"},
+            {"POST", "ventes-annuler"},
+            {"DELETE", "paniers-achats-delete/7"},
+            {"POST", "commandes-confirmer-v02/7"},
             {"DELETE", "commandes-delete-v02/7"},
         };
         for (int i = 0; i < writes.size(); ++i) {

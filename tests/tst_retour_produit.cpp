@@ -1,11 +1,14 @@
 // Product returns against the stand-in server: the returns of a period, a return
 // recorded through the dialog, the form bodies as sent, and a malformed element
 // failing the list.
+#include "core/api_error.h"
+#include "core/config.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
 #include "screens/admin/ventes/retour_produit.h"
+#include "support/fault_proxy.h"
 #include "support/fixture.h"
 
 #include <QDate>
@@ -328,6 +331,27 @@ private slots:
         dialog->reject();
     }
 
+    // The return recorded, its answer lost: the dialog says so in its own words
+    // (never a success, never "Exception: ..."), closes on the history read again,
+    // and the server holds one return.
+    void lostReturnAnswer()
+    {
+        openPage();
+        FaultProxy proxy(env->server().port());
+        AppConfig::setBaseUrl(proxy.baseUrl());
+        proxy.dropReplies("POST", QStringLiteral("ventes-annuler"), 1);
+        const double stockBefore = env->server().findById("produits", 5)->value("quantite").toDouble();
+        RetourProduitDialog *dialog = openDialog();
+        pickProduct(dialog, "parac");
+        QTest::mouseClick(child<QPushButton>(dialog, "enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(ErrorText::unknownOutcome(), false));
+        QVERIFY(!TestEnv::hasToast("Produit retourné avec succès", true));
+        QTRY_VERIFY(!page->findChild<RetourProduitDialog *>());
+        QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 2);
+        QCOMPARE(env->server().countTo("POST", "ventes-annuler"), 1);
+        QCOMPARE(env->server().findById("produits", 5)->value("quantite").toDouble(), stockBefore + 1);
+    }
+
     void refusedReturnKeepsTheDialog()
     {
         openPage();
@@ -345,7 +369,7 @@ private slots:
         QVERIFY(dialog->isVisible());
         QLabel *bar = nullptr;
         QTRY_VERIFY((bar = dialog->findChild<QLabel *>("snackBar")));
-        QCOMPARE(bar->text(), QStringLiteral("Exception: Stock verrouillé"));
+        QCOMPARE(bar->text(), QStringLiteral("Stock verrouillé"));
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->isSaving());
         QVERIFY(child<QPushButton>(dialog, "closeButton")->isEnabled());

@@ -567,7 +567,7 @@ private slots:
     {
         QTest::addColumn<bool>("noConnection");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("server refuses") << false << "Erreur serveur";
+        QTest::newRow("server refuses") << false << "Veuillez choisir un client";
         QTest::newRow("server unreachable") << true << "Probleme du serveur";
     }
     void failures()
@@ -578,10 +578,8 @@ private slots:
         setField("remiseEdit", "500");
         if (noConnection) {
             AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1/api"));
-        } else {
-            // No client chosen: the stand-in server refuses, as a real one would.
-            QTest::ignoreMessage(QtDebugMsg, "null");
         }
+        // Else no client is chosen: the stand-in server refuses, as a real one would.
         valider();
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
         QCOMPARE(edit("remiseEdit")->text(), QStringLiteral("500"));

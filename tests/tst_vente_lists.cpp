@@ -1,6 +1,8 @@
 // The pending, paid and unpaid sale lists against the stand-in server: their
 // requests, search, empty and failed loads, validation and deletion, the
 // settlement history and the payment dialog, and their pictures with demo data.
+#include "core/config.h"
+#include "core/http.h"
 #include "core/store.h"
 #include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/paged_list.h"
@@ -14,6 +16,7 @@
 #include "screens/admin/ventes/vente_non_regler.h"
 #include "screens/admin/ventes/vente_regler.h"
 #include "support/failed_loads.h"
+#include "support/fault_proxy.h"
 #include "support/fixture.h"
 
 #include <QComboBox>
@@ -426,6 +429,45 @@ private slots:
         const QList<RecordedRequest> posts = env->server().requestsTo("POST", "ventes-payer/5");
         QCOMPARE(posts.size(), 1);
         QVERIFY(posts.first().body.contains("\"montant\":6498.0"));
+    }
+
+    // Enter in a field does nothing; while the payment is being saved the dialog
+    // stays (Esc, "Annuler"); its answer lost, the dialog says so and the list shows
+    // what the server holds. One payment is stored.
+    void lostSettlementAnswer()
+    {
+        open("VenteNonRegler");
+        QTRY_VERIFY(!static_cast<VenteNonRegler *>(page.data())->modesLoading());
+        FaultProxy proxy(env->server().port());
+        AppConfig::setBaseUrl(proxy.baseUrl());
+        Http::setWriteTimeoutMs(1500);
+        const int row = rowOf("FV-2026-0005");
+        QTest::mouseClick(inCell<QPushButton>(row, 6, "reglerButton"), Qt::LeftButton);
+        auto *d = dialogOf<PaymentDialog>("paymentDialog");
+        QVERIFY(d);
+        QPointer<PaymentDialog> alive(d);
+        d->findChild<QComboBox *>("modeCombo")->setCurrentIndex(0);
+        auto *montant = d->findChild<QLineEdit *>("montantEdit");
+        QTest::keyClicks(montant, "8000");
+        QTest::keyClick(montant, Qt::Key_Return);
+        QVERIFY(alive && d->isVisible());
+        QCOMPARE(env->server().countTo("POST", "ventes-payer/5"), 0);
+
+        proxy.holdReplies("POST", QStringLiteral("ventes-payer"), 1);
+        QTest::mouseClick(d->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
+        QTRY_COMPARE(env->server().countTo("POST", "ventes-payer/5"), 1);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QTest::mouseClick(d->findChild<QPushButton *>("annulerButton"), Qt::LeftButton);
+        d->close();
+        QVERIFY(alive && d->isVisible());
+
+        QTRY_VERIFY(TestEnv::hasToast(ErrorText::unknownOutcome(), false));
+        QVERIFY(!TestEnv::hasToast(QStringLiteral("Paiement effectué avec succès"), true));
+        QTRY_VERIFY(!alive || !alive->isVisible());
+        QTRY_COMPARE(env->server().requestsTo("GET", "ventes-non-regler-02").size(), 2);
+        QTRY_COMPARE(rowOf("FV-2026-0005"), -1); // paid in full: the server moved it
+        QCOMPARE(env->server().countTo("POST", "ventes-payer/5"), 1);
+        Http::setWriteTimeoutMs(0);
     }
 
     void settlementWithoutToken()

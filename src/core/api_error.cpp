@@ -36,6 +36,20 @@ QString ApiError::failureText() const
         return ErrorText::tokenMissing();
     case Kind::Type:
         return QStringLiteral("Réponse inattendue du serveur");
+    case Kind::Unknown:
+        return ErrorText::unknownOutcome();
     }
     return ErrorText::server();
+}
+
+NoReply NoReply::of(const std::exception &e)
+{
+    const auto *api = dynamic_cast<const ApiError *>(&e);
+    return NoReply{api && api->isUnknownOutcome(),
+                   api ? api->message() : ApiError::stripPrefix(QString::fromUtf8(e.what()))};
+}
+
+QString NoReply::text(const QString &pageText) const
+{
+    return unknown ? ErrorText::unknownOutcome() : pageText;
 }

@@ -16,6 +16,7 @@ public:
         Timeout,   // the whole exchange took longer than its limit
         Token,     // no token stored, raised before sending
         Type,      // a 200 reply of the wrong shape
+        Unknown,   // a write sent whose reply never came: it may have been recorded
     };
 
     explicit ApiError(QString message, Kind kind = Kind::Server, int status = 0, bool connectionError = false);
@@ -27,6 +28,8 @@ public:
     int status() const { return m_status; }
     // True when no connection could be made or it broke (not TLS, not a time-out).
     bool isConnectionError() const { return m_connectionError; }
+    // A write whose outcome the server never told: the page reloads what it changes.
+    bool isUnknownOutcome() const { return m_kind == Kind::Unknown; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
     // The `message` the server sent with a refusal, when it was readable text.
@@ -53,6 +56,18 @@ private:
     bool m_connectionError;
 };
 
+// A write that got no reply, kept from its catch block (a coroutine cannot
+// await inside one): whether the server may hold it, and the text to show.
+struct NoReply
+{
+    bool unknown = false;
+    QString message; // the failure's own text
+
+    static NoReply of(const std::exception &e);
+    // The unknown outcome's text, else the page's text for a failure to reach the server.
+    QString text(const QString &pageText) const;
+};
+
 // Shared error texts.
 namespace ErrorText {
 inline QString tokenMissing()
@@ -70,5 +85,9 @@ inline QString server()
 inline QString serverWithStatus(int status)
 {
     return QStringLiteral("Erreur serveur %1").arg(status);
+}
+inline QString unknownOutcome()
+{
+    return QStringLiteral("Le serveur n'a pas confirmé l'enregistrement : vérifiez avant de recommencer");
 }
 } // namespace ErrorText

@@ -6,8 +6,9 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
-#include <QFuture>
 #include <QCoroSignal>
+#include <QFuture>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -78,6 +80,62 @@ bool isConnectionFailure(QNetworkReply::NetworkError e)
 }
 
 QNetworkAccessManager *g_manager = nullptr;
+int g_writeTimeoutMs = 0;
+
+// A write's body that can be read once and never rewound. Qt's HTTP layer sends
+// a request again when its connection closes before the reply (a kept-alive
+// connection the server or a proxy dropped), after rewinding the body; a body
+// that refuses to rewind turns that resend into an error instead
+// (QNetworkReply::ContentReSendError), so a write reaches the server once.
+class OnceBody : public QIODevice
+{
+public:
+    OnceBody(QByteArray bytes, QObject *parent)
+        : QIODevice(parent)
+        , m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_read >= m_bytes.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin<qint64>(maxSize, m_bytes.size() - m_read);
+        if (n <= 0)
+            return m_read >= m_bytes.size() ? -1 : 0;
+        memcpy(data, m_bytes.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
+// Errors raised before anything left for the server: the write was not made.
+bool neverSent(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The path a reply answered, without its query.
 QString pathOnly(const QString &path)
@@ -159,8 +217,21 @@ QNetworkAccessManager *Http::manager()
     return g_manager;
 }
 
+int Http::writeTimeoutMs()
+{
+    return g_writeTimeoutMs > 0 ? g_writeTimeoutMs : kWriteTimeoutMs;
+}
+
+void Http::setWriteTimeoutMs(int ms)
+{
+    g_writeTimeoutMs = ms;
+}
+
 QCoro::Task<ApiReply> Http::send(ApiRequest request)
 {
+    const bool write = request.isWrite();
+    if (write && request.timeoutMs <= 0)
+        request.timeoutMs = writeTimeoutMs();
     QString token = QStringLiteral("null");
     if (wantsToken(request.headers) || request.checkToken) {
         const std::optional<QString> stored = co_await LocalStore::instance().token();
@@ -179,7 +250,17 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
 
     QNetworkReply *reply = nullptr;
     QNetworkAccessManager *nam = manager();
-    if (request.method == "GET")
+    if (write) {
+        // Once, on HTTP/1.1 where the body's refusal to rewind stops Qt's resend;
+        // a redirect would send it again elsewhere.
+        req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        req.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+        auto *body = new OnceBody(request.body, nullptr);
+        reply = nam->sendCustomRequest(req, request.method, body);
+        body->setParent(reply);
+    } else if (request.method == "GET")
         reply = nam->get(req);
     else if (request.method == "DELETE" && request.body.isEmpty())
         reply = nam->deleteResource(req);
@@ -239,12 +320,14 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
         timer->stop();
     reply->deleteLater();
 
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (write && !status.isValid() && !incoming->tooLarge && (timedOut || !neverSent(reply->error())))
+        throw ApiError(ErrorText::unknownOutcome(), ApiError::Kind::Unknown);
     if (timedOut)
         throw ApiError(QStringLiteral("Délai d'attente dépassé"), ApiError::Kind::Timeout);
     if (incoming->tooLarge)
         throw ApiError(QStringLiteral("Réponse illisible : réponse trop volumineuse"), ApiError::Kind::Decode);
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         const auto err = reply->error();
         throw ApiError(reply->errorString(), ApiError::Kind::Transport, 0, isConnectionFailure(err));
@@ -293,7 +376,8 @@ QCoro::Task<QJsonValue> Http::decodeJsonAside(ApiReply reply)
         } catch (const ApiError &e) {
             out.error = e;
         } catch (...) {
-            out.error = ApiError(QStringLiteral("Réponse illisible : réponse trop volumineuse"), ApiError::Kind::Decode);
+            out.error =
+                ApiError(QStringLiteral("Réponse illisible : réponse trop volumineuse"), ApiError::Kind::Decode);
         }
         promise->addResult(std::move(out));
         promise->finish();
@@ -306,6 +390,8 @@ QCoro::Task<QJsonValue> Http::decodeJsonAside(ApiReply reply)
 
 QCoro::Task<QJsonValue> Http::message(ApiRequest request, QString defaultError, std::function<bool(int)> isSuccess)
 {
+    if (request.intent == ApiRequest::Intent::ByMethod)
+        request.asWrite();
     const ApiReply reply = co_await send(std::move(request));
     WriteReply outcome = readWrite(reply, QString(), defaultError);
     if (isSuccess)
@@ -318,7 +404,8 @@ QCoro::Task<QJsonValue> Http::message(ApiRequest request, QString defaultError, 
 
 QCoro::Task<WriteReply> Http::write(ApiRequest request, QString successText, QString failureText)
 {
+    if (request.intent == ApiRequest::Intent::ByMethod)
+        request.asWrite();
     const ApiReply reply = co_await send(std::move(request));
     co_return readWrite(reply, successText, failureText);
 }
-

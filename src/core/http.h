@@ -34,8 +34,14 @@ struct ApiRequest
     QByteArray body;
     QByteArray formContentType; // set for form bodies only
     bool checkToken = false;    // fail with "Token non trouvé" before sending when none is stored
-    int timeoutMs = 0;          // limit on the whole exchange; 0 waits without limit
+    int timeoutMs = 0;          // limit on the whole exchange; 0 waits without limit (a write: the write limit)
     QPointer<QObject> owner;    // the reply is aborted when the owner goes
+    // Whether the request records something. By default every method but GET
+    // does; a GET that records (the server has a few) says so, a POST that only
+    // reads says so too. A write is sent once and never again by the HTTP layer.
+    enum class Intent { ByMethod, Read, Write };
+    Intent intent = Intent::ByMethod;
+    bool isWrite() const { return intent == Intent::Write || (intent == Intent::ByMethod && method != "GET"); }
 
     static ApiRequest get(QString path, HeaderSet headers);
     static ApiRequest del(QString path, HeaderSet headers);
@@ -60,6 +66,16 @@ struct ApiRequest
         timeoutMs = ms;
         return *this;
     }
+    ApiRequest &asWrite()
+    {
+        intent = Intent::Write;
+        return *this;
+    }
+    ApiRequest &asRead()
+    {
+        intent = Intent::Read;
+        return *this;
+    }
 };
 
 struct ApiReply
@@ -75,7 +91,7 @@ struct WriteReply
 {
     bool ok = false;
     int status = 0;
-    QString message; // the reply's `message` when readable as text, else the write's own text
+    QString message;  // the reply's `message` when readable as text, else the write's own text
     QJsonValue value; // the decoded body; undefined when unreadable
 };
 
@@ -103,8 +119,16 @@ public:
     static QNetworkAccessManager *manager();
 
     // Sends the request; throws ApiError (Token, Transport, Timeout) when no reply came,
-    // Decode when the reply is larger than kMaxReplyBytes.
+    // Decode when the reply is larger than kMaxReplyBytes. A write (ApiRequest::isWrite)
+    // goes out once: no resend by Qt, no redirect followed, a time limit of
+    // writeTimeoutMs() unless it has its own; a write sent whose reply never came
+    // throws ApiError::Kind::Unknown (the server may have recorded it).
     static QCoro::Task<ApiReply> send(ApiRequest request);
+
+    static constexpr int kWriteTimeoutMs = 30000;
+    static int writeTimeoutMs();
+    // Tests shorten the write limit; 0 puts back the default.
+    static void setWriteTimeoutMs(int ms);
 
     // Body to text by the reply's charset (strict UTF-8; Latin-1 for other types
     // without a charset); throws ApiError(Decode) on malformed UTF-8.
@@ -118,13 +142,15 @@ public:
 
     // Answer kind: on 200 the decoded body; otherwise throws errorForStatus(status).
     static QCoro::Task<QJsonValue> answer(ApiRequest request, std::function<QString(int)> errorForStatus);
-    // Message kind (writes): on a 2xx the decoded value, undefined when the body is
-    // unreadable; otherwise throws with the reply's `message` or the default text.
+    // The write step, throwing on a refusal: on a 2xx the decoded value, undefined
+    // when the body is unreadable; otherwise throws with the reply's `message` or
+    // the default text. Sent as a write, like write().
     static QCoro::Task<QJsonValue> message(ApiRequest request, QString defaultError,
                                            std::function<bool(int)> isSuccess = {});
 
-    // A write: its outcome by status alone (2xx), the message read when it can be.
-    // Throws ApiError only when no reply came (transport, token, time-out, size).
+    // The write step: the request is sent as a write (once), its outcome by status
+    // alone (2xx), the message read when it can be. Throws ApiError only when no
+    // reply came: Kind::Unknown once it was sent, else transport or token.
     static QCoro::Task<WriteReply> write(ApiRequest request, QString successText, QString failureText);
     static WriteReply readWrite(const ApiReply &reply, const QString &successText, const QString &failureText);
     static bool isSuccessStatus(int status) { return status >= 200 && status < 300; }

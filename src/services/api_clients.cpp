@@ -20,6 +20,7 @@ QCoro::Task<QJsonObject> ApiClientsService::CompteClients(int page, QString sear
     return PartyRequests::readPage(
         ApiRequest::postEmpty(PartyRequests::pagedPath(QStringLiteral("compte-clients-v02"), page, search),
                               HeaderSet::JsonToken)
-            .withOwner(m_owner),
+            .withOwner(m_owner)
+            .asRead(),
         false);
 }

@@ -21,6 +21,7 @@ QCoro::Task<QJsonObject> ApiFournisseursService::compteFournisseurs(int page, QS
     return PartyRequests::readPage(
         ApiRequest::postEmpty(PartyRequests::pagedPath(QStringLiteral("compte-fournisseurs-v02"), page, search),
                               HeaderSet::JsonToken)
-            .withOwner(m_owner),
+            .withOwner(m_owner)
+            .asRead(),
         true);
 }

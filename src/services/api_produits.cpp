@@ -250,8 +250,10 @@ QCoro::Task<QJsonObject> ApiProduitsService::updatePharmacie(qint64 id, TextFiel
     const WriteReply reply =
         co_await Http::write(ApiRequest::put(withId("pharmacies/", id), HeaderSet::JsonToken, body).withOwner(m_owner),
                              QString(), QString());
+    // A refusal says the server's words when it sent some.
     if (!reply.ok)
-        throw ApiError(ErrorText::serverWithStatus(reply.status), ApiError::Kind::Server, reply.status);
+        throw ApiError(reply.message.isEmpty() ? ErrorText::serverWithStatus(reply.status) : reply.message,
+                       ApiError::Kind::Server, reply.status);
     co_return reply.value.toObject();
 }
 

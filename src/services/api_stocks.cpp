@@ -10,9 +10,9 @@ QCoro::Task<> statusWrite(ApiRequest request, QString failure)
 {
     ApiReply reply;
     try {
-        reply = co_await Http::send(std::move(request));
+        reply = co_await Http::send(request.asWrite());
     } catch (const ApiError &e) {
-        if (e.kind() == ApiError::Kind::Token)
+        if (e.kind() == ApiError::Kind::Token || e.isUnknownOutcome())
             throw;
         throw ApiError(failure, e.kind());
     }

@@ -99,7 +99,7 @@ QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebu
     ApiRequest request = ApiRequest::postForm(
         QStringLiteral("ventes-retourner"), HeaderSet::AcceptToken,
         FormBody().add(QStringLiteral("date_debut"), dateDebut).add(QStringLiteral("date_fin"), dateFin));
-    request.withOwner(m_owner);
+    request.withOwner(m_owner).asRead(); // a read, though a POST
     const ApiReply reply = co_await Http::send(std::move(request));
     if (reply.status != 200) {
         qDebug().noquote() << reply.status;

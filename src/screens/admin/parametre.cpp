@@ -216,7 +216,8 @@ QWidget *ParametrePage::_header()
     row->setSpacing(16);
     m_headerIcon = new QLabel(banner);
     m_headerIcon->setAlignment(Qt::AlignCenter);
-    m_headerIcon->setStyleSheet(QStringLiteral("background: %1; border-radius: 16px;").arg(Theme::rgba(Qt::white, 0.18)));
+    m_headerIcon->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 16px;").arg(Theme::rgba(Qt::white, 0.18)));
     row->addWidget(m_headerIcon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(5);
@@ -283,9 +284,12 @@ QWidget *ParametrePage::_pharmacieForm()
     fieldsHost->setObjectName(QStringLiteral("pharmacieFields"));
     auto *flow = new FlowLayout(fieldsHost, 18, 18);
     flow->setWidthRule([](int, int available) { return fieldWidth(available); });
-    const QStringList labels{QStringLiteral("Nom de la pharmacie *"), QStringLiteral("Téléphone *"),
-                             QStringLiteral("Email"),                 QStringLiteral("Pays"),
-                             QStringLiteral("Ville"),                 QStringLiteral("Adresse")};
+    const QStringList labels{QStringLiteral("Nom de la pharmacie *"),
+                             QStringLiteral("Téléphone *"),
+                             QStringLiteral("Email"),
+                             QStringLiteral("Pays"),
+                             QStringLiteral("Ville"),
+                             QStringLiteral("Adresse")};
     const QList<Kit::IconRef> icons{AdminIcons::pharmacy(), AdminIcons::phone(), AdminIcons::email(),
                                     AdminIcons::globe(),    AdminIcons::city(),  AdminIcons::mapPin()};
     for (int i = 0; i < m_fields.size(); ++i)
@@ -453,7 +457,13 @@ QCoro::Task<> ParametrePage::modifierPharmacie()
     } catch (const ApiError &e) {
         if (!self)
             co_return;
-        showSnackBar(this, QStringLiteral("Erreur : ") + e.displayText(), true);
+        // A lost answer is no refusal: its own words, and the form as the server holds it.
+        if (e.isUnknownOutcome()) {
+            showSnackBar(this, e.message(), true);
+            chargerPharmacie();
+        } else {
+            showSnackBar(this, QStringLiteral("Erreur : ") + e.message(), true);
+        }
     } catch (const std::exception &e) {
         if (!self)
             co_return;

@@ -322,7 +322,8 @@ QCoro::Task<> LoginPage::login()
             ApiRequest::post(QStringLiteral("auth"), HeaderSet::JsonAcceptNoToken,
                              JsonWriter().add(QStringLiteral("email"), email).add(QStringLiteral("password"), password))
                 .withTimeout(g_timeoutMs)
-                .withOwner(this);
+                .withOwner(this)
+                .asRead(); // signing in records nothing
         const ApiReply reply = co_await Http::send(request);
         if (!self)
             co_return;

@@ -5,6 +5,7 @@
 #include "core/widgets/theme.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QEasingCurve>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -84,8 +85,8 @@ bool leavesLonePunctuation(const QLabel *label, int width)
     if (lines < 2)
         return false;
     const QString tail = text.mid(last.textStart(), last.textLength()).trimmed();
-    return !tail.isEmpty() && tail.size() <= 2
-           && std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isPunct() || c.isSpace(); });
+    return !tail.isEmpty() && tail.size() <= 2 &&
+           std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isPunct() || c.isSpace(); });
 }
 
 } // namespace
@@ -261,15 +262,14 @@ void ActionDialog::setButtons(const DialogButtons &b)
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setFont(b.cancelFont == QFont() ? b.font : b.cancelFont);
     const QColor cancelColour = b.cancelColour.isValid() ? b.cancelColour : Theme::textDark;
-    QString cancelCss = b.cancelOutlined
-                            ? QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
-                                             " border-radius: 10px; padding: %3; }")
-                                  .arg(rgba(cancelColour),
-                                       rgba(b.cancelBorder.isValid() ? b.cancelBorder : Theme::grey300),
-                                       b.cancelPadding)
-                            : QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                             " border-radius: 10px; padding: %2; }")
-                                  .arg(rgba(cancelColour), b.cancelPadding);
+    QString cancelCss =
+        b.cancelOutlined ? QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
+                                          " border-radius: 10px; padding: %3; }")
+                               .arg(rgba(cancelColour),
+                                    rgba(b.cancelBorder.isValid() ? b.cancelBorder : Theme::grey300), b.cancelPadding)
+                         : QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
+                                          " border-radius: 10px; padding: %2; }")
+                               .arg(rgba(cancelColour), b.cancelPadding);
     if (b.cancelHover.isValid())
         cancelCss += QStringLiteral("QPushButton:hover { background: %1; }").arg(rgba(b.cancelHover));
     m_cancel->setStyleSheet(cancelCss);
@@ -471,10 +471,25 @@ void ActionDialog::showEvent(QShowEvent *event)
 
 bool ActionDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == (parentWidget() ? parentWidget()->window() : nullptr) && isVisible()
-        && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if (watched == (parentWidget() ? parentWidget()->window() : nullptr) && isVisible() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         refit();
     return QDialog::eventFilter(watched, event);
+}
+
+void ActionDialog::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
+void ActionDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void ActionDialog::keyPressEvent(QKeyEvent *event)

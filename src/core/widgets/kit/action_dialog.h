@@ -33,14 +33,14 @@ namespace Kit {
 
 struct DialogLook
 {
-    int width = 400;          // the Part's width: a minimum, the card grows where its content needs it
+    int width = 400; // the Part's width: a minimum, the card grows where its content needs it
     qreal radius = 16;
     QColor fill = Qt::white;
-    QColor border;            // invalid: none
+    QColor border; // invalid: none
     QMargins margins{24, 28, 24, 24};
-    int veil = 0;             // > 0: the window is dimmed by black of this alpha behind the card
-    int shadow = 0;           // > 0: a soft shadow this wide around the card
-    bool atTop = false;       // at the top centre of the window, `top` below its top; else centred
+    int veil = 0;       // > 0: the window is dimmed by black of this alpha behind the card
+    int shadow = 0;     // > 0: a soft shadow this wide around the card
+    bool atTop = false; // at the top centre of the window, `top` below its top; else centred
     int top = 40;
     enum class Entry { None, SlideFade, SlideDown } entry = Entry::None;
 };
@@ -53,9 +53,9 @@ struct DialogHeader
     IconRef icon = Icons::Icon::Warning;
     QColor iconColour = Qt::red;
     int iconSize = 20;
-    int badge = 0;            // side of the icon's background; 0: none
-    qreal badgeRadius = -1;   // -1: a disc
-    QColor badgeFill;         // invalid: the icon's colour at 10 %
+    int badge = 0;          // side of the icon's background; 0: none
+    qreal badgeRadius = -1; // -1: a disc
+    QColor badgeFill;       // invalid: the icon's colour at 10 %
     QString title;
     QFont titleFont;
     QColor titleColour;
@@ -96,23 +96,23 @@ struct DialogButtons
 {
     bool equal = true; // two buttons of equal width; else both at the end after a stretch
     int spacing = 12;
-    int height = 45;   // 0: the padding decides
+    int height = 45; // 0: the padding decides
     QFont font;
     // "Annuler": outlined (white, a border) or a text button
     QString cancelText = QStringLiteral("Annuler");
     QString cancelName = QStringLiteral("annulerButton");
     bool cancelOutlined = true;
-    QColor cancelColour;      // its text
-    QColor cancelBorder;      // outlined
-    QColor cancelHover;       // invalid: none
-    QFont cancelFont;         // unset: `font`
+    QColor cancelColour; // its text
+    QColor cancelBorder; // outlined
+    QColor cancelHover;  // invalid: none
+    QFont cancelFont;    // unset: `font`
     QString cancelPadding = QStringLiteral("0px 16px");
     // The action
     QString actionText;
     QString actionName = QStringLiteral("confirmButton");
     QColor actionColour;
-    QColor actionHover;       // invalid: none
-    QColor actionDisabled;    // invalid: the colour at 60 %
+    QColor actionHover;    // invalid: none
+    QColor actionDisabled; // invalid: the colour at 60 %
     qreal actionRadius = 10;
     QString actionPadding = QStringLiteral("0px 16px");
     bool busySpinner = false; // while busy a white spinner stands in place of the text
@@ -141,8 +141,11 @@ public:
     // Edits: `action` runs with the dialog open; the page sets the busy state
     // around its request and accepts the dialog once the change is made.
     void onAction(std::function<void()> action);
+    // Busy while the action's write runs: the dialog then stays open (Esc, the
+    // close cross and "Annuler" do nothing until its outcome is shown).
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
+    void reject() override;
 
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *actionButton() const { return m_action; }
@@ -156,6 +159,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,8 @@
 #include "core/widgets/kit/modal_panel.h"
 
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -39,6 +42,32 @@ void ModalPanel::place()
         h += scroll->widget()->sizeHint().height() - scroll->sizeHint().height() + 2;
     setFixedSize(w, qMin(maxH, h));
     move(area.left() + (area.width() - w) / 2, area.top() + m_look.top - s);
+}
+
+void ModalPanel::reject()
+{
+    if (!m_writeRunning)
+        QDialog::reject();
+}
+
+void ModalPanel::closeEvent(QCloseEvent *event)
+{
+    if (m_writeRunning) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void ModalPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ModalPanel::showEvent(QShowEvent *event)

@@ -31,14 +31,24 @@ public:
     QVBoxLayout *body() const { return m_body; }
     // Places the panel again (after its content changed height).
     void place();
+    // While a write of the panel runs it stays open: Esc, "Annuler" and the
+    // close button do nothing until its outcome is shown.
+    void setWriteRunning(bool running) { m_writeRunning = running; }
+    bool isWriteRunning() const { return m_writeRunning; }
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // Enter presses the focused button and nothing else: it never reaches a
+    // default button, so it never closes what was typed.
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     ModalPanelLook m_look;
     QVBoxLayout *m_body;
+    bool m_writeRunning = false;
 };
 
 } // namespace Kit

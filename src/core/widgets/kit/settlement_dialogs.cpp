@@ -363,9 +363,11 @@ QCoro::Task<> PaymentDialog::enregistrer()
     }
     QPointer<PaymentDialog> self(this);
     m_saving = true;
+    setWriteRunning(true);
     m_enregistrer->setEnabled(false);
     QString error;
     bool ok = false;
+    bool unknown = false;
     const QString success = QStringLiteral("Paiement effectué avec succès");
     try {
         const std::optional<QString> token = co_await LocalStore::instance().token();
@@ -387,14 +389,24 @@ QCoro::Task<> PaymentDialog::enregistrer()
         if (!ok)
             error = reply.message;
     } catch (const ApiError &e) {
-        error = e.kind() == ApiError::Kind::Token ? e.message() : QStringLiteral("Erreur");
+        unknown = e.isUnknownOutcome();
+        error = e.kind() == ApiError::Kind::Server ? e.message() : e.failureText();
     } catch (const std::exception &) {
         error = QStringLiteral("Erreur");
     }
     if (!self)
         co_return;
     m_saving = false;
+    setWriteRunning(false);
     m_enregistrer->setEnabled(true);
+    if (unknown) {
+        // The payment may be recorded: the list is read again, so the remainder
+        // shown is the server's before anyone pays again.
+        accept();
+        showAppToast(error, false);
+        emit settled();
+        co_return;
+    }
     if (!ok) {
         showAppToast(error, false);
         co_return;

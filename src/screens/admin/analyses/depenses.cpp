@@ -339,10 +339,10 @@ QCoro::Task<> DepensesPage::_submitDepense()
     try {
         ApiRequest request = ApiRequest::post(QStringLiteral("depenses"), HeaderSet::JsonToken, body);
         request.withOwner(this);
-        const ApiReply reply = co_await Http::send(std::move(request));
+        const WriteReply outcome =
+            co_await Http::write(std::move(request), QStringLiteral("Dépense ajoutée"), QStringLiteral("Erreur"));
         if (!self)
             co_return;
-        const WriteReply outcome = Http::readWrite(reply, QStringLiteral("Dépense ajoutée"), QStringLiteral("Erreur"));
         if (outcome.ok) {
             m_montant->clear();
             m_libelle->clear();
@@ -353,12 +353,14 @@ QCoro::Task<> DepensesPage::_submitDepense()
             showAppToast(outcome.message, true);
             reload = true;
         } else {
-            showAppToast(QStringLiteral("Erreur"), false);
+            showAppToast(outcome.message, false);
         }
-    } catch (const ApiError &) {
+    } catch (const ApiError &e) {
         if (!self)
             co_return;
-        showAppToast(QStringLiteral("Une erreur est survenue"), false);
+        // A lost answer: the expense may be recorded, the list read again shows it.
+        reload = e.isUnknownOutcome();
+        showAppToast(reload ? e.message() : QStringLiteral("Une erreur est survenue"), false);
     }
     m_saving = false;
     m_enregistrer->setEnabled(true);
@@ -390,6 +392,8 @@ QCoro::Task<> DepensesPage::_deleteDepenses(qint64 id)
         if (!self)
             co_return;
         showAppToast(ApiError::stripPrefix(e.message()), false);
+        if (e.isUnknownOutcome())
+            _fetchDepenses(1);
     }
 }
 

@@ -174,12 +174,12 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
     std::optional<QJsonObject> reply;
     QString failure;
     try {
-        const JsonWriter body = JsonWriter().add(QStringLiteral("date_debut"), period.first)
-                                    .add(QStringLiteral("date_fin"), period.second);
+        const JsonWriter body =
+            JsonWriter().add(QStringLiteral("date_debut"), period.first).add(QStringLiteral("date_fin"), period.second);
         ApiRequest request =
             ApiRequest::post(QueryBuilder().add(QStringLiteral("page"), page).appendTo(QStringLiteral("pertes")),
                              HeaderSet::JsonAcceptToken, body);
-        request.withOwner(this);
+        request.withOwner(this).asRead(); // a read, though a POST
         const ApiReply answer = co_await Http::send(std::move(request));
         if (!self)
             co_return;
@@ -322,9 +322,9 @@ QWidget *PertesPage::_emptyState()
 {
     Kit::EmptyStateLook look;
     look.discColour = QColor(0xF0, 0xF2, 0xF5);
-    QWidget *empty = Kit::_buildEmptyState(Icons::Icon::Inventory, Theme::textGrey,
-                                           QStringLiteral("Aucune perte trouvée"),
-                                           QStringLiteral("Ajustez la période ou le terme de recherche"), look);
+    QWidget *empty =
+        Kit::_buildEmptyState(Icons::Icon::Inventory, Theme::textGrey, QStringLiteral("Aucune perte trouvée"),
+                              QStringLiteral("Ajustez la période ou le terme de recherche"), look);
     empty->setObjectName(QStringLiteral("pertesEmptyState"));
     return empty;
 }
@@ -334,10 +334,10 @@ QWidget *PertesPage::buildTable(const QList<QJsonObject> &rows)
     AdminTable::Look look;
     look.headerHeight = 48;
     look.rowHeight = 54;
-    auto *table = new AdminTable({QStringLiteral("N°"), QStringLiteral("DATE"), QStringLiteral("DÉSIGNATION"),
-                                  QStringLiteral("PRIX ACHAT"), QStringLiteral("QTÉ PERDUE"),
-                                  QStringLiteral("MONTANT TOTAL")},
-                                 look);
+    auto *table =
+        new AdminTable({QStringLiteral("N°"), QStringLiteral("DATE"), QStringLiteral("DÉSIGNATION"),
+                        QStringLiteral("PRIX ACHAT"), QStringLiteral("QTÉ PERDUE"), QStringLiteral("MONTANT TOTAL")},
+                       look);
     table->setObjectName(QStringLiteral("pertesTable"));
     table->setRows(int(rows.size()));
     const QColor paleRed(0xFE, 0xE4, 0xE2);
@@ -365,15 +365,18 @@ QWidget *PertesPage::buildTotal(double total)
     box->setObjectName(QStringLiteral("totalBox"));
     QColor pale = Theme::brand;
     pale.setAlphaF(0.07);
-    box->setStyleSheet(QStringLiteral("QFrame#totalBox { background: %1; border-radius: 12px; }").arg(Theme::rgba(pale)));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#totalBox { background: %1; border-radius: 12px; }").arg(Theme::rgba(pale)));
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(8);
     auto *icon = new QLabel(box);
     icon->setPixmap(AdminIcons::wallet().pixmap(kDeepGreen, 20));
     row->addWidget(icon);
-    row->addWidget(Kit::plainLabel(QStringLiteral("Montant total : "), Theme::font(14, QFont::Medium), Theme::textGrey, box));
-    QLabel *value = Kit::plainLabel(formatMoney(total) + QStringLiteral(" GNF"), Theme::font(16, QFont::Bold), kDeepGreen, box);
+    row->addWidget(
+        Kit::plainLabel(QStringLiteral("Montant total : "), Theme::font(14, QFont::Medium), Theme::textGrey, box));
+    QLabel *value =
+        Kit::plainLabel(formatMoney(total) + QStringLiteral(" GNF"), Theme::font(16, QFont::Bold), kDeepGreen, box);
     value->setObjectName(QStringLiteral("totalValueLabel"));
     row->addWidget(value);
     return box;

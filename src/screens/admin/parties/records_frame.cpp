@@ -268,29 +268,34 @@ QCoro::Task<> PartyRecordsPage::add()
         m_saveSpinner->setVisible(on);
     };
     busy(true);
-    std::optional<ApiReply> reply;
+    std::optional<WriteReply> reply;
+    std::optional<NoReply> noReply;
     try {
         reply =
-            co_await Http::send(ApiRequest::post(m_config.stem + QStringLiteral("-store"), HeaderSet::JsonAcceptToken,
-                                                 JsonWriter()
-                                                     .add(QStringLiteral("prenom"), prenom)
-                                                     .add(QStringLiteral("nom"), nom)
-                                                     .add(QStringLiteral("telephone"), telephone))
-                                    .withOwner(this));
-    } catch (const std::exception &) {
-        reply.reset();
+            co_await Http::write(ApiRequest::post(m_config.stem + QStringLiteral("-store"), HeaderSet::JsonAcceptToken,
+                                                  JsonWriter()
+                                                      .add(QStringLiteral("prenom"), prenom)
+                                                      .add(QStringLiteral("nom"), nom)
+                                                      .add(QStringLiteral("telephone"), telephone))
+                                     .withOwner(this),
+                                 m_config.addedText, QStringLiteral("Erreur lors de l'ajout"));
+    } catch (const std::exception &e) {
+        noReply = NoReply::of(e);
     }
     if (!self)
         co_return;
-    if (!reply) {
-        showAppToast(QStringLiteral("Erreur serveur"), false);
-    } else if (Http::isSuccessStatus(reply->status)) {
+    if (noReply) {
+        showAppToast(noReply->text(QStringLiteral("Erreur serveur")), false);
+        // The record may be there: the list the server holds is shown.
+        if (noReply->unknown)
+            load(1);
+    } else if (reply->ok) {
         load(1);
         for (QLineEdit *f : m_fields)
             f->clear();
         showAppToast(m_config.addedText, true);
     } else {
-        showAppToast(QStringLiteral("Erreur lors de l'ajout"), false);
+        showAppToast(reply->message, false);
     }
     busy(false);
 }
@@ -370,26 +375,34 @@ QCoro::Task<> PartyRecordsPage::update(std::optional<qint64> rowId, QString pren
         co_return;
     if (sheet)
         sheet->setBusy(true);
-    std::optional<ApiReply> reply;
+    std::optional<WriteReply> reply;
+    std::optional<NoReply> noReply;
     try {
-        reply = co_await Http::send(ApiRequest::putForm(m_config.stem + QStringLiteral("-update/%1").arg(id),
-                                                        HeaderSet::AcceptToken,
-                                                        FormBody()
-                                                            .add(QStringLiteral("nom"), nom)
-                                                            .add(QStringLiteral("telephone"), telephone)
-                                                            .add(QStringLiteral("prenom"), prenom))
-                                        .withOwner(this));
-    } catch (const std::exception &) {
-        reply.reset();
+        reply = co_await Http::write(ApiRequest::putForm(m_config.stem + QStringLiteral("-update/%1").arg(id),
+                                                         HeaderSet::AcceptToken,
+                                                         FormBody()
+                                                             .add(QStringLiteral("nom"), nom)
+                                                             .add(QStringLiteral("telephone"), telephone)
+                                                             .add(QStringLiteral("prenom"), prenom))
+                                         .withOwner(this),
+                                     m_config.updatedText, QStringLiteral("Erreur lors de la modification"));
+    } catch (const std::exception &e) {
+        noReply = NoReply::of(e);
     }
     if (!self)
         co_return;
     if (sheet)
         sheet->setBusy(false);
-    if (!reply) {
-        showAppToast(QStringLiteral("Erreur de reseau"), false);
-    } else if (!Http::isSuccessStatus(reply->status)) {
-        showAppToast(QStringLiteral("Erreur lors de la modification"), false);
+    if (noReply) {
+        showAppToast(noReply->text(QStringLiteral("Erreur de reseau")), false);
+        // The change may be made: the sheet closes on the list the server holds.
+        if (noReply->unknown) {
+            if (sheet)
+                sheet->accept();
+            load(1);
+        }
+    } else if (!reply->ok) {
+        showAppToast(reply->message, false);
     } else {
         if (sheet)
             sheet->accept();
@@ -423,21 +436,28 @@ QCoro::Task<> PartyRecordsPage::remove(qint64 id)
     };
     m_deleting.append(id);
     setRowEnabled(id, false);
-    std::optional<ApiReply> reply;
+    std::optional<WriteReply> reply;
+    std::optional<NoReply> noReply;
     try {
-        reply = co_await Http::send(
+        reply = co_await Http::write(
             ApiRequest::del(m_config.stem + QStringLiteral("-delete/%1").arg(id), HeaderSet::AcceptToken)
-                .withOwner(this));
-    } catch (const std::exception &) {
-        reply.reset();
+                .withOwner(this),
+            m_config.deletedText, QStringLiteral("Erreur lors de la suppression"));
+    } catch (const std::exception &e) {
+        noReply = NoReply::of(e);
     }
     if (!self)
         co_return;
     m_deleting.removeAll(id);
     setRowEnabled(id, true);
-    if (reply && Http::isSuccessStatus(reply->status)) {
+    if (noReply && noReply->unknown) {
+        showAppToast(noReply->message, false);
+        load(1);
+    } else if (reply && reply->ok) {
         load(1);
         showAppToast(m_config.deletedText, true);
+    } else if (reply) {
+        showAppToast(reply->message, false);
     } else {
         // A refusal said nothing before: the user could not tell the row had stayed.
         showAppToast(QStringLiteral("Erreur lors de la suppression"), false);

@@ -27,8 +27,9 @@ Kit::ListColumn expiredDateColumn()
         const QString date = Format::text(r.record.value(QStringLiteral("date_peremption")));
         QLabel *badge = Kit::plainLabel(date, Theme::font(12.5, QFont::Bold), Theme::danger, holder);
         badge->setObjectName(QStringLiteral("expiryBadgeLabel"));
-        badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; }")
-                                 .arg(Theme::rgba(Theme::danger, 0.10), Theme::rgba(Theme::danger)));
+        badge->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; }")
+                .arg(Theme::rgba(Theme::danger, 0.10), Theme::rgba(Theme::danger)));
         badge->setVisible(!date.isEmpty());
         row->addWidget(badge);
         row->addStretch(1);
@@ -160,6 +161,9 @@ QCoro::Task<> PerimesPage::retirer()
         if (!self)
             co_return;
         m_retirer->setEnabled(true);
-        showAppToast(ApiError::stripPrefix(e.displayText()), false);
+        showAppToast(e.message(), false);
+        // The stock may be withdrawn: the list the server holds is shown.
+        if (e.isUnknownOutcome())
+            list()->reload(1);
     }
 }

@@ -10,6 +10,7 @@
 #include "screens/admin/produits/produits_icons.h"
 #include "services/api_produits.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -430,6 +431,19 @@ void ProductDialog::setBusy(bool busy)
     m_submit->setEnabled(!busy);
 }
 
+void ProductDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the focused button only: it never reaches "Quitter" as the
+    // default button, so it never throws away what was typed.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void ProductDialog::reject()
 {
     // The request that runs decides how the dialog ends.
@@ -470,6 +484,7 @@ QCoro::Task<> ProductDialog::submit()
     payload.prixCession = double(Kit::readNumberField(m_prixCession).value);
 
     QString message;
+    bool unknown = false;
     if (!failure) {
         try {
             ApiProduitsService api(this);
@@ -480,6 +495,7 @@ QCoro::Task<> ProductDialog::submit()
                 message = co_await api.newProduits(payload);
         } catch (const ApiError &e) {
             failure = e.message();
+            unknown = e.isUnknownOutcome();
         } catch (const std::exception &e) {
             failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
         }
@@ -487,6 +503,12 @@ QCoro::Task<> ProductDialog::submit()
             co_return;
     }
 
+    if (unknown) {
+        // The product may be recorded: the dialog closes on the list read again,
+        // which shows what the server holds before anyone saves it twice.
+        message = *failure;
+        failure.reset();
+    }
     if (failure) {
         showAppToast(failure->replace(QStringLiteral("Exception: "), QString()), false);
         setBusy(false);
@@ -495,7 +517,7 @@ QCoro::Task<> ProductDialog::submit()
         co_return;
     }
 
-    showAppToast(message, true);
+    showAppToast(message, !unknown);
     ProductFormValues kept = values();
     kept.clearTexts();
     if (host.keep)

@@ -9,7 +9,6 @@
 #include "screens/admin/produits/produits_icons.h"
 #include "services/api_produits.h"
 
-
 namespace ProductExports {
 
 ProductExportVariant catalogue()
@@ -73,9 +72,9 @@ public:
             const QString name = ProductSheet::suggestedName(m_variant.prefix);
             saved = saveSpreadsheetAs(bytes, name, ProductExports::dialogTitle());
         } catch (const ApiError &e) {
-            failure = e.displayText();
+            failure = e.message();
         } catch (const std::exception &e) {
-            failure = QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+            failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
         }
         if (!failure.isEmpty())
             finish(QStringLiteral("Erreur lors de l'export Excel : ") + failure, false);

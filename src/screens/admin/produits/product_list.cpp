@@ -221,8 +221,8 @@ ProductDialog *ProductRowActions::_showEditModal(const QJsonObject &row)
     const std::optional<qint64> id = Kit::rowIdOrRefuse(row.value(QLatin1String("id")));
     if (!id)
         return nullptr;
-    auto *dialog = new ProductDialog(ProductDialog::Mode::Edit, *id,
-                                     ProductList::editValues(row), m_shelves, dialogHost(), m_page);
+    auto *dialog = new ProductDialog(ProductDialog::Mode::Edit, *id, ProductList::editValues(row), m_shelves,
+                                     dialogHost(), m_page);
     m_dialog = dialog;
     dialog->open();
     return dialog;
@@ -256,6 +256,11 @@ QCoro::Task<> ProductRowActions::_deleteProduit(qint64 id)
         co_return;
     if (!failure.isEmpty()) {
         showAppToast(failure.remove(QStringLiteral("Exception: ")), false);
+        // The product may be deleted: the list the server holds is shown.
+        if (failure == ErrorText::unknownOutcome() && m_frame) {
+            QCoro::Task<> reload = m_frame->reload(1); // not waited for
+            Q_UNUSED(reload);
+        }
         co_return;
     }
     showAppToast(message, true);

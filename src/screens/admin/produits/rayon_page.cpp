@@ -71,8 +71,8 @@ RayonPage::RayonPage(QWidget *parent)
     headingIcon->setPixmap(Kit::IconRef(Icons::Icon::Inventory).pixmap(Theme::brand, 20));
     heading->addWidget(headingIcon);
     heading->addSpacing(8);
-    heading->addWidget(Kit::plainLabel(QStringLiteral("Ajouter / rechercher un rayon"), Theme::font(15, QFont::DemiBold),
-                                       Theme::textDark, card));
+    heading->addWidget(Kit::plainLabel(QStringLiteral("Ajouter / rechercher un rayon"),
+                                       Theme::font(15, QFont::DemiBold), Theme::textDark, card));
     heading->addStretch(1);
     body->addLayout(heading);
     body->addSpacing(14);
@@ -105,16 +105,16 @@ RayonPage::RayonPage(QWidget *parent)
     m_area->addWidget(Kit::_tableSkeletonLoader());
     m_failure = new Kit::FailureState([this] { loadRayons(); }, m_area);
     m_area->addWidget(m_failure);
-    QWidget *empty = Kit::_buildEmptyState(Icons::Icon::Inbox, Kit::Colors::linkBlue,
-                                           QStringLiteral("Aucun rayon enregistré"),
-                                           QStringLiteral("Ajoutez votre premier rayon via le champ ci-dessus."));
+    QWidget *empty =
+        Kit::_buildEmptyState(Icons::Icon::Inbox, Kit::Colors::linkBlue, QStringLiteral("Aucun rayon enregistré"),
+                              QStringLiteral("Ajoutez votre premier rayon via le champ ci-dessus."));
     empty->setObjectName(QStringLiteral("emptyState"));
     m_area->addWidget(empty);
     m_table = new QTableWidget(0, 4, m_area);
     m_table->setObjectName(QStringLiteral("rayonTable"));
     m_cells = new Kit::LazyCellWidgets(m_table);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("DATE"), QStringLiteral("RAYON"),
-                                        QStringLiteral("ACTIONS")});
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("N°"), QStringLiteral("DATE"), QStringLiteral("RAYON"), QStringLiteral("ACTIONS")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -230,20 +230,20 @@ void RayonPage::_fillTable()
         const QJsonValue id = shelf.value(QStringLiteral("id"));
         const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
         const QString name = nameValue.isString() ? Format::plainText(nameValue.toString()) : QString();
-        QPushButton *edit = Kit::_actionButton(
-            Kit::KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue, [this, id, name] {
+        QPushButton *edit =
+            Kit::_actionButton(Kit::KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue, [this, id, name] {
                 if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(id))
                     _showEditModal(*rowId, name);
             });
         edit->setObjectName(QStringLiteral("modifierButton"));
-        QPushButton *del = Kit::_actionButton(Kit::KitIcon::Trash, QStringLiteral("Supprimer"), Theme::danger,
-                                              [this, id] {
-                                                  if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(id))
-                                                      _confirmDelete(*rowId);
-                                              });
+        QPushButton *del =
+            Kit::_actionButton(Kit::KitIcon::Trash, QStringLiteral("Supprimer"), Theme::danger, [this, id] {
+                if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(id))
+                    _confirmDelete(*rowId);
+            });
         del->setObjectName(QStringLiteral("supprimerButton"));
-        QWidget *actions = Kit::rowActionsCell(Kit::_rowColor(i, Kit::RowTint::Fafbfd), {edit, del},
-                                               QMargins(8, 6, 8, 6), true);
+        QWidget *actions =
+            Kit::rowActionsCell(Kit::_rowColor(i, Kit::RowTint::Fafbfd), {edit, del}, QMargins(8, 6, 8, 6), true);
         return actions;
     });
     m_table->setMinimumHeight(48 + 56 * int(rows.size()) + 4);
@@ -272,6 +272,8 @@ QCoro::Task<> RayonPage::enregistrer()
             co_return;
         m_enregistrer->setEnabled(true);
         showAppToast(errorText(e), false);
+        if (e.isUnknownOutcome())
+            loadRayons();
     }
 }
 
@@ -364,6 +366,12 @@ QCoro::Task<> RayonPage::modifier(QPointer<Kit::ActionDialog> dialog, QPointer<Q
         if (dialog)
             dialog->setBusy(false);
         showAppToast(errorText(e), false);
+        // The shelf may be renamed: the dialog closes on the list the server holds.
+        if (e.isUnknownOutcome()) {
+            if (dialog)
+                dialog->accept();
+            loadRayons();
+        }
     }
 }
 
@@ -389,5 +397,7 @@ QCoro::Task<> RayonPage::_deleteRayon(qint64 id)
         if (!self)
             co_return;
         showAppToast(errorText(e), false);
+        if (e.isUnknownOutcome())
+            loadRayons();
     }
 }

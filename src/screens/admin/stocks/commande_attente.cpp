@@ -111,6 +111,7 @@ QCoro::Task<> CommandeAttentePage::run(Action action, qint64 id, QString identif
     refreshButtons();
     QString error;
     bool silent = false;
+    bool unknown = false;
     try {
         ApiStocksService api(this);
         if (confirm)
@@ -119,6 +120,7 @@ QCoro::Task<> CommandeAttentePage::run(Action action, qint64 id, QString identif
             co_await api.supprimerCommande(id, failure);
     } catch (const ApiError &e) {
         silent = e.kind() == ApiError::Kind::Token;
+        unknown = e.isUnknownOutcome();
         error = e.message();
     } catch (const std::exception &) {
         error = failure;
@@ -131,6 +133,9 @@ QCoro::Task<> CommandeAttentePage::run(Action action, qint64 id, QString identif
         co_return;
     if (!error.isNull()) {
         showAppToast(error, false);
+        // The order may be changed: the list the server holds is shown.
+        if (unknown)
+            m_list->reload(1);
         co_return;
     }
     showAppToast(QStringLiteral("Facture ") + identifiant +

@@ -738,22 +738,29 @@ QCoro::Task<> NouvelleCommandePage::_ajouterAuPanier()
     m_adding = true;
     m_ajouter->setEnabled(false);
     bool added = false;
+    std::optional<NoReply> noReply;
     try {
-        const ApiReply reply = co_await Http::send(
-            ApiRequest::post(QStringLiteral("paniers-achats-store"), HeaderSet::JsonToken, *body).withOwner(this));
+        const WriteReply outcome = co_await Http::write(
+            ApiRequest::post(QStringLiteral("paniers-achats-store"), HeaderSet::JsonToken, *body).withOwner(this),
+            QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
         if (!self)
             co_return;
-        const WriteReply outcome =
-            Http::readWrite(reply, QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
         showAppToast(outcome.message, outcome.ok);
         added = outcome.ok;
-    } catch (const std::exception &) {
-        if (!self)
-            co_return;
-        showAppToast(QStringLiteral("Erreur réseau"), false);
+    } catch (const std::exception &e) {
+        noReply = NoReply::of(e);
     }
+    if (!self)
+        co_return;
     m_adding = false;
     m_ajouter->setEnabled(true);
+    if (noReply) {
+        showAppToast(noReply->text(QStringLiteral("Erreur réseau")), false);
+        // The line may be in the cart: show the cart the server holds.
+        if (noReply->unknown)
+            _chargerPanier();
+        co_return;
+    }
     if (!added)
         co_return;
     viderProduit();
@@ -868,6 +875,7 @@ QCoro::Task<> NouvelleCommandePage::_modifierQuantite(QPointer<QDialog> dialog, 
                                 .add(QStringLiteral("prix_cession"), prixCession)
                                 .add(QStringLiteral("date_peremption"), datePeremption);
     bool done = false;
+    bool unknown = false;
     try {
         const ApiReply reply = co_await Http::send(
             ApiRequest::put(QStringLiteral("paniers-achats-update/%1").arg(*id), HeaderSet::JsonToken, body)
@@ -891,12 +899,15 @@ QCoro::Task<> NouvelleCommandePage::_modifierQuantite(QPointer<QDialog> dialog, 
             }
             showAppToast(message, false);
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         if (!self)
             co_return;
-        showAppToast(QStringLiteral("Problème réseau ou serveur"), false);
+        const NoReply noReply = NoReply::of(e);
+        unknown = noReply.unknown;
+        showAppToast(noReply.text(QStringLiteral("Problème réseau ou serveur")), false);
     }
-    if (done) {
+    if (done || unknown) {
+        // Changed, or perhaps changed: the cart the server holds is shown.
         // The dialog stays until the change is made, so a refused one keeps what was typed.
         if (dialog)
             dialog->accept();
@@ -926,12 +937,15 @@ QCoro::Task<> NouvelleCommandePage::_deleteProduit(PurchaseCartLine line)
     if (!id)
         co_return;
     QPointer<NouvelleCommandePage> self(this);
+    bool unknown = false;
     const std::optional<QString> message =
-        co_await Kit::requestOrToast(this, ApiStocksService(this).deletePaniersStocks(*id));
-    if (!message || !self)
+        co_await Kit::requestOrToast(this, ApiStocksService(this).deletePaniersStocks(*id), &unknown);
+    if (!self)
         co_return;
-    showAppToast(*message, true);
-    _chargerPanier();
+    if (message)
+        showAppToast(*message, true);
+    if (message || unknown)
+        _chargerPanier();
 }
 
 // -------------------------------------------------------------------- order
@@ -964,24 +978,39 @@ QCoro::Task<> NouvelleCommandePage::submitVente()
     else
         body.addNull(QStringLiteral("fournisseur_id"));
 
-    std::optional<ApiReply> reply;
+    std::optional<WriteReply> reply;
+    std::optional<NoReply> noReply;
     try {
-        reply = co_await Http::send(
-            ApiRequest::post(QStringLiteral("achats-store"), HeaderSet::JsonToken, body).withOwner(this));
-    } catch (const std::exception &) {
-        reply.reset();
+        reply = co_await Http::write(
+            ApiRequest::post(QStringLiteral("achats-store"), HeaderSet::JsonToken, body).withOwner(this),
+            QStringLiteral("Commande réussie avec succès"), QStringLiteral("Erreur serveur"));
+    } catch (const std::exception &e) {
+        noReply = NoReply::of(e);
     }
     if (!self)
         co_return;
-    if (!reply) {
+    if (noReply && !noReply->unknown) {
         showAppToast(QStringLiteral("Probleme du serveur"), false);
-    } else if (!Http::isSuccessStatus(reply->status)) {
-        qDebug().noquote() << rawText(*reply);
-        showAppToast(QStringLiteral("Erreur serveur"), false);
+    } else if (noReply) {
+        // The order may be recorded: the cart the server holds tells.
+        co_await _chargerPanier();
+        if (!self)
+            co_return;
+        showAppToast(m_panier.isEmpty() && !m_cartFailure->isShown()
+                         ? QStringLiteral("Le serveur n'a pas confirmé la commande ; le panier rechargé est vide : "
+                                          "elle a été enregistrée, vérifiez l'historique avant de recommencer")
+                         : ErrorText::unknownOutcome(),
+                     false);
+    } else if (!reply->ok) {
+        showAppToast(reply->message, false);
     } else {
-        _chargerPanier();
         m_numFacture->clear();
         showAppToast(QStringLiteral("Commande réussie avec succès"), true);
+        // The button comes back once the emptied cart is shown, so that a second
+        // press cannot order the same lines again.
+        co_await _chargerPanier();
+        if (!self)
+            co_return;
     }
     m_submitting = false;
     m_valider->setEnabled(true);

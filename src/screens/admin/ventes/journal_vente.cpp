@@ -368,8 +368,8 @@ void JournalVentePage::showLines()
     m_netPill->parentWidget()->adjustSize();
     // Enabled after a failure too: pressed, it says why there is nothing to export.
     m_telecharger->setEnabled(!m_loading);
-    QWidget *current = m_loading                     ? m_skeleton
-                       : !m_failureText.isEmpty()    ? static_cast<QWidget *>(m_failure)
+    QWidget *current = m_loading                          ? m_skeleton
+                       : !m_failureText.isEmpty()         ? static_cast<QWidget *>(m_failure)
                        : (!m_lines || m_lines->isEmpty()) ? m_empty
                                                           : m_tableBox;
     if (current == m_tableBox) {
@@ -505,6 +505,9 @@ QCoro::Task<> JournalVentePage::cloturer()
     } else {
         qDebug().noquote() << failure;
         showSnackBar(this, failure, true);
+        // The day may be closed: the journal the server holds is shown.
+        if (failure == ErrorText::unknownOutcome())
+            loadJournals();
     }
     setClosing(false);
 }

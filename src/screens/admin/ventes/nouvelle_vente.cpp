@@ -363,21 +363,33 @@ QCoro::Task<> NouvelleVentePage::submitVente()
                                 .add(QStringLiteral("montant_recu"), net)
                                 .add(QStringLiteral("dateFacture"), m_date->text())
                                 .add(QStringLiteral("mode_paiement_id"), m_modeNumber);
-    std::optional<ApiReply> reply;
+    std::optional<WriteReply> reply;
+    std::optional<NoReply> noReply;
     try {
-        reply = co_await Http::send(
-            ApiRequest::post(QStringLiteral("ventes-store"), HeaderSet::JsonToken, body).withOwner(this));
-    } catch (const std::exception &) {
-        reply.reset();
+        reply = co_await Http::write(
+            ApiRequest::post(QStringLiteral("ventes-store"), HeaderSet::JsonToken, body).withOwner(this),
+            QStringLiteral("Vente réussie avec succès"), QStringLiteral("Erreur serveur"));
+    } catch (const std::exception &e) {
+        noReply = NoReply::of(e);
     }
     if (!self)
         co_return;
 
-    if (!reply) {
-        showAppToast(QStringLiteral("Probleme du serveur"), false);
-    } else if (!Http::isSuccessStatus(reply->status)) {
-        qDebug().noquote() << reply->status << QString::fromUtf8(reply->body);
-        showAppToast(QStringLiteral("Erreur serveur"), false);
+    if (noReply) {
+        if (noReply->unknown) {
+            // The sale may be recorded: the cart the server holds tells.
+            const bool sold = co_await SaleForm::reloadAfterUnknownSale(m_cart);
+            if (!self)
+                co_return;
+            if (sold) {
+                m_net->clear();
+                m_remise->setText(QStringLiteral("0"));
+            }
+        } else {
+            showAppToast(QStringLiteral("Probleme du serveur"), false);
+        }
+    } else if (!reply->ok) {
+        showAppToast(reply->message, false);
     } else {
         if (m_imprimer->isChecked()) {
             co_await _imprimerFacture();
@@ -395,6 +407,6 @@ QCoro::Task<> NouvelleVentePage::submitVente()
     m_valider->setEnabled(true);
     // The next sale starts from the keyboard: the button just pressed lost the focus
     // while it was disabled.
-    if (reply && reply->status == 200)
+    if (reply && reply->ok)
         m_row->search()->setFocus(Qt::OtherFocusReason);
 }

@@ -417,15 +417,17 @@ QCoro::Task<> RetourProduitDialog::_enregistrerRetour()
     m_saving = true;
     refresh();
     QString failure;
+    bool unknown = false;
     try {
         const std::optional<qint64> id = Product::id(*m_selected);
         if (!id)
             throw ApiError(QStringLiteral("Produit invalide"), ApiError::Kind::Type);
         co_await ApiVenteService(this).retournerProduit(m_date->text(), *id, enteredQuantity());
     } catch (const ApiError &e) {
-        failure = e.displayText();
+        failure = e.message();
+        unknown = e.isUnknownOutcome();
     } catch (const std::exception &e) {
-        failure = QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
+        failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
     }
     if (!self)
         co_return;
@@ -435,7 +437,12 @@ QCoro::Task<> RetourProduitDialog::_enregistrerRetour()
         accept();
         co_return;
     }
-    // The dialog's failures keep their "Exception: " prefix.
+    if (unknown) {
+        // The return may be recorded: the dialog closes on the history read again.
+        showAppToast(failure, false);
+        accept();
+        co_return;
+    }
     showSnackBar(this, failure, true);
     refresh();
 }

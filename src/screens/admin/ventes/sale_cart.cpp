@@ -359,22 +359,23 @@ QCoro::Task<SaleCartCard::AddResult> SaleCartCard::_ajouterAuPanier(std::optiona
     const qint64 quantite = typed.value;
 
     QPointer<SaleCartCard> self(this);
+    std::optional<NoReply> noReply;
     try {
         const JsonWriter body =
             JsonWriter().add(QStringLiteral("id"), *produitId).add(QStringLiteral("quantite"), quantite);
-        const ApiReply reply = co_await Http::send(
-            ApiRequest::post(QStringLiteral("paniers-store"), HeaderSet::JsonToken, body).withOwner(this));
+        const WriteReply outcome = co_await Http::write(
+            ApiRequest::post(QStringLiteral("paniers-store"), HeaderSet::JsonToken, body).withOwner(this),
+            QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
         if (!self)
             co_return AddResult::Refused;
-        const WriteReply outcome =
-            Http::readWrite(reply, QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
         showAppToast(outcome.message, outcome.ok);
         if (outcome.ok)
             co_return AddResult::Added;
-    } catch (const std::exception &) {
-        if (self)
-            showAppToast(QStringLiteral("Erreur réseau"), false);
+    } catch (const std::exception &e) {
+        noReply = NoReply::of(e);
     }
+    if (self && noReply)
+        co_await afterNoReply(*noReply);
     co_return AddResult::Refused;
 }
 
@@ -445,14 +446,15 @@ QCoro::Task<> SaleCartCard::_modifierQuantite(CartLine line, qint64 quantite)
     if (!id)
         co_return;
     QPointer<SaleCartCard> self(this);
+    std::optional<NoReply> noReply;
     try {
         const JsonWriter body =
             JsonWriter().add(QStringLiteral("quantite"), quantite).add(QStringLiteral("produit_id"), line.produitId());
-        const ApiReply reply = co_await Http::send(
-            ApiRequest::put(QStringLiteral("paniers-update/%1").arg(*id), HeaderSet::JsonToken, body).withOwner(this));
+        const WriteReply outcome = co_await Http::write(
+            ApiRequest::put(QStringLiteral("paniers-update/%1").arg(*id), HeaderSet::JsonToken, body).withOwner(this),
+            QString(), QStringLiteral("Erreur"));
         if (!self)
             co_return;
-        const WriteReply outcome = Http::readWrite(reply, QString(), QStringLiteral("Erreur"));
         if (!outcome.ok) {
             showAppToast(outcome.message, false);
             co_return;
@@ -466,10 +468,19 @@ QCoro::Task<> SaleCartCard::_modifierQuantite(CartLine line, qint64 quantite)
         if (!self)
             co_return;
         showAppToast(QStringLiteral("Quantité modifiée"), true);
-    } catch (const std::exception &) {
-        if (self)
-            showAppToast(QStringLiteral("Erreur réseau"), false);
+    } catch (const std::exception &e) {
+        noReply = NoReply::of(e);
     }
+    if (self && noReply)
+        co_await afterNoReply(*noReply);
+}
+
+QCoro::Task<> SaleCartCard::afterNoReply(NoReply noReply)
+{
+    // The server may hold the change: show what it holds before the user tries again.
+    showAppToast(noReply.text(QStringLiteral("Erreur réseau")), false);
+    if (noReply.unknown)
+        co_await _chargerPanier();
 }
 
 void SaleCartCard::_supprimerDuPanier(int row)
@@ -494,9 +505,13 @@ QCoro::Task<> SaleCartCard::_deleteProduit(CartLine line)
     if (!id)
         co_return;
     QPointer<SaleCartCard> self(this);
-    const std::optional<QString> message = co_await Kit::requestOrToast(this, ApiVenteService(this).deletePaniers(*id));
-    if (!message || !self)
+    bool unknown = false;
+    const std::optional<QString> message =
+        co_await Kit::requestOrToast(this, ApiVenteService(this).deletePaniers(*id), &unknown);
+    if (!self)
         co_return;
-    showAppToast(*message, true);
-    co_await _chargerPanier();
+    if (message)
+        showAppToast(*message, true);
+    if (message || unknown)
+        co_await _chargerPanier();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api_error.h"
+
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -101,6 +103,9 @@ Q_SIGNALS:
 private:
     QCoro::Task<> _modifierQuantite(CartLine line, qint64 quantite);
     QCoro::Task<> _deleteProduit(CartLine line);
+    // A cart write that got no answer: its text, and the cart read again when the
+    // server may have made the change.
+    QCoro::Task<> afterNoReply(NoReply noReply);
     void enregistrerQuantite(QDialog *dialog, QLineEdit *field, CartLine line);
     void setLines(QList<CartLine> lines);
     void fillTable();

@@ -1,11 +1,14 @@
 #include "screens/admin/ventes/sale_form.h"
 
 #include "core/format.h"
+#include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "screens/admin/ventes/sale_cart.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
@@ -83,3 +86,26 @@ qint64 truncatedAmount(const QString &text)
 }
 
 } // namespace SaleForm
+
+QString SaleForm::unknownSaleText(bool cartEmpty)
+{
+    return cartEmpty ? QStringLiteral("Le serveur n'a pas confirmé la vente ; le panier rechargé est vide : elle a "
+                                      "été enregistrée, vérifiez le journal avant de recommencer")
+                     : QStringLiteral("Le serveur n'a pas confirmé la vente ; le panier a été rechargé : "
+                                      "vérifiez avant de recommencer");
+}
+
+QCoro::Task<bool> SaleForm::reloadAfterUnknownSale(SaleCartCard *cart)
+{
+    QPointer<SaleCartCard> alive(cart);
+    const bool loaded = co_await cart->_chargerPanier();
+    if (!alive)
+        co_return false;
+    if (!loaded) {
+        showAppToast(ErrorText::unknownOutcome(), false);
+        co_return false;
+    }
+    const bool empty = cart->lines().isEmpty();
+    showAppToast(unknownSaleText(empty), false);
+    co_return empty;
+}

@@ -2,9 +2,11 @@
 
 #include "core/widgets/kit/page_kit.h"
 
+#include <QCoroTask>
 #include <QString>
 
 class QPushButton;
+class SaleCartCard;
 class QTimer;
 class QObject;
 class QWidget;
@@ -21,5 +23,10 @@ QPushButton *validerButton(QWidget *parent);
 // A field's amount as the sale requests send it: read leniently, truncated
 // toward zero.
 qint64 truncatedAmount(const QString &text);
+
+// After a sale whose answer never came: the cart is read again and the page
+// says what it shows. True when the reloaded cart is empty (the sale went through).
+QCoro::Task<bool> reloadAfterUnknownSale(SaleCartCard *cart);
+QString unknownSaleText(bool cartEmpty);
 
 } // namespace SaleForm

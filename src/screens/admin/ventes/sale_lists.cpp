@@ -51,6 +51,7 @@ QCoro::Task<> runRowAction(QPointer<QWidget> page, QPointer<Kit::PagedListFrame>
 {
     QString message;
     bool ok = false;
+    bool unknown = false;
     try {
         ApiVenteService api(page);
         // Two statements: GCC 12 frees the result of a co_await inside ?: too early.
@@ -60,15 +61,17 @@ QCoro::Task<> runRowAction(QPointer<QWidget> page, QPointer<Kit::PagedListFrame>
             message = co_await api.deleteFacture(id);
         ok = true;
     } catch (const ApiError &e) {
-        message = ApiError::stripPrefix(e.displayText());
+        message = e.message();
+        unknown = e.isUnknownOutcome();
     } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
+        message = ApiError::stripPrefix(QString::fromUtf8(e.what()));
     }
     if (!page || !list)
         co_return;
     setEnabled(buttons, true);
     showAppToast(message, ok);
-    if (ok)
+    // Done, or perhaps done: the list shows what the server holds.
+    if (ok || unknown)
         list->reload(1);
 }
 

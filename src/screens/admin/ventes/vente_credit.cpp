@@ -475,21 +475,33 @@ QCoro::Task<> VenteCreditPage::submitVente()
     request.montantRestant = SaleForm::truncatedAmount(m_restant->text());
     const JsonWriter body = request.toJson();
 
-    std::optional<ApiReply> reply;
+    std::optional<WriteReply> reply;
+    std::optional<NoReply> noReply;
     try {
-        reply = co_await Http::send(
-            ApiRequest::post(QStringLiteral("ventes-store-credit"), HeaderSet::JsonToken, body).withOwner(this));
-    } catch (const std::exception &) {
-        reply.reset();
+        reply = co_await Http::write(
+            ApiRequest::post(QStringLiteral("ventes-store-credit"), HeaderSet::JsonToken, body).withOwner(this),
+            QStringLiteral("Vente réussie avec succès"), QStringLiteral("Erreur serveur"));
+    } catch (const std::exception &e) {
+        noReply = NoReply::of(e);
     }
     if (!self)
         co_return;
 
-    if (!reply) {
-        showAppToast(QStringLiteral("Probleme du serveur"), false);
-    } else if (!Http::isSuccessStatus(reply->status)) {
-        qDebug().noquote() << (m_selectedClient ? QString::number(*m_selectedClient) : QStringLiteral("null"));
-        showAppToast(QStringLiteral("Erreur serveur"), false);
+    if (noReply) {
+        if (noReply->unknown) {
+            // The sale may be recorded: the cart the server holds tells.
+            const bool sold = co_await SaleForm::reloadAfterUnknownSale(m_cart);
+            if (!self)
+                co_return;
+            if (sold) {
+                m_remise->clear();
+                m_net->clear();
+            }
+        } else {
+            showAppToast(QStringLiteral("Probleme du serveur"), false);
+        }
+    } else if (!reply->ok) {
+        showAppToast(reply->message, false);
     } else {
         // The receipt is of the lines still shown, before the reload empties them.
         if (m_imprimer->isChecked()) {
@@ -513,6 +525,6 @@ QCoro::Task<> VenteCreditPage::submitVente()
     m_valider->setEnabled(true);
     // The next sale starts from the keyboard: the button just pressed lost the focus
     // while it was disabled.
-    if (reply && reply->status == 200)
+    if (reply && reply->ok)
         m_row->search()->setFocus(Qt::OtherFocusReason);
 }
