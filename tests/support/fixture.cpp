@@ -211,7 +211,7 @@ void TestEnv::waitQuiet(const DevServer &server, const std::function<bool()> &bu
     quiet.start();
     qsizetype seen = server.requests().size();
     while (clock.elapsed() < MIRVOLA_TRY_MS) {
-        QTest::qWait(10);
+        QTest::qWait(25); // `busy` may look through a large page: not too often
         const qsizetype now = server.requests().size();
         if (now != seen || (busy && busy())) {
             seen = now;

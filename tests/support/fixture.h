@@ -14,6 +14,13 @@
 class ToastWidget;
 class MemorySecretStore;
 
+// How TestEnv::show brings a page up.
+struct TestShow
+{
+    bool activate = false;  // wait until the window is active, not only exposed
+    bool waitLoaded = true; // wait until the page's first load has ended
+};
+
 // The shared frame of every test that talks to the stand-in server: the server
 // in-process on 127.0.0.1, the base URL pointed at it, an in-memory credential
 // store and a temporary settings file.
@@ -79,12 +86,7 @@ public:
         ~RealDebounce();
     };
 
-    // How `show` brings a page up.
-    struct Show
-    {
-        bool activate = false;  // wait until the window is active, not only exposed
-        bool waitLoaded = true; // wait until the page's first load has ended
-    };
+    using Show = TestShow;
     // A page alone in a window of `size` that also hosts the toasts, shown: the
     // window goes into `window` (dropping any earlier one). `make` builds the page
     // for its parent. The first load has ended when `loaded(page)` holds, or for
