@@ -74,17 +74,8 @@ private:
 
     template <class Page> Page *open()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1360, 900);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        auto *p = new Page(window.get());
+        auto *p = TestEnv::show<Page>(QSize(1360, 900), window, TestEnv::Show{.activate = true, .waitLoaded = false});
         page = p;
-        col->addWidget(p);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        window->activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
         return p;
     }
     Kit::PagedListFrame *frame() const { return page->findChild<Kit::PagedListFrame *>(); }

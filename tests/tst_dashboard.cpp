@@ -403,11 +403,12 @@ private slots:
         QVERIFY(!page->findChild<QFrame *>(QStringLiteral("allClearPanel")));
         // Dropping the page with its request in flight must be harmless.
         m_page.reset();
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: a late step of the dropped page
     }
 
     void hoverLiftsTheCard()
     {
+        const TestEnv::RealMotion motion; // the test of the lift itself
         openLoaded(R"({"montantVente":1})");
         DashboardStatCard1 *card = cards()[0];
         const int restTop = card->geometry().top();

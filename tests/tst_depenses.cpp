@@ -72,16 +72,8 @@ private:
 
     void openPage()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1300, 1000);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        depenses = new DepensesPage(window.get());
-        col->addWidget(depenses);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_VERIFY(!depenses->listLoading() && !depenses->modesLoading());
+        depenses = TestEnv::show<DepensesPage>(QSize(1300, 1000), window, {},
+                                               [](DepensesPage *p) { return !p->listLoading() && !p->modesLoading(); });
     }
 
     void choose(const char *dropdown, const QString &text)
@@ -146,7 +138,7 @@ private slots:
         QCOMPARE(table()->cellText(0, 0), QStringLiteral("1"));
         // The current page's button does nothing.
         QTest::mouseClick(depenses->findChild<QPushButton *>(QStringLiteral("page2Button")), Qt::LeftButton);
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: time for a load to reach the in-process server
         QCOMPARE(listLoads().size(), 2);
     }
 
@@ -213,7 +205,7 @@ private slots:
         if (!sent) {
             QVERIFY(error->isVisible());
             QCOMPARE(error->text(), refusal);
-            QTest::qWait(50);
+            QTest::qWait(50); // what does not happen: time for a write to reach the in-process server
             QVERIFY(creations().isEmpty());
             return;
         }
@@ -426,7 +418,7 @@ private slots:
         Kit::ConfirmDialog *confirm = nullptr;
         QTRY_VERIFY((confirm = window->findChild<Kit::ConfirmDialog *>()) != nullptr);
         QTest::mouseClick(confirm->findChild<QPushButton *>("annulerButton"), Qt::LeftButton);
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: time for a deletion to reach the in-process server
         for (const RecordedRequest &r : env->server().requests())
             QVERIFY(r.method != "DELETE");
     }

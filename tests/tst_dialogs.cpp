@@ -121,17 +121,14 @@ class TestDialogs : public QObject
     // The page in a window of the size a pharmacy's screen has.
     void open(const Factory &make, QSize size = QSize(1366, 768))
     {
-        window = std::make_unique<QWidget>();
-        window->resize(size);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        page = make();
-        page->setParent(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        TestEnv::show(
+            size, window,
+            [&](QWidget *parent) {
+                page = make();
+                page->setParent(parent);
+                return page.data();
+            },
+            TestEnv::Show{.activate = true});
     }
     template <class T> T *child(const QString &name) const
     {
@@ -269,8 +266,7 @@ private slots:
         }
         QVERIFY(shown);
         QVERIFY(QTest::qWaitForWindowExposed(shown));
-        QTest::qWait(350); // entry animations
-        TestEnv::settleAnimations();
+        TestEnv::settleAnimations(); // entry animations
         const QString name = QStringLiteral("OnBlack-") + QString(kind).replace(QLatin1Char(' '), QLatin1Char('-'));
         QVERIFY(Backdrop::onBlack(shown).save(TestEnv::dialogPath(name)));
         const QString black = Backdrop::blackArea(shown);
@@ -323,7 +319,7 @@ private slots:
             QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(5, 5));
         else
             QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: a close the click would have queued
         QVERIFY(d && d->isVisible());
         QCOMPARE(field->text(), typed);
     }
@@ -349,7 +345,7 @@ private slots:
             QTest::keyClick(f, Qt::Key_Return);
             QTest::keyClick(f, Qt::Key_Enter, Qt::KeypadModifier);
         }
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: a close or a write the keys would have queued
         QVERIFY(d && d->isVisible());
         QCOMPARE(nom->text(), QStringLiteral("DIALLO"));
         QCOMPARE(sent(env->server(), "PUT").size(), 0);
@@ -396,7 +392,7 @@ private slots:
         // The one request may reach the in-process server only now on a loaded
         // machine; the repeated clicks and Enters must not have added another.
         QTRY_COMPARE(sent(env->server(), "PUT").size(), 1);
-        QTest::qWait(100);
+        QTest::qWait(50); // what does not happen: a second PUT, sent with the first, would be in by now
         QCOMPARE(sent(env->server(), "PUT").size(), 1);
     }
 
@@ -491,7 +487,6 @@ private slots:
         ToastWidget *toast = TestEnv::toasts().last();
         // Where the toast stops counts, not where it slides through: a loaded
         // machine may still be moving it after its nominal entry time.
-        QTest::qWait(ToastHost::kEnterMs + 50);
         TestEnv::settleAnimations();
         QVERIFY(TestEnv::toasts().contains(toast));
         const QRect q(quitter->mapToGlobal(QPoint(0, 0)), quitter->size());

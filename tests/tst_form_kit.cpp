@@ -499,6 +499,7 @@ private slots:
 
     void slideFade()
     {
+        const TestEnv::RealMotion motion; // the test of the slide itself
         QWidget page;
         page.resize(600, 600);
         auto *dialog = new QWidget(&page);

@@ -58,17 +58,7 @@ private:
 
     void openPage()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 900);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        page = new JournalVentePage(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTRY_VERIFY(!page->isLoading());
+        page = TestEnv::show<JournalVentePage>(QSize(1280, 900), window, TestEnv::Show{.activate = true});
     }
 
     // Picks a date for a field through its picker, as the user would.

@@ -203,11 +203,11 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(!page->isLoading());
-        QTest::qWait(50);
 
         auto *row = page->findChild<QWidget *>(QStringLiteral("productRow"));
         auto *ajouter = page->findChild<QPushButton *>(QStringLiteral("ajouterButton"));
-        QVERIFY(row->rect().contains(QRect(ajouter->mapTo(row, QPoint(0, 0)), ajouter->size())));
+        // Once the row has settled after the load.
+        QTRY_VERIFY(row->rect().contains(QRect(ajouter->mapTo(row, QPoint(0, 0)), ajouter->size())));
         QVERIFY(ajouter->width() >= ajouter->sizeHint().width());
         auto *rowLayout = static_cast<WrapLayout *>(row->layout());
         QVERIFY2(rowLayout->lines().last() > 0, "the product row did not wrap");

@@ -158,8 +158,7 @@ class TestLayout : public QObject
             quiet = (n == last && !loadingShown(m_app.get())) ? quiet + 1 : 0;
             last = n;
         }
-        QTest::qWait(300); // entry animations, for the picture
-        TestEnv::settleAnimations();
+        TestEnv::settleAnimations(); // entry animations, for the picture
     }
 
     void showPage(const PageCase &page)
@@ -335,7 +334,7 @@ private slots:
         for (const PageTable::MenuGroup &group : PageTable::menuGroups()) {
             click(menu->groupHeader(group.title));
             QTRY_COMPARE(menu->openGroup(), group.key);
-            QTest::qWait(Sidebar::kExpandMs + 100);
+            TestEnv::settleAnimations(); // the group's opening animation
             cut << cutLabels(menu);
             QVERIFY(m_app->grab().save(
                 picturePath(QStringLiteral("shell"), QStringLiteral("Menu-%1-%2").arg(group.key).arg(width))));
@@ -358,7 +357,7 @@ private slots:
         };
         QCOMPARE(highlighted(), QStringList{QStringLiteral("Tableau de bord")});
         click(menu->groupHeader(QStringLiteral("Gestion des ventes")));
-        QTest::qWait(Sidebar::kExpandMs + 100);
+        TestEnv::settleAnimations(); // the group's opening animation
         click(menu->subItemRow(QStringLiteral("Ventes payées")));
         QTRY_COMPARE(m_shell->currentPageKey(), QStringLiteral("VenteRegler"));
         QCOMPARE(highlighted(), QStringList{QStringLiteral("Ventes payées")});
@@ -389,8 +388,7 @@ private slots:
             QWidget *header = menu->groupHeader(group.title);
             QVERIFY2(header, qPrintable(group.title));
             QTest::mouseClick(header, Qt::LeftButton, {}, header->rect().center());
-            QTest::qWait(400); // the group's opening animation
-            TestEnv::settleAnimations();
+            TestEnv::settleAnimations(); // the group's opening animation
             found << problems(panel, QStringLiteral("drawer (%1)").arg(group.title));
             for (const QString &label : cutLabels(menu))
                 found << QStringLiteral("drawer: \u00AB%1\u00BB is cut").arg(label);
@@ -436,7 +434,8 @@ private slots:
         QWidget *dialog = nullptr;
         QTRY_VERIFY((dialog = shownDialog(m_app.get())));
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QTest::qWait(400); // its replies and opening animation
+        // Its replies and opening animation.
+        TestEnv::waitQuiet(m_env->server());
         TestEnv::settleAnimations();
         TestEnv::closeToasts();
         QVERIFY(dialog->grab().save(picturePath(QStringLiteral("dialogs"), name)));

@@ -75,7 +75,7 @@ private slots:
     void longTablesKeepAFewWidgetsAsThePageScrolls()
     {
         open(20000);
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: widgets made for rows far from view
         const int bound = LazyCellWidgets::kEagerRows + 5 * LazyCellWidgets::kMarginRows + 20;
         QVERIFY2(buttons() <= bound, qPrintable(QString::number(buttons())));
         QVERIFY(view->findChild<QPushButton *>(QStringLiteral("row0Button")));
@@ -83,7 +83,7 @@ private slots:
         // Down to the end: the last rows get their widgets, those left far behind go.
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         QTRY_VERIFY(view->findChild<QPushButton *>(QStringLiteral("row19999Button")));
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: widgets made for rows far from view
         QVERIFY2(buttons() <= bound, qPrintable(QString::number(buttons())));
         // The first rows (what a page of results shows) stay made.
         QVERIFY(view->findChild<QPushButton *>(QStringLiteral("row0Button")));
@@ -106,7 +106,7 @@ private slots:
         open(500);
         fill(3);
         model->setRowCount(3);
-        QTest::qWait(50);
+        QTest::qWait(50); // past the refill's deferred steps, so that 3 is the count that stays
         QTRY_COMPARE(buttons(), 3);
     }
 };

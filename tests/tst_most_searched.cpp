@@ -41,16 +41,8 @@ private:
 
     void openPage(bool wait = true)
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 800);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        page = new MostSearchedMedicamentsScreen(window.get());
-        col->addWidget(page);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        if (wait)
-            QTRY_VERIFY(!page->isLoading());
+        page =
+            TestEnv::show<MostSearchedMedicamentsScreen>(QSize(1280, 800), window, TestEnv::Show{.waitLoaded = wait});
     }
 
     static QJsonObject row(const QJsonValue &produits, const QJsonValue &total)

@@ -5,6 +5,7 @@
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
 #include "support/failed_loads.h"
@@ -98,17 +99,7 @@ private:
 
     void showPage()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1360, 1000);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        page = new NouvelleCommandePage(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTRY_VERIFY(!page->isLoading());
+        page = TestEnv::show<NouvelleCommandePage>(QSize(1360, 1000), window, TestEnv::Show{.activate = true});
     }
     void openPage()
     {
@@ -759,6 +750,7 @@ private slots:
 
     void typingSendsOneSearch()
     {
+        const TestEnv::RealDebounce pause; // the search waits for the typing to pause
         typeInto(produit(), "pa");
         QTest::keyClicks(produit(), "r");
         QVERIFY(page->isSearching());
@@ -771,7 +763,8 @@ private slots:
         QTest::keyClicks(produit(), " a ");
         QVERIFY(!page->isSearching());
         QVERIFY(produit()->options().isEmpty());
-        QTest::qWait(NouvelleCommandePage::kSearchDelayMs + 100);
+        QVERIFY(!Kit::Debounce::anyPending()); // nothing held back to go out later
+        QTest::qWait(50);                      // and nothing already on its way to the in-process server
         QCOMPARE(searchesSent(), QStringList{"par"});
     }
 

@@ -89,17 +89,7 @@ private:
 
     void openPage()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 900);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        page = new NouvelleVentePage(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTRY_VERIFY(!page->isLoading());
+        page = TestEnv::show<NouvelleVentePage>(QSize(1280, 900), window, TestEnv::Show{.activate = true});
     }
 
     void typeSearch(const QString &text)
@@ -197,6 +187,7 @@ private slots:
 
     void fourQuickLettersSendOneSearch()
     {
+        const TestEnv::RealDebounce pause; // the search waits for the typing to pause
         typeSearch("amox");
         QTRY_COMPARE(search()->options().size(), 2);
         QCOMPARE(searchesSent(), QStringList{"amox"});

@@ -3,6 +3,7 @@
 // failure state and its retry, stale replies, the meta envelope and the purchase lists' numbering.
 #include "core/http.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "support/fixture.h"
 
@@ -149,6 +150,7 @@ private slots:
 
     void typingSendsOneDebouncedSearch()
     {
+        const TestEnv::RealDebounce pause;
         seedSales(3);
         open(saleConfig());
         typeSearch("a&b #");
@@ -359,6 +361,7 @@ private slots:
     {
         // Paging under meta, rows numbered across pages, a clear icon that also
         // cancels the pending search, no request without a token.
+        const TestEnv::RealDebounce pause;
         QJsonArray rows;
         for (int i = 0; i < 3; ++i)
             rows.append(sale(i + 1, QStringLiteral("X%1").arg(i), 10));
@@ -388,7 +391,7 @@ private slots:
         QTRY_VERIFY(!frame->isLoading());
         // The search typed before the clear never goes out.
         QTRY_COMPARE(finished, 2);
-        QTest::qWait(700);
+        QVERIFY(!Kit::Debounce::anyPending());
         QCOMPARE(loads().size(), 2);
 
         window.reset();

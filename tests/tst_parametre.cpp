@@ -46,6 +46,10 @@ private:
 
     void openPage(int width = 1200, bool withTopBar = false)
     {
+        if (!withTopBar) {
+            page = TestEnv::show<ParametrePage>(QSize(width, 900), window);
+            return;
+        }
         window = std::make_unique<QWidget>();
         window->resize(width, 900);
         auto *col = new QVBoxLayout(window.get());
@@ -196,7 +200,7 @@ private slots:
         auto *error = page->findChild<QLabel *>(QString::fromLatin1(key) + QStringLiteral("ErrorLabel"));
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), QStringLiteral("Champ obligatoire"));
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: time for a save to reach the in-process server
         QVERIFY(saves().isEmpty());
         QVERIFY(snackTexts().isEmpty());
         // Filled again, the save goes and the message leaves.

@@ -76,20 +76,11 @@ class TestPartyAccounts : public QObject
 
     void open(Kind kind, bool waitLoaded = true)
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 900);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
+        const TestEnv::Show how{.waitLoaded = waitLoaded};
         if (kind == Kind::Clients)
-            page = new ClientComptePage(window.get());
+            page = TestEnv::show<ClientComptePage>(QSize(1280, 900), window, how);
         else
-            page = new FournisseursComptePage(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        if (waitLoaded)
-            QTRY_VERIFY(!page->isLoading());
+            page = TestEnv::show<FournisseursComptePage>(QSize(1280, 900), window, how);
     }
 
     int rowOf(const QString &name) const

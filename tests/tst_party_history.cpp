@@ -46,20 +46,12 @@ class TestPartyHistory : public QObject
 
     void open(Kind kind)
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 900);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
+        const TestEnv::Show how{.activate = true};
+        const auto loaded = [](auto *p) { return !p->isLoadingParties(); };
         if (kind == Kind::Clients)
-            page = new ClientHistoriquePage(window.get());
+            page = TestEnv::show<ClientHistoriquePage>(QSize(1280, 900), window, how, loaded);
         else
-            page = new FournisseursHistoriquePage(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTRY_VERIFY(!page->isLoadingParties());
+            page = TestEnv::show<FournisseursHistoriquePage>(QSize(1280, 900), window, how, loaded);
         field()->setFocus();
         QTRY_VERIFY(field()->hasFocus());
     }

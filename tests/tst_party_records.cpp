@@ -62,20 +62,11 @@ class TestPartyRecords : public QObject
 
     void open(Kind kind, bool waitLoaded = true)
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 900);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
+        const TestEnv::Show how{.waitLoaded = waitLoaded};
         if (kind == Kind::Clients)
-            page = new ClientsPage(window.get());
+            page = TestEnv::show<ClientsPage>(QSize(1280, 900), window, how);
         else
-            page = new FournisseursPage(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        if (waitLoaded)
-            QTRY_VERIFY(!page->isLoading());
+            page = TestEnv::show<FournisseursPage>(QSize(1280, 900), window, how);
     }
 
     // The text a row shows in a column: the item's, or the name label of a person cell.

@@ -74,18 +74,7 @@ private:
         return w;
     }
 
-    void openPage(int width = 1300)
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(width, 1000);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        page = new PertesPage(window.get());
-        col->addWidget(page);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_VERIFY(!page->isLoading());
-    }
+    void openPage(int width = 1300) { page = TestEnv::show<PertesPage>(QSize(width, 1000), window); }
 
     AdminTable *table() const { return page->findChild<AdminTable *>(QStringLiteral("pertesTable")); }
     QStringList column(int c) const
@@ -340,12 +329,7 @@ private slots:
         slow.delayMs = 300;
         slow.times = 1;
         env->server().setOverride("POST", QStringLiteral("pertes"), slow);
-        window = std::make_unique<QWidget>();
-        window->resize(1300, 1000);
-        auto *col = new QVBoxLayout(window.get());
-        page = new PertesPage(window.get());
-        col->addWidget(page);
-        window->show();
+        page = TestEnv::show<PertesPage>(QSize(1300, 1000), window, TestEnv::Show{.waitLoaded = false});
         QTRY_COMPARE(loads().size(), 1);
         QTest::mouseClick(child<QPushButton>("rechercherButton"), Qt::LeftButton);
         QTRY_COMPARE(repliesFinished, 2); // the late reply came in too

@@ -508,7 +508,7 @@ private slots:
         ProductDialog *d = open(ProductDialog::Mode::Edit, row());
         QPointer<ProductDialog> guard(d);
         QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(3, 3));
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: a close the click would have queued
         QVERIFY(d->isVisible());
         QTest::keyClick(d, Qt::Key_Escape);
         QTRY_VERIFY(!guard);

@@ -33,14 +33,7 @@ class TestProduitsPage : public QObject
 
     void open(int width = 1280)
     {
-        window = std::make_unique<QWidget>();
-        window->resize(width, 900);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        page = new ProduitsPage(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
+        page = TestEnv::show<ProduitsPage>(QSize(width, 900), window, TestEnv::Show{.waitLoaded = false});
     }
     void waitLoaded() { QTRY_VERIFY(!page->frame()->isLoading()); }
     Kit::PagedListFrame *frame() const { return page->frame(); }

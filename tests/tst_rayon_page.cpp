@@ -1,4 +1,5 @@
 // The shelves page against the stand-in server: list, add, rename, delete.
+#include "core/http.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/produits/rayon_page.h"
@@ -7,6 +8,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -48,19 +51,7 @@ private:
     }
     int shelfCount() const { return int(env->server().table("rayons").size()); }
 
-    void openPage()
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 800);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        page = new RayonPage(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_VERIFY(!page->isLoading());
-    }
+    void openPage() { page = TestEnv::show<RayonPage>(QSize(1280, 800), window); }
 
     QDialog *editDialog() const { return window->findChild<QDialog *>("editRayonDialog"); }
 
@@ -294,22 +285,29 @@ private slots:
     void aDroppedPageIgnoresItsLateReply()
     {
         env->server().setOverride("GET", "rayons", DevOverride{200, "[]", "application/json", 600});
+        bool replyEnded = false;
+        QObject watch; // ends the connection with the test function
+        connect(Http::manager(), &QNetworkAccessManager::finished, &watch, [&](QNetworkReply *r) {
+            if (r->url().path().endsWith(QLatin1String("/rayons")))
+                replyEnded = true;
+        });
         openPageWithoutWaiting();
         // The page goes once its request is at the server (a loaded machine may
         // not have sent it yet), while the answer is held back.
         QTRY_COMPARE(env->server().countTo("GET", "rayons"), 1);
         page->deleteLater();
         QTRY_VERIFY(!page);
-        QTest::qWait(900); // the late reply must find nothing to touch
+        // The late reply must find nothing to touch: it has ended (aborted with the
+        // page, or answered) and its handlers have run.
+        QTRY_VERIFY(replyEnded);
+        QCoreApplication::processEvents();
         QCOMPARE(env->server().countTo("GET", "rayons"), 1);
     }
 
 private:
     void openPageWithoutWaiting()
     {
-        window = std::make_unique<QWidget>();
-        page = new RayonPage(window.get());
-        window->show();
+        page = TestEnv::show<RayonPage>(QSize(1280, 800), window, TestEnv::Show{.waitLoaded = false});
     }
 };
 

@@ -68,16 +68,8 @@ private:
 
     void openPage()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 900);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        page = new RetourProduitPage(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        page = TestEnv::show<RetourProduitPage>(QSize(1280, 900), window,
+                                                TestEnv::Show{.activate = true, .waitLoaded = false});
         QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 1);
         QTRY_VERIFY(!page->isLoading());
         QTRY_VERIFY(!page->catalogue().isEmpty());

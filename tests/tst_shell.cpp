@@ -151,7 +151,7 @@ private slots:
         click(shell->sidebar()->entryRow(QStringLiteral("Tableau de bord")));
         QCOMPARE(shell->currentPage(), dashboard);
         QVERIFY(!dashboard->isLoading()); // not reloading
-        QTest::qWait(100);
+        QTest::qWait(50);                 // what does not happen: time for a load to reach the in-process server
         QCOMPARE(dashboardLoads(), 1);
 
         shell->onSubItemSelected(1, QStringLiteral("Ventes payées"));
@@ -304,8 +304,7 @@ private slots:
             click(menu->groupHeader(QStringLiteral("Gestion des ventes")));
             QTRY_COMPARE(shell->findChild<QWidget *>(QStringLiteral("drawerPanel"))->x(), 0);
         }
-        QTest::qWait(400); // let the entry animations settle for the picture
-        TestEnv::settleAnimations();
+        TestEnv::settleAnimations(); // the entry animations, for the picture
         const QString name = QStringLiteral("shell-%1x%2%3.png")
                                  .arg(size.width())
                                  .arg(size.height())

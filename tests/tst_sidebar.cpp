@@ -282,7 +282,7 @@ private slots:
         QTRY_VERIFY(dialog && dialog->isVisible());
         // A stray click on the dimmed window outside the box closes nothing; Esc cancels.
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: a close the click would have queued
         QVERIFY(dialog && dialog->isVisible());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!dialog);

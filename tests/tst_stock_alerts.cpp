@@ -81,18 +81,14 @@ private:
 
     void open(const Factory &make, bool wait = true)
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 860);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        page = make();
-        page->setParent(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        if (wait)
-            QTRY_VERIFY(frame()->hasLoaded());
+        TestEnv::show(
+            QSize(1280, 860), window,
+            [&](QWidget *parent) {
+                page = make();
+                page->setParent(parent);
+                return page.data();
+            },
+            TestEnv::Show{.waitLoaded = wait}, [this] { return frame()->hasLoaded(); });
     }
 
     void search(const QString &text)

@@ -6,22 +6,29 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 class TestToast : public QObject
 {
     Q_OBJECT
     QWidget *window = nullptr;
+    std::unique_ptr<TestEnv::RealMotion> motion; // these are the tests of the slides
 
 private slots:
     void initTestCase()
     {
+        motion = std::make_unique<TestEnv::RealMotion>();
         window = new QWidget;
         window->resize(1000, 700);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         ToastHost::instance().setHost(window);
     }
-    void cleanupTestCase() { delete window; }
+    void cleanupTestCase()
+    {
+        delete window;
+        motion.reset();
+    }
     void init() { TestEnv::closeToasts(); }
 
     void successIsTheDefault()

@@ -52,19 +52,7 @@ private:
         return w;
     }
 
-    void openPage(int width = 1400, int height = 900)
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(width, height);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        page = new UserPage(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_VERIFY(!page->isLoading());
-    }
+    void openPage(int width = 1400, int height = 900) { page = TestEnv::show<UserPage>(QSize(width, height), window); }
 
     AdminTable *table() const { return page->findChild<AdminTable *>(QStringLiteral("usersTable")); }
     QString errorShown() const
@@ -257,7 +245,7 @@ private slots:
         auto *enregistrer = child<QPushButton>("enregistrerButton");
         QVERIFY(enregistrer->isEnabled());
         QTest::mouseClick(enregistrer, Qt::LeftButton);
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: time for a write to reach the in-process server
         QCOMPARE(env->server().requests().size(), before);
         QCOMPARE(child<QLineEdit>("prenomEdit")->text(), QStringLiteral("Sandiro"));
         QCOMPARE(genre->comboBox()->currentText(), QStringLiteral("Masculin"));
@@ -416,7 +404,7 @@ private slots:
         openPage();
         RolesPermissionsDialog *d = openRolesOfRow(1);
         QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(3, 3));
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: a close the click would have queued
         QVERIFY(d->isVisible());
         d->reject();
     }

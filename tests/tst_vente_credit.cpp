@@ -81,17 +81,7 @@ private:
 
     void showPage()
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 1000);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
-        page = new VenteCreditPage(window.get());
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTRY_VERIFY(!page->isLoading());
+        page = TestEnv::show<VenteCreditPage>(QSize(1280, 1000), window, TestEnv::Show{.activate = true});
     }
     void openPage()
     {
@@ -214,6 +204,7 @@ private slots:
 
     void searchDebounceAndMinimumLength()
     {
+        const TestEnv::RealDebounce pause; // the search waits for the typing to pause
         typeInto(search(), "a");
         for (QTimer *t : page->findChildren<QTimer *>())
             QVERIFY(!t->isActive()); // one letter schedules nothing

@@ -70,17 +70,15 @@ private:
 
     void open(const QString &name)
     {
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 860);
-        auto *col = new QVBoxLayout(window.get());
-        col->setContentsMargins(0, 0, 0, 0);
         const ListKind k = kind(name);
-        page = k.make(window.get());
-        list = k.frame(page);
-        col->addWidget(page);
-        ToastHost::instance().setHost(window.get());
-        window->show();
-        QTRY_VERIFY(list->hasLoaded() && !list->isLoading());
+        TestEnv::show(
+            QSize(1280, 860), window,
+            [&](QWidget *parent) {
+                page = k.make(parent);
+                list = k.frame(page);
+                return page.data();
+            },
+            {}, [this] { return list->hasLoaded() && !list->isLoading(); });
     }
 
     QString panel() const { return list->visiblePanel()->objectName(); }
@@ -576,17 +574,19 @@ private slots:
             open(name);
             shown = page;
         } else {
-            window = std::make_unique<QWidget>();
-            window->resize(1280, 860);
-            auto *col = new QVBoxLayout(window.get());
-            col->setContentsMargins(0, 0, 0, 0);
-            shown = name == "DashboardPage" ? static_cast<QWidget *>(new DashboardPage(window.get()))
-                                            : new NouvelleVentePage(window.get());
-            col->addWidget(shown);
-            window->show();
+            std::function<bool()> loading;
+            if (name == "DashboardPage") {
+                auto *p = TestEnv::show<DashboardPage>(QSize(1280, 860), window);
+                shown = p;
+                loading = [p] { return p->isLoading(); };
+            } else {
+                auto *p = TestEnv::show<NouvelleVentePage>(QSize(1280, 860), window);
+                shown = p;
+                loading = [p] { return p->isLoading(); };
+            }
             // Both pages read the server at once; the picture waits for the replies.
             QTRY_VERIFY(!env->server().requests().isEmpty());
-            QTest::qWait(400);
+            TestEnv::waitQuiet(env->server(), loading);
         }
         QVERIFY(shown->grab().save(TestEnv::pagePath(name)));
     }

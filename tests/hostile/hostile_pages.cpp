@@ -355,14 +355,14 @@ void TestHostilePages::openEveryPage()
         }
         // Leaving the page while its replies trickle drops them.
         window.reset();
-        QTest::qWait(50);
+        QTest::qWait(50); // what does not happen: a trickled byte reaching the dropped page
         server.setHostile(std::nullopt);
         return;
     }
 
     QTRY_VERIFY2_WITH_TIMEOUT(shown && !loadingShown(shown), "the page stays in its loading state", 60000);
     // Late requests (debounced searches, second steps) get their answer too.
-    QTest::qWait(400);
+    TestEnv::waitQuiet(server, [&shown] { return shown && loadingShown(shown); });
     QTRY_VERIFY2_WITH_TIMEOUT(shown && !loadingShown(shown), "the page stays in its loading state", 60000);
     QVERIFY(shown);
 

@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "core/infoetablissement.h"
 #include "core/store.h"
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 
@@ -18,7 +19,42 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QtTest>
+
+namespace {
+
+// Tests compute instead of waiting: transitions end on the next frame and a
+// search goes out as soon as the typing stops. Set once the application exists,
+// before any test function runs.
+void instantTimings()
+{
+    Kit::Motion::setInstant(true);
+    Kit::Debounce::setTestInterval(0);
+}
+Q_COREAPP_STARTUP_FUNCTION(instantTimings)
+
+} // namespace
+
+TestEnv::RealMotion::RealMotion()
+{
+    Kit::Motion::setInstant(false);
+}
+
+TestEnv::RealMotion::~RealMotion()
+{
+    Kit::Motion::setInstant(true);
+}
+
+TestEnv::RealDebounce::RealDebounce()
+{
+    Kit::Debounce::setTestInterval(-1);
+}
+
+TestEnv::RealDebounce::~RealDebounce()
+{
+    Kit::Debounce::setTestInterval(0);
+}
 
 TestEnv::TestEnv()
 {
@@ -138,7 +174,6 @@ QString TestEnv::dialogPath(const QString &name)
 
 QString TestEnv::dialogPicture(QWidget *dialog, const QString &name)
 {
-    QTest::qWait(350); // the longest entry animation of the dialogs
     settleAnimations();
     if (!dialog->grab().save(dialogPath(name)))
         return QStringLiteral("picture not saved");
@@ -166,6 +201,47 @@ void TestEnv::settleAnimations()
     while (running() && clock.elapsed() < 20000)
         QTest::qWait(20);
     QCoreApplication::processEvents();
+}
+
+void TestEnv::waitQuiet(const DevServer &server, const std::function<bool()> &busy, int quietMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    qsizetype seen = server.requests().size();
+    while (clock.elapsed() < MIRVOLA_TRY_MS) {
+        QTest::qWait(25); // `busy` may look through a large page: not too often
+        const qsizetype now = server.requests().size();
+        if (now != seen || (busy && busy())) {
+            seen = now;
+            quiet.restart();
+        } else if (quiet.elapsed() >= quietMs) {
+            return;
+        }
+    }
+}
+
+QWidget *TestEnv::show(QSize size, std::unique_ptr<QWidget> &window, const std::function<QWidget *(QWidget *)> &make,
+                       Show how, const std::function<bool()> &loaded)
+{
+    window = std::make_unique<QWidget>();
+    window->resize(size);
+    auto *col = new QVBoxLayout(window.get());
+    col->setContentsMargins(0, 0, 0, 0);
+    QWidget *page = make(window.get());
+    col->addWidget(page);
+    ToastHost::instance().setHost(window.get());
+    window->show();
+    if (how.activate) {
+        window->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
+    } else {
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(window.get())); }();
+    }
+    if (how.waitLoaded && loaded)
+        [&] { QTRY_VERIFY(loaded()); }();
+    return page;
 }
 
 QString TestEnv::documentPath(const QString &fileName)

@@ -3,13 +3,23 @@
 #include "devserver.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <functional>
 #include <memory>
 
-class QWidget;
 class ToastWidget;
 class MemorySecretStore;
+
+// How TestEnv::show brings a page up.
+struct TestShow
+{
+    bool activate = false;  // wait until the window is active, not only exposed
+    bool waitLoaded = true; // wait until the page's first load has ended
+};
 
 // The shared frame of every test that talks to the stand-in server: the server
 // in-process on 127.0.0.1, the base URL pointed at it, an in-memory credential
@@ -55,6 +65,48 @@ public:
     // Waits until no finite animation runs in any window (slides, fades,
     // drawers): a loaded machine may give them more than their duration.
     static void settleAnimations();
+    // Waits until `server` has taken no new request for `quietMs` while `busy`
+    // (when given) stayed false: the replies of what is shown are in, and so are
+    // the requests they lead to. Gives up after 20 s as the other waits do.
+    static void waitQuiet(const DevServer &server, const std::function<bool()> &busy = {}, int quietMs = 150);
+
+    // Every test runs with instant motion and immediate searches (see
+    // Kit::Motion, Kit::Debounce). The tests of a transition or of a search pause
+    // hold one of these for as long as they need the kit's own timings.
+    class RealMotion
+    {
+    public:
+        RealMotion();
+        ~RealMotion();
+    };
+    class RealDebounce
+    {
+    public:
+        RealDebounce();
+        ~RealDebounce();
+    };
+
+    using Show = TestShow;
+    // A page alone in a window of `size` that also hosts the toasts, shown: the
+    // window goes into `window` (dropping any earlier one). `make` builds the page
+    // for its parent. The first load has ended when `loaded(page)` holds, or for
+    // pages with `isLoading()` when that is false.
+    static QWidget *show(QSize size, std::unique_ptr<QWidget> &window, const std::function<QWidget *(QWidget *)> &make,
+                         Show how = {}, const std::function<bool()> &loaded = {});
+    template <class Page>
+    static Page *show(QSize size, std::unique_ptr<QWidget> &window, Show how = {},
+                      const std::function<bool(Page *)> &loaded = {})
+    {
+        Page *page = nullptr;
+        std::function<bool()> done;
+        if (loaded)
+            done = [&page, loaded] { return loaded(page); };
+        else if constexpr (requires(Page * p) { p->isLoading(); })
+            done = [&page] { return !page->isLoading(); };
+        const auto make = [&page](QWidget *parent) { return page = new Page(parent); };
+        show(size, window, make, how, done);
+        return page;
+    }
     // test-output/documents/<file>: every document a test produces, kept for review.
     static QString documentPath(const QString &fileName);
 

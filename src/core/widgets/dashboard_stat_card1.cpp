@@ -1,6 +1,7 @@
 #include "core/widgets/dashboard_stat_card1.h"
 
 #include "core/widgets/elided_label.h"
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
 
 #include <QEnterEvent>
@@ -148,7 +149,7 @@ void DashboardStatCard1::enterEvent(QEnterEvent *event)
     m_hoverAnimation->stop();
     m_hoverAnimation->setStartValue(m_hover);
     m_hoverAnimation->setEndValue(1.0);
-    m_hoverAnimation->start();
+    Kit::Motion::start(m_hoverAnimation);
 }
 
 void DashboardStatCard1::leaveEvent(QEvent *event)
@@ -157,7 +158,7 @@ void DashboardStatCard1::leaveEvent(QEvent *event)
     m_hoverAnimation->stop();
     m_hoverAnimation->setStartValue(m_hover);
     m_hoverAnimation->setEndValue(0.0);
-    m_hoverAnimation->start();
+    Kit::Motion::start(m_hoverAnimation);
 }
 
 void DashboardStatCard1::paintEvent(QPaintEvent *)

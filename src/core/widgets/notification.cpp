@@ -1,5 +1,6 @@
 #include "core/widgets/notification.h"
 
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
 
 #include <QAbstractButton>
@@ -113,7 +114,7 @@ ToastWidget::ToastWidget(QWidget *host, const QString &message, bool success)
     place(-1.0);
     QWidget::show();
     raise();
-    enter->start(QAbstractAnimation::DeleteWhenStopped);
+    Kit::Motion::start(enter, QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ToastWidget::leave()
@@ -125,7 +126,7 @@ void ToastWidget::leave()
     out->setEasingCurve(QEasingCurve::InOutCubic);
     connect(out, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { place(v.toReal()); });
     connect(out, &QVariantAnimation::finished, this, &QWidget::close);
-    out->start(QAbstractAnimation::DeleteWhenStopped);
+    Kit::Motion::start(out, QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ToastWidget::place(qreal slide)

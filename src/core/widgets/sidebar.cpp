@@ -2,6 +2,7 @@
 
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/remote_avatar.h"
+#include "core/widgets/kit/timing.h"
 
 #include "core/config.h"
 #include "core/format.h"
@@ -100,7 +101,7 @@ public:
         }
         m_anim->setStartValue(m_value);
         m_anim->setEndValue(target);
-        m_anim->start();
+        Kit::Motion::start(m_anim);
     }
     std::function<void(qreal)> onStep;
 

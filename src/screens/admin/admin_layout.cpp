@@ -3,6 +3,7 @@
 #include "core/store.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/keyboard.h"
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/kit/wheel_guard.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/topbar.h"
@@ -95,7 +96,7 @@ private:
         m_anim->stop();
         m_anim->setStartValue(m_progress);
         m_anim->setEndValue(target);
-        m_anim->start();
+        Kit::Motion::start(m_anim);
     }
     void place()
     {

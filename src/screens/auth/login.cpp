@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/http.h"
 #include "core/store.h"
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -54,7 +55,7 @@ void fadeTo(QVariantAnimation *anim, qreal &value, qreal target, bool animate)
     }
     anim->setStartValue(value);
     anim->setEndValue(target);
-    anim->start();
+    Kit::Motion::start(anim);
 }
 
 // One pill of the server selector: a round dot and its label.

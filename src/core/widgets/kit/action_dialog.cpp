@@ -2,6 +2,7 @@
 
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/spinner.h"
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
 
 #include <QAbstractButton>
@@ -463,7 +464,7 @@ void ActionDialog::showEvent(QShowEvent *event)
         anim->setStartValue(m_card->pos() - QPoint(0, m_card->height()));
         anim->setEndValue(m_card->pos());
         m_card->move(m_card->pos() - QPoint(0, m_card->height()));
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        Kit::Motion::start(anim, QAbstractAnimation::DeleteWhenStopped);
         break;
     }
     }

@@ -1,5 +1,6 @@
 #include "core/widgets/kit/form_kit.h"
 
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
 
 #include <QAction>
@@ -773,7 +774,7 @@ QAbstractAnimation *_slideFadeTransition(QWidget *dialog, int durationMs)
         if (!window)
             dialog->setGraphicsEffect(nullptr);
     });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    Kit::Motion::start(animation, QAbstractAnimation::DeleteWhenStopped);
     return animation;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
+#include "core/widgets/kit/timing.h"
 
 #include "core/format.h"
 #include "core/query.h"
@@ -678,7 +679,7 @@ void PagedListFrame::addAboveSearch(QWidget *widget)
 
 void PagedListFrame::onSearchEdited()
 {
-    m_searchTimer->start();
+    Kit::Debounce::start(m_searchTimer);
 }
 
 QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)

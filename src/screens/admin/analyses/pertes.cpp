@@ -7,6 +7,7 @@
 #include "core/widgets/kit/flow_layout.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/admin_icons.h"
 #include "screens/admin/admin_table.h"
@@ -118,7 +119,7 @@ QWidget *PertesPage::buildFilterCard()
     search.icon = Kit::IconRef(Kit::KitIcon::Search);
     Kit::_inputDecoration(m_search, search);
     m_search->setMinimumHeight(46);
-    connect(m_search, &QLineEdit::textChanged, m_filterTimer, qOverload<>(&QTimer::start));
+    connect(m_search, &QLineEdit::textChanged, m_filterTimer, [this] { Kit::Debounce::start(m_filterTimer); });
     flow->addWidget(Kit::_labeledField(m_search, QStringLiteral("Rechercher")));
 
     QPointer<PertesPage> self(this);

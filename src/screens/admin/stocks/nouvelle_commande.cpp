@@ -12,6 +12,7 @@
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/request_step.h"
 #include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "services/api_stocks.h"
@@ -561,7 +562,7 @@ void NouvelleCommandePage::_onRechercheProduit(const QString &text)
     refreshSearchDecoration();
     setProductOptions();
     if (m_rechercheEnCours)
-        m_debounce->start();
+        Kit::Debounce::start(m_debounce);
 }
 
 QCoro::Task<> NouvelleCommandePage::_rechercherProduits(QString term, quint64 seq)

@@ -4,6 +4,7 @@
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/sales.h"
@@ -89,7 +90,7 @@ bool SaleProductRow::isSearching() const
 
 void SaleProductRow::startSearchTimer()
 {
-    m_searchTimer->start();
+    Kit::Debounce::start(m_searchTimer);
 }
 
 QCoro::Task<std::optional<SaleProductRow::Fetched>> SaleProductRow::fetch(quint64 serial, QString text)
