@@ -1,65 +1,66 @@
-# Fonts and the logo are made at build time from packages and our own drawing, never committed.
+# The fonts and the logo embedded in the client, never committed. The build converts and
+# fetches nothing and runs no program it builds: scripts/setup prepares the fonts in
+# MIRVOLA_FONT_DIR and builds the logo's renderer for this machine in MIRVOLA_HOST_TOOLS.
 set(MIRVOLA_RES_DIR ${CMAKE_BINARY_DIR}/res)
-set(POPPINS_SRC ${CMAKE_SOURCE_DIR}/.cache/fonts/package/files)
-find_program(WOFF2_DECOMPRESS woff2_decompress REQUIRED)
+set(MIRVOLA_FONT_DIR "${CMAKE_SOURCE_DIR}/.cache/fonts" CACHE PATH
+  "Folder of the fonts to embed, with their licences in licenses/ (scripts/setup fills it)")
+set(MIRVOLA_HOST_TOOLS "${CMAKE_SOURCE_DIR}/.cache/host-tools" CACHE PATH
+  "Folder of the host tools built from tools/ for the building machine (scripts/setup builds them)")
 
-set(_res_files)
+set(_fonts)
 foreach(w 400 500 600 700 800)
-  set(_out ${MIRVOLA_RES_DIR}/fonts/poppins-latin-${w}-normal.ttf)
-  add_custom_command(OUTPUT ${_out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${MIRVOLA_RES_DIR}/fonts
-    COMMAND ${CMAKE_COMMAND} -E copy ${POPPINS_SRC}/poppins-latin-${w}-normal.woff2 ${MIRVOLA_RES_DIR}/fonts/
-    COMMAND ${WOFF2_DECOMPRESS} ${MIRVOLA_RES_DIR}/fonts/poppins-latin-${w}-normal.woff2
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${MIRVOLA_RES_DIR}/fonts/poppins-latin-${w}-normal.woff2
-    DEPENDS ${POPPINS_SRC}/poppins-latin-${w}-normal.woff2
-    VERBATIM)
-  list(APPEND _res_files ${_out})
+  list(APPEND _fonts poppins-latin-${w}-normal.ttf)
 endforeach()
-
-set(_system_fonts
-  /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
-  /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf)
-file(GLOB _inter_candidates /usr/share/fonts/opentype/inter/Inter-Regular.otf /usr/share/fonts/truetype/inter/Inter-Regular.ttf
-  /usr/share/fonts/opentype/inter/Inter-Bold.otf /usr/share/fonts/truetype/inter/Inter-Bold.ttf)
-list(APPEND _system_fonts ${_inter_candidates})
-foreach(f ${_system_fonts})
-  get_filename_component(_name ${f} NAME)
-  set(_out ${MIRVOLA_RES_DIR}/fonts/${_name})
-  add_custom_command(OUTPUT ${_out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${MIRVOLA_RES_DIR}/fonts
-    COMMAND ${CMAKE_COMMAND} -E copy ${f} ${_out}
-    DEPENDS ${f} VERBATIM)
-  list(APPEND _res_files ${_out})
-endforeach()
-
-# Licence texts travel beside the embedded fonts in the build output.
-file(MAKE_DIRECTORY ${MIRVOLA_RES_DIR}/licenses)
-foreach(l /usr/share/doc/fonts-liberation2/copyright /usr/share/doc/fonts-inter/copyright)
-  if(EXISTS ${l})
-    get_filename_component(_pkg ${l} DIRECTORY)
-    get_filename_component(_pkg ${_pkg} NAME)
-    configure_file(${l} ${MIRVOLA_RES_DIR}/licenses/${_pkg}.txt COPYONLY)
+list(APPEND _fonts LiberationSans-Regular.ttf LiberationSans-Bold.ttf)
+foreach(face Inter-Regular Inter-Bold)
+  if(EXISTS ${MIRVOLA_FONT_DIR}/${face}.ttf AND NOT EXISTS ${MIRVOLA_FONT_DIR}/${face}.otf)
+    list(APPEND _fonts ${face}.ttf)
+  else()
+    list(APPEND _fonts ${face}.otf)
   endif()
 endforeach()
-if(EXISTS ${CMAKE_SOURCE_DIR}/.cache/fonts/package/LICENSE)
-  configure_file(${CMAKE_SOURCE_DIR}/.cache/fonts/package/LICENSE ${MIRVOLA_RES_DIR}/licenses/poppins.txt COPYONLY)
+set(_font_files)
+set(_missing)
+foreach(f ${_fonts})
+  if(NOT EXISTS ${MIRVOLA_FONT_DIR}/${f})
+    list(APPEND _missing ${f})
+  endif()
+  list(APPEND _font_files ${MIRVOLA_FONT_DIR}/${f})
+endforeach()
+if(_missing)
+  list(JOIN _missing ", " _missing)
+  message(FATAL_ERROR "MIRVOLA_FONT_DIR (${MIRVOLA_FONT_DIR}) lacks ${_missing}. Run scripts/setup, or put "
+    "Poppins (latin subset, weights 400 to 800, TTF), Liberation Sans and Inter (regular and bold) in a folder "
+    "and pass -DMIRVOLA_FONT_DIR=<folder>.")
 endif()
 
-# The logo is an SVG of ours rendered to the PNG the screens load.
-add_executable(mirvola-render-svg ${CMAKE_SOURCE_DIR}/tools/render_svg.cpp)
-target_link_libraries(mirvola-render-svg PRIVATE Qt6::Gui Qt6::Svg)
+# Licence texts travel beside the embedded fonts in the build output.
+file(GLOB _licenses ${MIRVOLA_FONT_DIR}/licenses/*.txt)
+foreach(l ${_licenses})
+  get_filename_component(_name ${l} NAME)
+  configure_file(${l} ${MIRVOLA_RES_DIR}/licenses/${_name} COPYONLY)
+endforeach()
+
+find_program(MIRVOLA_RENDER_SVG mirvola-render-svg HINTS ${MIRVOLA_HOST_TOOLS}
+  DOC "Host tool that renders an SVG to a PNG (tools/)")
+if(NOT MIRVOLA_RENDER_SVG)
+  message(FATAL_ERROR "mirvola-render-svg, the host tool that draws the logo, is not in MIRVOLA_HOST_TOOLS "
+    "(${MIRVOLA_HOST_TOOLS}). Run scripts/setup, or build tools/ for this machine "
+    "(cmake -S tools -B <folder>, cmake --build <folder>) and pass -DMIRVOLA_HOST_TOOLS=<folder>.")
+endif()
 function(mirvola_render_logo out height)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${MIRVOLA_RES_DIR}/assets/images
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:mirvola-render-svg>
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${MIRVOLA_RENDER_SVG}
             ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg ${out} ${height}
-    DEPENDS mirvola-render-svg ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg VERBATIM)
+    DEPENDS ${MIRVOLA_RENDER_SVG} ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg VERBATIM)
 endfunction()
 mirvola_render_logo(${MIRVOLA_RES_DIR}/assets/images/mrv.png 360)
 # Twice the sign-in card's 60 px logo: decoded at start without scaling a large picture.
 mirvola_render_logo(${MIRVOLA_RES_DIR}/assets/images/mrv-120.png 120)
-list(APPEND _res_files ${MIRVOLA_RES_DIR}/assets/images/mrv.png ${MIRVOLA_RES_DIR}/assets/images/mrv-120.png)
+set(_images ${MIRVOLA_RES_DIR}/assets/images/mrv.png ${MIRVOLA_RES_DIR}/assets/images/mrv-120.png)
 
 add_library(mirvola_resources STATIC)
-qt_add_resources(mirvola_resources "mirvola_assets" PREFIX "/" BASE ${MIRVOLA_RES_DIR} FILES ${_res_files})
+qt_add_resources(mirvola_resources "mirvola_fonts" PREFIX "/fonts" BASE ${MIRVOLA_FONT_DIR} FILES ${_font_files})
+qt_add_resources(mirvola_resources "mirvola_images" PREFIX "/" BASE ${MIRVOLA_RES_DIR} FILES ${_images})
 target_link_libraries(mirvola_resources PUBLIC Qt6::Core)

@@ -204,7 +204,7 @@ private slots:
         f.write(zip.finish());
         f.close();
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
+        p.start(QStringLiteral(MIRVOLA_PYTHON),
                 {QStringLiteral("-c"),
                  QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; "
                                 "sys.stdout.buffer.write(b'#'.join(z.read(n) for n in "

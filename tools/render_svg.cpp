@@ -1,4 +1,4 @@
-// Build-time tool: renders an SVG to a PNG of the given height.
+// Host tool (tools/CMakeLists.txt): renders an SVG to a PNG of the given height.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>

@@ -23,7 +23,7 @@ print(json.dumps({"bad": bad, "entries": sorted(z.namelist()), "sheets": wb.shee
                   "dimension": ws.calculate_dimension(), "rows": rows}))
 )";
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    p.start(QStringLiteral(MIRVOLA_PYTHON), {QStringLiteral("-c"), QString::fromLatin1(script), path});
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         qWarning().noquote() << p.readAllStandardError();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
