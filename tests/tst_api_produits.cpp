@@ -478,8 +478,10 @@ private slots:
         for (const Spec &s : specs()) {
             if (s.kind != Kind::Answer || s.call == Call::ListeRayon)
                 continue;
-            QTest::addRow("%s 500", s.name)
-                << s.call << 500 << QByteArray("{\"message\":\"x\"}") << QStringLiteral("Erreur serveur 500");
+            // A refused write says the server's words (reads keep the status's text).
+            const bool write = s.call == Call::UpdatePharmacie;
+            QTest::addRow("%s 500", s.name) << s.call << 500 << QByteArray("{\"message\":\"x\"}")
+                                            << (write ? QStringLiteral("x") : QStringLiteral("Erreur serveur 500"));
             QTest::addRow("%s 404 HTML", s.name)
                 << s.call << 404 << QByteArray("<html>absent</html>") << QStringLiteral("Erreur serveur 404");
         }
