@@ -2,6 +2,7 @@
 // leave (never under its minimum), long headings on two lines before a sideways
 // scroll.
 #include "core/widgets/kit/column_fit.h"
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/theme.h"
 
 #include <QApplication>
@@ -127,6 +128,32 @@ private slots:
         t->resize(1200, 300);
         QTRY_COMPARE(sum(t.get()), t->viewport()->width());
         QVERIFY(!t->model()->headerData(2, Qt::Horizontal).toString().contains(QLatin1Char('\n')));
+    }
+
+    // The kit's row buttons measure with their style sheets, and the cell widget sits
+    // inside the item's padding and border: the column holds them whole.
+    void holdsTheKitsRowButtons()
+    {
+        QTableWidget t(2, 2);
+        t.setHorizontalHeaderLabels({QStringLiteral("RAYON"), QStringLiteral("ACTIONS")});
+        t.verticalHeader()->hide();
+        t.setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid grey; border-radius: 10px; }"
+                                       "QTableWidget::item { border-bottom: 1px solid grey; padding-left: 10px; }"));
+        for (int r = 0; r < 2; ++r) {
+            t.setItem(r, 0, new QTableWidgetItem(QStringLiteral("ANTIBIOTIQUES")));
+            QPushButton *edit = _actionButton(KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue, nullptr);
+            QPushButton *del = _actionButton(KitIcon::Trash, QStringLiteral("Supprimer"), Theme::danger, nullptr);
+            t.setIndexWidget(t.model()->index(r, 1),
+                             rowActionsCell(Qt::white, {edit, del}, QMargins(8, 6, 8, 6), true));
+        }
+        t.resize(900, 200);
+        Columns::keepFitted(&t, 0);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QWidget *cell = t.indexWidget(t.model()->index(0, 1));
+        const auto buttons = cell->findChildren<QPushButton *>();
+        QTRY_VERIFY(buttons.last()->geometry().right() < cell->width());
+        QVERIFY(t.horizontalHeader()->sectionSize(1) >= cell->sizeHint().width());
     }
 };
 

@@ -49,6 +49,12 @@ QSize RowCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     return QSize(fm.horizontalAdvance(index.data().toString()) + 2 * m_padding + 8, fm.height());
 }
 
+void RowCellDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                           const QModelIndex &) const
+{
+    editor->setGeometry(option.rect.adjusted(0, 0, 0, m_line.isValid() ? -1 : 0));
+}
+
 BadgeDelegate::BadgeDelegate(QObject *parent, bool centred, QColor line)
     : RowCellDelegate(std::move(line), 12, parent)
     , m_centred(centred)

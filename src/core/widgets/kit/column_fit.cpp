@@ -14,7 +14,7 @@
 namespace Kit {
 
 namespace {
-constexpr int kCellPadding = 10; // the lists' cells, on either side
+constexpr int kCellPadding = 7; // the lists' cells, on either side
 }
 
 int nameColumnOf(const QStringList &headings)
@@ -35,7 +35,8 @@ int nameColumnOf(const QStringList &headings)
 
 int nameColumnWidth()
 {
-    return 24 * QFontMetrics(Theme::font(13.5)).averageCharWidth() + 2 * kCellPadding;
+    // Measured in the tables' own font, as the window's text is.
+    return 24 * QFontMetrics(Theme::font(14)).averageCharWidth() + 2 * kCellPadding;
 }
 
 namespace Columns {
@@ -112,9 +113,21 @@ int cellsNeed(const QTableView *table, int column)
     opt.widget = table;
     opt.features = QStyleOptionViewItem::HasDisplay;
     int need = 0;
+    int inset = -1;
     for (int r = 0; r < rows; ++r) {
         const QModelIndex index = model->index(r, column);
+        QAbstractItemDelegate *delegate = table->itemDelegateForIndex(index);
         if (QWidget *w = table->indexWidget(index)) {
+            // The view places a cell widget where the delegate puts its text (inside
+            // the style's margins, a style sheet's padding and border): that inset
+            // comes on top of the widget's own width.
+            if (inset < 0 && delegate) {
+                QWidget probe;
+                QStyleOptionViewItem cell = opt;
+                cell.rect = QRect(0, 0, 1000, table->rowHeight(r));
+                delegate->updateEditorGeometry(&probe, cell, index);
+                inset = qMax(0, 1000 - probe.width());
+            }
             // A style sheet's padding counts only once polished, and a layout keeps
             // the size it measured before.
             for (QWidget *inside : w->findChildren<QWidget *>())
@@ -122,10 +135,10 @@ int cellsNeed(const QTableView *table, int column)
             w->ensurePolished();
             if (w->layout())
                 w->layout()->invalidate();
-            need = qMax(need, w->sizeHint().width());
+            need = qMax(need, w->sizeHint().width() + qMax(0, inset));
         }
-        if (QAbstractItemDelegate *d = table->itemDelegateForIndex(index))
-            need = qMax(need, d->sizeHint(opt, index).width());
+        if (delegate)
+            need = qMax(need, delegate->sizeHint(opt, index).width());
     }
     return need;
 }
@@ -137,7 +150,7 @@ bool fitsTwoLines(const QHeaderView *head)
 
 } // namespace
 
-int fit(QTableView *table, int nameColumn, int nameMin)
+int fit(QTableView *table, int nameColumn, int nameMin, int room)
 {
     QAbstractItemModel *model = table->model();
     QHeaderView *head = table->horizontalHeader();
@@ -166,7 +179,8 @@ int fit(QTableView *table, int nameColumn, int nameMin)
         needs[c] = qMax(head->minimumSectionSize(),
                         c == nameColumn ? qMax(nameMin, headNeeds.at(c)) : qMax(cells.at(c), headNeeds.at(c)));
     }
-    const int room = table->viewport()->width();
+    if (room < 0)
+        room = table->viewport()->width();
     auto sum = [&] {
         int total = 0;
         for (int c = 0; c < count; ++c)

@@ -17,7 +17,7 @@ namespace Kit {
 // The designation or name column among a table's headings (accents and case
 // ignored; -1: none): the column the pharmacist reads.
 int nameColumnOf(const QStringList &headings);
-// About 24 average characters of the body text, with the list's cell padding.
+// About 24 average characters of the tables' text, with the lists' cell padding.
 int nameColumnWidth();
 
 namespace Columns {
@@ -35,8 +35,9 @@ QString twoLines(const QString &heading);
 // from its heading (as the header's style draws it) and its cells (index widgets
 // included). `nameColumn` -1 looks it up among the headings; `nameMin` 0 takes
 // `nameColumnWidth()`. Headings that pass their cells and would make the table
-// scroll are shown on two lines. Returns the columns' total width.
-int fit(QTableView *table, int nameColumn = -1, int nameMin = 0);
+// scroll are shown on two lines. `room` -1 is the viewport's width (a table
+// whose box was just resized passes the box's). Returns the columns' total width.
+int fit(QTableView *table, int nameColumn = -1, int nameMin = 0, int room = -1);
 
 // Fits the view now and again after each resize, model reset, row change or
 // cell widget, until the view goes.

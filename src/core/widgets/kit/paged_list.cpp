@@ -211,7 +211,7 @@ private:
 
 namespace {
 
-constexpr int kCellPadding = 10; // columns 20 apart
+constexpr int kCellPadding = 7; // columns 14 apart: a 1366 px window holds every column
 
 QColor rowFill(const PagedListConfig &config, int row)
 {
@@ -553,7 +553,8 @@ void PagedListFrame::fitColumns()
         headings << col.header;
     const int name = nameColumnOf(headings);
     const int nameMin = name >= 0 ? qMax(m_config.columns.at(name).width, nameColumnWidth()) : 0;
-    m_columnsWidth = Columns::fit(m_table, name, nameMin);
+    // The box has its new width before the table inside it does.
+    m_columnsWidth = Columns::fit(m_table, name, nameMin, m_tableBox->width());
 }
 
 PagedListFrame::~PagedListFrame() = default;

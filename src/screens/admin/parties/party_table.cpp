@@ -173,7 +173,6 @@ QTableWidget *buildTable(const QList<Column> &columns, const TableLook &look, QW
 void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJsonObject> &rows,
                const std::function<QColor(int)> &tint)
 {
-    const QColor lineColour = table->property("lineColour").value<QColor>();
     table->clearContents();
     table->setRowCount(int(rows.size()));
     QList<int> widgetColumns;
@@ -198,7 +197,7 @@ void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJ
         }
     }
     auto *cells = table->findChild<Kit::LazyCellWidgets *>(QString(), Qt::FindDirectChildrenOnly);
-    cells->reset(int(rows.size()), widgetColumns, [table, columns, rows, tint, lineColour](int r, int c) -> QWidget * {
+    cells->reset(int(rows.size()), widgetColumns, [columns, rows, tint](int r, int c) -> QWidget * {
         const Column &col = columns.at(c);
         QWidget *w = col.widget(rows.at(r), r);
         if (!w)
@@ -206,18 +205,14 @@ void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJ
         w->setAutoFillBackground(false);
         auto *holder = new QWidget;
         holder->setObjectName(QStringLiteral("cellHolder"));
-        holder->setStyleSheet(QStringLiteral("QWidget#cellHolder { background: %1; border-bottom: 1px solid %2; }")
-                                  .arg(tint(r).name(QColor::HexArgb), lineColour.name()));
+        // On the row's tint, above the row's rule that the delegate draws.
+        holder->setStyleSheet(
+            QStringLiteral("QWidget#cellHolder { background: %1; }").arg(tint(r).name(QColor::HexArgb)));
         holder->setAttribute(Qt::WA_StyledBackground);
         auto *l = new QHBoxLayout(holder);
-        l->setContentsMargins(kItemPadding + col.widgetPadding, 0, kItemPadding + col.widgetPadding, 1);
+        l->setContentsMargins(kItemPadding + col.widgetPadding, 0, kItemPadding + col.widgetPadding, 0);
         l->addWidget(w, 0, Qt::AlignVCenter);
         l->addStretch(1);
-        // The column sizes to its widest cell widget, which the item stands in for;
-        // style sheets widen buttons only once polished.
-        holder->ensurePolished();
-        if (QTableWidgetItem *item = table->item(r, c))
-            item->setSizeHint(QSize(holder->sizeHint().width() + 2 * kItemPadding, table->rowHeight(r)));
         return holder;
     });
     const int columnsWidth = Kit::Columns::fit(table);

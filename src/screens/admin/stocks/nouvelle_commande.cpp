@@ -306,9 +306,9 @@ QWidget *NouvelleCommandePage::buildCartCard()
     h->setFixedHeight(kHeadHeight);
     m_table->setStyleSheet(
         QStringLiteral("QTableWidget { border: none; border-radius: 12px; background: white; }"
-                       "QHeaderView::section { background: %1; color: %2; border: none; padding: 0 10px;"
+                       "QHeaderView::section { background: %1; color: %2; border: none; padding: 0 7px;"
                        " font-weight: 700; font-size: 12.5px; }"
-                       "QTableWidget::item { padding: 0 10px; border-bottom: 1px solid %3; }")
+                       "QTableWidget::item { padding: 0 7px; border-bottom: 1px solid %3; }")
             .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::textGrey), Theme::rgba(Theme::grey200)));
     // The kit's column rule keeps the product's name its room; a narrow card
     // scrolls the cart sideways, its bar under the last line rather than over it.
@@ -655,7 +655,7 @@ void NouvelleCommandePage::fillCart()
             Kit::_actionButton(QStringLiteral("Supprimer"), Theme::danger, [this, r] { _supprimerDuPanier(r); });
         supprimer->setObjectName(QStringLiteral("supprimerButton"));
         QWidget *actions = Kit::rowActionsCell(Kit::_rowColor(r, Kit::RowTint::SurfaceHalf), {modifier, supprimer},
-                                               QMargins(10, 0, 10, 0));
+                                               QMargins(7, 0, 7, 0));
         actions->setObjectName(QStringLiteral("cartActions"));
         return actions;
     });
