@@ -29,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
 
@@ -639,10 +638,8 @@ void RetourProduitPage::showRows()
         return managerCell(retours.at(r), r % 2 == 1 ? Theme::grey100 : QColor(Qt::white));
     });
     // The first rows' manager cells are made: the kit's column rule measures them.
-    const int columnsWidth = Kit::Columns::fit(m_table, 3);
-    const int bar =
-        columnsWidth > m_table->viewport()->width() ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
-    m_table->setFixedHeight(m_table->horizontalHeader()->height() + int(m_retours.size()) * 56 + 4 + bar);
+    Kit::Columns::fit(m_table, 3);
+    m_table->setFixedHeight(m_table->horizontalHeader()->height() + int(m_retours.size()) * 56 + 4);
     m_area->setCurrentWidget(m_table);
     m_area->setFixedHeight(m_table->height());
 }
