@@ -1,5 +1,7 @@
 #include "core/widgets/kit/column_fit.h"
 
+
+#include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/theme.h"
 
 #include <QAbstractItemModel>
@@ -102,11 +104,11 @@ QString headingOf(const QAbstractItemModel *model, int column)
 }
 
 // What a column's cells need: the delegate's measure of each text and each cell
-// widget's, over the first rows (a very long list would make each resize crawl).
+// widget's, over the rows made at once (a very long list would make each resize crawl).
 int cellsNeed(const QTableView *table, int column)
 {
     const QAbstractItemModel *model = table->model();
-    const int rows = qMin(model->rowCount(), 500);
+    const int rows = qMin(model->rowCount(), LazyCellWidgets::kEagerRows);
     QStyleOptionViewItem opt;
     opt.initFrom(table);
     opt.font = table->font();
