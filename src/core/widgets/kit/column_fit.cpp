@@ -1,6 +1,5 @@
 #include "core/widgets/kit/column_fit.h"
 
-
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/theme.h"
 
