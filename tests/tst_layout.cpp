@@ -20,11 +20,14 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -172,10 +175,14 @@ class TestLayout : public QObject
         TestEnv::closeToasts();
     }
 
+    // From 1366 px wide every heading and every row's buttons are in their table's
+    // view without scrolling it sideways; narrower windows may scroll to them.
     QStringList problems(QWidget *root, const QString &name)
     {
+        LayoutCheck::Options options;
+        options.sideScroll = root->window()->width() < 1366;
         QStringList out;
-        for (const LayoutCheck::Problem &p : LayoutCheck::check(root, name))
+        for (const LayoutCheck::Problem &p : LayoutCheck::check(root, name, options))
             out << p.toString();
         return out;
     }
@@ -295,6 +302,30 @@ private slots:
         QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), entry.key + QStringLiteral("-800"))));
         const QStringList found = problems(form->parentWidget()->parentWidget(), entry.key + QStringLiteral(" at 800"));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // At 1024 px the catalogue opens on its designations, its actions a sideways
+    // scroll away, and nothing else is cut.
+    void catalogueAtTenTwentyFour()
+    {
+        openShell(QSize(1024, 768));
+        showPage(PageCase{QStringLiteral("Liste"), PageTable::lookup(2, QStringLiteral("Liste")).key, 2});
+        QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), QStringLiteral("ProduitsPage-1024"))));
+        const QStringList found = problems(m_app.get(), QStringLiteral("ProduitsPage at 1024"));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        auto *table = m_shell->currentPage()->findChild<QTableView *>(QStringLiteral("listTable"));
+        QVERIFY(table && table->isVisible() && table->model()->rowCount() > 0);
+        QHeaderView *head = table->horizontalHeader();
+        int designation = -1;
+        for (int c = 0; c < head->count(); ++c)
+            if (table->model()->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("DÉSIGNATION")))
+                designation = c;
+        QVERIFY(designation >= 0);
+        QCOMPARE(table->horizontalScrollBar()->value(), 0);
+        QVERIFY2(head->sectionPosition(designation) + head->sectionSize(designation) <= table->viewport()->width(),
+                 qPrintable(QStringLiteral("designation ends at %1 in a viewport %2 wide")
+                                .arg(head->sectionPosition(designation) + head->sectionSize(designation))
+                                .arg(table->viewport()->width())));
     }
 
     // The settings' snack bar comes wholly inside the window, above its bottom edge.

@@ -177,6 +177,13 @@ struct ColumnHint : QTableView
 };
 constexpr int (QTableView::*columnHint)(int) const = &ColumnHint::sizeHintForColumn;
 
+// The header's own measure of a heading, as its style draws it.
+struct SectionHint : QHeaderView
+{
+    using QHeaderView::sectionSizeFromContents;
+};
+constexpr QSize (QHeaderView::*sectionHint)(int) const = &SectionHint::sectionSizeFromContents;
+
 class Checker
 {
 public:
@@ -404,7 +411,9 @@ private:
             for (int c = 0; c < model->columnCount(); ++c) {
                 if (table->isColumnHidden(c))
                     continue;
-                const QString h = foldAccents(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+                const QString h = foldAccents(model->headerData(c, Qt::Horizontal, Qt::DisplayRole)
+                                                  .toString()
+                                                  .replace(QLatin1Char('\n'), QLatin1Char(' ')));
                 if (h == heading || h.startsWith(heading + QLatin1Char(' ')) || h == heading + QLatin1Char('s'))
                     return c;
             }
@@ -440,7 +449,10 @@ private:
             }
         }
 
-        // Every action button must be wholly in view at one end of the sideways scroll.
+        checkHeadings(table);
+
+        // Every action button in view as the table opens, or, where the window may
+        // scroll its tables, at one end of the sideways scroll.
         QWidget *viewport = table->viewport();
         QList<QPointer<QAbstractButton>> buttons;
         for (QAbstractButton *b : viewport->findChildren<QAbstractButton *>())
@@ -455,7 +467,8 @@ private:
             return r.left() >= -tol && r.right() <= viewport->width() - 1 + tol;
         };
         QHash<const QAbstractButton *, bool> seen;
-        for (int end : {bar->minimum(), bar->maximum()}) {
+        const QList<int> ends = m_options.sideScroll ? QList<int>{bar->minimum(), bar->maximum()} : QList<int>{was};
+        for (int end : ends) {
             bar->setValue(end);
             for (const auto &b : buttons)
                 if (b && inView(b))
@@ -466,10 +479,46 @@ private:
                 continue;
             const QRect r(b->mapTo(viewport, QPoint(0, 0)), b->size());
             add(b, buttonText(b), QStringLiteral("action"),
-                QStringLiteral("action button out of the table's view at either end of its scroll: %1 in a viewport %2 wide")
-                    .arg(rectText(r)).arg(viewport->width()));
+                (m_options.sideScroll
+                     ? QStringLiteral("action button out of the table's view at either end of its scroll: %1 in a "
+                                      "viewport %2 wide")
+                     : QStringLiteral("action button out of the table's view: %1 in a viewport %2 wide"))
+                    .arg(rectText(r))
+                    .arg(viewport->width()));
         }
         bar->setValue(was);
+    }
+
+    // Each heading whole in its section, and the section in the table's view
+    // (unless the window may scroll its tables sideways).
+    void checkHeadings(QTableView *table)
+    {
+        const int tol = m_options.tolerance;
+        QHeaderView *head = table->horizontalHeader();
+        const QAbstractItemModel *model = table->model();
+        if (!model || !head->isVisible())
+            return;
+        const int room = table->viewport()->width();
+        for (int c = 0; c < head->count(); ++c) {
+            if (head->isSectionHidden(c) || head->sectionSize(c) <= 0)
+                continue;
+            QString heading = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            heading.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const int need = (head->*sectionHint)(c).width();
+            if (head->sectionSize(c) + tol < need)
+                add(table, heading, QStringLiteral("heading-cut"),
+                    QStringLiteral("heading %1 px wide, its text needs %2").arg(head->sectionSize(c)).arg(need));
+            if (m_options.sideScroll)
+                continue;
+            const int left = head->sectionPosition(c) - head->offset();
+            const int right = left + head->sectionSize(c);
+            if (left < -tol || right > room + tol)
+                add(table, heading, QStringLiteral("heading-out"),
+                    QStringLiteral("column out of the table's view: %1 to %2 in a viewport %3 wide")
+                        .arg(left)
+                        .arg(right)
+                        .arg(room));
+        }
     }
 
     QWidget *m_root;

@@ -1,15 +1,12 @@
 #include "screens/admin/admin_table.h"
 
+#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
-
-namespace {
-constexpr int kMeasuredRows = 500;
-}
 
 AdminTable::AdminTable(const QStringList &headers, const Look &look, QWidget *parent)
     : QTableWidget(0, int(headers.size()), parent)
@@ -118,45 +115,13 @@ QString AdminTable::cellText(int row, int column) const
 
 void AdminTable::fitColumns()
 {
-    const int columns = columnCount();
-    if (columns == 0)
+    if (columnCount() == 0)
         return;
-    QList<int> widths;
-    int total = 0;
-    const QFontMetrics headFm(horizontalHeader()->font());
-    // Widths come from the first rows: measuring every row of a very long list
-    // would make each resize crawl.
-    const int measured = qMin(rowCount(), kMeasuredRows);
-    for (int c = 0; c < columns; ++c) {
-        const QString head = horizontalHeaderItem(c) ? horizontalHeaderItem(c)->text() : QString();
-        int w = headFm.horizontalAdvance(head) + 2 * m_look.cellPadding + 4;
-        for (int r = 0; r < measured; ++r) {
-            if (QWidget *cw = cellWidget(r, c)) {
-                // A chip's style sheet padding counts only once polished, and the cell's
-                // layout keeps the size it measured before.
-                for (QWidget *inside : cw->findChildren<QWidget *>())
-                    inside->ensurePolished();
-                if (cw->layout())
-                    cw->layout()->invalidate();
-                w = qMax(w, cw->sizeHint().width());
-            }
-            else if (const QTableWidgetItem *it = item(r, c))
-                w = qMax(w, QFontMetrics(it->font()).horizontalAdvance(it->text()) + 2 * m_look.cellPadding + 4);
-        }
-        widths << w;
-        total += w;
-    }
-    const int available = viewport()->width();
-    const int extra = available > total ? (available - total) / columns : 0;
-    int used = 0;
-    for (int c = 0; c < columns; ++c) {
-        int w = widths[c] + extra;
-        if (c == columns - 1 && available > total)
-            w = available - used; // the last column takes the rounding
-        setColumnWidth(c, w);
-        used += w;
-    }
-    const int scrollBar = total > available ? horizontalScrollBar()->sizeHint().height() : 0;
+    // A chip's style sheet padding counts only once polished.
+    for (QWidget *inside : viewport()->findChildren<QWidget *>())
+        inside->ensurePolished();
+    const int total = Kit::Columns::fit(this);
+    const int scrollBar = total > viewport()->width() ? horizontalScrollBar()->sizeHint().height() : 0;
     setFixedHeight(m_look.headerHeight + rowCount() * m_look.rowHeight + scrollBar + 2);
 }
 

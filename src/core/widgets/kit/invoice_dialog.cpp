@@ -10,10 +10,12 @@
 #include "core/widgets/theme.h"
 #include "models/sale_record.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -76,6 +78,34 @@ QPushButton *dialogButton(const QString &text, const IconRef &icon, bool filled)
     return b;
 }
 
+// The table's square corners would paint over its card's rounded border: it is
+// clipped to the card's inner radius.
+class RoundedClip : public QObject
+{
+public:
+    RoundedClip(QWidget *widget, qreal radius)
+        : QObject(widget)
+        , m_radius(radius)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto *w = static_cast<QWidget *>(watched);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(w->rect()), m_radius, m_radius);
+            w->setMask(QRegion(path.toFillPolygon().toPolygon()));
+        }
+        return false;
+    }
+
+private:
+    qreal m_radius;
+};
+
 QTableWidget *linesTable(const InvoiceData &data, const QString &priceKey)
 {
     auto *t = new QTableWidget(int(data.lines.size()), 4);
@@ -125,6 +155,7 @@ QTableWidget *linesTable(const InvoiceData &data, const QString &priceKey)
         }
     }
     t->setFixedHeight(44 + 44 * int(data.lines.size()) + 2);
+    new RoundedClip(t, 13); // the card's radius less its 1 px border
     return t;
 }
 

@@ -332,7 +332,8 @@ QPushButton *_actionButton(const QString &label, const QColor &colour, std::func
                            QWidget *parent)
 {
     const bool compact = size == ActionSize::Compact;
-    const int padding = compact ? 12 : 14;
+    // Tight enough that a list's two row buttons leave its other columns whole at 1366 px.
+    const int padding = compact ? 12 : 11;
     auto *b = new QPushButton(escapeMnemonic(label), parent);
     b->setFixedHeight(compact ? 30 : 38);
     b->setCursor(Qt::PointingHandCursor);
@@ -361,7 +362,7 @@ QPushButton *_actionButton(const IconRef &icon, const QString &label, const QCol
     b->setIconSize(QSize(15, 15));
     b->setFont(Theme::font(12.5, QFont::DemiBold));
     // The icon and its gap beside the label, or the label is cut.
-    b->setMinimumWidth(QFontMetrics(b->font()).horizontalAdvance(label) + 2 * 14 + 4 + 15 + 6);
+    b->setMinimumWidth(QFontMetrics(b->font()).horizontalAdvance(label) + 2 * 11 + 4 + 15 + 6);
     return b;
 }
 

@@ -1,5 +1,6 @@
 #include "core/widgets/kit/paged_list.h"
 
+#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/timing.h"
@@ -123,6 +124,10 @@ public:
         : QAbstractTableModel(parent)
         , m_config(config)
     {
+        QStringList headings;
+        for (const ListColumn &col : config.columns)
+            headings << col.header;
+        m_nameColumn = nameColumnOf(headings);
     }
 
     void setRows(const QList<QJsonObject> &rows, int page)
@@ -167,6 +172,9 @@ public:
             return cell(index).text;
         if (role == Qt::TextAlignmentRole)
             return int(m_config.columns.at(index.column()).align);
+        // The name column elides a long name: its whole text comes on hover.
+        if (role == Qt::ToolTipRole && index.column() == m_nameColumn)
+            return cell(index).text;
         return {};
     }
 
@@ -175,21 +183,36 @@ public:
         if (orientation != Qt::Horizontal || section < 0 || section >= m_config.columns.size())
             return {};
         if (role == Qt::DisplayRole)
-            return m_config.columns.at(section).header;
+            return m_headings.value(section, m_config.columns.at(section).header);
         if (role == Qt::TextAlignmentRole)
             return int((m_config.columns.at(section).align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
         return {};
     }
 
+    // A heading as shown: on two lines when the table is short of room.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role) override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            section >= m_config.columns.size())
+            return false;
+        while (m_headings.size() <= section)
+            m_headings << m_config.columns.at(m_headings.size()).header;
+        m_headings[section] = value.toString();
+        emit headerDataChanged(orientation, section, section);
+        return true;
+    }
+
 private:
     const PagedListConfig &m_config;
+    QStringList m_headings;
+    int m_nameColumn = -1;
     std::vector<ListCell> m_cells;
     int m_rowCount = 0;
 };
 
 namespace {
 
-constexpr int kCellPadding = 10; // columns 20 apart
+constexpr int kCellPadding = 7; // columns 14 apart: a 1366 px window holds every column
 
 QColor rowFill(const PagedListConfig &config, int row)
 {
@@ -520,139 +543,19 @@ void PagedListFrame::buildTable(QVBoxLayout *tableCol)
     fitColumns();
 }
 
-int nameColumnOf(const QStringList &headings)
-{
-    static const QRegularExpression accents(QStringLiteral("[\\x{0300}-\\x{036f}]"));
-    static const QStringList names = {QStringLiteral("DESIGNATION"), QStringLiteral("NOM"),
-                                      QStringLiteral("PRODUIT"), QStringLiteral("FOURNISSEUR"),
-                                      QStringLiteral("CLIENT")};
-    for (const QString &name : names) {
-        for (int c = 0; c < headings.size(); ++c) {
-            QString h = headings.at(c).normalized(QString::NormalizationForm_D).toUpper();
-            h.remove(accents);
-            if (h == name || h == name + QLatin1Char('S') || h.startsWith(name + QLatin1Char(' ')))
-                return c;
-        }
-    }
-    return -1;
-}
-
-int nameColumnWidth()
-{
-    return 24 * QFontMetrics(Theme::font(13.5)).averageCharWidth() + 2 * kCellPadding;
-}
-
-namespace {
-
-class NameColumnKeeper : public QObject
-{
-public:
-    NameColumnKeeper(QTableView *table, int column)
-        : QObject(table)
-        , m_table(table)
-        , m_column(column)
-    {
-        table->installEventFilter(this);
-        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
-            if (section != m_column)
-                fit();
-        });
-        fit();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_table && event->type() == QEvent::Resize)
-            fit();
-        return false;
-    }
-
-private:
-    void fit()
-    {
-        if (m_fitting)
-            return;
-        m_fitting = true;
-        QHeaderView *head = m_table->horizontalHeader();
-        int others = 0;
-        for (int c = 0; c < head->count(); ++c)
-            if (c != m_column && !head->isSectionHidden(c))
-                others += head->sectionSize(c);
-        if (others + nameColumnWidth() <= m_table->viewport()->width()) {
-            head->setSectionResizeMode(m_column, QHeaderView::Stretch);
-        } else {
-            head->setSectionResizeMode(m_column, QHeaderView::Interactive);
-            head->resizeSection(m_column, nameColumnWidth());
-        }
-        m_fitting = false;
-    }
-
-    QTableView *m_table;
-    int m_column;
-    bool m_fitting = false;
-};
-
-} // namespace
-
-void keepNameColumn(QTableView *table, int column)
-{
-    new NameColumnKeeper(table, column);
-}
-
 void PagedListFrame::fitColumns()
 {
     if (!m_model || !m_tableBox)
         return;
-    // The name column keeps about 24 characters and takes the free width with the
-    // other shared columns; every other column takes at least its contents (a
-    // Part's width is a minimum). Past the card's width the table scrolls sideways.
-    QHeaderView *head = m_table->horizontalHeader();
-    const QFontMetrics headFm(head->font());
-    const int count = int(m_config.columns.size());
+    // The kit's one column rule over the cells made for the first rows; a Part's
+    // width is only a floor for the name column, never for the others.
     QStringList headings;
     for (const ListColumn &col : m_config.columns)
         headings << col.header;
     const int name = nameColumnOf(headings);
-    const int nameMin = nameColumnWidth();
-    // Enough rows to size by: the page's rows, not the whole of a huge reply.
-    const int sampled = qMin(m_model->rowCount(), LazyCellWidgets::kEagerRows);
-    QList<int> widths(count);
-    QList<int> shared;
-    int total = 0;
-    for (int c = 0; c < count; ++c) {
-        const ListColumn &col = m_config.columns.at(c);
-        int w = headFm.horizontalAdvance(col.header) + 2 * kCellPadding + 1;
-        if (c == name) {
-            w = qMax(w, qMax(col.width, nameMin)); // its text elides past that
-        } else {
-            for (int r = 0; r < sampled; ++r) {
-                if (col.text)
-                    w = qMax(w, CellDelegate::textWidth(m_model->cell(m_model->index(r, c))));
-                else if (QWidget *cell = col.widget ? m_cells->widget(r, c) : nullptr)
-                    w = qMax(w, cell->sizeHint().width());
-            }
-            w = qMax(w, col.width);
-        }
-        if (c == name || col.width <= 0)
-            shared << c;
-        widths[c] = w;
-        total += w;
-    }
-    m_columnsWidth = total;
-    const int room = m_tableBox->width();
-    if (total < room && room > 0) {
-        if (shared.isEmpty() && count > 0)
-            shared << count - 1;
-        int extra = room - total;
-        for (int i = 0; i < shared.size(); ++i) {
-            const int part = extra / int(shared.size() - i);
-            widths[shared.at(i)] += part;
-            extra -= part;
-        }
-    }
-    for (int c = 0; c < count; ++c)
-        head->resizeSection(c, widths.at(c));
+    const int nameMin = name >= 0 ? qMax(m_config.columns.at(name).width, nameColumnWidth()) : 0;
+    // The box has its new width before the table inside it does.
+    m_columnsWidth = Columns::fit(m_table, name, nameMin, m_tableBox->width());
 }
 
 PagedListFrame::~PagedListFrame() = default;

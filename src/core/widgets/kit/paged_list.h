@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/http.h"
+#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/theme.h"
 
@@ -156,16 +157,6 @@ struct PagedListConfig
     QString loadingName = QStringLiteral("loadingPanel");
     QString emptyName = QStringLiteral("emptyPanel");
 };
-
-// The designation or name column among a table's headings (accents and case
-// ignored; -1: none): the column the pharmacist reads, which keeps room for
-// about 24 average characters of the body text, `nameColumnWidth()` with padding.
-int nameColumnOf(const QStringList &headings);
-int nameColumnWidth();
-// For a table of the page's own making: `column` stretches with the free width but
-// keeps `nameColumnWidth()`; when the other columns leave less, the table scrolls
-// sideways instead.
-void keepNameColumn(QTableView *table, int column);
 
 class PagedListModel;
 

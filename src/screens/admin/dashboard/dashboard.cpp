@@ -430,14 +430,9 @@ QWidget *DashboardPage::_buildBestSellers()
     QHeaderView *head = table->horizontalHeader();
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignCenter);
-    head->setMinimumSectionSize(60);
-    head->setSectionResizeMode(0, QHeaderView::Fixed);
-    head->setSectionResizeMode(1, QHeaderView::Stretch);
-    head->setSectionResizeMode(2, QHeaderView::Fixed);
-    table->setColumnWidth(0, 60);
-    table->setColumnWidth(2, 130);
-    // The designation keeps room to be read; past the card's width the table scrolls sideways.
-    Kit::keepNameColumn(table, 1);
+    head->setMinimumSectionSize(40);
+    // The kit's column rule: the designation takes what the others leave.
+    Kit::Columns::keepFitted(table, 1);
     table->verticalHeader()->setDefaultSectionSize(48);
     for (int i = 0; i < rows.size(); ++i) {
         const QJsonObject row = rows.at(i).toObject();

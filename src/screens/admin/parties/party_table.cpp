@@ -2,6 +2,8 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
+#include "core/widgets/kit/badge_delegate.h"
+#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
@@ -12,7 +14,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
@@ -50,50 +51,6 @@ protected:
         p.drawRoundedRect(QRectF(4, 1.5, 8, 13), 2, 2);
         p.drawLine(QPointF(7, 12), QPointF(9, 12));
     }
-};
-
-// Cells paint their own tint, padding and bottom rule: with a style sheet rule for
-// the items the model's background would be ignored.
-class CellDelegate : public QStyledItemDelegate
-{
-public:
-    CellDelegate(QColor line, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_line(std::move(line))
-    {
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        painter->save();
-        const QVariant bg = index.data(Qt::BackgroundRole);
-        painter->fillRect(option.rect, bg.canConvert<QBrush>() ? bg.value<QBrush>() : QBrush(Qt::white));
-        painter->setPen(m_line);
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        const QVariant fg = index.data(Qt::ForegroundRole);
-        painter->setPen(fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : Theme::textDark);
-        const QVariant font = index.data(Qt::FontRole);
-        painter->setFont(font.isValid() ? font.value<QFont>() : option.font);
-        const int align = index.data(Qt::TextAlignmentRole).isValid() ? index.data(Qt::TextAlignmentRole).toInt()
-                                                                      : int(Qt::AlignLeft | Qt::AlignVCenter);
-        const QRect text = option.rect.adjusted(kItemPadding, 0, -kItemPadding, 0);
-        painter->drawText(text, align,
-                          painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, text.width()));
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QVariant hint = index.data(Qt::SizeHintRole);
-        if (hint.isValid())
-            return hint.toSize();
-        const QVariant font = index.data(Qt::FontRole);
-        const QFontMetrics fm(font.isValid() ? font.value<QFont>() : option.font);
-        return QSize(fm.horizontalAdvance(index.data().toString()) + 2 * kItemPadding + 8, fm.height());
-    }
-
-private:
-    QColor m_line;
 };
 
 } // namespace
@@ -193,15 +150,8 @@ QTableWidget *buildTable(const QList<Column> &columns, const TableLook &look, QW
     QHeaderView *header = table->horizontalHeader();
     header->setFixedHeight(look.headerHeight);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setStretchLastSection(true);
     header->setHighlightSections(false);
-    header->setMinimumSectionSize(60);
-    // The name column sizes to its contents too, but keeps room for a name of about 24 characters.
-    const int name = Kit::nameColumnOf(headers);
-    if (name >= 0)
-        header->setSectionResizeMode(name, QHeaderView::Interactive);
-    table->setProperty("nameColumn", name);
+    header->setMinimumSectionSize(40);
     header->setFont(Theme::font(12.5, QFont::Bold));
     table->setFont(Theme::font(13.5));
     table->setStyleSheet(
@@ -212,8 +162,10 @@ QTableWidget *buildTable(const QList<Column> &columns, const TableLook &look, QW
             .arg(look.radius)
             .arg(QString(), look.headerFill.name(), Theme::textGrey.name(), look.lineColour.name())
             .arg(kItemPadding));
-    table->setItemDelegate(new CellDelegate(look.lineColour, table));
+    table->setItemDelegate(new Kit::RowCellDelegate(look.lineColour, kItemPadding, table));
     new Kit::LazyCellWidgets(table);
+    // The kit's column rule: contents' widths, the name column what is left.
+    Kit::Columns::keepFitted(table, Kit::nameColumnOf(headers));
     table->setProperty("lineColour", look.lineColour);
     return table;
 }
@@ -221,7 +173,6 @@ QTableWidget *buildTable(const QList<Column> &columns, const TableLook &look, QW
 void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJsonObject> &rows,
                const std::function<QColor(int)> &tint)
 {
-    const QColor lineColour = table->property("lineColour").value<QColor>();
     table->clearContents();
     table->setRowCount(int(rows.size()));
     QList<int> widgetColumns;
@@ -246,7 +197,7 @@ void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJ
         }
     }
     auto *cells = table->findChild<Kit::LazyCellWidgets *>(QString(), Qt::FindDirectChildrenOnly);
-    cells->reset(int(rows.size()), widgetColumns, [table, columns, rows, tint, lineColour](int r, int c) -> QWidget * {
+    cells->reset(int(rows.size()), widgetColumns, [columns, rows, tint](int r, int c) -> QWidget * {
         const Column &col = columns.at(c);
         QWidget *w = col.widget(rows.at(r), r);
         if (!w)
@@ -254,28 +205,22 @@ void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJ
         w->setAutoFillBackground(false);
         auto *holder = new QWidget;
         holder->setObjectName(QStringLiteral("cellHolder"));
-        holder->setStyleSheet(QStringLiteral("QWidget#cellHolder { background: %1; border-bottom: 1px solid %2; }")
-                                  .arg(tint(r).name(QColor::HexArgb), lineColour.name()));
+        // On the row's tint, above the row's rule that the delegate draws.
+        holder->setStyleSheet(
+            QStringLiteral("QWidget#cellHolder { background: %1; }").arg(tint(r).name(QColor::HexArgb)));
         holder->setAttribute(Qt::WA_StyledBackground);
         auto *l = new QHBoxLayout(holder);
-        l->setContentsMargins(kItemPadding + col.widgetPadding, 0, kItemPadding + col.widgetPadding, 1);
+        l->setContentsMargins(kItemPadding + col.widgetPadding, 0, kItemPadding + col.widgetPadding, 0);
         l->addWidget(w, 0, Qt::AlignVCenter);
         l->addStretch(1);
-        // The column sizes to its widest cell widget, which the item stands in for;
-        // style sheets widen buttons only once polished.
-        holder->ensurePolished();
-        if (QTableWidgetItem *item = table->item(r, c))
-            item->setSizeHint(QSize(holder->sizeHint().width() + 2 * kItemPadding, table->rowHeight(r)));
         return holder;
     });
-    table->resizeColumnsToContents();
-    if (const int name = table->property("nameColumn").toInt(); name >= 0)
-        table->setColumnWidth(name, qMax(table->columnWidth(name), Kit::nameColumnWidth()));
+    const int columnsWidth = Kit::Columns::fit(table);
     // The table grows with its rows: the page scrolls, not the table.
     int height =
         table->horizontalHeader()->height() + 2 + table->rowCount() * table->verticalHeader()->defaultSectionSize();
-    if (table->horizontalScrollBar()->isVisible())
-        height += table->horizontalScrollBar()->height();
+    if (columnsWidth > table->viewport()->width())
+        height += table->horizontalScrollBar()->sizeHint().height();
     table->setFixedHeight(height);
 }
 

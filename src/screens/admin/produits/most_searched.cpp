@@ -2,6 +2,8 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
+#include "core/widgets/kit/badge_delegate.h"
+#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
@@ -93,19 +95,18 @@ MostSearchedMedicamentsScreen::MostSearchedMedicamentsScreen(QWidget *parent)
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->verticalHeader()->setDefaultSectionSize(52);
     m_table->horizontalHeader()->setFixedHeight(48);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setColumnWidth(0, 70);
-    m_table->setColumnWidth(1, 140);
-    m_table->setColumnWidth(2, 140);
-    m_table->setColumnWidth(3, 420);
-    m_table->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid %1; gridline-color: %1; background: white; }"
-                                          "QTableWidget::item { padding-left: 8px; color: %2; }"
-                                          "QHeaderView::section { background: %3; color: %2; font-weight: 700;"
-                                          " border: none; border-right: 1px solid %1; border-bottom: 1px solid %1;"
-                                          " padding-left: 8px; }")
-                               .arg(Theme::rgba(Theme::grey300), Theme::rgba(Theme::textDark),
-                                    Theme::rgba(Theme::grey100)));
+    // Headings start where their cells' text does, 8 px in: the delegate pads the
+    // cells (a style sheet's item padding is dropped without an item border).
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_table->setItemDelegate(new Kit::RowCellDelegate(QColor(), 8, m_table));
+    m_table->setStyleSheet(
+        QStringLiteral("QTableWidget { border: 1px solid %1; gridline-color: %1; background: white; }"
+                       "QHeaderView::section { background: %3; color: %2; font-weight: 700;"
+                       " border: none; border-right: 1px solid %1; border-bottom: 1px solid %1;"
+                       " padding-left: 8px; }")
+            .arg(Theme::rgba(Theme::grey300), Theme::rgba(Theme::textDark), Theme::rgba(Theme::grey100)));
     tableCol->addWidget(m_table);
+    Kit::Columns::keepFitted(m_table, 3);
     tableCol->addSpacing(20);
 
     m_pager = new QWidget(tableBox);

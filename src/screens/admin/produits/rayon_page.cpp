@@ -2,6 +2,7 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
+#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
@@ -122,12 +123,7 @@ RayonPage::RayonPage(QWidget *parent)
     m_table->setShowGrid(false);
     m_table->verticalHeader()->setDefaultSectionSize(56);
     m_table->horizontalHeader()->setFixedHeight(48);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_table->setColumnWidth(0, 70);
-    m_table->setColumnWidth(1, 140);
-    m_table->setColumnWidth(2, 320);
     m_table->setStyleSheet(
         QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 10px; background: white; }"
                        "QTableWidget::item { border-bottom: 1px solid %1; padding-left: 10px; color: %2; }"
@@ -136,6 +132,8 @@ RayonPage::RayonPage(QWidget *parent)
             .arg(Theme::rgba(Kit::Colors::border), Theme::rgba(Theme::textDark), Theme::rgba(Theme::grey100),
                  Theme::rgba(Theme::darkGreen)));
     m_area->addWidget(m_table);
+    // The shelf's name is the name column: it takes what the others leave.
+    Kit::Columns::keepFitted(m_table, 2);
     body->addWidget(m_area);
     col->addWidget(card);
     col->addStretch(1);

@@ -6,6 +6,7 @@
 #include "core/query.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
@@ -302,21 +303,17 @@ QWidget *NouvelleCommandePage::buildCartCard()
     QHeaderView *h = m_table->horizontalHeader();
     h->setHighlightSections(false);
     h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    h->setMinimumSectionSize(60);
+    h->setMinimumSectionSize(40);
     h->setFixedHeight(kHeadHeight);
-    for (int c = 0; c < ColumnCount; ++c)
-        h->setSectionResizeMode(c, c == ColProduit  ? QHeaderView::Stretch
-                                   : c == ColAction ? QHeaderView::Fixed
-                                                    : QHeaderView::ResizeToContents);
     m_table->setStyleSheet(
         QStringLiteral("QTableWidget { border: none; border-radius: 12px; background: white; }"
-                       "QHeaderView::section { background: %1; color: %2; border: none; padding: 0 10px;"
+                       "QHeaderView::section { background: %1; color: %2; border: none; padding: 0 7px;"
                        " font-weight: 700; font-size: 12.5px; }"
-                       "QTableWidget::item { padding: 0 10px; border-bottom: 1px solid %3; }")
+                       "QTableWidget::item { padding: 0 7px; border-bottom: 1px solid %3; }")
             .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::textGrey), Theme::rgba(Theme::grey200)));
-    // The product's name keeps its room; a narrow card scrolls the cart sideways,
-    // its bar under the last line rather than over it.
-    Kit::keepNameColumn(m_table, ColProduit);
+    // The kit's column rule keeps the product's name its room; a narrow card
+    // scrolls the cart sideways, its bar under the last line rather than over it.
+    Kit::Columns::keepFitted(m_table, ColProduit);
     connect(m_table->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitCartHeight(); });
     col->addWidget(m_table);
     col->addSpacing(18);
@@ -659,13 +656,8 @@ void NouvelleCommandePage::fillCart()
             Kit::_actionButton(QStringLiteral("Supprimer"), Theme::danger, [this, r] { _supprimerDuPanier(r); });
         supprimer->setObjectName(QStringLiteral("supprimerButton"));
         QWidget *actions = Kit::rowActionsCell(Kit::_rowColor(r, Kit::RowTint::SurfaceHalf), {modifier, supprimer},
-                                               QMargins(10, 0, 10, 0));
+                                               QMargins(7, 0, 7, 0));
         actions->setObjectName(QStringLiteral("cartActions"));
-        // Every line's buttons are alike: the first one measured sets the column.
-        if (m_actionWidth == 0)
-            m_actionWidth = actions->sizeHint().width() + 16;
-        if (m_table->columnWidth(ColAction) < m_actionWidth)
-            m_table->setColumnWidth(ColAction, m_actionWidth);
         return actions;
     });
     fitCartHeight();

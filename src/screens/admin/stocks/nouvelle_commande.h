@@ -115,7 +115,6 @@ private:
     Kit::RowsFailureState *m_cartFailure = nullptr;
     QTableWidget *m_table = nullptr;
     Kit::LazyCellWidgets *m_cells = nullptr;
-    int m_actionWidth = 0;
     QLabel *m_total = nullptr;
     Kit::AutocompleteField *m_fournisseur = nullptr;
     QAction *m_fournisseurClear = nullptr;

@@ -7,6 +7,7 @@
 #include "core/widgets/documents_save.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/badge_delegate.h"
+#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
@@ -289,21 +290,21 @@ QWidget *JournalVentePage::buildTableArea()
     m_table->setShowGrid(false);
     m_table->setWordWrap(false);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setItemDelegateForColumn(3, new Kit::BadgeDelegate(m_table));
+    // Every cell paints its row's tint and rule, the quantity badge too.
+    m_table->setItemDelegate(new Kit::RowCellDelegate(Theme::grey200, 12, m_table));
+    m_table->setItemDelegateForColumn(3, new Kit::BadgeDelegate(m_table, false, Theme::grey200));
     QHeaderView *head = m_table->horizontalHeader();
     head->setHighlightSections(false);
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     head->setFixedHeight(44);
-    head->setMinimumSectionSize(70);
-    for (int c = 0; c < 5; ++c)
-        head->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    head->setMinimumSectionSize(40);
     m_table->setStyleSheet(
         QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 10px; background: white; }"
                        "QHeaderView::section { background: %2; color: %3; border: none; padding: 0 12px;"
-                       " font-weight: 700; font-size: 12px; }"
-                       "QTableWidget::item { padding: 0 12px; border-bottom: 1px solid %1; }")
+                       " font-weight: 700; font-size: 12px; }")
             .arg(Theme::rgba(Theme::grey200), Theme::rgba(Theme::grey100), Theme::rgba(Theme::textGrey)));
     col->addWidget(m_table);
+    Kit::Columns::keepFitted(m_table, 1);
 
     auto *footer = new QFrame(m_tableBox);
     footer->setObjectName(QStringLiteral("journalFooter"));

@@ -5,6 +5,8 @@
 #include "core/http.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/badge_delegate.h"
+#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
@@ -560,21 +562,17 @@ QWidget *RetourProduitPage::buildHistoryCard()
     head->setHighlightSections(false);
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     head->setFixedHeight(44);
-    head->setMinimumSectionSize(60);
-    // The manager's column holds widgets, which the header cannot measure: its width
-    // is set from them once the rows are in.
-    for (int c = 0; c < 7; ++c)
-        head->setSectionResizeMode(c, c == 3   ? QHeaderView::Stretch
-                                      : c == 1 ? QHeaderView::Fixed
-                                               : QHeaderView::ResizeToContents);
+    head->setMinimumSectionSize(40);
     m_table->setStyleSheet(
         QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 10px; background: white; }"
                        "QHeaderView::section { background: %2; color: %3; border: none; padding: 0 12px;"
-                       " font-weight: 700; font-size: 12px; }"
-                       "QTableWidget::item { padding: 0 %4px; }")
-            .arg(Theme::rgba(Theme::grey200), Theme::rgba(Theme::grey100), Theme::rgba(Theme::textGrey))
-            .arg(kItemPadding));
+                       " font-weight: 700; font-size: 12px; }")
+            .arg(Theme::rgba(Theme::grey200), Theme::rgba(Theme::grey100), Theme::rgba(Theme::textGrey)));
+    // The cells' text starts where their heading's does: the delegate pads them
+    // (a style sheet's item padding is dropped without an item border).
+    m_table->setItemDelegate(new Kit::RowCellDelegate(QColor(), kItemPadding, m_table));
     m_area->addWidget(m_table);
+    Kit::Columns::keepFitted(m_table, 3);
     col->addWidget(m_area);
     showRows();
     return Kit::_card(body, Kit::CardVariant::A);
@@ -646,14 +644,8 @@ void RetourProduitPage::showRows()
     m_cells->reset(int(retours.size()), {1}, [retours](int r, int) -> QWidget * {
         return managerCell(retours.at(r), r % 2 == 1 ? Theme::grey100 : QColor(Qt::white));
     });
-    m_table->resizeColumnsToContents();
-    // The first rows' manager cells give the column's width (made now if not yet),
-    // beside the item padding the cell widgets sit inside.
-    int gerant = m_table->horizontalHeader()->sectionSizeHint(1);
-    for (int r = 0; r < qMin(m_table->rowCount(), 60); ++r)
-        if (QWidget *w = m_cells->widget(r, 1))
-            gerant = qMax(gerant, w->sizeHint().width() + 2 * kItemPadding + 4);
-    m_table->setColumnWidth(1, gerant);
+    // The first rows' manager cells are made: the kit's column rule measures them.
+    Kit::Columns::fit(m_table, 3);
     m_table->setFixedHeight(m_table->horizontalHeader()->height() + int(m_retours.size()) * 56 + 4);
     m_area->setCurrentWidget(m_table);
     m_area->setFixedHeight(m_table->height());

@@ -5,6 +5,7 @@
 #include "core/http.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/badge_delegate.h"
+#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
@@ -186,21 +187,18 @@ SaleCartCard::SaleCartCard(const Options &options, QWidget *parent)
     // A cart longer than the table shows scrolls inside it: lines get their buttons as they come into view.
     m_cells = new Kit::LazyCellWidgets(m_table);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_table->setItemDelegateForColumn(ColQte, new Kit::BadgeDelegate(m_table));
+    // Every cell paints its row's tint and rule, the quantity badge too.
+    m_table->setItemDelegate(new Kit::RowCellDelegate(Theme::grey200, 12, m_table));
+    m_table->setItemDelegateForColumn(ColQte, new Kit::BadgeDelegate(m_table, false, Theme::grey200));
     QHeaderView *head = m_table->horizontalHeader();
     head->setHighlightSections(false);
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    head->setMinimumSectionSize(60);
+    head->setMinimumSectionSize(40);
     head->setFixedHeight(44);
-    for (int c = 0; c < ColumnCount; ++c)
-        head->setSectionResizeMode(c, c == ColProduit  ? QHeaderView::Stretch
-                                      : c == ColAction ? QHeaderView::Fixed
-                                                       : QHeaderView::ResizeToContents);
     m_table->setStyleSheet(
         QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 10px; background: white; }"
                        "QHeaderView::section { background: %2; color: %3; border: none; padding: 0 12px;"
-                       " font-weight: 700; font-size: 12px; }"
-                       "QTableWidget::item { padding: 0 12px; border-bottom: 1px solid %1; }")
+                       " font-weight: 700; font-size: 12px; }")
             .arg(Theme::rgba(Theme::grey200), Theme::rgba(Theme::grey100), Theme::rgba(Theme::textGrey)));
 
     m_empty = buildEmptyState();
@@ -209,6 +207,8 @@ SaleCartCard::SaleCartCard(const Options &options, QWidget *parent)
     col->addWidget(m_failure);
     col->addWidget(m_table);
     col->addSpacing(16);
+    // The kit's column rule: contents' widths, the product's name what is left.
+    Kit::Columns::keepFitted(m_table, ColProduit);
 
     auto *totalBox = new QFrame(content);
     totalBox->setObjectName(QStringLiteral("totalBox"));
@@ -304,12 +304,6 @@ QWidget *SaleCartCard::actionsCell(int r)
     actions->setObjectName(QStringLiteral("cartActions"));
     connect(modifier, &QPushButton::clicked, this, [this, r] { _showEditModal(r); });
     connect(supprimer, &QPushButton::clicked, this, [this, r] { _supprimerDuPanier(r); });
-    // The column is sized by its buttons, which the header does not measure; every
-    // line's are alike, so the first one measured does.
-    if (m_actionWidth == 0)
-        m_actionWidth = actions->sizeHint().width() + 16;
-    if (m_actionWidth > m_table->columnWidth(ColAction))
-        m_table->setColumnWidth(ColAction, m_actionWidth);
     return actions;
 }
 

@@ -118,7 +118,6 @@ private:
     quint64 m_loadsSent = 0;
     QTableWidget *m_table = nullptr;
     Kit::LazyCellWidgets *m_cells = nullptr;
-    int m_actionWidth = 0;
     QWidget *m_empty = nullptr;
     Kit::RowsFailureState *m_failure = nullptr;
     QLabel *m_total = nullptr;
