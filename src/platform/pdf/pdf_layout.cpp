@@ -278,8 +278,12 @@ void Context::drawText(QStringView line, const TextStyle &style, const QRectF &r
         }
         if (previous)
             pen += (previous->advance + (e.kerned ? kerning(e, *previous, g) : 0)) + e.spacing;
-        run->glyphs.append(g.index);
-        run->positions.append(QPointF(pen, 0));
+        // A space draws nothing: the writer's cost is per glyph, and readers of the text
+        // find the word gap from the positions.
+        if (ch != QLatin1Char(' ')) {
+            run->glyphs.append(g.index);
+            run->positions.append(QPointF(pen, 0));
+        }
         previous = &g;
     }
     if (previous)
