@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -93,13 +94,28 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double timeMs(const std::function<void()> &fn)
+double cpuMs()
 {
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e6;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
+
+// Wall time, and the CPU time of this thread (every engine here works on the calling thread
+// alone): on a loaded machine the wall time mostly measures the wait for a core.
+struct Times
+{
+    std::vector<double> wall, cpu;
+    void add(const std::function<void()> &fn)
+    {
+        QElapsedTimer t;
+        const double c = cpuMs();
+        t.start();
+        fn();
+        wall.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - c);
+    }
+};
 
 // Pages of one of our PDFs, read from its page tree.
 int pageCount(const QByteArray &pdf)
@@ -109,11 +125,12 @@ int pageCount(const QByteArray &pdf)
     return count < 0 ? 0 : pdf.mid(count + 7, 12).split(' ').value(0).split('\n').value(0).toInt();
 }
 
-// Child mode: one size, one engine; prints "median_ms peak_mb before_mb after_mb pages bytes warm_mb".
+// Child mode: one size, one engine; prints "wall_ms peak_mb before_mb after_mb pages bytes warm_mb cpu_ms"
+// (medians).
 int scaleChild(const QString &engine, int n, int runs)
 {
     const QJsonArray rows = products(n);
-    std::vector<double> times;
+    Times times;
     double before = 0, warm = 0, after = 0;
     int pages = 0;
     qsizetype bytes = 0;
@@ -122,11 +139,11 @@ int scaleChild(const QString &engine, int n, int runs)
         mirvola(products(1)); // what the first document of a session loads once: fonts, the writer's tables
         warm = statusMb("VmRSS:");
         for (int i = 0; i < runs; ++i) {
-            times.push_back(timeMs([&] {
+            times.add([&] {
                 const QByteArray pdf = mirvola(rows);
                 bytes = pdf.size();
                 pages = pageCount(pdf);
-            }));
+            });
         }
         after = statusMb("VmRSS:");
     } else {
@@ -134,26 +151,26 @@ int scaleChild(const QString &engine, int n, int runs)
         const auto cells = cellTexts(rows);
         before = warm = statusMb("VmRSS:");
         for (int i = 0; i < runs; ++i) {
-            times.push_back(timeMs([&] {
+            times.add([&] {
                 const LibharuListe::Result r = libharu(cells);
                 bytes = qsizetype(r.pdf.size());
                 pages = r.pages;
-            }));
+            });
         }
         after = statusMb("VmRSS:");
 #else
         return 2;
 #endif
     }
-    std::printf("%.3f %.1f %.1f %.1f %d %lld %.1f\n", median(times), statusMb("VmHWM:"), before, after, pages,
-                static_cast<long long>(bytes), warm);
+    std::printf("%.3f %.1f %.1f %.1f %d %lld %.1f %.3f\n", median(times.wall), statusMb("VmHWM:"), before, after, pages,
+                static_cast<long long>(bytes), warm, median(times.cpu));
     return 0;
 }
 
 struct ChildFigures
 {
     bool ok = false;
-    double ms = 0, peak = 0, before = 0, after = 0, warm = 0;
+    double ms = 0, peak = 0, before = 0, after = 0, warm = 0, cpu = 0;
     int pages = 0;
 };
 
@@ -173,6 +190,7 @@ ChildFigures runChild(const QString &engine, int n, int runs)
     f.after = v.value(3).toDouble();
     f.pages = v.value(4).toInt();
     f.warm = v.value(6).toDouble();
+    f.cpu = v.value(7).toDouble();
     return f;
 }
 
@@ -181,7 +199,8 @@ void compareAt5000()
     constexpr int kRows = 5000, kRounds = 7;
     const QJsonArray rows = products(kRows);
     mirvola(rows); // fonts loaded and caches warm, as for every later document of a session
-    std::vector<double> ours, harus, labs;
+    Times ours, harus;
+    std::vector<double> labs;
     int ourPages = 0;
     qsizetype ourBytes = 0;
 #ifdef MIRVOLA_HAVE_LIBHARU
@@ -193,17 +212,17 @@ void compareAt5000()
     const QString script = QStringLiteral(MIRVOLA_BENCH_DIR "/reportlab_liste_produits.py");
     QByteArray labBytes;
     for (int i = 0; i < kRounds; ++i) {
-        ours.push_back(timeMs([&] {
+        ours.add([&] {
             const QByteArray pdf = mirvola(rows);
             ourBytes = pdf.size();
             ourPages = pageCount(pdf);
-        }));
+        });
 #ifdef MIRVOLA_HAVE_LIBHARU
-        harus.push_back(timeMs([&] {
+        harus.add([&] {
             const LibharuListe::Result r = libharu(cells);
             haruBytes = r.pdf.size();
             haruPages = r.pages;
-        }));
+        });
 #endif
         if (reportlab && i < 5) {
             QProcess py;
@@ -217,13 +236,18 @@ void compareAt5000()
             labBytes = out.value(1);
         }
     }
-    const double m = median(ours);
-    std::printf("product list %d rows, median of %d interleaved: Mirvola %.1f ms (%d pages, %lld bytes)\n", kRows,
-                kRounds, m, ourPages, static_cast<long long>(ourBytes));
+    const double m = median(ours.wall), mc = median(ours.cpu);
+    std::printf("product list %d rows, median of %d interleaved: Mirvola %.1f ms, CPU %.1f ms (%d pages, %lld bytes)\n",
+                kRows, kRounds, m, mc, ourPages, static_cast<long long>(ourBytes));
 #ifdef MIRVOLA_HAVE_LIBHARU
-    const double h = median(harus);
-    std::printf("  libharu 2.3, Liberation Sans embedded: %.1f ms (%d pages, %zu bytes), Mirvola %.2fx %s\n", h,
-                haruPages, haruBytes, m > 0 && h > 0 ? (h >= m ? h / m : m / h) : 0.0, h >= m ? "faster" : "slower");
+    const auto ratio = [](double ours, double theirs) {
+        return QByteArray::number(theirs >= ours ? theirs / ours : ours / theirs, 'f', 2) +
+               (theirs >= ours ? "x faster" : "x slower");
+    };
+    const double h = median(harus.wall), hc = median(harus.cpu);
+    std::printf("  libharu 2.3, Liberation Sans embedded: %.1f ms, CPU %.1f ms (%d pages, %zu bytes), Mirvola %s "
+                "(CPU: %s)\n",
+                h, hc, haruPages, haruBytes, ratio(m, h).constData(), ratio(mc, hc).constData());
 #else
     std::printf("  libharu: not built (libhpdf-dev missing when configured), no peer line\n");
 #endif
@@ -239,7 +263,7 @@ void compareAt5000()
 void scaling()
 {
     constexpr int kRuns = 5;
-    double perRow5000 = 0;
+    double perRow5000 = 0, cpuPerRow5000 = 0;
     for (int n : {500, 5000, 50000}) {
         const ChildFigures ours = runChild(QStringLiteral("mirvola"), n, kRuns);
 #ifdef MIRVOLA_HAVE_LIBHARU
@@ -251,17 +275,21 @@ void scaling()
             std::printf("product list %d rows: the measuring process failed\n", n);
             continue;
         }
-        const double perRow = ours.ms * 1000 / n;
-        if (n == 5000)
+        const double perRow = ours.ms * 1000 / n, cpuPerRow = ours.cpu * 1000 / n;
+        if (n == 5000) {
             perRow5000 = perRow;
-        std::printf("product list %d rows, own process, median of %d: Mirvola %.1f ms (%.2f us/row", n, kRuns, ours.ms,
-                    perRow);
-        if (n == 50000 && perRow5000 > 0)
-            std::printf(", %+.1f%% on 5,000", (perRow / perRow5000 - 1) * 100);
+            cpuPerRow5000 = cpuPerRow;
+        }
+        std::printf("product list %d rows, own process, median of %d: Mirvola %.1f ms (%.2f us/row), CPU %.1f ms "
+                    "(%.2f us/row",
+                    n, kRuns, ours.ms, perRow, ours.cpu, cpuPerRow);
+        if (n == 50000 && perRow5000 > 0 && cpuPerRow5000 > 0)
+            std::printf("; per row %+.1f%% on 5,000, CPU %+.1f%%", (perRow / perRow5000 - 1) * 100,
+                        (cpuPerRow / cpuPerRow5000 - 1) * 100);
         std::printf("), peak RSS %.0f MB, %d pages", ours.peak, ours.pages);
         if (haru.ok)
-            std::printf("; libharu %.1f ms (%.2f us/row), peak RSS %.0f MB, %d pages", haru.ms, haru.ms * 1000 / n,
-                        haru.peak, haru.pages);
+            std::printf("; libharu %.1f ms, CPU %.1f ms (%.2f us/row), peak RSS %.0f MB", haru.ms, haru.cpu,
+                        haru.cpu * 1000 / n, haru.peak);
         std::printf("\n");
         if (n == 50000)
             std::printf("resident memory before PDF: %.0f MB, after: %.0f MB (%+.0f%%; %d documents of 50,000 rows; "
