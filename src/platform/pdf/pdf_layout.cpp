@@ -11,10 +11,8 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <stdexcept>
 
 #ifdef __GLIBC__
@@ -1002,37 +1000,23 @@ qreal Document::contentWidth() const
 }
 
 namespace {
-// The writer allocates and frees a page's buffers and the compressor's state for every
-// page; glibc would hand the top of its heap back to the system each time and fault it in
-// again for the next page, which costs more than the page's own work. The heap is held
-// while documents are written and its defaults come back with the last one.
-class HeapHold
+// The writer allocates and frees a page's buffers (1 MB each) and the compressor's state for
+// every page. glibc's sliding thresholds settle just short of that, handing the top of the
+// heap back after each page and faulting it in again for the next, which costs more than the
+// page's own work. Set once: blocks under 2 MB come from the heap and up to 8 MB stay at its
+// top; large documents give the rest back when they go.
+constexpr int kMappedBlock = 2 << 20;
+void keepHeapForPages()
 {
-public:
-    HeapHold()
-    {
 #ifdef __GLIBC__
-        if (s_holders++ == 0) {
-            mallopt(M_TRIM_THRESHOLD, 256 << 20);
-            mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        }
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, kMappedBlock);
+        mallopt(M_TRIM_THRESHOLD, 8 << 20);
+        return true;
+    }();
+    Q_UNUSED(once);
 #endif
-    }
-    ~HeapHold()
-    {
-#ifdef __GLIBC__
-        if (--s_holders == 0) {
-            mallopt(M_MMAP_THRESHOLD, 128 << 10);
-            mallopt(M_TRIM_THRESHOLD, 128 << 10);
-        }
-#endif
-    }
-    HeapHold(const HeapHold &) = delete;
-    HeapHold &operator=(const HeapHold &) = delete;
-
-private:
-    static inline std::atomic<int> s_holders{0};
-};
+}
 
 // Documents of this many pages give the heap back when they go.
 constexpr int kLargeDocument = 20;
@@ -1062,8 +1046,7 @@ struct Placement
 
 QByteArray Document::render()
 {
-    std::optional<HeapHold> hold;
-    hold.emplace();
+    keepHeapForPages();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -1164,15 +1147,13 @@ QByteArray Document::render()
     if (!painter.end())
         throw std::runtime_error("Le document PDF n’a pas pu être terminé.");
     buffer.close();
-    // The bytes outlive the document: copied out of the held heap, where freeing them would
-    // leave a hole the system does not get back.
-    if (m_pageCount < kLargeDocument) {
+    // The bytes outlive the document: large ones are copied into a block mapped apart from the
+    // heap, so that freeing them later hands them straight back to the system.
+    if (bytes.size() < kMappedBlock) {
         bytes.squeeze();
         return bytes;
     }
-    const QByteArray held = std::move(bytes);
-    hold.reset();
-    return QByteArray(held.constData(), held.size());
+    return QByteArray(bytes.constData(), bytes.size());
 }
 
 } // namespace Pdf
