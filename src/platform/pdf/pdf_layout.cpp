@@ -11,8 +11,10 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #ifdef __GLIBC__
@@ -1000,23 +1002,60 @@ qreal Document::contentWidth() const
 }
 
 namespace {
-// The writer allocates and frees a page's buffers (1 MB each) and the compressor's state for
-// every page. glibc's sliding thresholds settle just short of that, handing the top of the
-// heap back after each page and faulting it in again for the next, which costs more than the
-// page's own work. Set once: blocks under 2 MB come from the heap and up to 8 MB stay at its
-// top; large documents give the rest back when they go.
-constexpr int kMappedBlock = 2 << 20;
-void keepHeapForPages()
+// The writer allocates and frees two 16 MB buffers and the compressor's state for every
+// page. glibc's sliding thresholds settle on keeping 32 MB at the top of the heap, just short
+// of that: the top goes back to the system after each page and is faulted in again for the
+// next, which costs more than the page's own work. While documents are written the heap keeps
+// 64 MB; after, the thresholds are left where glibc itself would have slid them.
+class HeapHold
 {
+public:
+    HeapHold()
+    {
 #ifdef __GLIBC__
-    static const bool once = [] {
-        mallopt(M_MMAP_THRESHOLD, kMappedBlock);
-        mallopt(M_TRIM_THRESHOLD, 8 << 20);
-        return true;
-    }();
-    Q_UNUSED(once);
+        if (s_holders++ == 0) {
+            mallopt(M_MMAP_THRESHOLD, 32 << 20);
+            mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        }
 #endif
-}
+    }
+    ~HeapHold()
+    {
+#ifdef __GLIBC__
+        if (--s_holders == 0)
+            settle();
+#endif
+    }
+    HeapHold(const HeapHold &) = delete;
+    HeapHold &operator=(const HeapHold &) = delete;
+
+    // A copy of large bytes in a mapping of their own, which goes straight back to the
+    // system when they are freed, however long after the document.
+    static QByteArray mappedCopy(const QByteArray &bytes)
+    {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+        QByteArray copy(bytes.constData(), bytes.size());
+        if (s_holders > 0)
+            mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        else
+            settle();
+        return copy;
+#else
+        return bytes;
+#endif
+    }
+
+private:
+#ifdef __GLIBC__
+    static void settle()
+    {
+        mallopt(M_MMAP_THRESHOLD, (16 << 20) + (64 << 10));
+        mallopt(M_TRIM_THRESHOLD, (32 << 20) + (128 << 10));
+    }
+#endif
+    static inline std::atomic<int> s_holders{0};
+};
 
 // Documents of this many pages give the heap back when they go.
 constexpr int kLargeDocument = 20;
@@ -1046,7 +1085,8 @@ struct Placement
 
 QByteArray Document::render()
 {
-    keepHeapForPages();
+    std::optional<HeapHold> hold;
+    hold.emplace();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -1147,13 +1187,14 @@ QByteArray Document::render()
     if (!painter.end())
         throw std::runtime_error("Le document PDF n’a pas pu être terminé.");
     buffer.close();
-    // The bytes outlive the document: large ones are copied into a block mapped apart from the
-    // heap, so that freeing them later hands them straight back to the system.
-    if (bytes.size() < kMappedBlock) {
+    // The bytes outlive the document: large ones are copied out of the heap, where freeing them
+    // would leave pages the system does not get back.
+    hold.reset();
+    if (bytes.size() < (1 << 20)) {
         bytes.squeeze();
         return bytes;
     }
-    return QByteArray(bytes.constData(), bytes.size());
+    return HeapHold::mappedCopy(bytes);
 }
 
 } // namespace Pdf
