@@ -1003,10 +1003,9 @@ qreal Document::contentWidth() const
 
 namespace {
 // The writer allocates and frees two 16 MB buffers and the compressor's state for every
-// page. glibc's sliding thresholds settle on keeping 32 MB at the top of the heap, just short
-// of that: the top goes back to the system after each page and is faulted in again for the
-// next, which costs more than the page's own work. While documents are written the heap keeps
-// 64 MB; after, the thresholds are left where glibc itself would have slid them.
+// page; glibc would hand the top of its heap back to the system each time and fault it in
+// again for the next page, which costs more than the page's own work. The heap is held while
+// documents are written and glibc's defaults come back with the last one.
 class HeapHold
 {
 public:
@@ -1014,46 +1013,24 @@ public:
     {
 #ifdef __GLIBC__
         if (s_holders++ == 0) {
+            mallopt(M_TRIM_THRESHOLD, 256 << 20);
             mallopt(M_MMAP_THRESHOLD, 32 << 20);
-            mallopt(M_TRIM_THRESHOLD, 64 << 20);
         }
 #endif
     }
     ~HeapHold()
     {
 #ifdef __GLIBC__
-        if (--s_holders == 0)
-            settle();
+        if (--s_holders == 0) {
+            mallopt(M_MMAP_THRESHOLD, 128 << 10);
+            mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        }
 #endif
     }
     HeapHold(const HeapHold &) = delete;
     HeapHold &operator=(const HeapHold &) = delete;
 
-    // A copy of large bytes in a mapping of their own, which goes straight back to the
-    // system when they are freed, however long after the document.
-    static QByteArray mappedCopy(const QByteArray &bytes)
-    {
-#ifdef __GLIBC__
-        mallopt(M_MMAP_THRESHOLD, 128 << 10);
-        QByteArray copy(bytes.constData(), bytes.size());
-        if (s_holders > 0)
-            mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        else
-            settle();
-        return copy;
-#else
-        return bytes;
-#endif
-    }
-
 private:
-#ifdef __GLIBC__
-    static void settle()
-    {
-        mallopt(M_MMAP_THRESHOLD, (16 << 20) + (64 << 10));
-        mallopt(M_TRIM_THRESHOLD, (32 << 20) + (128 << 10));
-    }
-#endif
     static inline std::atomic<int> s_holders{0};
 };
 
@@ -1187,14 +1164,15 @@ QByteArray Document::render()
     if (!painter.end())
         throw std::runtime_error("Le document PDF n’a pas pu être terminé.");
     buffer.close();
-    // The bytes outlive the document: large ones are copied out of the heap, where freeing them
-    // would leave pages the system does not get back.
+    // The bytes outlive the document: large ones are copied, once the heap is no longer held,
+    // into a block mapped apart from it, which goes back to the system when they are freed.
     hold.reset();
     if (bytes.size() < (1 << 20)) {
         bytes.squeeze();
         return bytes;
     }
-    return HeapHold::mappedCopy(bytes);
+    const QByteArray held = std::move(bytes);
+    return QByteArray(held.constData(), held.size());
 }
 
 } // namespace Pdf
