@@ -1,19 +1,14 @@
 // PDF documents: a 200-line sale invoice, the 5,000-line sales journal and the
-// 5,000-row product list, the last beside the same table drawn by Python reportlab in
-// the same run.
+// 5,000-row product list (its peers, libharu and reportlab, are in bench_pdf_peers).
 
 #include "documents/liste_produits.h"
 #include "pdf/journal_vente_pdf.h"
 #include "pdf/vente_pdf.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -92,38 +87,6 @@ void productList(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The best of three runs of ours against reportlab's best of three, on the same table.
-void compareWithReportlab()
-{
-    constexpr int kRows = 5000;
-    const QJsonArray rows = products(kRows);
-    qint64 best = -1;
-    qsizetype size = 0;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const QByteArray pdf = ListeProduits::build(rows, kPharmacy, QDate(2025, 3, 5));
-        const qint64 ns = t.nsecsElapsed();
-        size = pdf.size();
-        best = best < 0 ? ns : qMin(best, ns);
-    }
-    const double ours = best / 1e9;
-    const QString script = QStringLiteral(MIRVOLA_BENCH_DIR "/reportlab_liste_produits.py");
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"), {script, QString::number(kRows), QStringLiteral("3")});
-    if (!py.waitForFinished(600000) || py.exitCode() != 0) {
-        std::printf("product list %d rows: Mirvola %.1f ms (%lld bytes); reportlab did not run: %s\n", kRows,
-                    ours * 1000, static_cast<long long>(size), py.readAllStandardError().constData());
-        return;
-    }
-    const QList<QByteArray> out = py.readAllStandardOutput().trimmed().split(' ');
-    const double theirs = out.value(0).toDouble();
-    std::printf("product list %d rows: Mirvola %.1f ms (%lld bytes), reportlab %.1f ms (%s bytes), "
-                "Mirvola is %.1fx faster\n",
-                kRows, ours * 1000, static_cast<long long>(size), theirs * 1000, out.value(1).constData(),
-                ours > 0 ? theirs / ours : 0.0);
-}
-
 } // namespace
 
 BENCHMARK(saleInvoice)->Arg(200)->Unit(benchmark::kMillisecond);
@@ -136,6 +99,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    compareWithReportlab();
     return 0;
 }

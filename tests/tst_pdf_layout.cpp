@@ -3,8 +3,12 @@
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -37,6 +41,9 @@ private slots:
     void tableFlow();
     void spacesAreWordGaps();
     void charactersOutsideTheFace();
+    void widthsAsQtShapesThem_data();
+    void widthsAsQtShapesThem();
+    void tableCellsKeepTheirTexts();
 };
 
 void TestPdfLayout::tableFlow_data()
@@ -102,6 +109,94 @@ void TestPdfLayout::charactersOutsideTheFace()
     QCOMPARE(doc.pageCount(), 1);
     const QString t = PdfText::all(path);
     QVERIFY2(t.contains(QStringLiteral("Avant")) && t.contains(QStringLiteral("après Łódź €")), qPrintable(t));
+}
+
+void TestPdfLayout::widthsAsQtShapesThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("kerned pairs") << QStringLiteral("AVATAR To WAVE, Yves") << false;
+    QTest::newRow("kerned pairs, bold") << QStringLiteral("AVATAR To WAVE, Yves") << true;
+    QTest::newRow("digits and capitals") << QStringLiteral("PRODUIT NUMERO 12345 500 mg") << false;
+    QTest::newRow("accents and signs") << QStringLiteral("Téléphone : +224 — Désignation «N°»") << true;
+    QTest::newRow("outside the first 256") << QString::fromUtf16(u"Łódź € œuvre") << false;
+    QTest::newRow("not in the face: Qt's fallback") << QString::fromUtf16(u"Avant \u6F22\u5B57 après") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestPdfLayout::widthsAsQtShapesThem()
+{
+    // Widths come from advances per character and kerning per pair: the sum must be the kerned
+    // advances of the whole line in the embedded face (Qt's shaping where the face lacks a
+    // character), or aligned and wrapped text would move.
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    Context ctx(&writer);
+    for (const qreal size : {8.5, 9.0, 12.0}) {
+        const TextStyle style{size, bold};
+        const QRawFont raw = QRawFont::fromFont(QFont(ctx.font(style), &writer));
+        QVERIFY(raw.familyName().contains(QLatin1String("Liberation")));
+        const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        qreal expected = 0;
+        if (glyphs.contains(0)) {
+            expected = QFontMetricsF(ctx.font(style), &writer).horizontalAdvance(text);
+        } else {
+            for (const QPointF &a : raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances))
+                expected += a.x();
+        }
+        expected /= ctx.scale();
+        QVERIFY2(
+            qAbs(ctx.width(text, style) - expected) < 1e-9,
+            qPrintable(QStringLiteral("%1 pt: %2 against %3").arg(size).arg(ctx.width(text, style)).arg(expected)));
+        // Asked again, from what the first measure kept.
+        QVERIFY(qAbs(ctx.width(text, style) - expected) < 1e-9);
+    }
+}
+
+void TestPdfLayout::tableCellsKeepTheirTexts()
+{
+    // Cells of every kind side by side in one table: as given, with spaces to make plain,
+    // wrapped in a narrow column, in a badge, empty; each prints its own text in its place.
+    Document doc;
+    TableStyle style;
+    style.repeatHead = true;
+    auto table = std::make_shared<Table>(std::vector<Column>{{40, 0}, {70, 0}, {0, 1}, {60, 0}},
+                                         std::vector<Cell>{{QStringLiteral("N"), TextStyle{9, true}, {}},
+                                                           {QStringLiteral("COURT"), TextStyle{9, true}, {}},
+                                                           {QStringLiteral("TEXTE"), TextStyle{9, true}, {}},
+                                                           {QStringLiteral("ETAT"), TextStyle{9, true}, {}}},
+                                         style);
+    const TextStyle body{9};
+    for (int r = 1; r <= 60; ++r) {
+        table->addRow({{QString::number(r), body, {}},
+                       {QString::fromUtf16(u"1\u202F%1\u00A0F").arg(r * 1000), body, {}},
+                       {r == 7 ? QString() : QStringLiteral("texte %1").arg(r), body, {}},
+                       {QString::fromUtf16(u"ok\u00A0%1").arg(r), TextStyle{8, true, Qt::darkGreen, 0, Align::Center},
+                        QColor(0xEA, 0xF8, 0xEC)}});
+    }
+    auto narrow = std::make_shared<Table>(std::vector<Column>{{60, 0}},
+                                          std::vector<Cell>{{QStringLiteral("LONG"), TextStyle{9, true}, {}}}, style);
+    narrow->addRow({{QStringLiteral("alpha beta gamma delta epsilon"), body, {}}});
+    doc.add(table);
+    doc.add(narrow);
+    const QString path = save(doc.render(), QStringLiteral("layout-cells.pdf"));
+    QVERIFY(doc.pageCount() >= 2);
+    const QString all = PdfText::all(path);
+    for (int r : {1, 7, 33, 60}) {
+        QVERIFY2(all.contains(QStringLiteral("1 %1 F").arg(r * 1000)), qPrintable(QString::number(r)));
+        QVERIFY2(all.contains(QStringLiteral("ok %1").arg(r)), qPrintable(QString::number(r)));
+    }
+    QVERIFY(all.contains(QStringLiteral("texte 6")) && all.contains(QStringLiteral("texte 8")));
+    QVERIFY(!all.contains(QStringLiteral("texte 7")));
+    // The narrow column wraps its cell word by word: each word on a line of its own or two.
+    for (const char *word : {"alpha", "beta", "gamma", "delta", "epsilon"})
+        QVERIFY2(all.contains(QLatin1String(word)), word);
+    QVERIFY(!all.contains(QStringLiteral("alpha beta gamma delta epsilon")));
 }
 
 QTEST_MAIN(TestPdfLayout)

@@ -1,5 +1,7 @@
 #include "platform/pdf/pdf_layout.h"
 
+#include "platform/memory_trim.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
@@ -9,7 +11,15 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <stdexcept>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace Pdf {
 
@@ -78,7 +88,7 @@ Context::FontEntry &Context::entry(const TextStyle &style)
         const qreal unit = (QFontMetricsF(probe, m_device).horizontalAdvance(QStringLiteral("AAAA")) - plain) / 4;
         f.setLetterSpacing(QFont::AbsoluteSpacing, unit > 0 ? style.letterSpacing * m_k / unit : 0);
     }
-    auto owned = std::make_unique<FontEntry>(FontEntry{f, QFontMetricsF(f, m_device), QRawFont(), 0, 0, {}});
+    auto owned = std::make_unique<FontEntry>(f, m_device);
     FontEntry *e = owned.get();
     e->height = e->metrics.height();
     // The face the font database resolved for this device: the PDF writer embeds it as a
@@ -87,6 +97,9 @@ Context::FontEntry &Context::entry(const TextStyle &style)
     if (!e->raw.familyName().contains(QLatin1String("Liberation")) || qAbs(e->raw.pixelSize() - style.size * m_k) > 0.5)
         e->raw = QRawFont();
     e->spacing = style.letterSpacing * m_k;
+    e->ascent = e->raw.isValid() ? e->raw.ascent() : e->metrics.ascent();
+    // Qt kerns from the face's kern table alone.
+    e->kerned = e->raw.isValid() && !e->raw.fontTable("kern").isEmpty();
     m_owned.push_back(std::move(owned));
     m_fonts.insert(key, e);
     return *e;
@@ -97,37 +110,97 @@ const QFont &Context::font(const TextStyle &style)
     return entry(style).font;
 }
 
-const Context::Shaped &Context::shape(FontEntry &e, const QString &line) const
+namespace {
+constexpr int kSlots = 128; // characters with a dense row of kerning pairs
+}
+
+const Context::Glyph &Context::glyph(FontEntry &e, char16_t c) const
 {
-    auto it = e.shaped.constFind(line);
-    if (it != e.shaped.constEnd())
-        return *it;
-    // Bounded: the candidates of long wrapped texts would otherwise pile up.
-    if (e.shaped.size() > 100000)
-        e.shaped.clear();
-    Shaped s;
-    if (e.raw.isValid()) {
-        s.glyphs = e.raw.glyphIndexesForString(line);
-        s.ok = std::none_of(s.glyphs.cbegin(), s.glyphs.cend(), [](quint32 g) { return g == 0; });
-        if (s.ok) {
-            const QList<QPointF> advances = e.raw.advancesForGlyphIndexes(s.glyphs, QRawFont::KernedAdvances);
-            s.ok = advances.size() == s.glyphs.size();
-            s.positions.reserve(advances.size());
-            for (const QPointF &a : advances) {
-                s.positions.append(QPointF(s.width, 0));
-                s.width += a.x() + e.spacing;
+    Glyph *g = nullptr;
+    if (c < 256) {
+        g = &e.latin[c];
+        if (e.latinKnown[c])
+            return *g;
+        e.latinKnown[c] = true;
+    } else {
+        auto it = e.others.find(c);
+        if (it != e.others.end())
+            return *it;
+        g = &*e.others.insert(c, Glyph{});
+    }
+    // A lone surrogate half is never in the face: such texts take Qt's shaping.
+    if (!QChar::isSurrogate(c)) {
+        const QList<quint32> index = e.raw.glyphIndexesForString(QString(QChar(c)));
+        if (index.size() == 1 && index.first() != 0) {
+            const QList<QPointF> advance = e.raw.advancesForGlyphIndexes(index, QRawFont::KernedAdvances);
+            if (advance.size() == 1) {
+                g->index = index.first();
+                g->advance = advance.first().x();
+                g->slot = e.slotCount++;
             }
         }
     }
-    if (!s.ok)
-        s = Shaped{false, {}, {}, e.metrics.horizontalAdvance(line)};
-    return *e.shaped.insert(line, std::move(s));
+    return *g;
 }
 
-qreal Context::width(const QString &text, const TextStyle &style)
+qreal Context::kerning(FontEntry &e, const Glyph &a, const Glyph &b) const
 {
-    FontEntry &e = entry(style);
-    return shape(e, text).width / m_k;
+    const auto ask = [&] {
+        const QList<QPointF> pair =
+            e.raw.advancesForGlyphIndexes(QList<quint32>{a.index, b.index}, QRawFont::KernedAdvances);
+        return pair.isEmpty() ? 0.0 : pair.first().x() - a.advance;
+    };
+    if (a.slot < kSlots && b.slot < kSlots) {
+        if (e.kerning.empty())
+            e.kerning.assign(size_t(kSlots * kSlots), std::numeric_limits<float>::quiet_NaN());
+        float &k = e.kerning[size_t(a.slot * kSlots + b.slot)];
+        if (std::isnan(k))
+            k = float(ask()); // whole 1/64 device units: exact in a float
+        return k;
+    }
+    const quint64 key = (quint64(a.index) << 32) | b.index;
+    auto it = e.farKerning.constFind(key);
+    if (it == e.farKerning.constEnd())
+        it = e.farKerning.insert(key, ask());
+    return *it;
+}
+
+bool Context::measure(FontEntry &e, QStringView line, qreal &width) const
+{
+    width = 0;
+    if (!e.raw.isValid())
+        return false;
+    const Glyph *previous = nullptr;
+    for (const QChar ch : line) {
+        const Glyph &g = glyph(e, ch.unicode());
+        if (g.index == 0)
+            return false;
+        if (previous)
+            width += (previous->advance + (e.kerned ? kerning(e, *previous, g) : 0)) + e.spacing;
+        previous = &g;
+    }
+    if (previous)
+        width += previous->advance + e.spacing;
+    return true;
+}
+
+qreal Context::deviceWidth(FontEntry &e, QStringView line)
+{
+    qreal w = 0;
+    if (measure(e, line, w))
+        return w;
+    const QString text = line.toString();
+    auto it = e.fallbackWidths.constFind(text);
+    if (it != e.fallbackWidths.constEnd())
+        return *it;
+    if (e.fallbackWidths.size() > 10000)
+        e.fallbackWidths.clear();
+    return *e.fallbackWidths.insert(text, e.metrics.horizontalAdvance(text));
+}
+
+qreal Context::width(QStringView text, const TextStyle &style)
+{
+    return deviceWidth(entry(style), text) / m_k;
 }
 
 qreal Context::lineHeight(const TextStyle &style)
@@ -172,23 +245,11 @@ QStringList Context::wrap(const QString &raw, const TextStyle &style, qreal widt
     return lines;
 }
 
-void Context::drawText(const QString &line, const TextStyle &style, const QRectF &rect)
+void Context::drawText(QStringView line, const TextStyle &style, const QRectF &rect)
 {
     if (!m_painter || line.isEmpty())
         return;
     FontEntry &e = entry(style);
-    const Shaped &shaped = shape(e, line);
-    const qreal w = shaped.width / m_k;
-    qreal x = rect.x();
-    if (style.align != Align::Left)
-        x = style.align == Align::Right ? rect.right() - w : rect.x() + (rect.width() - w) / 2;
-    const QPointF origin(dev(x), qRound(rect.y() * m_k + (shaped.ok ? e.raw.ascent() : e.metrics.ascent())));
-    if (!shaped.ok) {
-        m_painter->setPen(style.color);
-        m_painter->setFont(e.font);
-        m_painter->drawText(origin, line);
-        return;
-    }
     Run single;
     Run *run = &single;
     if (m_batching) {
@@ -201,9 +262,48 @@ void Context::drawText(const QString &line, const TextStyle &style, const QRectF
         single.font = &e;
         single.color = style.color;
     }
-    run->glyphs.append(shaped.glyphs);
-    for (const QPointF &p : shaped.positions)
-        run->positions.append(QPointF(qRound(origin.x() + p.x()), origin.y()));
+    // One pass sets the glyphs and measures the line: pen offsets first, placed once the
+    // width, and so the alignment, is known.
+    const qsizetype start = run->glyphs.size();
+    bool ok = e.raw.isValid();
+    qreal pen = 0;
+    const Glyph *previous = nullptr;
+    for (const QChar ch : line) {
+        if (!ok)
+            break;
+        const Glyph &g = glyph(e, ch.unicode());
+        if (g.index == 0) {
+            ok = false;
+            break;
+        }
+        if (previous)
+            pen += (previous->advance + (e.kerned ? kerning(e, *previous, g) : 0)) + e.spacing;
+        // A space draws nothing: the writer's cost is per glyph, and readers of the text
+        // find the word gap from the positions.
+        if (ch != QLatin1Char(' ')) {
+            run->glyphs.append(g.index);
+            run->positions.append(QPointF(pen, 0));
+        }
+        previous = &g;
+    }
+    if (previous)
+        pen += previous->advance + e.spacing;
+    const qreal width = ok ? pen : deviceWidth(e, line);
+    const qreal w = width / m_k;
+    qreal x = rect.x();
+    if (style.align != Align::Left)
+        x = style.align == Align::Right ? rect.right() - w : rect.x() + (rect.width() - w) / 2;
+    const QPointF origin(dev(x), qRound(rect.y() * m_k + (ok ? e.ascent : e.metrics.ascent())));
+    if (!ok) {
+        run->glyphs.resize(start);
+        run->positions.resize(start);
+        m_painter->setPen(style.color);
+        m_painter->setFont(e.font);
+        m_painter->drawText(origin, line.toString());
+        return;
+    }
+    for (qsizetype i = start; i < run->positions.size(); ++i)
+        run->positions[i] = QPointF(qRound(origin.x() + run->positions[i].x()), origin.y());
     if (!m_batching)
         paintRun(single);
 }
@@ -635,22 +735,79 @@ Table::Table(std::vector<Column> columns, std::vector<Cell> head, TableStyle sty
 {
 }
 
-qreal Table::cellHeight(Context &ctx, const Cell &cell, qreal colWidth, const QMarginsF &pad, QStringList &lines) const
+void Table::reserve(qsizetype rows)
 {
-    const qreal lh = ctx.lineHeight(cell.style);
+    m_rowStarts.reserve(size_t(rows) + 1);
+    m_cells.reserve(size_t(rows) * m_columns.size());
+    // A guess at the texts (a short word per cell) spares most of the buffer's regrowth.
+    m_texts.reserve(rows * qsizetype(m_columns.size()) * 8);
+}
+
+void Table::addRow(const std::vector<Cell> &cells)
+{
+    for (const Cell &c : cells) {
+        StoredCell stored;
+        stored.offset = quint32(m_texts.size());
+        stored.length = quint32(c.text.size());
+        m_texts.append(c.text);
+        auto style = std::find_if(m_styles.begin(), m_styles.end(), [&](const TextStyle &s) {
+            return s.size == c.style.size && s.bold == c.style.bold && s.color == c.style.color &&
+                   s.letterSpacing == c.style.letterSpacing && s.align == c.style.align;
+        });
+        if (style == m_styles.end())
+            style = m_styles.insert(m_styles.end(), c.style);
+        stored.style = quint16(style - m_styles.begin());
+        if (c.badge.isValid()) {
+            auto badge = std::find(m_badges.begin(), m_badges.end(), c.badge);
+            if (badge == m_badges.end())
+                badge = m_badges.insert(m_badges.end(), c.badge);
+            stored.badge = quint16(badge - m_badges.begin() + 1);
+        }
+        m_cells.push_back(stored);
+    }
+    m_rowStarts.push_back(quint32(m_cells.size()));
+}
+
+Table::CellView Table::cellAt(size_t index) const
+{
+    const StoredCell &c = m_cells[index];
+    return CellView{QStringView(m_texts).mid(c.offset, c.length), &m_styles[c.style],
+                    c.badge ? m_badges[c.badge - 1u] : QColor()};
+}
+
+namespace {
+bool printsAsIs(QStringView text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'\n' || u == u'\t' || u == 0x00A0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x202F ||
+               u == 0x205F || u == 0x3000;
+    });
+}
+} // namespace
+
+qreal Table::cellHeight(Context &ctx, const CellView &cell, qreal colWidth, const QMarginsF &pad,
+                        QStringList &lines) const
+{
+    const qreal lh = ctx.lineHeight(*cell.style);
+    const bool asIs = printsAsIs(cell.text);
     if (cell.badge.isValid()) {
-        lines = QStringList{normaliseSpaces(cell.text)};
+        if (!asIs)
+            lines = QStringList{normaliseSpaces(cell.text.toString())};
         return lh + m_style.badgeMargin.top() + m_style.badgeMargin.bottom() + m_style.badgePadding.top() +
                m_style.badgePadding.bottom();
     }
     const qreal inner = colWidth - pad.left() - pad.right();
-    lines = ctx.wrap(cell.text, cell.style, inner);
+    // Most cells are one line as given: nothing is kept for them.
+    if (asIs && ctx.width(cell.text, *cell.style) <= inner)
+        return pad.top() + lh + pad.bottom();
+    lines = ctx.wrap(cell.text.toString(), *cell.style, inner);
     return pad.top() + lines.size() * lh + pad.bottom();
 }
 
 void Table::prepare(Context &ctx, qreal width) const
 {
-    if (m_preparedWidth == width && m_heights.size() == m_rows.size())
+    if (m_preparedWidth == width && qsizetype(m_heights.size()) == rowCount())
         return;
     m_preparedWidth = width;
     qreal fixed = 0, flex = 0;
@@ -669,18 +826,20 @@ void Table::prepare(Context &ctx, qreal width) const
     m_headLines.clear();
     for (size_t i = 0; i < m_head.size() && i < m_colWidths.size(); ++i) {
         QStringList lines;
-        m_headHeight = qMax(m_headHeight, cellHeight(ctx, m_head[i], m_colWidths[i], m_style.headPadding, lines));
-        m_headLines << lines;
+        m_headHeight = qMax(m_headHeight, cellHeight(ctx, view(m_head[i]), m_colWidths[i], m_style.headPadding, lines));
+        m_headLines << (lines.isEmpty() ? QStringList{m_head[i].text} : lines);
     }
-    m_heights.assign(m_rows.size(), 0);
-    m_lines.assign(m_rows.size(), {});
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        const auto &cells = m_rows[r];
-        auto &lines = m_lines[r];
-        lines.resize(cells.size());
+    const size_t rows = size_t(rowCount());
+    m_heights.assign(rows, 0);
+    m_lines.clear();
+    for (size_t r = 0; r < rows; ++r) {
         qreal h = 0;
-        for (size_t i = 0; i < cells.size() && i < m_colWidths.size(); ++i)
-            h = qMax(h, cellHeight(ctx, cells[i], m_colWidths[i], m_style.cellPadding, lines[i]));
+        for (size_t i = m_rowStarts[r], c = 0; i < m_rowStarts[r + 1] && c < m_colWidths.size(); ++i, ++c) {
+            QStringList lines;
+            h = qMax(h, cellHeight(ctx, cellAt(i), m_colWidths[c], m_style.cellPadding, lines));
+            if (!lines.isEmpty())
+                m_lines.insert(quint32(i), lines);
+        }
         m_heights[r] = h;
     }
 }
@@ -700,34 +859,41 @@ void Table::paint(Context &ctx, const QRectF &rect) const
     paintSegment(ctx, rect, 0, rowCount(), true);
 }
 
-QRectF Table::badgeRect(Context &ctx, const Cell &cell, const QStringList &lines, const QRectF &r) const
+QRectF Table::badgeRect(Context &ctx, const CellView &cell, QStringView text, const QRectF &r) const
 {
-    const qreal lh = ctx.lineHeight(cell.style);
-    const qreal tw = ctx.width(lines.isEmpty() ? QString() : lines.first(), cell.style);
+    const qreal lh = ctx.lineHeight(*cell.style);
+    const qreal tw = ctx.width(text, *cell.style);
     const qreal bw = tw + m_style.badgePadding.left() + m_style.badgePadding.right();
     const qreal bh = lh + m_style.badgePadding.top() + m_style.badgePadding.bottom();
     const QRectF inner = r.marginsRemoved(m_style.badgeMargin);
     qreal x = inner.x() + (inner.width() - bw) / 2;
-    if (cell.style.align == Align::Left)
+    if (cell.style->align == Align::Left)
         x = inner.x();
-    else if (cell.style.align == Align::Right)
+    else if (cell.style->align == Align::Right)
         x = inner.right() - bw;
     return QRectF(x, r.y() + (r.height() - bh) / 2, bw, bh);
 }
 
-void Table::paintCellText(Context &ctx, const Cell &cell, const QStringList &lines, const QRectF &r,
+void Table::paintCellText(Context &ctx, const CellView &cell, const QStringList *lines, const QRectF &r,
                           const QMarginsF &pad, bool centred) const
 {
+    const TextStyle &style = *cell.style;
+    const QStringView first = lines ? (lines->isEmpty() ? QStringView() : QStringView(lines->first())) : cell.text;
     if (cell.badge.isValid()) {
-        TextStyle s = cell.style;
+        TextStyle s = style;
         s.align = Align::Center;
-        ctx.drawText(lines.isEmpty() ? QString() : lines.first(), s,
-                     badgeRect(ctx, cell, lines, r).marginsRemoved(m_style.badgePadding));
+        ctx.drawText(first, s, badgeRect(ctx, cell, first, r).marginsRemoved(m_style.badgePadding));
         return;
     }
-    const qreal contentH = lines.size() * ctx.lineHeight(cell.style);
+    const qreal lh = ctx.lineHeight(style);
+    const qsizetype count = lines ? lines->size() : 1;
+    const qreal contentH = count * lh;
     const qreal y = centred ? r.y() + (r.height() - contentH) / 2 : r.y() + pad.top();
-    ctx.drawLines(lines, cell.style, QRectF(r.x() + pad.left(), y, r.width() - pad.left() - pad.right(), contentH));
+    const QRectF area(r.x() + pad.left(), y, r.width() - pad.left() - pad.right(), contentH);
+    if (lines)
+        ctx.drawLines(*lines, style, area);
+    else
+        ctx.drawText(cell.text, style, QRectF(area.x(), y, area.width(), lh));
 }
 
 // Painted in layers, each in as few strokes as it takes: row fills, badges, texts, rules.
@@ -753,28 +919,24 @@ void Table::paintSegment(Context &ctx, const QRectF &rect, qsizetype first, qsiz
     tops.push_back(bottom);
     const size_t headRows = withHead ? 1 : 0;
 
-    struct RowRef
-    {
-        const std::vector<Cell> *cells;
-        const QList<QStringList> *lines;
-        const std::vector<QStringList> *rowLines;
-        QMarginsF pad;
-        bool centred;
-    };
-    const auto rowAt = [&](size_t i) {
-        if (i < headRows)
-            return RowRef{&m_head, &m_headLines, nullptr, m_style.headPadding, m_style.headCenteredVertically};
-        const size_t r = size_t(first) + i - headRows;
-        return RowRef{&m_rows[r], nullptr, &m_lines[r], m_style.cellPadding, m_style.bodyCenteredVertically};
-    };
+    // fn(cell, lines or null when the cell prints its text on one line, rect, padding, centred)
     const auto forEachCell = [&](auto &&fn) {
         for (size_t i = 0; i + 1 < tops.size(); ++i) {
-            const RowRef row = rowAt(i);
             const qreal top = tops[i], h = tops[i + 1] - tops[i];
             qreal x = x0;
-            for (size_t c = 0; c < row.cells->size() && c < m_colWidths.size(); ++c) {
-                const QStringList &lines = row.lines ? (*row.lines)[qsizetype(c)] : (*row.rowLines)[c];
-                fn((*row.cells)[c], lines, QRectF(x, top, m_colWidths[c], h), row);
+            if (i < headRows) {
+                for (size_t c = 0; c < m_head.size() && c < m_colWidths.size(); ++c) {
+                    fn(view(m_head[c]), &m_headLines[qsizetype(c)], QRectF(x, top, m_colWidths[c], h),
+                       m_style.headPadding, m_style.headCenteredVertically);
+                    x += m_colWidths[c];
+                }
+                continue;
+            }
+            const size_t r = size_t(first) + i - headRows;
+            for (size_t k = m_rowStarts[r], c = 0; k < m_rowStarts[r + 1] && c < m_colWidths.size(); ++k, ++c) {
+                const auto wrapped = m_lines.constFind(quint32(k));
+                fn(cellAt(k), wrapped == m_lines.constEnd() ? nullptr : &*wrapped, QRectF(x, top, m_colWidths[c], h),
+                   m_style.cellPadding, m_style.bodyCenteredVertically);
                 x += m_colWidths[c];
             }
         }
@@ -796,21 +958,21 @@ void Table::paintSegment(Context &ctx, const QRectF &rect, qsizetype first, qsiz
     ctx.fillRects(plain, m_style.rowFill);
 
     std::vector<std::pair<QColor, QList<QRectF>>> badges;
-    forEachCell([&](const Cell &cell, const QStringList &lines, const QRectF &r, const RowRef &) {
+    forEachCell([&](const CellView &cell, const QStringList *lines, const QRectF &r, const QMarginsF &, bool) {
         if (!cell.badge.isValid())
             return;
         auto it = std::find_if(badges.begin(), badges.end(), [&](const auto &b) { return b.first == cell.badge; });
         if (it == badges.end())
             it = badges.insert(badges.end(), {cell.badge, {}});
-        it->second.append(badgeRect(ctx, cell, lines, r));
+        const QStringView text = lines ? (lines->isEmpty() ? QStringView() : QStringView(lines->first())) : cell.text;
+        it->second.append(badgeRect(ctx, cell, text, r));
     });
     for (const auto &[fill, rects] : badges)
         ctx.roundedBoxes(rects, m_style.badgeRadius, fill);
 
     ctx.beginTextBatch();
-    forEachCell([&](const Cell &cell, const QStringList &lines, const QRectF &r, const RowRef &row) {
-        paintCellText(ctx, cell, lines, r, row.pad, row.centred);
-    });
+    forEachCell([&](const CellView &cell, const QStringList *lines, const QRectF &r, const QMarginsF &pad,
+                    bool centred) { paintCellText(ctx, cell, lines, r, pad, centred); });
     ctx.flushText();
 
     QList<QLineF> grid;
@@ -840,6 +1002,53 @@ qreal Document::contentWidth() const
 }
 
 namespace {
+// The writer allocates and frees two 16 MB buffers and the compressor's state for every
+// page; glibc would hand the top of its heap back to the system each time and fault it in
+// again for the next page, which costs more than the page's own work. The heap is held while
+// documents are written and glibc's defaults come back with the last one.
+class HeapHold
+{
+public:
+    HeapHold()
+    {
+#ifdef __GLIBC__
+        if (s_holders++ == 0) {
+            mallopt(M_TRIM_THRESHOLD, 256 << 20);
+            mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        }
+#endif
+    }
+    ~HeapHold()
+    {
+#ifdef __GLIBC__
+        if (--s_holders == 0) {
+            mallopt(M_MMAP_THRESHOLD, 128 << 10);
+            mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        }
+#endif
+    }
+    HeapHold(const HeapHold &) = delete;
+    HeapHold &operator=(const HeapHold &) = delete;
+
+private:
+    static inline std::atomic<int> s_holders{0};
+};
+
+// Documents of this many pages give the heap back when they go.
+constexpr int kLargeDocument = 20;
+} // namespace
+
+Document::~Document()
+{
+    const bool large = m_pageCount >= kLargeDocument;
+    m_flow.clear();
+    m_header.reset();
+    m_footer = {};
+    if (large)
+        Memory::giveBack();
+}
+
+namespace {
 struct Placement
 {
     const Block *block = nullptr;
@@ -853,6 +1062,8 @@ struct Placement
 
 QByteArray Document::render()
 {
+    std::optional<HeapHold> hold;
+    hold.emplace();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -947,13 +1158,21 @@ QByteArray Document::render()
         }
         if (m_footer.paint)
             m_footer.paint(ctx, QRectF(content.left(), bottom, cw, m_footer.height), i + 1, m_pageCount);
+        pages[size_t(i)] = {}; // painted: the writer holds the page from here
     }
     ctx.setPainter(nullptr);
     if (!painter.end())
         throw std::runtime_error("Le document PDF n’a pas pu être terminé.");
     buffer.close();
-    bytes.squeeze();
-    return bytes;
+    // The bytes outlive the document: large ones are copied, once the heap is no longer held,
+    // into a block mapped apart from it, which goes back to the system when they are freed.
+    hold.reset();
+    if (bytes.size() < (1 << 20)) {
+        bytes.squeeze();
+        return bytes;
+    }
+    const QByteArray held = std::move(bytes);
+    return QByteArray(held.constData(), held.size());
 }
 
 } // namespace Pdf

@@ -22,6 +22,8 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,7 +61,7 @@ public:
 
     qreal scale() const { return m_k; }
     const QFont &font(const TextStyle &style);
-    qreal width(const QString &text, const TextStyle &style);
+    qreal width(QStringView text, const TextStyle &style);
     qreal lineHeight(const TextStyle &style);
     // Greedy word wrap; a word wider than the width is broken between characters.
     QStringList wrap(const QString &text, const TextStyle &style, qreal width);
@@ -69,7 +71,7 @@ public:
     QPainter *painter() const { return m_painter; }
     // Draws lines of text, top-aligned in rect, each aligned as the style says.
     void drawLines(const QStringList &lines, const TextStyle &style, const QRectF &rect);
-    void drawText(const QString &line, const TextStyle &style, const QRectF &rect);
+    void drawText(QStringView line, const TextStyle &style, const QRectF &rect);
     // Between the two, text is gathered into one run per face and colour and painted by
     // flushText: the writer's cost is mostly per run. Only for texts that overlap nothing
     // else drawn meanwhile (the cells of a table row).
@@ -86,25 +88,41 @@ public:
     void lines(const QList<QLineF> &lines, const QColor &color, qreal width);
 
 private:
-    // A line set in the embedded face: its glyphs, their positions from the origin and its
-    // width in device units; `ok` is false when a character is not in the face, and the
-    // text then goes through Qt's shaping with font fallback.
-    struct Shaped
+    // A character of the embedded face: its glyph (0 when the face lacks it), its advance
+    // in device units and its slot in the face's kerning table.
+    struct Glyph
     {
-        bool ok = false;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-        qreal width = 0;
+        quint32 index = 0;
+        qreal advance = 0;
+        int slot = -1;
     };
+    // Text is set from advances looked up once per character and kerning once per pair,
+    // for each font and size: nothing is kept per distinct text, so the cost of a line is
+    // a few table reads per character however many different cells a document has.
     struct FontEntry
     {
+        FontEntry(const QFont &f, QPaintDevice *device)
+            : font(f)
+            , metrics(f, device)
+        {
+        }
         QFont font;
         QFontMetricsF metrics;
         QRawFont raw;      // the embedded face at the device size; invalid when not loaded
         qreal spacing = 0; // letter spacing in device units
         qreal height = 0;  // the metrics' line height, asked for every cell
-        // Every cell is measured when laid out and again when painted: shaped once.
-        QHash<QString, Shaped> shaped;
+        qreal ascent = 0;  // the face's ascent in device units
+        bool kerned = false;
+        std::array<Glyph, 256> latin{};
+        std::array<bool, 256> latinKnown{};
+        QHash<char16_t, Glyph> others;
+        // Pair adjustments between the first kSlots characters met, NaN until asked.
+        std::vector<float> kerning;
+        QHash<quint64, qreal> farKerning;
+        int slotCount = 0;
+        // Texts with a character outside the face go through Qt's shaping; their widths
+        // are kept (bounded) as they are measured when laid out and again when painted.
+        QHash<QString, qreal> fallbackWidths;
     };
     struct Run
     {
@@ -114,7 +132,11 @@ private:
         QList<QPointF> positions;
     };
     FontEntry &entry(const TextStyle &style);
-    const Shaped &shape(FontEntry &e, const QString &line) const;
+    const Glyph &glyph(FontEntry &e, char16_t c) const;
+    qreal kerning(FontEntry &e, const Glyph &a, const Glyph &b) const;
+    // The width in device units when every character is in the face.
+    bool measure(FontEntry &e, QStringView line, qreal &width) const;
+    qreal deviceWidth(FontEntry &e, QStringView line);
     // Device coordinates are whole units (1/1200 in, far below what prints): the writer
     // spells whole numbers in a few digits, where fractions take ten, and compresses them
     // far better.
@@ -217,9 +239,9 @@ class Table : public Block
 {
 public:
     Table(std::vector<Column> columns, std::vector<Cell> head, TableStyle style);
-    void reserve(qsizetype rows) { m_rows.reserve(rows); }
-    void addRow(std::vector<Cell> cells) { m_rows.push_back(std::move(cells)); }
-    qsizetype rowCount() const { return qsizetype(m_rows.size()); }
+    void reserve(qsizetype rows);
+    void addRow(const std::vector<Cell> &cells);
+    qsizetype rowCount() const { return qsizetype(m_rowStarts.size()) - 1; }
     const TableStyle &style() const { return m_style; }
 
     // Whole table, unsplit (used only when a table sits inside another block).
@@ -234,26 +256,46 @@ public:
     void paintSegment(Context &ctx, const QRectF &rect, qsizetype first, qsizetype last, bool withHead) const;
 
 private:
-    struct Prepared
+    // A body cell as stored: its text in the table's one buffer, its style and badge by
+    // index. A large table is mostly its texts, kept this way in a few bytes per cell.
+    struct StoredCell
     {
-        QStringList lines;
+        quint32 offset = 0;
+        quint32 length = 0;
+        quint16 style = 0;
+        quint16 badge = 0; // 0: none, else index + 1
     };
-    qreal cellHeight(Context &ctx, const Cell &cell, qreal colWidth, const QMarginsF &pad, QStringList &lines) const;
+    struct CellView
+    {
+        QStringView text;
+        const TextStyle *style;
+        QColor badge;
+    };
+    CellView cellAt(size_t index) const;
+    static CellView view(const Cell &cell) { return CellView{cell.text, &cell.style, cell.badge}; }
+    // The cell's height; `lines` is set when the cell is not printed as its text on one line.
+    qreal cellHeight(Context &ctx, const CellView &cell, qreal colWidth, const QMarginsF &pad,
+                     QStringList &lines) const;
     // A badge cell's box, drawn under every text of the segment.
-    QRectF badgeRect(Context &ctx, const Cell &cell, const QStringList &lines, const QRectF &r) const;
-    void paintCellText(Context &ctx, const Cell &cell, const QStringList &lines, const QRectF &r, const QMarginsF &pad,
-                       bool centred) const;
+    QRectF badgeRect(Context &ctx, const CellView &cell, QStringView text, const QRectF &r) const;
+    void paintCellText(Context &ctx, const CellView &cell, const QStringList *lines, const QRectF &r,
+                       const QMarginsF &pad, bool centred) const;
 
     std::vector<Column> m_columns;
     std::vector<Cell> m_head;
-    std::vector<std::vector<Cell>> m_rows;
     TableStyle m_style;
+    QString m_texts;
+    std::vector<StoredCell> m_cells;
+    std::vector<quint32> m_rowStarts{0};
+    std::vector<TextStyle> m_styles;
+    std::vector<QColor> m_badges;
     mutable qreal m_preparedWidth = -1;
     mutable std::vector<qreal> m_colWidths;
     mutable qreal m_headHeight = 0;
     mutable QList<QStringList> m_headLines;
     mutable std::vector<qreal> m_heights;
-    mutable std::vector<std::vector<QStringList>> m_lines;
+    // Only the cells that wrap or whose spaces were normalised, by cell index.
+    mutable QHash<quint32, QStringList> m_lines;
 };
 using TablePtr = std::shared_ptr<const Table>;
 
@@ -275,6 +317,9 @@ class Document
 {
 public:
     explicit Document(PageSetup setup = {});
+    ~Document();
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
     // Repeated at the top of every page.
     void setHeader(BlockPtr header) { m_header = std::move(header); }
     // Painted at the bottom of every page.
