@@ -1,0 +1,9 @@
+#pragma once
+
+// Gives the memory the allocator keeps free back to the system. glibc keeps the
+// pages of freed buffers for the process, so after a large document (a 50,000-row
+// export holds its feed and its sheet at once) the client would stay as large as
+// at its peak. Call it once the document's buffers are gone; elsewhere a no-op.
+namespace MemoryTrim {
+void giveBack();
+}
