@@ -1,6 +1,11 @@
 // Exporting a 50,000-product list to XLSX, beside the same rows written by Python's
-// openpyxl (its fastest, write-only mode) in the same run.
+// openpyxl (its fastest, write-only mode) and by libxlsxwriter (C, constant-memory
+// mode) in the same run.
+#include "bench_support.h"
 #include "documents/product_sheet.h"
+#if defined(MIRVOLA_HAVE_LIBXLSXWRITER)
+#include "peer_libxlsxwriter.h"
+#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -103,6 +108,46 @@ void openpyxlExport(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kProducts);
 }
 
+// Ours and libxlsxwriter in turns, each ending with the workbook in a file: ours
+// reads the rows from the feed's records as the export does, the peer gets them
+// read beforehand. Medians of 7 in nanoseconds, or nothing without the peer.
+#if defined(MIRVOLA_HAVE_LIBXLSXWRITER)
+std::pair<qint64, qint64> besideLibxlsxwriter()
+{
+    const QJsonArray rows = products();
+    const std::vector<PeerXlsx::Row> prepared = PeerXlsx::prepare(rows);
+    QTemporaryDir dir;
+    const QString oursPath = dir.filePath(QStringLiteral("ours.xlsx"));
+    const QString peerPath = dir.filePath(QStringLiteral("peer.xlsx"));
+    std::vector<qint64> ours, peer;
+    const auto runOurs = [&] {
+        QElapsedTimer t;
+        t.start();
+        const QByteArray bytes = ProductSheet::build(ProductSheet::Kind::Products, rows);
+        QFile f(oursPath);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            return false;
+        f.close();
+        ours.push_back(t.nsecsElapsed());
+        return true;
+    };
+    const auto runPeer = [&] {
+        const double seconds = PeerXlsx::write(prepared, peerPath, dir.path());
+        if (seconds < 0)
+            return false;
+        peer.push_back(qint64(seconds * 1e9));
+        return true;
+    };
+    for (int round = 0; round < 7; ++round) {
+        // Each goes first every other round.
+        const bool ok = round % 2 == 0 ? runOurs() && runPeer() : runPeer() && runOurs();
+        if (!ok)
+            return {0, 0};
+    }
+    return {BenchSupport::median(ours), BenchSupport::median(peer)};
+}
+#endif
+
 } // namespace
 
 BENCHMARK(xlsxExport)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -117,5 +162,17 @@ int main(int argc, char **argv)
     if (g_ours > 0 && g_openpyxl > 0)
         std::printf("XLSX export of %d products: ours %.3f s, openpyxl %.3f s, %.1fx faster\n", kProducts, g_ours,
                     g_openpyxl, g_openpyxl / g_ours);
+#if defined(MIRVOLA_HAVE_LIBXLSXWRITER)
+    const auto [ours, peer] = besideLibxlsxwriter();
+    if (ours > 0 && peer > 0)
+        std::printf("XLSX export of %d products to a file: ours %.3f s, libxlsxwriter (constant memory) %.3f s, "
+                    "%.1fx faster (median of 7, interleaved)\n",
+                    kProducts, ours / 1e9, peer / 1e9, double(peer) / double(ours));
+    else
+        std::printf("XLSX export of %d products beside libxlsxwriter: the peer failed to write its workbook\n",
+                    kProducts);
+#else
+    std::printf("XLSX export beside libxlsxwriter: skipped (libxlsxwriter was not found when the bench was built)\n");
+#endif
     return 0;
 }
