@@ -1,5 +1,6 @@
 #include "platform/memory_trim.h"
 
+#include <cstdlib> // defines __GLIBC__ on glibc, which the test below needs
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -11,6 +12,14 @@ void giveBack()
 #if defined(__GLIBC__)
     // Every arena, the worker threads' too, and the free pages inside them.
     malloc_trim(0);
+#endif
+}
+
+void keepLargeBuffersApart()
+{
+#if defined(__GLIBC__)
+    static const bool set = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
+    (void)set;
 #endif
 }
 

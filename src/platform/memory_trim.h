@@ -6,4 +6,9 @@
 // at its peak. Call it once the document's buffers are gone; elsewhere a no-op.
 namespace MemoryTrim {
 void giveBack();
-}
+// From the first call on, buffers of 256 KiB and more get pages of their own, which
+// go back to the system as each is freed. glibc otherwise raises that bound to the
+// largest buffer freed so far, and the next large buffers land in the heap among
+// small long-lived ones that keep their pages resident even once trimmed.
+void keepLargeBuffersApart();
+} // namespace MemoryTrim

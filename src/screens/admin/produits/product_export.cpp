@@ -52,7 +52,13 @@ public:
         , m_button(button)
         , m_page(button->parentWidget())
     {
+        // The feed's reply, its records and the sheet are each megabytes.
+        MemoryTrim::keepLargeBuffersApart();
     }
+    // Deleted once its coroutine has ended: the feed, its rows and the sheet, and
+    // whatever the coroutine's frame kept of them, are gone by now. Without this the
+    // client would keep their pages, about twice its size before the export.
+    ~ProductExportJob() override { MemoryTrim::giveBack(); }
 
     QCoro::Task<> run()
     {
@@ -87,9 +93,6 @@ public:
         } catch (const std::exception &e) {
             failure = QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
         }
-        // The feed, its rows and the sheet are gone by now; without this the client
-        // would keep their pages, about twice its size before the export.
-        MemoryTrim::giveBack();
         if (!failure.isEmpty())
             finish(QStringLiteral("Erreur lors de l'export Excel : ") + failure, false);
         else if (saved)
