@@ -1,6 +1,11 @@
 // Exporting a 50,000-product list to XLSX, beside the same rows written by Python's
-// openpyxl (its fastest, write-only mode) in the same run.
+// openpyxl (its fastest, write-only mode) and by libxlsxwriter (C, constant-memory
+// mode) in the same run.
+#include "bench_support.h"
 #include "documents/product_sheet.h"
+#if defined(MIRVOLA_HAVE_LIBXLSXWRITER)
+#include "peer_libxlsxwriter.h"
+#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +17,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
+#include <optional>
 
 namespace {
 
@@ -103,6 +110,65 @@ void openpyxlExport(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kProducts);
 }
 
+// Ours and libxlsxwriter in turns, each ending with the workbook in a file: ours
+// reads the rows from the feed's records as the export does, the peer gets them
+// read beforehand. Medians of 7, in nanoseconds of wall time and of the process's
+// CPU time (both write in one thread; on a machine shared with other work the CPU
+// time is the steadier figure).
+#if defined(MIRVOLA_HAVE_LIBXLSXWRITER)
+struct Figures
+{
+    qint64 oursWall = 0, peerWall = 0, oursCpu = 0, peerCpu = 0;
+};
+
+qint64 cpuNow()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+std::optional<Figures> besideLibxlsxwriter()
+{
+    const QJsonArray rows = products();
+    const std::vector<PeerXlsx::Row> prepared = PeerXlsx::prepare(rows);
+    QTemporaryDir dir;
+    const QString oursPath = dir.filePath(QStringLiteral("ours.xlsx"));
+    const QString peerPath = dir.filePath(QStringLiteral("peer.xlsx"));
+    std::vector<qint64> oursWall, peerWall, oursCpu, peerCpu;
+    const auto runOurs = [&] {
+        const qint64 cpu = cpuNow();
+        QElapsedTimer t;
+        t.start();
+        const QByteArray bytes = ProductSheet::build(ProductSheet::Kind::Products, rows);
+        QFile f(oursPath);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            return false;
+        f.close();
+        oursWall.push_back(t.nsecsElapsed());
+        oursCpu.push_back(cpuNow() - cpu);
+        return true;
+    };
+    const auto runPeer = [&] {
+        const qint64 cpu = cpuNow();
+        const double seconds = PeerXlsx::write(prepared, peerPath, dir.path());
+        if (seconds < 0)
+            return false;
+        peerCpu.push_back(cpuNow() - cpu);
+        peerWall.push_back(qint64(seconds * 1e9));
+        return true;
+    };
+    for (int round = 0; round < 7; ++round) {
+        // Each goes first every other round.
+        const bool ok = round % 2 == 0 ? runOurs() && runPeer() : runPeer() && runOurs();
+        if (!ok)
+            return std::nullopt;
+    }
+    using BenchSupport::median;
+    return Figures{median(oursWall), median(peerWall), median(oursCpu), median(peerCpu)};
+}
+#endif
+
 } // namespace
 
 BENCHMARK(xlsxExport)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -117,5 +183,17 @@ int main(int argc, char **argv)
     if (g_ours > 0 && g_openpyxl > 0)
         std::printf("XLSX export of %d products: ours %.3f s, openpyxl %.3f s, %.1fx faster\n", kProducts, g_ours,
                     g_openpyxl, g_openpyxl / g_ours);
+#if defined(MIRVOLA_HAVE_LIBXLSXWRITER)
+    if (const std::optional<Figures> f = besideLibxlsxwriter())
+        std::printf("XLSX export of %d products to a file: ours %.3f s, libxlsxwriter (constant memory) %.3f s, "
+                    "%.1fx faster; CPU time ours %.3f s, libxlsxwriter %.3f s, %.1fx (median of 7, interleaved)\n",
+                    kProducts, f->oursWall / 1e9, f->peerWall / 1e9, double(f->peerWall) / double(f->oursWall),
+                    f->oursCpu / 1e9, f->peerCpu / 1e9, double(f->peerCpu) / double(f->oursCpu));
+    else
+        std::printf("XLSX export of %d products beside libxlsxwriter: the peer failed to write its workbook\n",
+                    kProducts);
+#else
+    std::printf("XLSX export beside libxlsxwriter: skipped (libxlsxwriter was not found when the bench was built)\n");
+#endif
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,7 +116,10 @@ QByteArray sheetXml(const QByteArray &zip)
         const qsizetype data = i + 30 + name + extra;
         require(data + packed <= zip.size());
         if (zip.mid(i + 30, name) == "xl/worksheets/sheet1.xml") {
-            QByteArray out(plain, Qt::Uninitialized);
+            // Kept from run to run: a fresh buffer this large costs its pages each time.
+            static QByteArray buffer;
+            buffer.resize(plain);
+            QByteArray &out = buffer;
             z_stream z{};
             require(inflateInit2(&z, -MAX_WBITS) == Z_OK);
             z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zip.constData() + data));
@@ -137,6 +141,8 @@ QByteArray sheetXml(const QByteArray &zip)
 // A cell's text as a spreadsheet shows it: the format's _xHHHH_ escapes decoded.
 QString shownText(const QString &t)
 {
+    if (!t.contains(u'_'))
+        return t;
     QString out;
     for (qsizetype i = 0; i < t.size(); ++i) {
         const auto hex = [](QChar c) {
@@ -154,6 +160,72 @@ QString shownText(const QString &t)
         out += t[i];
     }
     return out;
+}
+
+// The texts of the sheet's cells, in order, and its numbers.
+void readSheet(const QByteArray &xmlText, QStringList &texts, QStringList &numbers)
+{
+    QXmlStreamReader xml(xmlText);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"t")
+                texts << shownText(xml.readElementText());
+            else if (xml.name() == u"v")
+                numbers << xml.readElementText();
+        }
+    }
+    require(!xml.hasError());
+}
+
+// The input grown into a sheet of some 150 KB, so that its rows reach the compressor
+// in three 64 KiB pieces, ending at places the input moves: row r holds the key and
+// the value repeated to one to three kilobytes and its number; row 1 also holds the
+// value repeated past a cell's 32,767 UTF-16 units, cut on a whole character. Rows of
+// a few kilobytes, not many small ones, keep the run short.
+void largeSheet(const QString &key, const QString &value)
+{
+    constexpr qsizetype kCellLimit = 32767;
+    constexpr qsizetype kTarget = (1 << 17) + (1 << 14);
+    QString unit = key + value;
+    if (unit.isEmpty())
+        unit = QStringLiteral("_x0041_ é💊");
+    const qsizetype unitBytes = unit.toUtf8().size();
+    // Just past the limit: allocations past 128 KiB are mapped afresh on each run.
+    const QString repeated = value.isEmpty() ? QString() : value.repeated(kCellLimit / value.size() + 1);
+    XlsxSheetWriter sheet(QStringLiteral("Produits"));
+    QStringList expected;
+    qsizetype written = 0;
+    qint64 rows = 0;
+    for (; written < kTarget; ++rows) {
+        const QString text = unit.repeated(std::max<qsizetype>(1, (1024 + 53 * (rows % 41)) / unitBytes));
+        sheet.text(text);
+        sheet.integer(rows);
+        expected << text;
+        written += text.size() + 40;
+        if (rows == 1 && !repeated.isEmpty()) {
+            sheet.text(repeated);
+            expected << QString();
+            written += kCellLimit;
+        }
+        sheet.endRow();
+    }
+    QStringList texts, numbers;
+    readSheet(sheetXml(sheet.finish()), texts, numbers);
+    require(texts.size() == expected.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (!expected[i].isNull()) {
+            require(texts[i] == expected[i]);
+            continue;
+        }
+        // The long cell: the most of it a cell holds, no pair split.
+        const QString &cut = texts[i];
+        require(repeated.startsWith(cut));
+        require(cut.size() == kCellLimit ||
+                (cut.size() == kCellLimit - 1 && repeated.at(kCellLimit - 1).isHighSurrogate()));
+    }
+    require(numbers.size() == rows);
+    for (qint64 r = 0; r < rows; ++r)
+        require(numbers[r] == QString::number(r));
 }
 
 } // namespace
@@ -290,17 +362,8 @@ void writers(const std::uint8_t *data, std::size_t size)
     sheet.endRow();
     sheet.text(value);
     sheet.endRow();
-    QXmlStreamReader xml(sheetXml(sheet.finish()));
     QStringList texts, numbers;
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"t")
-                texts << shownText(xml.readElementText());
-            else if (xml.name() == u"v")
-                numbers << xml.readElementText();
-        }
-    }
-    require(!xml.hasError());
+    readSheet(sheetXml(sheet.finish()), texts, numbers);
     QStringList expected;
     for (const QString &t : {keyText, valueText})
         if (!t.isEmpty())
@@ -310,6 +373,11 @@ void writers(const std::uint8_t *data, std::size_t size)
     bool read = false;
     const double back = numbers[0].toDouble(&read);
     require(read && (back == d || !std::isfinite(d)) && (std::isfinite(d) || back == 0.0));
+
+    // One input in 128, chosen by its bytes alone: such a sheet costs fifty times
+    // the rest of the run, most of it in the instrumented escaping of its bytes.
+    if (crc32(0, data, uInt(size)) % 128 == 0)
+        largeSheet(key, value);
 }
 
 void receipt(const std::uint8_t *data, std::size_t size)

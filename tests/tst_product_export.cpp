@@ -222,6 +222,35 @@ private slots:
         QCOMPARE(SaveFileDialog::requests().size(), cancel ? 1 : 0); // a failed feed opens no dialog
     }
 
+    // A list longer than a sheet holds (1,048,576 products and the header row): the
+    // export says why in French, opens no dialog, writes nothing and claims no success.
+    void listPastTheSheetsLastRow()
+    {
+        QByteArray body;
+        body.reserve(14 << 20);
+        body += '[';
+        for (int i = 1; i <= 1048576; ++i) {
+            body += i == 1 ? "{\"id\":" : ",{\"id\":";
+            body += QByteArray::number(i);
+            body += '}';
+        }
+        body += ']';
+        env->server().setOverride("GET", "produits-excel", DevOverride{200, body});
+        QWidget page;
+        auto *button = new ProductExporter(ProductExports::catalogue(), &page);
+        const QString path = TestEnv::documentPath(QStringLiteral("trop_long.xlsx"));
+        QFile::remove(path);
+        SaveFileDialog::setNextFileName(path);
+        button->click();
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 300000);
+        QCOMPARE(TestEnv::toastTexts(),
+                 QStringList{QStringLiteral("Erreur lors de l'export Excel : Feuille trop longue : Excel "
+                                            "n'ouvre pas plus de 1 048 576 lignes")});
+        QVERIFY(TestEnv::hasToast(TestEnv::toastTexts().constFirst(), false));
+        QVERIFY(SaveFileDialog::requests().isEmpty());
+        QVERIFY(!QFile::exists(path));
+    }
+
     // The best sellers' feed: what is no best seller is neither written nor counted.
     void bestSellersSkipJunk()
     {

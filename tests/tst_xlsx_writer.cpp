@@ -1,9 +1,12 @@
 // The workbook writer on its own: what any text or number becomes once a real
 // reader (openpyxl) opens the file, and the zip around it.
+#include "documents/product_sheet.h"
 #include "platform/xlsx/xlsx_workbook.h"
 #include "platform/xlsx/zip_writer.h"
 #include "support/xlsx_read.h"
 #include <limits>
+
+#include <QStandardPaths>
 
 #include <QFile>
 #include <QJsonArray>
@@ -47,7 +50,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::newRow("markup") << QStringLiteral("A&B <C> \"D\" 'E'");
-        QTest::newRow("controls") << QStringLiteral("avant\x01\x0B\x1F" "après");
+        QTest::newRow("controls") << QStringLiteral("avant\x01\x0B\x1F"
+                                                    "après");
         QTest::newRow("line breaks and tab") << QStringLiteral("ligne 1\nligne 2\r\n\tfin");
         QTest::newRow("escape look-alike") << QStringLiteral("_x0041_ et _X004a_ et _x00_");
         QTest::newRow("look-alike closed by an escape") << QStringLiteral("_xeeee\x01 et _x0041\x0B");
@@ -67,15 +71,187 @@ private slots:
         QCOMPARE(book.value("rows").toArray(), (QJsonArray{QJsonArray{cell("str", text)}}));
     }
 
-    // Excel holds at most 32,767 characters in a cell: a longer text is cut there,
-    // never a file Excel refuses.
+    // Excel holds at most 32,767 characters in a cell, counted in UTF-16 units as its
+    // LEN counts them: a longer text is cut there, never a file Excel refuses, and
+    // never between the halves of a pair (a lone half shows as U+FFFD).
+    void longTextIsCutAtTheCellLimit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const QString pill = QStringLiteral("💊"); // two units
+        const auto a = [](int n) { return QString(n, QLatin1Char('A')); };
+        QTest::newRow("basic plane") << a(40000) << a(32767);
+        QTest::newRow("pair across the limit") << a(32766) + pill + QStringLiteral("B") << a(32766);
+        QTest::newRow("pair ending on the limit") << a(32765) + pill + QStringLiteral("BB") << a(32765) + pill;
+        QTest::newRow("pair filling the limit, nothing more") << a(32765) + pill << a(32765) + pill;
+        QTest::newRow("pairs only") << pill.repeated(20000) << pill.repeated(16383);
+        QTest::newRow("accents") << QStringLiteral("é").repeated(40000) << QStringLiteral("é").repeated(32767);
+    }
     void longTextIsCutAtTheCellLimit()
     {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
         XlsxSheetWriter w(QStringLiteral("Produits"));
-        w.text(QString(40000, QLatin1Char('A')));
+        w.text(text);
         w.endRow();
         const QJsonArray rows = readBack(w.finish()).value("rows").toArray();
-        QCOMPARE(rows.at(0).toArray().at(0).toArray().at(1).toString().size(), 32767);
+        const QString got = rows.at(0).toArray().at(0).toArray().at(1).toString();
+        QCOMPARE(got.size(), kept.size());
+        QVERIFY(got == kept);
+        QVERIFY(!got.contains(QChar(QChar::ReplacementCharacter)));
+    }
+
+    // Excel's sheet ends at row 1,048,576 and column XFD: a cell there is written, a
+    // cell past it of any kind, even an empty text or an empty row, is refused with a
+    // message for the user, before anything of it is written.
+    void sheetLimits_data()
+    {
+        QTest::addColumn<qint64>("row"); // 0-based place of the cell
+        QTest::addColumn<qint64>("col");
+        QTest::addColumn<QString>("kind");    // text, empty, integer, decimal, row (an empty row)
+        QTest::addColumn<QString>("refusal"); // empty: written
+        const QString rows = QStringLiteral("Feuille trop longue : Excel n'ouvre pas plus de 1 048 576 lignes");
+        const QString cols =
+            QStringLiteral("Feuille trop large : Excel n'ouvre pas plus de 16 384 colonnes (jusqu'à XFD)");
+        QTest::newRow("last row, last column") << 1048575LL << 16383LL << "text" << QString();
+        QTest::newRow("last row, a number") << 1048575LL << 0LL << "decimal" << QString();
+        QTest::newRow("text past the last row") << 1048576LL << 0LL << "text" << rows;
+        QTest::newRow("number past the last row") << 1048576LL << 3LL << "integer" << rows;
+        QTest::newRow("empty row past the last") << 1048576LL << 0LL << "row" << rows;
+        QTest::newRow("text past XFD") << 0LL << 16384LL << "text" << cols;
+        QTest::newRow("empty text past XFD") << 0LL << 16384LL << "empty" << cols;
+        QTest::newRow("decimal past XFD") << 7LL << 16384LL << "decimal" << cols;
+    }
+    void sheetLimits()
+    {
+        QFETCH(qint64, row);
+        QFETCH(qint64, col);
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        XlsxSheetWriter w(QStringLiteral("Produits"));
+        for (qint64 r = 0; r < row; ++r)
+            w.endRow();
+        QString thrown;
+        try {
+            for (qint64 c = 0; c < col; ++c)
+                w.text(QString());
+            if (kind == u"text")
+                w.text(QStringLiteral("DOLIPRANE"));
+            else if (kind == u"empty")
+                w.text(QString());
+            else if (kind == u"integer")
+                w.integer(12);
+            else if (kind == u"decimal")
+                w.decimal(1500.5);
+            else
+                w.endRow();
+        } catch (const std::runtime_error &e) {
+            thrown = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(thrown, refusal);
+        if (!refusal.isEmpty())
+            return;
+        w.endRow();
+        // The cell read back in its place, the sheet's dimension reaching it.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("limite.xlsx"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(w.finish());
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, openpyxl\n"
+                                "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).active\n"
+                                "last = [(c.coordinate, c.value) for r in ws.iter_rows(min_row=ws.max_row) for c in r "
+                                "if c.value is not None]\n"
+                                "print(ws.calculate_dimension(), last)"),
+                 path});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString place = col == 16383 ? QStringLiteral("XFD1048576") : QStringLiteral("A1048576");
+        const QString value = kind == u"text" ? QStringLiteral("'DOLIPRANE'") : QStringLiteral("1500.5");
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("A1:%1 [('%1', %2)]").arg(place, value));
+    }
+
+    // An export opened by a second, stricter reader than openpyxl: Gnumeric's
+    // ssconvert, which reports any element out of its place, reads every cell with
+    // its type and text (texts as a spreadsheet shows them). Without Gnumeric the
+    // check is skipped, except on CI.
+    void strictReaderOpensAnExport()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("ssconvert (package gnumeric) is missing; scripts/setup installs it");
+            QSKIP("ssconvert (package gnumeric) is not installed");
+        }
+        const QString pill = QStringLiteral("💊");
+        const QStringList designations{
+            QStringLiteral("A&B <C> \"D\" 'E'"),
+            QStringLiteral("ligne 1\nligne 2\tfin"),
+            QStringLiteral("_x0041_ reste écrit ainsi"),
+            QStringLiteral("  DOLIPRANE  "),
+            pill + QStringLiteral(" PARACÉTAMOL 𝔸"),
+            QStringLiteral("دواء 500"), // without bidi marks: Gnumeric drops them on reading
+            QString(32766, QLatin1Char('A')) + pill + QStringLiteral("B"), // cut before the pair
+        };
+        QJsonArray products;
+        for (int i = 0; i < designations.size(); ++i)
+            products.append(QJsonObject{{"id", i + 1},
+                                        {"designation", designations[i]},
+                                        {"quantite", 12},
+                                        {"prix_public", 1500},
+                                        {"prix_cession", 1000.5},
+                                        {"date_peremption", "2027-06-30"},
+                                        {"rayon", QJsonObject{{"id", 1}, {"rayons", "ANTALGIQUES"}}}});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("liste_produits.xlsx"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ProductSheet::build(ProductSheet::Kind::Products, products));
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import gzip, json, os, re, subprocess, sys, xml.etree.ElementTree as ET
+def shown(v):  # the format's _xHHHH_ escapes, which Gnumeric leaves as written
+    return re.sub(r'_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), v)
+out = os.path.join(os.path.dirname(sys.argv[1]), 'lu.gnumeric')
+r = subprocess.run(['ssconvert', sys.argv[1], out], capture_output=True, text=True)
+gnm = '{http://www.gnumeric.org/v10.dtd}'
+root = ET.fromstring(gzip.open(out).read()) if r.returncode == 0 else ET.Element('x')
+sheets = list(root.iter(gnm + 'Sheet'))
+cells = [[int(c.get('Row')), int(c.get('Col')), int(c.get('ValueType')), shown(c.text or '')]
+         for c in sheets[0].iter(gnm + 'Cell')] if sheets else []
+print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm + 'Name').text for s in sheets],
+                  'cells': cells}))
+)"),
+                                                     path});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        const QJsonObject read = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QCOMPARE(read.value("rc").toInt(), 0);
+        QCOMPARE(read.value("stderr").toString(), QString());
+        QCOMPARE(read.value("sheets").toArray(), QJsonArray{"Produits"});
+        // Gnumeric's value types: 40 a number, 60 a text.
+        QJsonArray expected;
+        const QStringList headers = ProductSheet::headers(ProductSheet::Kind::Products);
+        for (int c = 0; c < headers.size(); ++c)
+            expected.append(QJsonArray{0, c, 60, headers[c]});
+        for (int i = 0; i < designations.size(); ++i) {
+            const int r = i + 1;
+            const QString shown = i + 1 == designations.size() ? QString(32766, QLatin1Char('A')) : designations[i];
+            for (const QJsonArray &cell :
+                 {QJsonArray{r, 0, 40, QString::number(r)}, QJsonArray{r, 1, 60, "ANTALGIQUES"},
+                  QJsonArray{r, 2, 60, shown}, QJsonArray{r, 3, 40, "12"}, QJsonArray{r, 4, 40, "1500"},
+                  QJsonArray{r, 5, 40, "1000.5"}, QJsonArray{r, 6, 60, "2027-06-30"}})
+                expected.append(cell);
+        }
+        const QJsonArray cells = read.value("cells").toArray();
+        QCOMPARE(cells.size(), expected.size());
+        for (int i = 0; i < cells.size(); ++i)
+            QCOMPARE(cells.at(i).toArray(), expected.at(i).toArray());
     }
 
     void numbersReadBack()
@@ -93,9 +269,9 @@ private slots:
         w.decimal(std::numeric_limits<double>::infinity());
         w.endRow();
         const QJsonArray row = readBack(w.finish()).value("rows").toArray().at(0).toArray();
-        const QJsonArray expected{cell("int", 0),     cell("int", -42),    cell("int", 9007199254740991LL),
+        const QJsonArray expected{cell("int", 0),     cell("int", -42),      cell("int", 9007199254740991LL),
                                   cell("float", 0.1), cell("float", 1000.5), cell("float", -7.25),
-                                  cell("int", 1e20),  cell("float", 1e-7), cell("int", 0),
+                                  cell("int", 1e20),  cell("float", 1e-7),   cell("int", 0),
                                   cell("int", 0)};
         QCOMPARE(row.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
@@ -154,8 +330,8 @@ private slots:
     // finished once.
     void refusals()
     {
-        for (const QString &name : {QString(), QStringLiteral("a/b"), QStringLiteral("x[1]"), QString(32, QLatin1Char('a')),
-                                    QStringLiteral("'cité'")}) {
+        for (const QString &name : {QString(), QStringLiteral("a/b"), QStringLiteral("x[1]"),
+                                    QString(32, QLatin1Char('a')), QStringLiteral("'cité'")}) {
             bool thrown = false;
             try {
                 XlsxSheetWriter w(name);

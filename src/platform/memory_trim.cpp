@@ -1,17 +1,26 @@
 #include "platform/memory_trim.h"
 
-#ifdef __GLIBC__
+#include <cstdlib> // defines __GLIBC__ on glibc, which the test below needs
+#if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
-namespace Memory {
+namespace MemoryTrim {
 
 void giveBack()
 {
-#ifdef __GLIBC__
-    // glibc keeps freed small blocks in its arenas; the pages between them go back only when asked.
+#if defined(__GLIBC__)
+    // Every arena, the worker threads' too, and the free pages inside them.
     malloc_trim(0);
 #endif
 }
 
-} // namespace Memory
+void keepLargeBuffersApart()
+{
+#if defined(__GLIBC__)
+    static const bool set = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
+    (void)set;
+#endif
+}
+
+} // namespace MemoryTrim

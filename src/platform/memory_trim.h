@@ -1,11 +1,14 @@
 #pragma once
 
-// Hands the heap's free pages back to the system after a large document or export, so the
-// client's resident memory falls back to what it was before. A no-op where the C library
-// keeps no such pages.
-
-namespace Memory {
-
+// Gives the memory the allocator keeps free back to the system. glibc keeps the
+// pages of freed buffers for the process, so after a large document (a 50,000-row
+// export holds its feed and its sheet at once) the client would stay as large as
+// at its peak. Call it once the document's buffers are gone; elsewhere a no-op.
+namespace MemoryTrim {
 void giveBack();
-
-} // namespace Memory
+// From the first call on, buffers of 256 KiB and more get pages of their own, which
+// go back to the system as each is freed. glibc otherwise raises that bound to the
+// largest buffer freed so far, and the next large buffers land in the heap among
+// small long-lived ones that keep their pages resident even once trimmed.
+void keepLargeBuffersApart();
+} // namespace MemoryTrim

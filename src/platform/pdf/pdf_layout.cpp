@@ -1045,7 +1045,7 @@ Document::~Document()
     m_header.reset();
     m_footer = {};
     if (large)
-        Memory::giveBack();
+        MemoryTrim::giveBack();
 }
 
 namespace {

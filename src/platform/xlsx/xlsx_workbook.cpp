@@ -11,9 +11,13 @@
 
 namespace {
 
-// Excel keeps at most this many characters in a cell; a longer text is cut
-// there rather than making a file Excel refuses to open.
+// Excel keeps at most this many characters in a cell, counted in UTF-16 units
+// as its LEN does; a longer text is cut there rather than making a file Excel
+// refuses to open.
 constexpr qsizetype kMaxCellChars = 32767;
+// The sheet's size in Excel: rows 1 to 1,048,576, columns A to XFD.
+constexpr qint64 kMaxRows = 1048576;
+constexpr qint64 kMaxCols = 16384;
 // Rows handed to the compressor at a time: small enough to stay in the cache.
 constexpr qsizetype kRowsChunk = 1 << 16;
 
@@ -37,11 +41,10 @@ const char kRootRels[] =
     R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/>)"
     R"(</Relationships>)";
 
-const char kApp[] =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    "\n"
-    R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties">)"
-    R"(<Application>Mirvola</Application></Properties>)";
+const char kApp[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                    "\n"
+                    R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties">)"
+                    R"(<Application>Mirvola</Application></Properties>)";
 
 const char kWorkbookRels[] =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -63,11 +66,10 @@ const char kStyles[] =
     R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"
     R"(</styleSheet>)";
 
-const char kSheetHead[] =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    "\n"
-    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
+const char kSheetHead[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                          "\n"
+                          R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                          R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
 
 void appendColumn(QByteArray &out, qint64 col)
 {
@@ -119,13 +121,13 @@ void appendEscaped(QByteArray &out, const char *s, qsizetype n)
         else if (c < 0x20 && c != '\t' && c != '\n') {
             control = true;
             code = c;
-        } else if (c == 0xEF && i + 2 < n && static_cast<unsigned char>(s[i + 1]) == 0xBF
-                   && (static_cast<unsigned char>(s[i + 2]) == 0xBE || static_cast<unsigned char>(s[i + 2]) == 0xBF)) {
+        } else if (c == 0xEF && i + 2 < n && static_cast<unsigned char>(s[i + 1]) == 0xBF &&
+                   (static_cast<unsigned char>(s[i + 2]) == 0xBE || static_cast<unsigned char>(s[i + 2]) == 0xBF)) {
             control = true;
             code = static_cast<unsigned char>(s[i + 2]) == 0xBE ? 0xFFFE : 0xFFFF;
             skip = 3;
-        } else if (c == '_' && i + 5 < n && (s[i + 1] == 'x' || s[i + 1] == 'X') && isHex(s[i + 2])
-                   && isHex(s[i + 3]) && isHex(s[i + 4]) && isHex(s[i + 5])) {
+        } else if (c == '_' && i + 5 < n && (s[i + 1] == 'x' || s[i + 1] == 'X') && isHex(s[i + 2]) &&
+                   isHex(s[i + 3]) && isHex(s[i + 4]) && isHex(s[i + 5])) {
             // Whatever follows: the next character may itself come out as an
             // escape, whose "_" would close this one.
             underscore = true;
@@ -143,6 +145,16 @@ void appendEscaped(QByteArray &out, const char *s, qsizetype n)
         plain = i + 1;
     }
     out.append(s + plain, n - plain);
+}
+
+[[noreturn]] void tooLong()
+{
+    throw std::runtime_error("Feuille trop longue : Excel n'ouvre pas plus de 1 048 576 lignes");
+}
+
+[[noreturn]] void tooWide()
+{
+    throw std::runtime_error("Feuille trop large : Excel n'ouvre pas plus de 16 384 colonnes (jusqu'à XFD)");
 }
 
 bool validSheetName(const QString &name)
@@ -174,6 +186,16 @@ struct XlsxSheetWriter::State
     bool finished = false;
     QByteArray utf8;
     QStringEncoder encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+
+    // A cell past the sheet's last row or column is refused before anything of
+    // it is written, even an empty one.
+    void checkPlace() const
+    {
+        if (col >= kMaxCols)
+            tooWide();
+        if (row >= kMaxRows)
+            tooLong();
+    }
 
     void startCell(const char *type)
     {
@@ -208,8 +230,15 @@ XlsxSheetWriter::~XlsxSheetWriter() = default;
 
 void XlsxSheetWriter::text(const QString &value)
 {
+    d->checkPlace();
     if (!value.isEmpty()) {
-        const QStringView cell = QStringView(value).left(kMaxCellChars);
+        QStringView cell(value);
+        if (cell.size() > kMaxCellChars) {
+            cell = cell.left(kMaxCellChars);
+            // Never half of a pair: its high half alone would show as U+FFFD.
+            if (cell.back().isHighSurrogate() && value.at(kMaxCellChars).isLowSurrogate())
+                cell.chop(1);
+        }
         d->utf8.resize(d->encoder.requiredSpace(cell.size()));
         const char *end = d->encoder.appendToBuffer(d->utf8.data(), cell);
         const qsizetype n = end - d->utf8.constData();
@@ -225,6 +254,7 @@ void XlsxSheetWriter::text(const QString &value)
 
 void XlsxSheetWriter::integer(qint64 value)
 {
+    d->checkPlace();
     d->startCell(nullptr);
     d->rows.append("<v>", 3);
     appendNumber(d->rows, value);
@@ -236,6 +266,7 @@ void XlsxSheetWriter::decimal(double value)
 {
     if (!std::isfinite(value))
         value = 0.0;
+    d->checkPlace();
     d->startCell(nullptr);
     d->rows.append("<v>", 3);
     // The shortest text that reads back as the same double.
@@ -248,6 +279,9 @@ void XlsxSheetWriter::decimal(double value)
 
 void XlsxSheetWriter::endRow()
 {
+    // An empty row past the last one is refused too: the next row would be.
+    if (!d->rowOpen && d->row >= kMaxRows)
+        tooLong();
     if (d->rowOpen)
         d->rows.append("</row>", 6);
     d->rowOpen = false;

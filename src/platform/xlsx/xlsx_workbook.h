@@ -18,6 +18,9 @@ public:
     XlsxSheetWriter &operator=(const XlsxSheetWriter &) = delete;
 
     // Cells of the current row, from column A; `endRow` moves to the next row.
+    // A cell or row past Excel's sheet (row 1,048,576, column XFD) throws
+    // std::runtime_error with a message for the user. A text is cut at 32,767
+    // UTF-16 units, on a whole character.
     void text(const QString &value);
     void integer(qint64 value);
     void decimal(double value);

@@ -6,8 +6,12 @@
 #include "core/widgets/save_document.h"
 #include "core/widgets/theme.h"
 #include "documents/background.h"
+#include "platform/memory_trim.h"
 #include "screens/admin/produits/produits_icons.h"
 #include "services/api_produits.h"
+
+#include <memory>
+#include <utility>
 
 namespace ProductExports {
 
@@ -48,7 +52,13 @@ public:
         , m_button(button)
         , m_page(button->parentWidget())
     {
+        // The feed's reply, its records and the sheet are each megabytes.
+        MemoryTrim::keepLargeBuffersApart();
     }
+    // Deleted once its coroutine has ended: the feed, its rows and the sheet, and
+    // whatever the coroutine's frame kept of them, are gone by now. Without this the
+    // client would keep their pages, about twice its size before the export.
+    ~ProductExportJob() override { MemoryTrim::giveBack(); }
 
     QCoro::Task<> run()
     {
@@ -59,15 +69,22 @@ public:
             // Not owned by the page: the reply outlives it.
             ApiProduitsService api;
             // Elements that are no product records are not exported, nor counted.
-            const QJsonArray rows = ProductSheet::records(m_variant.kind, co_await (api.*(m_variant.feed))());
+            QJsonArray rows = ProductSheet::records(m_variant.kind, co_await (api.*(m_variant.feed))());
             count = int(rows.size());
             if (rows.isEmpty()) {
                 finish(QStringLiteral("Aucun produit à exporter"), false);
                 co_return;
             }
             const ProductSheet::Kind kind = m_variant.kind;
+            // The worker takes the only copy of the rows and lets it go once the sheet
+            // is made, before the bytes come back here: nothing of them is left when
+            // the memory is given back below.
+            auto held = std::make_shared<QJsonArray>(std::move(rows));
             // Named before the co_await: GCC 12 mishandles a capturing lambda's temporary inside it.
-            std::function<QByteArray()> build = [kind, rows] { return ProductSheet::build(kind, rows); };
+            std::function<QByteArray()> build = [kind, held] {
+                const QJsonArray taken = std::exchange(*held, QJsonArray());
+                return ProductSheet::build(kind, taken);
+            };
             const QByteArray bytes = co_await Documents::inBackground(std::move(build));
             const QString name = ProductSheet::suggestedName(m_variant.prefix);
             saved = saveSpreadsheetAs(bytes, name, ProductExports::dialogTitle());
