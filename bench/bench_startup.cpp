@@ -1,22 +1,24 @@
 // Start to the first painted frame: the sign-in window beside a minimal Qt Widgets
-// window built the same way, in one run. Two ratios of medians are printed at the
-// end: the window alone (created, shown, painted once, in this process), and the
-// whole start (a new process of this program up to its first painted frame).
+// window, in one run. Two ratios of medians are printed at the end: the window
+// alone (created, shown, painted once, in this process), and the whole start (the
+// client program itself beside the minimal window program built with it, each a
+// new process up to its first painted frame, same platform plugin).
 #include "bench_support.h"
-#include "core/widgets/startup.h"
 #include "core/widgets/theme.h"
 #include "screens/app/myapp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 using BenchSupport::median;
@@ -94,41 +96,34 @@ void BM_SignInWindowFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_SignInWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A new process of this program that shows one window and says "painted" on its
-// first paint: the whole start (loading, application, fonts, theme, window).
-int firstPaintChild(int argc, char **argv, bool signIn)
-{
-    QApplication app(argc, argv);
-    QWidget *window = nullptr;
-    if (signIn) {
-        startUp(app);
-        window = new MyApp;
-    } else {
-        window = minimalWindow();
-    }
-    PaintWatch watch;
-    watch.window = window;
-    app.installEventFilter(&watch);
-    window->resize(1000, 800);
-    window->show();
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::fputs("painted\n", stdout);
-    std::fflush(stdout);
-    std::_Exit(0); // the teardown is not part of the start
-}
-
-qint64 processStartNs(const QString &kind)
+// Starts `program` (the client, or the minimal window) and returns the time to
+// its "first frame" line; `libraries` gets the shared libraries it had mapped then.
+qint64 processStartNs(const QString &program, const QString &configHome, int *libraries)
 {
     QProcess child;
-    child.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MIRVOLA_FIRST_FRAME"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    child.setProcessEnvironment(env);
     child.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-paint-child=") + kind});
+    child.start(program, QStringList());
     while (!child.canReadLine() && child.state() != QProcess::NotRunning)
         child.waitForReadyRead(5000);
     const qint64 ns = timer.nsecsElapsed();
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(child.processId()));
+    QSet<QByteArray> objects;
+    if (maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const qsizetype slash = line.indexOf('/');
+            if (slash >= 0 && line.contains(".so"))
+                objects.insert(line.mid(slash));
+        }
+    }
+    *libraries = int(objects.size());
+    child.kill();
     child.waitForFinished(5000);
     return ns;
 }
@@ -137,11 +132,6 @@ qint64 processStartNs(const QString &kind)
 
 int main(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg.startsWith("--first-paint-child="))
-            return firstPaintChild(argc, argv, arg.endsWith("=signin"));
-    }
     QApplication app(argc, argv);
     Theme::loadFonts();
     Theme::apply(app);
@@ -156,16 +146,24 @@ int main(int argc, char **argv)
     }
     std::printf("first paint, sign-in window / minimal window: %.2fx (%.1f ms / %.1f ms)\n",
                 double(median(signIn)) / double(median(minimal)), median(signIn) / 1e6, median(minimal) / 1e6);
-    // From a process's start to its first painted frame, each in a new process.
+    // From a process's start to its first painted frame: the client and the
+    // minimal window, alternately.
+    QTemporaryDir configHome;
     std::vector<qint64> minimalStart;
-    std::vector<qint64> signInStart;
+    std::vector<qint64> clientStart;
+    int minimalLibraries = 0;
+    int clientLibraries = 0;
     for (int i = 0; i < 11; ++i) {
-        minimalStart.push_back(processStartNs(QStringLiteral("minimal")));
-        signInStart.push_back(processStartNs(QStringLiteral("signin")));
+        minimalStart.push_back(
+            processStartNs(QStringLiteral(MIRVOLA_MINIMAL_WINDOW), configHome.path(), &minimalLibraries));
+        clientStart.push_back(processStartNs(QStringLiteral(MIRVOLA_CLIENT), configHome.path(), &clientLibraries));
     }
-    std::printf("start to first paint, sign-in window / minimal window: %.2fx (%.1f ms / %.1f ms)\n",
-                double(median(signInStart)) / double(median(minimalStart)), median(signInStart) / 1e6,
+    std::printf("start to first paint, client sign-in / minimal window (median of 11, %s): %.2fx (%.1f ms / %.1f ms)\n",
+                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))),
+                double(median(clientStart)) / double(median(minimalStart)), median(clientStart) / 1e6,
                 median(minimalStart) / 1e6);
+    std::printf("shared libraries mapped at the first frame: client %d, minimal window %d\n", clientLibraries,
+                minimalLibraries);
     benchmark::Shutdown();
     return 0;
 }
