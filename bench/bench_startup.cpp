@@ -8,6 +8,7 @@
 #include "screens/app/myapp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -96,9 +97,29 @@ void BM_SignInWindowFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_SignInWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Starts `program` (the client, or the minimal window) and returns the time to
-// its "first frame" line; `libraries` gets the shared libraries it had mapped then.
-qint64 processStartNs(const QString &program, const QString &configHome, int *libraries)
+// The processor time a process has used so far, all its threads (Linux).
+qint64 cpuNs(qint64 pid)
+{
+    qint64 total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            total += stat.readAll().split(' ').value(0).toLongLong();
+    }
+    return total;
+}
+
+struct Start
+{
+    qint64 ns = 0;    // to the "first frame" line
+    qint64 cpuNs = 0; // processor time used by then: steadier than the wall clock on a busy machine
+    int libraries = 0;
+};
+
+// Starts `program` (the client, or the minimal window) up to its "first frame"
+// line, with the shared libraries it had mapped then.
+Start processStart(const QString &program, const QString &configHome)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -112,7 +133,9 @@ qint64 processStartNs(const QString &program, const QString &configHome, int *li
     child.start(program, QStringList());
     while (!child.canReadLine() && child.state() != QProcess::NotRunning)
         child.waitForReadyRead(5000);
-    const qint64 ns = timer.nsecsElapsed();
+    Start start;
+    start.ns = timer.nsecsElapsed();
+    start.cpuNs = cpuNs(child.processId());
     QFile maps(QStringLiteral("/proc/%1/maps").arg(child.processId()));
     QSet<QByteArray> objects;
     if (maps.open(QIODevice::ReadOnly)) {
@@ -122,10 +145,10 @@ qint64 processStartNs(const QString &program, const QString &configHome, int *li
                 objects.insert(line.mid(slash));
         }
     }
-    *libraries = int(objects.size());
+    start.libraries = int(objects.size());
     child.kill();
     child.waitForFinished(5000);
-    return ns;
+    return start;
 }
 
 } // namespace
@@ -149,21 +172,25 @@ int main(int argc, char **argv)
     // From a process's start to its first painted frame: the client and the
     // minimal window, alternately.
     QTemporaryDir configHome;
-    std::vector<qint64> minimalStart;
-    std::vector<qint64> clientStart;
-    int minimalLibraries = 0;
-    int clientLibraries = 0;
+    std::vector<qint64> minimalStart, clientStart, minimalCpu, clientCpu;
+    Start minimalRun, clientRun;
     for (int i = 0; i < 11; ++i) {
-        minimalStart.push_back(
-            processStartNs(QStringLiteral(MIRVOLA_MINIMAL_WINDOW), configHome.path(), &minimalLibraries));
-        clientStart.push_back(processStartNs(QStringLiteral(MIRVOLA_CLIENT), configHome.path(), &clientLibraries));
+        minimalRun = processStart(QStringLiteral(MIRVOLA_MINIMAL_WINDOW), configHome.path());
+        clientRun = processStart(QStringLiteral(MIRVOLA_CLIENT), configHome.path());
+        minimalStart.push_back(minimalRun.ns);
+        clientStart.push_back(clientRun.ns);
+        minimalCpu.push_back(minimalRun.cpuNs);
+        clientCpu.push_back(clientRun.cpuNs);
     }
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
     std::printf("start to first paint, client sign-in / minimal window (median of 11, %s): %.2fx (%.1f ms / %.1f ms)\n",
-                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))),
-                double(median(clientStart)) / double(median(minimalStart)), median(clientStart) / 1e6,
-                median(minimalStart) / 1e6);
-    std::printf("shared libraries mapped at the first frame: client %d, minimal window %d\n", clientLibraries,
-                minimalLibraries);
+                qPrintable(platform), double(median(clientStart)) / double(median(minimalStart)),
+                median(clientStart) / 1e6, median(minimalStart) / 1e6);
+    std::printf("processor time to first paint, client sign-in / minimal window: %.2fx (%.1f ms / %.1f ms)\n",
+                double(median(clientCpu)) / double(median(minimalCpu)), median(clientCpu) / 1e6,
+                median(minimalCpu) / 1e6);
+    std::printf("shared libraries mapped at the first frame: client %d, minimal window %d\n", clientRun.libraries,
+                minimalRun.libraries);
     benchmark::Shutdown();
     return 0;
 }
