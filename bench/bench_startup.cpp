@@ -1,22 +1,25 @@
 // Start to the first painted frame: the sign-in window beside a minimal Qt Widgets
-// window built the same way, in one run. Two ratios of medians are printed at the
-// end: the window alone (created, shown, painted once, in this process), and the
-// whole start (a new process of this program up to its first painted frame).
+// window, in one run. Two ratios of medians are printed at the end: the window
+// alone (created, shown, painted once, in this process), and the whole start (the
+// client program itself beside the minimal window program built with it, each a
+// new process up to its first painted frame, same platform plugin).
 #include "bench_support.h"
-#include "core/widgets/startup.h"
 #include "core/widgets/theme.h"
 #include "screens/app/myapp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 using BenchSupport::median;
@@ -94,54 +97,64 @@ void BM_SignInWindowFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_SignInWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A new process of this program that shows one window and says "painted" on its
-// first paint: the whole start (loading, application, fonts, theme, window).
-int firstPaintChild(int argc, char **argv, bool signIn)
+// The processor time a process has used so far, all its threads (Linux).
+qint64 cpuNs(qint64 pid)
 {
-    QApplication app(argc, argv);
-    QWidget *window = nullptr;
-    if (signIn) {
-        startUp(app);
-        window = new MyApp;
-    } else {
-        window = minimalWindow();
+    qint64 total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            total += stat.readAll().split(' ').value(0).toLongLong();
     }
-    PaintWatch watch;
-    watch.window = window;
-    app.installEventFilter(&watch);
-    window->resize(1000, 800);
-    window->show();
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::fputs("painted\n", stdout);
-    std::fflush(stdout);
-    std::_Exit(0); // the teardown is not part of the start
+    return total;
 }
 
-qint64 processStartNs(const QString &kind)
+struct Start
+{
+    qint64 ns = 0;    // to the "first frame" line
+    qint64 cpuNs = 0; // processor time used by then: steadier than the wall clock on a busy machine
+    int libraries = 0;
+};
+
+// Starts `program` (the client, or the minimal window) up to its "first frame"
+// line, with the shared libraries it had mapped then.
+Start processStart(const QString &program, const QString &configHome)
 {
     QProcess child;
-    child.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MIRVOLA_FIRST_FRAME"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    child.setProcessEnvironment(env);
     child.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-paint-child=") + kind});
+    child.start(program, QStringList());
     while (!child.canReadLine() && child.state() != QProcess::NotRunning)
         child.waitForReadyRead(5000);
-    const qint64 ns = timer.nsecsElapsed();
+    Start start;
+    start.ns = timer.nsecsElapsed();
+    start.cpuNs = cpuNs(child.processId());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(child.processId()));
+    QSet<QByteArray> objects;
+    if (maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const qsizetype slash = line.indexOf('/');
+            if (slash >= 0 && line.contains(".so"))
+                objects.insert(line.mid(slash));
+        }
+    }
+    start.libraries = int(objects.size());
+    child.kill();
     child.waitForFinished(5000);
-    return ns;
+    return start;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg.startsWith("--first-paint-child="))
-            return firstPaintChild(argc, argv, arg.endsWith("=signin"));
-    }
     QApplication app(argc, argv);
     Theme::loadFonts();
     Theme::apply(app);
@@ -156,16 +169,28 @@ int main(int argc, char **argv)
     }
     std::printf("first paint, sign-in window / minimal window: %.2fx (%.1f ms / %.1f ms)\n",
                 double(median(signIn)) / double(median(minimal)), median(signIn) / 1e6, median(minimal) / 1e6);
-    // From a process's start to its first painted frame, each in a new process.
-    std::vector<qint64> minimalStart;
-    std::vector<qint64> signInStart;
+    // From a process's start to its first painted frame: the client and the
+    // minimal window, alternately.
+    QTemporaryDir configHome;
+    std::vector<qint64> minimalStart, clientStart, minimalCpu, clientCpu;
+    Start minimalRun, clientRun;
     for (int i = 0; i < 11; ++i) {
-        minimalStart.push_back(processStartNs(QStringLiteral("minimal")));
-        signInStart.push_back(processStartNs(QStringLiteral("signin")));
+        minimalRun = processStart(QStringLiteral(MIRVOLA_MINIMAL_WINDOW), configHome.path());
+        clientRun = processStart(QStringLiteral(MIRVOLA_CLIENT), configHome.path());
+        minimalStart.push_back(minimalRun.ns);
+        clientStart.push_back(clientRun.ns);
+        minimalCpu.push_back(minimalRun.cpuNs);
+        clientCpu.push_back(clientRun.cpuNs);
     }
-    std::printf("start to first paint, sign-in window / minimal window: %.2fx (%.1f ms / %.1f ms)\n",
-                double(median(signInStart)) / double(median(minimalStart)), median(signInStart) / 1e6,
-                median(minimalStart) / 1e6);
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+    std::printf("start to first paint, client sign-in / minimal window (median of 11, %s): %.2fx (%.1f ms / %.1f ms)\n",
+                qPrintable(platform), double(median(clientStart)) / double(median(minimalStart)),
+                median(clientStart) / 1e6, median(minimalStart) / 1e6);
+    std::printf("processor time to first paint, client sign-in / minimal window: %.2fx (%.1f ms / %.1f ms)\n",
+                double(median(clientCpu)) / double(median(minimalCpu)), median(clientCpu) / 1e6,
+                median(minimalCpu) / 1e6);
+    std::printf("shared libraries mapped at the first frame: client %d, minimal window %d\n", clientRun.libraries,
+                minimalRun.libraries);
     benchmark::Shutdown();
     return 0;
 }

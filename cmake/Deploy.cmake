@@ -14,11 +14,14 @@ if(WIN32 AND CMAKE_HOST_WIN32)
     DOC "Qt's deployment tool, run by the install step when found")
 endif()
 
+# The printer and credential-store modules sit beside the program, which loads them by name.
+install(TARGETS mirvola_printers mirvola_keychain LIBRARY DESTINATION bin RUNTIME DESTINATION bin)
 if(MIRVOLA_WINDEPLOYQT)
   install(TARGETS mirvola RUNTIME DESTINATION bin)
   install(CODE "
     execute_process(COMMAND \"${MIRVOLA_WINDEPLOYQT}\" --translations fr --no-compiler-runtime
                             \"\${CMAKE_INSTALL_PREFIX}/bin/mirvola.exe\"
+                            \"\${CMAKE_INSTALL_PREFIX}/bin/mirvola_printers.dll\"
                     RESULT_VARIABLE mirvola_deploy_result)
     if(NOT mirvola_deploy_result EQUAL 0)
       message(FATAL_ERROR \"windeployqt failed: \${mirvola_deploy_result}\")

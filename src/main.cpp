@@ -1,5 +1,5 @@
-#include "screens/app/myapp.h"
 #include "core/widgets/startup.h"
+#include "screens/app/myapp.h"
 
 #include <QApplication>
 
@@ -9,6 +9,7 @@ int main(int argc, char **argv)
     startUp(app);
     MyApp window;
     window.resize(1280, 800);
+    reportFirstFrame(&window);
     window.show();
     return app.exec();
 }

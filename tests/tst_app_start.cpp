@@ -1,14 +1,43 @@
-// Start-up: embedded fonts and logo, theme, the application window.
-#include "screens/app/myapp.h"
+// Start-up: embedded fonts and logo, theme, the application window, and what the
+// client loads before its first frame.
+#include "core/api_error.h"
+#include "core/store.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/theme.h"
+#include "platform/module.h"
+#include "platform/printer_module.h"
+#include "screens/app/myapp.h"
 #include "support/fixture.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+QString clientFolder()
+{
+    return QFileInfo(QStringLiteral(MIRVOLA_CLIENT)).absolutePath();
+}
+
+template <class T> QCoro::Task<void> into(QCoro::Task<T> task, std::optional<T> *out)
+{
+    *out = co_await std::move(task);
+}
+
+// Restores the modules' folder when a case ends, however it ends.
+struct ModuleFolder
+{
+    explicit ModuleFolder(const QString &folder) { Module::setDirectory(folder); }
+    ~ModuleFolder() { Module::setDirectory({}); }
+};
+
+} // namespace
 
 class TestAppStart : public QObject
 {
@@ -54,6 +83,104 @@ private slots:
         QCOMPARE(app.windowTitle(), QStringLiteral("Mirvola"));
         QCOMPARE(app.navigation()->depth(), 1);
         QCOMPARE(NavigationStack::main(), app.navigation());
+    }
+
+    // The real client, started as a user starts it, has mapped none of the
+    // printing, Bluetooth and credential store libraries when its sign-in window
+    // is first painted: they come with the first printer or secret.
+    void firstFrameMapsNoPrintingNorKeychain()
+    {
+#if !defined(Q_OS_LINUX)
+        QSKIP("reads /proc/<pid>/maps");
+#else
+        QTemporaryDir home;
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MIRVOLA_FIRST_FRAME"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QStringLiteral(MIRVOLA_CLIENT), QStringList());
+        QVERIFY2(client.waitForStarted(), qPrintable(client.errorString()));
+        QTRY_VERIFY(client.canReadLine() || client.state() == QProcess::NotRunning);
+        QCOMPARE(client.readLine().trimmed(), QByteArray("first frame"));
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(client.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        client.kill();
+        client.waitForFinished();
+        // The reading itself is sound: the window's own libraries are there.
+        QVERIFY(mapped.contains("libQt6Widgets"));
+        // Nor an image format plugin: the logo is read by Qt's own PNG reader.
+        for (const char *library : {"libQt6Bluetooth", "libcups", "libQt6PrintSupport", "libqt6keychain",
+                                    "libmirvola_printers", "libmirvola_keychain", "/imageformats/"})
+            QVERIFY2(!mapped.contains(library), library);
+#endif
+    }
+
+    // The modules are found beside the client and give the real back ends.
+    void modulesLoadFromTheClientFolder()
+    {
+        ModuleFolder folder(clientFolder());
+        QString error;
+        const auto printers =
+            reinterpret_cast<PrinterModuleEntry>(Module::resolve(kPrinterModule, kPrinterModuleEntry, &error));
+        QVERIFY2(printers, qPrintable(error));
+        std::unique_ptr<PrinterBackend> backend(printers());
+        QCOMPARE(backend->metaObject()->className(), "SystemPrinterBackend");
+        const auto keychain =
+            reinterpret_cast<SecretStoreModuleEntry>(Module::resolve(kKeychainModule, kKeychainModuleEntry, &error));
+        QVERIFY2(keychain, qPrintable(error));
+        std::unique_ptr<SecretStore> store(keychain(QStringLiteral("Mirvola tests")));
+        QVERIFY(store);
+    }
+
+    // Without its modules the client still runs: no printer is found, printing
+    // says why, and the secret is kept for this run only.
+    void missingModulesFallBack()
+    {
+        QTemporaryDir empty;
+        ModuleFolder folder(empty.path());
+        QString error;
+        QVERIFY(!Module::resolve(kPrinterModule, kPrinterModuleEntry, &error));
+        QVERIFY(!error.isEmpty());
+
+        std::unique_ptr<PrinterBackend> backend = loadSystemPrinters();
+        bool finished = false;
+        QList<PrinterInfo> reported{PrinterInfo{}};
+        connect(backend.get(), &PrinterBackend::scanFinished, this, [&finished] { finished = true; });
+        connect(backend.get(), &PrinterBackend::devicesChanged, this,
+                [&reported](const QList<PrinterInfo> &found) { reported = found; });
+        backend->startScan();
+        QTRY_VERIFY(finished);
+        QVERIFY(reported.isEmpty());
+        std::optional<bool> connected;
+        into(backend->connectPrinter(PrinterInfo{QStringLiteral("P"), QStringLiteral("p"), PrinterInfo::Kind::Usb}),
+             &connected);
+        QTRY_VERIFY(connected.has_value());
+        QVERIFY(!*connected);
+        QString refusal;
+        [](PrinterBackend *b, QString *out) -> QCoro::Task<void> {
+            try {
+                co_await b->send(PrinterInfo{}, QByteArray("x"));
+                *out = QStringLiteral("sent");
+            } catch (const ApiError &e) {
+                *out = e.message();
+            }
+        }(backend.get(), &refusal);
+        QTRY_VERIFY(!refusal.isEmpty());
+        QVERIFY2(refusal.startsWith(QStringLiteral("Impression indisponible")), qPrintable(refusal));
+
+        SystemSecretStore secrets;
+        std::optional<bool> written;
+        into(secrets.write(QStringLiteral("token"), QStringLiteral("abc")), &written);
+        QTRY_VERIFY(written.has_value());
+        QVERIFY(*written);
+        std::optional<std::optional<QString>> read;
+        into(secrets.read(QStringLiteral("token")), &read);
+        QTRY_VERIFY(read.has_value());
+        QCOMPARE(read->value_or(QString()), QStringLiteral("abc"));
     }
 };
 

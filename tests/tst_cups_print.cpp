@@ -3,6 +3,7 @@
 #include "core/api_error.h"
 #include "core/store.h"
 #include "platform/escpos.h"
+#include "platform/module.h"
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
 #include "support/fixture.h"
@@ -62,6 +63,8 @@ void TestCupsPrint::initTestCase()
         QSKIP("no CUPS test queue (start one with scripts/cups-sandbox)");
     }
     m_env = std::make_unique<TestEnv>();
+    // The printers' module, from the client's folder as the client loads it.
+    Module::setDirectory(QFileInfo(QStringLiteral(MIRVOLA_CLIENT)).absolutePath());
 
     // The default back end: the system's spooler and Bluetooth (none here).
     QList<PrinterInfo> latest;

@@ -9,7 +9,8 @@
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
-#include "platform/ble_printers.h"
+#include "platform/module.h"
+#include "platform/printers/ble_printers.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/sidebar.h"
 #include "screens/admin/page_table.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -44,6 +46,8 @@ private slots:
     {
         Theme::loadFonts();
         m_env = std::make_unique<TestEnv>();
+        // This system's printers come from the client's module, as in the client.
+        Module::setDirectory(QFileInfo(QStringLiteral(MIRVOLA_CLIENT)).absolutePath());
     }
     void init() { m_env->reset(); }
     void cleanup() { TestEnv::closeToasts(); }

@@ -1,6 +1,6 @@
 #include "core/api_error.h"
 #include "core/store.h"
-#include "platform/ble_printers.h"
+#include "platform/printers/ble_printers.h"
 #include "screens/admin/ventes/printer_dialog.h"
 #include "services/printer_service.h"
 #include "support/fake_printer_backend.h"

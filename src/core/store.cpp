@@ -1,8 +1,8 @@
 #include "core/store.h"
 
-#include <QCoroSignal>
+#include "platform/module.h"
+
 #include <QSettings>
-#include <qt6keychain/keychain.h>
 
 namespace {
 const QString kToken = QStringLiteral("token");
@@ -49,62 +49,39 @@ QCoro::Task<bool> MemorySecretStore::remove(QString key)
     co_return true;
 }
 
-KeychainSecretStore::KeychainSecretStore(QString service)
-    : m_service(std::move(service))
+SecretStore &SystemSecretStore::store()
 {
+    if (!m_store) {
+        QString error;
+        const auto entry =
+            reinterpret_cast<SecretStoreModuleEntry>(Module::resolve(kKeychainModule, kKeychainModuleEntry, &error));
+        SecretStore *loaded = entry ? entry(QStringLiteral("Mirvola")) : nullptr;
+        if (loaded) {
+            m_store.reset(loaded);
+        } else {
+            qWarning("credential store module: %s", qPrintable(error));
+            m_store = std::make_unique<MemorySecretStore>();
+        }
+    }
+    return *m_store;
 }
 
-QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
+QCoro::Task<std::optional<QString>> SystemSecretStore::read(QString key)
 {
-    if (!m_unavailable) {
-        auto *job = new QKeychain::ReadPasswordJob(m_service);
-        job->setAutoDelete(true);
-        job->setKey(key);
-        job->start();
-        co_await qCoro(job, &QKeychain::Job::finished);
-        if (job->error() == QKeychain::NoError)
-            co_return job->textData();
-        if (job->error() == QKeychain::EntryNotFound)
-            co_return std::nullopt;
-        m_unavailable = true;
-    }
-    co_return co_await m_fallback.read(key);
+    return store().read(std::move(key));
 }
-
-QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value)
+QCoro::Task<bool> SystemSecretStore::write(QString key, QString value)
 {
-    if (!m_unavailable) {
-        auto *job = new QKeychain::WritePasswordJob(m_service);
-        job->setAutoDelete(true);
-        job->setKey(key);
-        job->setTextData(value);
-        job->start();
-        co_await qCoro(job, &QKeychain::Job::finished);
-        if (job->error() == QKeychain::NoError)
-            co_return true;
-        m_unavailable = true;
-    }
-    co_return co_await m_fallback.write(key, value);
+    return store().write(std::move(key), std::move(value));
 }
-
-QCoro::Task<bool> KeychainSecretStore::remove(QString key)
+QCoro::Task<bool> SystemSecretStore::remove(QString key)
 {
-    if (!m_unavailable) {
-        auto *job = new QKeychain::DeletePasswordJob(m_service);
-        job->setAutoDelete(true);
-        job->setKey(key);
-        job->start();
-        co_await qCoro(job, &QKeychain::Job::finished);
-        if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound)
-            co_return true;
-        m_unavailable = true;
-    }
-    co_return co_await m_fallback.remove(key);
+    return store().remove(std::move(key));
 }
 
 LocalStore::LocalStore()
     : m_settings(std::make_unique<QSettings>())
-    , m_secrets(std::make_unique<KeychainSecretStore>())
+    , m_secrets(std::make_unique<SystemSecretStore>())
 {
 }
 

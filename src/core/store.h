@@ -32,21 +32,26 @@ private:
     bool m_failWrites = false;
 };
 
-// QtKeychain (Windows Credential Manager, Secret Service). When no credential
-// store answers, the secret lives in memory for this run only and never in a file.
-class KeychainSecretStore : public SecretStore
+// The OS credential store, from the module mirvola_keychain (QtKeychain and its
+// libraries) loaded on the first read, write or removal: the sign-in window is
+// shown before it. Without the module the secret lives in memory for this run
+// only, as when no credential store answers, and never in a file.
+class SystemSecretStore : public SecretStore
 {
 public:
-    explicit KeychainSecretStore(QString service = QStringLiteral("Mirvola"));
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<bool> write(QString key, QString value) override;
     QCoro::Task<bool> remove(QString key) override;
 
 private:
-    QString m_service;
-    bool m_unavailable = false;
-    MemorySecretStore m_fallback;
+    SecretStore &store();
+    std::unique_ptr<SecretStore> m_store;
 };
+
+// The module's entry: a new store of the service `service`, owned by the caller.
+using SecretStoreModuleEntry = SecretStore *(*)(const QString &service);
+inline constexpr char kKeychainModule[] = "mirvola_keychain";
+inline constexpr char kKeychainModuleEntry[] = "mirvola_keychain_create";
 
 // The local store: `connection_mode`, `user`, `imprimante_adresse` in QSettings,
 // `token` in the SecretStore.

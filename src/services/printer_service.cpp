@@ -2,7 +2,7 @@
 
 #include "core/api_error.h"
 #include "core/store.h"
-#include "platform/system_printers.h"
+#include "platform/printer_module.h"
 
 #include <QPointer>
 
@@ -17,7 +17,7 @@ PrinterService &PrinterService::instance()
 PrinterBackend &PrinterService::backend()
 {
     if (!m_backend)
-        m_backend = std::make_unique<SystemPrinterBackend>();
+        m_backend = loadSystemPrinters();
     return *m_backend;
 }
 

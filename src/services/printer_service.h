@@ -36,7 +36,7 @@ public:
     QList<PrinterInfo> foundPrinters() const { return m_found; }
 
     // Tests put a stand-in here; the connected printer and the scan are dropped.
-    // By default the system's printers (spooler and Bluetooth) are used.
+    // By default the system's printers (spooler and Bluetooth), loaded from their module on first use.
     void setBackend(std::unique_ptr<PrinterBackend> backend);
 
 Q_SIGNALS:

@@ -11,6 +11,52 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTranslator>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+// Watches the paints of one window; the line goes out after the first one has
+// been drawn and flushed, from the event loop.
+class FirstFrameWatch : public QObject
+{
+public:
+    explicit FirstFrameWatch(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == m_window) {
+            m_seen = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    std::fputs("first frame\n", stdout);
+                    std::fflush(stdout);
+                    qApp->removeEventFilter(this);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    bool m_seen = false;
+};
+
+} // namespace
+
+void reportFirstFrame(QWidget *window)
+{
+    if (qEnvironmentVariableIsSet("MIRVOLA_FIRST_FRAME"))
+        qApp->installEventFilter(new FirstFrameWatch(window));
+}
 
 void startUp(QApplication &app)
 {

@@ -1,15 +1,16 @@
 #include "screens/auth/auth_card.h"
 
+#include "core/widgets/keyboard.h"
 #include "core/widgets/kit/card_shadow.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
-#include "core/widgets/keyboard.h"
 #include "core/widgets/theme.h"
 #include "screens/auth/login.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,15 @@ const QString kLogo = QStringLiteral(":/assets/images/mrv.png");
 // The same logo rendered at twice the card's logo height, for ordinary and sharp screens.
 const QString kLogoSmall = QStringLiteral(":/assets/images/mrv-120.png");
 
+// Qt's own PNG reader: a reader left to guess first asks every image format
+// plugin (GIF, ICO, JPEG, SVG), which loads them all before the first frame.
+QPixmap readPng(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 // Decoded and scaled once per screen density: every auth screen shows it.
 QPixmap logoPixmap(qreal dpr)
 {
@@ -32,9 +42,9 @@ QPixmap logoPixmap(qreal dpr)
     const int height = qRound(AuthScreen::kLogoHeight * dpr);
     if (const auto it = scaled.constFind(height); it != scaled.constEnd())
         return *it;
-    QPixmap pm(height <= 120 ? kLogoSmall : kLogo);
+    QPixmap pm = readPng(height <= 120 ? kLogoSmall : kLogo);
     if (pm.isNull())
-        pm = QPixmap(kLogo);
+        pm = readPng(kLogo);
     if (!pm.isNull()) {
         if (pm.height() != height)
             pm = pm.scaledToHeight(height, Qt::SmoothTransformation);

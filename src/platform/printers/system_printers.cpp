@@ -1,7 +1,7 @@
-#include "platform/system_printers.h"
+#include "platform/printers/system_printers.h"
 
 #include "core/api_error.h"
-#include "platform/ble_printers.h"
+#include "platform/printers/ble_printers.h"
 
 #include <QPointer>
 

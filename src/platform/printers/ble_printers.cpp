@@ -1,4 +1,4 @@
-#include "platform/ble_printers.h"
+#include "platform/printers/ble_printers.h"
 
 #include "core/api_error.h"
 
