@@ -1,6 +1,7 @@
 #include "core/widgets/kit/action_dialog.h"
 
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/modal_panel.h"
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
@@ -495,21 +496,13 @@ void ActionDialog::closeEvent(QCloseEvent *event)
 
 void ActionDialog::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
+    if (event->key() == Qt::Key_Escape) {
         reject();
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // A field's own Enter action has already run (returnPressed); Enter never
-        // reaches a default button, so it never cancels what was typed.
-        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isEnabled() && !m_busy)
-            button->click();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
     }
+    // A field's own Enter action has already run (returnPressed).
+    if (!enterPressesFocusedButton(this, event, !m_busy))
+        QDialog::keyPressEvent(event);
 }
 
 void ActionDialog::paintEvent(QPaintEvent *)

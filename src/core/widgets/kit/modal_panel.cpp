@@ -59,15 +59,20 @@ void ModalPanel::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+bool enterPressesFocusedButton(QWidget *dialog, QKeyEvent *event, bool allowed)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (auto *button = qobject_cast<QAbstractButton *>(dialog->focusWidget()); button && button->isEnabled() && allowed)
+        button->click();
+    event->accept();
+    return true;
+}
+
 void ModalPanel::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isEnabled())
-            button->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!enterPressesFocusedButton(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 void ModalPanel::showEvent(QShowEvent *event)

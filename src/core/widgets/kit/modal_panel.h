@@ -3,9 +3,16 @@
 #include <QColor>
 #include <QDialog>
 
+class QKeyEvent;
 class QVBoxLayout;
+class QWidget;
 
 namespace Kit {
+
+// Enter in a dialog presses the focused button (when `allowed`) and nothing else: it never
+// reaches a default button, so it never cancels or closes what was typed. True when the
+// event was Enter, now accepted.
+bool enterPressesFocusedButton(QWidget *dialog, QKeyEvent *event, bool allowed = true);
 
 // The frame of the list dialogs (invoice, settlement history, payment): a
 // frameless modal panel with rounded corners at the top centre of the window,

@@ -3,6 +3,7 @@
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/modal_panel.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -433,15 +434,9 @@ void ProductDialog::setBusy(bool busy)
 
 void ProductDialog::keyPressEvent(QKeyEvent *event)
 {
-    // Enter presses the focused button only: it never reaches "Quitter" as the
-    // default button, so it never throws away what was typed.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget()); button && button->isEnabled())
-            button->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // Never "Quitter" as the default button: Enter keeps what was typed.
+    if (!Kit::enterPressesFocusedButton(this, event))
+        QDialog::keyPressEvent(event);
 }
 
 void ProductDialog::reject()
