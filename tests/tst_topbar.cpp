@@ -166,9 +166,10 @@ private slots:
 
         QCoro::Task<ApiReply> answered = Http::send(ApiRequest::get(QStringLiteral("rayons"), HeaderSet::AcceptToken));
         QTRY_VERIFY(answered.isReady());
+        // The stored name may already read the same: wait for the second read itself.
+        QTRY_COMPARE(server.countTo("GET", QStringLiteral("ma-pharmacies")), 2);
         QTRY_COMPARE(bar->titleText(), QStringLiteral("PHARMACIE DU NIGER"));
-        QCOMPARE(server.countTo("GET", QStringLiteral("ma-pharmacies")), 2);
-        QVERIFY(!bar->hasFailed());
+        QTRY_VERIFY(!bar->hasFailed());
         // Once read, later answers ask nothing more.
         QCoro::Task<ApiReply> later = Http::send(ApiRequest::get(QStringLiteral("rayons"), HeaderSet::AcceptToken));
         QTRY_VERIFY(later.isReady());
