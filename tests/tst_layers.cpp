@@ -1,5 +1,7 @@
-// Arrows point down only: nothing under src/core/ includes a screen, and the
-// document code links no widgets.
+// Arrows point down only: nothing under src/core/ includes a screen, the
+// document code links no widgets, and pages and widgets send no request of
+// their own making (they call the request classes of src/services/).
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -31,6 +33,35 @@ private slots:
         const QStringList bad = offenders("core", QRegularExpression(QStringLiteral("^\\s*#\\s*include\\s+\"screens/"),
                                                                      QRegularExpression::MultilineOption));
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
+    }
+
+    void widgetsSendThroughRequestClasses()
+    {
+        // Being moved onto request classes by their own change; the lead drops
+        // each line once it has landed.
+        const QStringList moving = {
+            QStringLiteral("screens/auth/login.cpp"),
+            QStringLiteral("screens/auth/auth_card.cpp"),
+            QStringLiteral("core/widgets/topbar.cpp"),
+            QStringLiteral("screens/admin/ventes/sale_cart.cpp"),
+            QStringLiteral("screens/admin/ventes/sale_product_row.cpp"),
+            QStringLiteral("screens/admin/ventes/nouvelle_vente.cpp"),
+            QStringLiteral("screens/admin/ventes/vente_credit.cpp"),
+            QStringLiteral("screens/admin/stocks/nouvelle_commande.cpp"),
+        };
+        const QRegularExpression call(QStringLiteral(
+            "\\bHttp::(send|answer|message|write)\\s*\\(|\\bApiRequest(::\\w+\\s*\\(|\\s+\\w+\\s*[=;])"));
+        const QString src = QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src/"));
+        QStringList bad;
+        for (const QString &file : offenders("screens", call) + offenders("core/widgets", call)) {
+            const QString relative = QDir(src).relativeFilePath(QDir::cleanPath(file));
+            if (!moving.contains(relative))
+                bad << relative;
+        }
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
+        // The allowance names files that exist: a moved file leaves no stale line.
+        for (const QString &file : moving)
+            QVERIFY2(QFile::exists(src + QLatin1Char('/') + file), qPrintable(file));
     }
 
     void documentsIncludeNoWidget()

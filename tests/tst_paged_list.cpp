@@ -5,6 +5,8 @@
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
+#include "services/api_stocks.h"
+#include "services/api_ventes.h"
 #include "support/fixture.h"
 
 #include <QJsonArray>
@@ -25,6 +27,17 @@ using namespace Kit;
 namespace {
 
 const QString kPath = QStringLiteral("ventes-en-attente-v02");
+const QString kPurchasePath = QStringLiteral("commandes-attentes-v02");
+
+QCoro::Task<QJsonValue> fetchSales(int page, QString search, QObject *owner)
+{
+    co_return co_await ApiVenteService(owner).factureAttente(page, std::move(search));
+}
+
+QCoro::Task<QJsonValue> fetchPurchases(int page, QString search, QObject *owner)
+{
+    co_return co_await ApiStocksService(owner).commandesAttente(page, std::move(search));
+}
 
 QJsonObject sale(int id, const QString &identifiant, double total)
 {
@@ -54,7 +67,7 @@ PagedListConfig saleConfig()
 {
     PagedListConfig c;
     c.title = QStringLiteral("Ventes en attente");
-    c.path = kPath;
+    c.fetch = &fetchSales;
     c.columns = {
         ListColumn::number(),
         ListColumn::textColumn("FACTURES", 160, [](const QJsonObject &r) { return r.value("identifiant").toString(); }),
@@ -79,7 +92,8 @@ private:
     QPointer<PagedListFrame> frame;
     int finished = 0;
 
-    QList<RecordedRequest> loads() const { return env->server().requestsTo("GET", kPath); }
+    QString path = kPath; // the list the frame reads
+    QList<RecordedRequest> loads() const { return env->server().requestsTo("GET", path); }
     QString visiblePanel() const { return frame->visiblePanel()->objectName(); }
 
     void open(const PagedListConfig &config, bool waitLoaded = true)
@@ -122,6 +136,7 @@ private slots:
         env->reset();
         env->signIn();
         finished = 0;
+        path = kPath;
     }
 
     void cleanup() { window.reset(); }
@@ -365,13 +380,14 @@ private slots:
         QJsonArray rows;
         for (int i = 0; i < 3; ++i)
             rows.append(sale(i + 1, QStringLiteral("X%1").arg(i), 10));
-        env->server().setOverride("GET", kPath, DevOverride{200, envelope(rows, 3, 8, true)});
+        path = kPurchasePath;
+        env->server().setOverride("GET", path, DevOverride{200, envelope(rows, 3, 8, true)});
         PagedListConfig config = saleConfig();
+        config.fetch = &fetchPurchases;
         config.envelope = Envelope::Meta;
         config.numberStep = 50;
         config.clearButton = true;
         config.requireToken = true;
-        config.headers = HeaderSet::AcceptToken;
         open(config);
         QCOMPARE(frame->currentPage(), 3);
         QCOMPARE(frame->lastPage(), 8);

@@ -297,6 +297,14 @@ void DevServer::route(const QByteArray &method, const QString &pattern, Handler 
     m_routes.push_back(Route{method, pattern.split(QLatin1Char('/')), std::move(handler), auth});
 }
 
+QList<QPair<QByteArray, QString>> DevServer::routeList() const
+{
+    QList<QPair<QByteArray, QString>> out;
+    for (const Route &r : m_routes)
+        out.append({r.method, r.segments.join(QLatin1Char('/'))});
+    return out;
+}
+
 void DevServer::setOverride(const QByteArray &method, const QString &path, const DevOverride &reply)
 {
     m_overrides.insert(QString::fromLatin1(method) + QLatin1Char(' ') + path, reply);

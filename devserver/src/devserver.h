@@ -85,6 +85,8 @@ public:
     // Routes: a pattern such as "paniers-update/{id}". With auth, a request
     // without a valid bearer token gets 401.
     void route(const QByteArray &method, const QString &pattern, Handler handler, bool auth = true);
+    // The routes as registered, in order: "GET", "paniers-update/{id}".
+    QList<QPair<QByteArray, QString>> routeList() const;
 
     void setOverride(const QByteArray &method, const QString &path, const DevOverride &reply);
     void clearOverrides();

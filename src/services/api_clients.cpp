@@ -1,6 +1,9 @@
 #include "services/api_clients.h"
 
+#include "services/endpoints.h"
 #include "services/party_requests.h"
+
+using Endpoints::Id;
 
 ApiClientsService::ApiClientsService(QObject *owner)
     : m_owner(owner)
@@ -10,7 +13,7 @@ ApiClientsService::ApiClientsService(QObject *owner)
 QCoro::Task<QJsonObject> ApiClientsService::listeClients(int page, QString search)
 {
     return PartyRequests::readPage(
-        ApiRequest::get(PartyRequests::pagedPath(QStringLiteral("clients-v02"), page, search), HeaderSet::JsonToken)
+        ApiRequest::get(PartyRequests::pagedPath(Endpoints::path(Id::ClientsV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner),
         false);
 }
@@ -18,7 +21,7 @@ QCoro::Task<QJsonObject> ApiClientsService::listeClients(int page, QString searc
 QCoro::Task<QJsonObject> ApiClientsService::CompteClients(int page, QString search)
 {
     return PartyRequests::readPage(
-        ApiRequest::postEmpty(PartyRequests::pagedPath(QStringLiteral("compte-clients-v02"), page, search),
+        ApiRequest::postEmpty(PartyRequests::pagedPath(Endpoints::path(Id::CompteClientsV02), page, search),
                               HeaderSet::JsonToken)
             .withOwner(m_owner)
             .asRead(),

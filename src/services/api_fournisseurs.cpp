@@ -1,6 +1,9 @@
 #include "services/api_fournisseurs.h"
 
+#include "services/endpoints.h"
 #include "services/party_requests.h"
+
+using Endpoints::Id;
 
 ApiFournisseursService::ApiFournisseursService(QObject *owner)
     : m_owner(owner)
@@ -10,7 +13,7 @@ ApiFournisseursService::ApiFournisseursService(QObject *owner)
 QCoro::Task<QJsonObject> ApiFournisseursService::listeFournisseurs(int page, QString search)
 {
     return PartyRequests::readPage(
-        ApiRequest::get(PartyRequests::pagedPath(QStringLiteral("fournisseurs-v02"), page, search),
+        ApiRequest::get(PartyRequests::pagedPath(Endpoints::path(Id::FournisseursV02), page, search),
                         HeaderSet::JsonToken)
             .withOwner(m_owner),
         false);
@@ -19,7 +22,7 @@ QCoro::Task<QJsonObject> ApiFournisseursService::listeFournisseurs(int page, QSt
 QCoro::Task<QJsonObject> ApiFournisseursService::compteFournisseurs(int page, QString search)
 {
     return PartyRequests::readPage(
-        ApiRequest::postEmpty(PartyRequests::pagedPath(QStringLiteral("compte-fournisseurs-v02"), page, search),
+        ApiRequest::postEmpty(PartyRequests::pagedPath(Endpoints::path(Id::CompteFournisseursV02), page, search),
                               HeaderSet::JsonToken)
             .withOwner(m_owner)
             .asRead(),

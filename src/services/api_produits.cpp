@@ -4,20 +4,18 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/query.h"
+#include "services/endpoints.h"
 
 #include <QDebug>
 #include <cmath>
+
+using Endpoints::Id;
 
 namespace {
 
 QString pagedPath(const QString &path, int page, const QString &search)
 {
     return QueryBuilder().add(QStringLiteral("page"), page).add(QStringLiteral("search"), search).appendTo(path);
-}
-
-QString withId(const char *path, qint64 id)
-{
-    return QString::fromLatin1(path) + QString::number(id);
 }
 
 ApiError typeError(const QString &text = QStringLiteral("Réponse inattendue du serveur"))
@@ -107,74 +105,76 @@ ApiProduitsService::ApiProduitsService(QObject *owner)
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduits(int page, QString search)
 {
-    return readObject(ApiRequest::get(pagedPath(QStringLiteral("produits-v02"), page, search), HeaderSet::JsonToken)
+    return readObject(ApiRequest::get(pagedPath(Endpoints::path(Id::ProduitsV02), page, search), HeaderSet::JsonToken)
                           .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPerimes(int page, QString search)
 {
     return readObjectLogged(
-        ApiRequest::get(pagedPath(QStringLiteral("produits-perimes-v02"), page, search), HeaderSet::JsonToken)
+        ApiRequest::get(pagedPath(Endpoints::path(Id::ProduitsPerimesV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitRupture(int page, QString search)
 {
     return readObjectLogged(
-        ApiRequest::get(pagedPath(QStringLiteral("produits-rupture-v02"), page, search), HeaderSet::JsonToken)
+        ApiRequest::get(pagedPath(Endpoints::path(Id::ProduitsRuptureV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPeremption(int page, QString search)
 {
     return readObjectLogged(
-        ApiRequest::get(pagedPath(QStringLiteral("produits-peremption-v02"), page, search), HeaderSet::JsonToken)
+        ApiRequest::get(pagedPath(Endpoints::path(Id::ProduitsPeremptionV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPlusVendu(int page, QString search)
 {
     return readObject(
-        ApiRequest::get(pagedPath(QStringLiteral("produits-plus-vendus-v02"), page, search), HeaderSet::JsonToken)
+        ApiRequest::get(pagedPath(Endpoints::path(Id::ProduitsPlusVendusV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitVues(int page)
 {
     return readObjectLogged(
-        ApiRequest::get(pagedPath(QStringLiteral("produits-plus-vus"), page, QString()), HeaderSet::JsonToken)
+        ApiRequest::get(pagedPath(Endpoints::path(Id::ProduitsPlusVus), page, QString()), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduits()
 {
-    return readFeed(ApiRequest::get(QStringLiteral("produits-excel"), HeaderSet::JsonToken).withOwner(m_owner));
+    return readFeed(ApiRequest::get(Endpoints::path(Id::ProduitsExcel), HeaderSet::JsonToken).withOwner(m_owner));
 }
 
 QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduitsPerimes()
 {
-    return readFeed(ApiRequest::get(QStringLiteral("produits-perimes-excel"), HeaderSet::JsonToken).withOwner(m_owner));
+    return readFeed(
+        ApiRequest::get(Endpoints::path(Id::ProduitsPerimesExcel), HeaderSet::JsonToken).withOwner(m_owner));
 }
 
 QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduitsRupture()
 {
-    return readFeed(ApiRequest::get(QStringLiteral("produits-rupture-excel"), HeaderSet::JsonToken).withOwner(m_owner));
+    return readFeed(
+        ApiRequest::get(Endpoints::path(Id::ProduitsRuptureExcel), HeaderSet::JsonToken).withOwner(m_owner));
 }
 
 QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduitsPeremption()
 {
     return readFeed(
-        ApiRequest::get(QStringLiteral("produits-peremption-excel"), HeaderSet::JsonToken).withOwner(m_owner));
+        ApiRequest::get(Endpoints::path(Id::ProduitsPeremptionExcel), HeaderSet::JsonToken).withOwner(m_owner));
 }
 
 QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduitsVendus()
 {
-    return readFeed(ApiRequest::get(QStringLiteral("produits-vendus-excel"), HeaderSet::JsonToken).withOwner(m_owner));
+    return readFeed(ApiRequest::get(Endpoints::path(Id::ProduitsVendusExcel), HeaderSet::JsonToken).withOwner(m_owner));
 }
 
 QCoro::Task<QString> ApiProduitsService::newProduits(ProductPayload product)
 {
-    return writeMessage(ApiRequest::post(QStringLiteral("produits-store"), HeaderSet::JsonToken, product.toJson())
+    return writeMessage(ApiRequest::post(Endpoints::path(Id::ProduitsStore), HeaderSet::JsonToken, product.toJson())
                             .withTokenCheck()
                             .withOwner(m_owner),
                         newProduitDefault());
@@ -182,7 +182,7 @@ QCoro::Task<QString> ApiProduitsService::newProduits(ProductPayload product)
 
 QCoro::Task<QString> ApiProduitsService::updateProduit(qint64 id, ProductPayload product)
 {
-    return writeMessage(ApiRequest::put(withId("produits-update/", id), HeaderSet::JsonToken, product.toJson())
+    return writeMessage(ApiRequest::put(Endpoints::path(Id::ProduitsUpdate, id), HeaderSet::JsonToken, product.toJson())
                             .withTokenCheck()
                             .withOwner(m_owner),
                         updateProduitDefault());
@@ -190,22 +190,23 @@ QCoro::Task<QString> ApiProduitsService::updateProduit(qint64 id, ProductPayload
 
 QCoro::Task<QString> ApiProduitsService::deleteProduit(qint64 id)
 {
-    return writeMessage(
-        ApiRequest::del(withId("produits-delete/", id), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner),
-        deleteProduitDefault());
+    return writeMessage(ApiRequest::del(Endpoints::path(Id::ProduitsDelete, id), HeaderSet::JsonToken)
+                            .withTokenCheck()
+                            .withOwner(m_owner),
+                        deleteProduitDefault());
 }
 
 QCoro::Task<QString> ApiProduitsService::retraitProduit()
 {
     return writeMessage(
-        ApiRequest::get(QStringLiteral("perimes-all"), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner),
+        ApiRequest::get(Endpoints::path(Id::PerimesAll), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner),
         retraitDefault());
 }
 
 QCoro::Task<QJsonArray> ApiProduitsService::listeRayon()
 {
     ApiRequest request =
-        ApiRequest::get(QStringLiteral("rayons"), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner);
+        ApiRequest::get(Endpoints::path(Id::Rayons), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner);
     const QJsonValue value = co_await Http::answer(
         std::move(request), [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); });
     // A shelf without its id can be neither renamed nor deleted nor picked: no row.
@@ -214,7 +215,7 @@ QCoro::Task<QJsonArray> ApiProduitsService::listeRayon()
 
 QCoro::Task<QString> ApiProduitsService::newRayon(QString rayons)
 {
-    return writeMessage(ApiRequest::post(QStringLiteral("rayons-store"), HeaderSet::JsonToken,
+    return writeMessage(ApiRequest::post(Endpoints::path(Id::RayonsStore), HeaderSet::JsonToken,
                                          JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
                             .withTokenCheck()
                             .withOwner(m_owner),
@@ -223,7 +224,7 @@ QCoro::Task<QString> ApiProduitsService::newRayon(QString rayons)
 
 QCoro::Task<QString> ApiProduitsService::updateRayon(qint64 id, QString rayons)
 {
-    return writeMessage(ApiRequest::put(withId("rayons-update/", id), HeaderSet::JsonToken,
+    return writeMessage(ApiRequest::put(Endpoints::path(Id::RayonsUpdate, id), HeaderSet::JsonToken,
                                         JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
                             .withTokenCheck()
                             .withOwner(m_owner),
@@ -232,14 +233,15 @@ QCoro::Task<QString> ApiProduitsService::updateRayon(qint64 id, QString rayons)
 
 QCoro::Task<QString> ApiProduitsService::deleteRayon(qint64 id)
 {
-    return writeMessage(
-        ApiRequest::del(withId("rayons-delete/", id), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner),
-        deleteRayonDefault());
+    return writeMessage(ApiRequest::del(Endpoints::path(Id::RayonsDelete, id), HeaderSet::JsonToken)
+                            .withTokenCheck()
+                            .withOwner(m_owner),
+                        deleteRayonDefault());
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::maPharmacie()
 {
-    return readObject(ApiRequest::get(QStringLiteral("ma-pharmacies"), HeaderSet::JsonToken).withOwner(m_owner));
+    return readObject(ApiRequest::get(Endpoints::path(Id::MaPharmacies), HeaderSet::JsonToken).withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::updatePharmacie(qint64 id, TextFields fields)
@@ -247,9 +249,9 @@ QCoro::Task<QJsonObject> ApiProduitsService::updatePharmacie(qint64 id, TextFiel
     JsonWriter body;
     for (const auto &[key, value] : fields)
         body.add(key, value);
-    const WriteReply reply =
-        co_await Http::write(ApiRequest::put(withId("pharmacies/", id), HeaderSet::JsonToken, body).withOwner(m_owner),
-                             QString(), QString());
+    const WriteReply reply = co_await Http::write(
+        ApiRequest::put(Endpoints::path(Id::PharmaciesUpdate, id), HeaderSet::JsonToken, body).withOwner(m_owner),
+        QString(), QString());
     // A refusal says the server's words when it sent some.
     if (!reply.ok)
         throw ApiError(reply.message.isEmpty() ? ErrorText::serverWithStatus(reply.status) : reply.message,
@@ -259,7 +261,8 @@ QCoro::Task<QJsonObject> ApiProduitsService::updatePharmacie(qint64 id, TextFiel
 
 QCoro::Task<QString> ApiProduitsService::deleteDepenses(qint64 id)
 {
-    return writeMessage(
-        ApiRequest::del(withId("depenses-delete/", id), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner),
-        deleteDepenseDefault());
+    return writeMessage(ApiRequest::del(Endpoints::path(Id::DepensesDelete, id), HeaderSet::JsonToken)
+                            .withTokenCheck()
+                            .withOwner(m_owner),
+                        deleteDepenseDefault());
 }

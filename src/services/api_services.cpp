@@ -1,10 +1,13 @@
 #include "services/api_services.h"
 
 #include "core/http.h"
+#include "services/endpoints.h"
+
+using Endpoints::Id;
 
 QCoro::Task<std::optional<QJsonObject>> ApiService::fetchDashboard(QObject *owner)
 {
-    ApiRequest request = ApiRequest::get(QStringLiteral("dashboard"), HeaderSet::JsonToken).withTokenCheck();
+    ApiRequest request = ApiRequest::get(Endpoints::path(Id::Dashboard), HeaderSet::JsonToken).withTokenCheck();
     request.withOwner(owner);
     const QJsonValue value = co_await Http::answer(
         std::move(request), [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); });

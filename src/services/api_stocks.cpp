@@ -1,6 +1,10 @@
 #include "services/api_stocks.h"
 
 #include "core/http.h"
+#include "core/query.h"
+#include "services/endpoints.h"
+
+using Endpoints::Id;
 
 namespace {
 
@@ -41,7 +45,7 @@ ApiStocksService::ApiStocksService(QObject *owner)
 
 QCoro::Task<QString> ApiStocksService::deletePaniersStocks(qint64 lineId)
 {
-    ApiRequest request = ApiRequest::del(QStringLiteral("paniers-achats-delete/%1").arg(lineId), HeaderSet::JsonToken)
+    ApiRequest request = ApiRequest::del(Endpoints::path(Id::PaniersAchatsDelete, lineId), HeaderSet::JsonToken)
                              .withTokenCheck()
                              .withOwner(m_owner);
     const QJsonValue value = co_await Http::message(std::move(request), ErrorText::server());
@@ -50,12 +54,47 @@ QCoro::Task<QString> ApiStocksService::deletePaniersStocks(qint64 lineId)
 
 QCoro::Task<> ApiStocksService::confirmerCommande(qint64 id, QString failure)
 {
-    return statusWrite(bodiless("POST", QStringLiteral("commandes-confirmer-v02/%1").arg(id), m_owner),
+    return statusWrite(bodiless("POST", Endpoints::path(Id::CommandesConfirmerV02, id), m_owner),
                        std::move(failure));
 }
 
 QCoro::Task<> ApiStocksService::supprimerCommande(qint64 id, QString failure)
 {
-    return statusWrite(bodiless("DELETE", QStringLiteral("commandes-delete-v02/%1").arg(id), m_owner),
+    return statusWrite(bodiless("DELETE", Endpoints::path(Id::CommandesDeleteV02, id), m_owner),
                        std::move(failure));
+}
+
+namespace {
+
+QCoro::Task<QJsonObject> orderList(Endpoints::Id list, int page, QString search, QObject *owner)
+{
+    const QString path = QueryBuilder()
+                             .add(QStringLiteral("page"), page)
+                             .add(QStringLiteral("search"), search)
+                             .appendTo(Endpoints::path(list));
+    const QJsonValue value = co_await Http::answer(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(owner),
+                                                   ErrorText::serverWithStatus);
+    co_return Http::requireObject(value);
+}
+
+} // namespace
+
+QCoro::Task<QJsonObject> ApiStocksService::commandes(int page, QString search)
+{
+    return orderList(Endpoints::Id::CommandesV02, page, std::move(search), m_owner);
+}
+
+QCoro::Task<QJsonObject> ApiStocksService::commandesReglees(int page, QString search)
+{
+    return orderList(Endpoints::Id::CommandesReglerV02, page, std::move(search), m_owner);
+}
+
+QCoro::Task<QJsonObject> ApiStocksService::commandesAttente(int page, QString search)
+{
+    return orderList(Endpoints::Id::CommandesAttentesV02, page, std::move(search), m_owner);
+}
+
+QCoro::Task<QJsonObject> ApiStocksService::commandesNonReglees(int page, QString search)
+{
+    return orderList(Endpoints::Id::CommandesNonReglerV02, page, std::move(search), m_owner);
 }

@@ -29,6 +29,13 @@ public:
     // The text a 200 removal without `message` succeeds with.
     static QString deletePaniersDefault() { return QStringLiteral("Produit retiré du panier"); }
 
+    // The order lists, GET <list>?page=&search= with Accept json and the token:
+    // the page envelope. A refused status fails with "Erreur serveur <status>".
+    QCoro::Task<QJsonObject> commandes(int page, QString search);            // commandes-v02
+    QCoro::Task<QJsonObject> commandesReglees(int page, QString search);     // commandes-regler-v02
+    QCoro::Task<QJsonObject> commandesAttente(int page, QString search);     // commandes-attentes-v02
+    QCoro::Task<QJsonObject> commandesNonReglees(int page, QString search);  // commandes-non-regler-v02
+
 private:
     QPointer<QObject> m_owner;
 };

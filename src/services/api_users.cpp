@@ -2,12 +2,15 @@
 
 #include "core/format.h"
 #include "core/http.h"
+#include "services/endpoints.h"
 
 #include <QObject>
 
+using Endpoints::Id;
+
 QCoro::Task<QJsonArray> ApiUserService::listeUser()
 {
-    ApiRequest request = ApiRequest::get(QStringLiteral("users"), HeaderSet::JsonToken).withTokenCheck();
+    ApiRequest request = ApiRequest::get(Endpoints::path(Id::Users), HeaderSet::JsonToken).withTokenCheck();
     request.withOwner(m_owner);
     const QJsonValue value = co_await Http::answer(std::move(request), [](int status) {
         return status == 401 ? ErrorText::unauthorized() : ErrorText::server();

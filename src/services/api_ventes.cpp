@@ -2,9 +2,12 @@
 
 #include "core/http.h"
 #include "core/query.h"
+#include "services/endpoints.h"
 
 #include <QDebug>
 #include <QJsonArray>
+
+using Endpoints::Id;
 
 namespace {
 
@@ -35,27 +38,27 @@ ApiVenteService::ApiVenteService(QObject *owner)
 QCoro::Task<QJsonObject> ApiVenteService::factureAttente(int page, QString search)
 {
     return readObject(
-        ApiRequest::get(pagedPath(QStringLiteral("ventes-en-attente-v02"), page, search), HeaderSet::JsonToken)
+        ApiRequest::get(pagedPath(Endpoints::path(Id::VentesEnAttenteV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiVenteService::factureRegler(int page, QString search)
 {
     return readObject(
-        ApiRequest::get(pagedPath(QStringLiteral("ventes-regler-v02"), page, search), HeaderSet::JsonToken)
+        ApiRequest::get(pagedPath(Endpoints::path(Id::VentesReglerV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiVenteService::factureNonRegler(int page, QString search)
 {
     return readObject(
-        ApiRequest::get(pagedPath(QStringLiteral("ventes-non-regler-02"), page, search), HeaderSet::JsonToken)
+        ApiRequest::get(pagedPath(Endpoints::path(Id::VentesNonRegler02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QString> ApiVenteService::confirmeFacture(qint64 id)
 {
-    return writeMessage(ApiRequest::get(QStringLiteral("ventes-en-attente/%1").arg(id), HeaderSet::JsonToken)
+    return writeMessage(ApiRequest::get(Endpoints::path(Id::VentesEnAttente, id), HeaderSet::JsonToken)
                             .withTokenCheck()
                             .withOwner(m_owner),
                         confirmeDefault());
@@ -63,7 +66,7 @@ QCoro::Task<QString> ApiVenteService::confirmeFacture(qint64 id)
 
 QCoro::Task<QString> ApiVenteService::deleteFacture(qint64 id)
 {
-    return writeMessage(ApiRequest::get(QStringLiteral("ventes-supprime/%1").arg(id), HeaderSet::JsonToken)
+    return writeMessage(ApiRequest::get(Endpoints::path(Id::VentesSupprime, id), HeaderSet::JsonToken)
                             .withTokenCheck()
                             .withOwner(m_owner),
                         deleteFactureDefault());
@@ -71,7 +74,7 @@ QCoro::Task<QString> ApiVenteService::deleteFacture(qint64 id)
 
 QCoro::Task<QString> ApiVenteService::deletePaniers(qint64 lineId)
 {
-    return writeMessage(ApiRequest::del(QStringLiteral("paniers-delete/%1").arg(lineId), HeaderSet::JsonToken)
+    return writeMessage(ApiRequest::del(Endpoints::path(Id::PaniersDelete, lineId), HeaderSet::JsonToken)
                             .withTokenCheck()
                             .withOwner(m_owner),
                         deletePaniersDefault());
@@ -84,20 +87,19 @@ QCoro::Task<QJsonObject> ApiVenteService::journalVente(QString dateDebut, QStrin
                              .add(QStringLiteral("search"), search)
                              .add(QStringLiteral("date_debut"), dateDebut)
                              .add(QStringLiteral("date_fin"), dateFin)
-                             .appendTo(QStringLiteral("ventes-historic"));
+                             .appendTo(Endpoints::path(Id::VentesHistoric));
     return readObject(ApiRequest::get(path, HeaderSet::JsonToken).withOwner(m_owner));
 }
 
 QCoro::Task<QString> ApiVenteService::cloturerVente()
 {
-    return writeMessage(ApiRequest::get(QStringLiteral("cloturer"), HeaderSet::AcceptToken).withOwner(m_owner),
+    return writeMessage(ApiRequest::get(Endpoints::path(Id::Cloturer), HeaderSet::AcceptToken).withOwner(m_owner),
                         cloturerDefault());
 }
 
 QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebut, QString dateFin)
 {
-    ApiRequest request = ApiRequest::postForm(
-        QStringLiteral("ventes-retourner"), HeaderSet::AcceptToken,
+    ApiRequest request = ApiRequest::postForm(Endpoints::path(Id::VentesRetourner), HeaderSet::AcceptToken,
         FormBody().add(QStringLiteral("date_debut"), dateDebut).add(QStringLiteral("date_fin"), dateFin));
     request.withOwner(m_owner).asRead(); // a read, though a POST
     const ApiReply reply = co_await Http::send(std::move(request));
@@ -114,7 +116,7 @@ QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebu
 
 QCoro::Task<QJsonObject> ApiVenteService::retournerProduit(QString dateEnreg, qint64 id, qint64 quantite)
 {
-    ApiRequest request = ApiRequest::postForm(QStringLiteral("ventes-annuler"), HeaderSet::AcceptToken,
+    ApiRequest request = ApiRequest::postForm(Endpoints::path(Id::VentesAnnuler), HeaderSet::AcceptToken,
                                               FormBody()
                                                   .add(QStringLiteral("id"), QString::number(id))
                                                   .add(QStringLiteral("quantite"), QString::number(quantite))
@@ -122,4 +124,16 @@ QCoro::Task<QJsonObject> ApiVenteService::retournerProduit(QString dateEnreg, qi
     request.withOwner(m_owner);
     const QJsonValue value = co_await Http::message(std::move(request), ErrorText::server());
     co_return value.toObject();
+}
+
+QCoro::Task<QJsonArray> ApiVenteService::produitsRetournables()
+{
+    const ApiReply reply = co_await Http::send(
+        ApiRequest::get(Endpoints::path(Endpoints::Id::Produits), HeaderSet::AcceptToken).withOwner(m_owner));
+    if (reply.status != 200)
+        throw Http::refused(reply);
+    QJsonArray produits = Http::requireArray(Http::decodeJson(reply));
+    for (const QJsonValue &v : produits)
+        Http::requireObject(v);
+    co_return produits;
 }

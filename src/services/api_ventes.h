@@ -3,6 +3,7 @@
 #include "models/retour_produit.h"
 
 #include <QCoroTask>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -56,6 +57,10 @@ public:
     static QString deleteFactureDefault() { return QStringLiteral("Vente supprimée avec succès"); }
     static QString deletePaniersDefault() { return QStringLiteral("Produit retiré du panier"); }
     static QString cloturerDefault() { return QStringLiteral("Ventes clôturées avec succès"); }
+
+    // GET produits with Accept json and the token: the products a return may name,
+    // each an object. A refused status fails with "Erreur serveur <status>".
+    QCoro::Task<QJsonArray> produitsRetournables();
 
 private:
     QPointer<QObject> m_owner;

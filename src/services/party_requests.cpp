@@ -1,6 +1,7 @@
 #include "services/party_requests.h"
 
 #include "core/query.h"
+#include "services/endpoints.h"
 
 #include <QDebug>
 
@@ -23,3 +24,84 @@ QCoro::Task<QJsonObject> readPage(ApiRequest request, bool logStatus)
 }
 
 } // namespace PartyRequests
+
+namespace {
+
+using Endpoints::Id;
+
+struct PartyEndpoints
+{
+    Id parties, factures, store, update, remove;
+};
+
+PartyEndpoints endpointsOf(PartyKind kind)
+{
+    if (kind == PartyKind::Clients)
+        return {Id::Clients, Id::FactureClients, Id::ClientsStore, Id::ClientsUpdate, Id::ClientsDelete};
+    return {Id::Fournisseurs, Id::FactureFournisseurs, Id::FournisseursStore, Id::FournisseursUpdate,
+            Id::FournisseursDelete};
+}
+
+} // namespace
+
+ApiPartiesService::ApiPartiesService(PartyKind kind, QObject *owner)
+    : m_kind(kind)
+    , m_owner(owner)
+{
+}
+
+QCoro::Task<QJsonArray> ApiPartiesService::parties()
+{
+    ApiRequest request = ApiRequest::get(Endpoints::path(endpointsOf(m_kind).parties), HeaderSet::AcceptToken);
+    request.withOwner(m_owner);
+    const QJsonValue value = co_await Http::answer(std::move(request), nullptr);
+    co_return Http::requireArray(value);
+}
+
+QCoro::Task<QJsonArray> ApiPartiesService::factures(qint64 partyId, bool logRefusedBody)
+{
+    ApiRequest request =
+        ApiRequest::get(Endpoints::path(endpointsOf(m_kind).factures, partyId), HeaderSet::AcceptToken);
+    request.withOwner(m_owner);
+    const ApiReply reply = co_await Http::send(std::move(request));
+    if (reply.status != 200) {
+        if (logRefusedBody)
+            qDebug().noquote() << QString::fromUtf8(reply.body);
+        throw Http::refused(reply);
+    }
+    QJsonArray invoices = Http::requireArray(Http::decodeJson(reply));
+    for (const QJsonValue &v : invoices)
+        Http::requireObject(v);
+    co_return invoices;
+}
+
+QCoro::Task<WriteReply> ApiPartiesService::store(QString prenom, QString nom, QString telephone, QString success,
+                                                 QString failure)
+{
+    ApiRequest request = ApiRequest::post(Endpoints::path(endpointsOf(m_kind).store), HeaderSet::JsonAcceptToken,
+                                          JsonWriter()
+                                              .add(QStringLiteral("prenom"), prenom)
+                                              .add(QStringLiteral("nom"), nom)
+                                              .add(QStringLiteral("telephone"), telephone));
+    request.withOwner(m_owner);
+    co_return co_await Http::write(std::move(request), success, failure);
+}
+
+QCoro::Task<WriteReply> ApiPartiesService::update(qint64 id, QString prenom, QString nom, QString telephone,
+                                                  QString success, QString failure)
+{
+    ApiRequest request = ApiRequest::putForm(Endpoints::path(endpointsOf(m_kind).update, id), HeaderSet::AcceptToken,
+                                             FormBody()
+                                                 .add(QStringLiteral("nom"), nom)
+                                                 .add(QStringLiteral("telephone"), telephone)
+                                                 .add(QStringLiteral("prenom"), prenom));
+    request.withOwner(m_owner);
+    co_return co_await Http::write(std::move(request), success, failure);
+}
+
+QCoro::Task<WriteReply> ApiPartiesService::remove(qint64 id, QString success, QString failure)
+{
+    ApiRequest request = ApiRequest::del(Endpoints::path(endpointsOf(m_kind).remove, id), HeaderSet::AcceptToken);
+    request.withOwner(m_owner);
+    co_return co_await Http::write(std::move(request), success, failure);
+}

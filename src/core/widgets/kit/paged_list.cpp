@@ -6,7 +6,6 @@
 #include "core/widgets/kit/timing.h"
 
 #include "core/format.h"
-#include "core/query.h"
 #include "core/store.h"
 #include "core/widgets/theme.h"
 
@@ -602,16 +601,7 @@ QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)
             if (!token || token->isEmpty())
                 throw ApiError(ErrorText::tokenMissing(), ApiError::Kind::Token);
         }
-        if (m_config.fetch) {
-            value = co_await m_config.fetch(page, search, this);
-        } else {
-            const QString path = QueryBuilder()
-                                     .add(QStringLiteral("page"), page)
-                                     .add(QStringLiteral("search"), search)
-                                     .appendTo(m_config.path);
-            value = co_await Http::answer(ApiRequest::get(path, m_config.headers).withOwner(this),
-                                          ErrorText::serverWithStatus);
-        }
+        value = co_await m_config.fetch(page, search, this);
         ok = true;
     } catch (const std::exception &e) {
         failure = failureText(e);

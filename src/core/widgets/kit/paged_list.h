@@ -111,10 +111,8 @@ struct PagedListConfig
     QColor background = Theme::surface;
     int bannerGap = 20; // under the banner
 
-    // Request: GET path?page=N&search=S with these headers, unless `fetch` is set
-    // (a request class method: it must build its request before suspending).
-    QString path;
-    HeaderSet headers = HeaderSet::JsonToken;
+    // Request: a request class method for page N with the search text S (it
+    // must build its request before suspending).
     bool requireToken = false; // no stored token: no request, the load just ends
     std::function<QCoro::Task<QJsonValue>(int page, QString search, QObject *owner)> fetch;
     Envelope envelope = Envelope::TopLevel;

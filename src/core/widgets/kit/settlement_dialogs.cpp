@@ -11,6 +11,7 @@
 #include "core/widgets/theme.h"
 #include "models/sale_record.h"
 #include "models/sales.h"
+#include "services/api_reglements.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -55,11 +56,7 @@ std::optional<QString> SettlementRequest::refusal(const Format::Typed &amount, d
 
 QCoro::Task<QStringList> fetchPaymentModes(QObject *owner)
 {
-    const ApiReply reply =
-        co_await Http::send(ApiRequest::get(QStringLiteral("mode-paiements"), HeaderSet::None).withOwner(owner));
-    if (reply.status != 200)
-        throw Http::refused(reply);
-    co_return PaymentMode::labels(Http::requireArray(Http::decodeJson(reply)));
+    co_return PaymentMode::labels(co_await ApiReglementsService(owner).modesPaiement());
 }
 
 // ------------------------------------------------------------ history
@@ -379,10 +376,8 @@ QCoro::Task<> PaymentDialog::enregistrer()
         if (!modeId)
             throw ApiError(QStringLiteral("Erreur"));
         SettlementRequest body{double(amount.value), m_libelle->text(), *modeId, SettlementRequest::timestamp()};
-        const WriteReply reply = co_await Http::write(
-            ApiRequest::post(m_options.pathPrefix + QString::number(m_id), HeaderSet::JsonAcceptToken, body.toJson())
-                .withOwner(this),
-            success, QStringLiteral("Erreur"));
+        const WriteReply reply = co_await ApiReglementsService(this).payer(m_options.endpoint, m_id, body.toJson(),
+                                                                           success, QStringLiteral("Erreur"));
         if (!self)
             co_return;
         ok = reply.ok;

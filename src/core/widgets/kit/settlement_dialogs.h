@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "core/json_writer.h"
 #include "core/widgets/kit/modal_panel.h"
+#include "services/endpoints.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -73,7 +74,7 @@ QString _formatDate(const QString &iso);
 
 struct PaymentDialogOptions
 {
-    QString pathPrefix = QStringLiteral("ventes-payer/"); // + the record's id
+    Endpoints::Id endpoint = Endpoints::Id::VentesPayer; // or CommandesPayer, with the record's id
 };
 
 // "Ajouter un paiement": mode, amount, label; "Enregistrer" posts the

@@ -2,8 +2,6 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
-#include "core/http.h"
-#include "core/query.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
@@ -12,6 +10,7 @@
 #include "core/widgets/theme.h"
 #include "screens/admin/admin_icons.h"
 #include "screens/admin/admin_table.h"
+#include "services/api_depenses.h"
 #include "services/api_produits.h"
 
 #include <QComboBox>
@@ -232,13 +231,11 @@ QCoro::Task<> DepensesPage::_fetchPaymentModes()
     m_modesLoading = true;
     m_modeDropdown->setLoading(true);
     try {
-        ApiRequest request = ApiRequest::get(QStringLiteral("mode-paiements"), HeaderSet::TokenOnly);
-        request.withOwner(this);
-        const QJsonValue reply = co_await Http::answer(std::move(request), ErrorText::serverWithStatus);
+        const QJsonArray modes = co_await ApiDepensesService(this).modesPaiement();
         if (!self)
             co_return;
         QStringList labels;
-        for (const QJsonValue &mode : Http::requireArray(reply)) {
+        for (const QJsonValue &mode : modes) {
             const QJsonValue label = mode.toObject().value(QStringLiteral("mode_paiements"));
             labels << (label.isNull() || label.isUndefined() ? QStringLiteral("null") : Format::text(label));
         }
@@ -259,15 +256,10 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
     const quint64 serial = ++m_loadsSent;
     Kit::_setLoading(m_listLoading, true, [this] { _refreshList(); });
     try {
-        ApiRequest request =
-            ApiRequest::get(QueryBuilder().add(QStringLiteral("page"), page).appendTo(QStringLiteral("depenses")),
-                            HeaderSet::TokenOnly);
-        request.withOwner(this);
-        const ApiReply reply = co_await Http::send(std::move(request));
+        const QJsonObject envelope = co_await ApiDepensesService(this).listeDepenses(page);
         if (!self || serial != m_loadsSent)
             co_return; // a newer load was sent: its reply is the one shown
-        if (reply.status == 200) {
-            const QJsonObject envelope = Http::requireObject(Http::decodeJson(reply));
+        {
             const QJsonValue inner = envelope.value(QStringLiteral("depenses"));
             if (!inner.isObject())
                 throw ApiError(QStringLiteral("Réponse sans dépenses"), ApiError::Kind::Type);
@@ -294,8 +286,6 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
             m_total = total;
             m_listLoaded = true;
             m_listFailure.clear();
-        } else {
-            throw Http::refused(reply);
         }
     } catch (const std::exception &e) {
         if (!self || serial != m_loadsSent)
@@ -325,22 +315,10 @@ QCoro::Task<> DepensesPage::_submitDepense()
     QPointer<DepensesPage> self(this);
     m_saving = true;
     m_enregistrer->setEnabled(false);
-    JsonWriter body;
-    body.add(QStringLiteral("montant"), montant).add(QStringLiteral("libelle"), m_libelle->text());
-    if (m_categorie)
-        body.add(QStringLiteral("categories"), *m_categorie);
-    else
-        body.addNull(QStringLiteral("categories"));
-    if (m_mode)
-        body.add(QStringLiteral("mode_paiement"), *m_mode);
-    else
-        body.addNull(QStringLiteral("mode_paiement"));
     bool reload = false;
     try {
-        ApiRequest request = ApiRequest::post(QStringLiteral("depenses"), HeaderSet::JsonToken, body);
-        request.withOwner(this);
         const WriteReply outcome =
-            co_await Http::write(std::move(request), QStringLiteral("Dépense ajoutée"), QStringLiteral("Erreur"));
+            co_await ApiDepensesService(this).newDepense(montant, m_libelle->text(), m_categorie, m_mode);
         if (!self)
             co_return;
         if (outcome.ok) {

@@ -1,8 +1,7 @@
 #include "screens/admin/analyses/pertes.h"
 
+#include "core/api_error.h"
 #include "core/format.h"
-#include "core/http.h"
-#include "core/query.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/flow_layout.h"
 #include "core/widgets/kit/form_kit.h"
@@ -11,6 +10,7 @@
 #include "core/widgets/theme.h"
 #include "screens/admin/admin_icons.h"
 #include "screens/admin/admin_table.h"
+#include "services/api_depenses.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -175,18 +175,9 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
     std::optional<QJsonObject> reply;
     QString failure;
     try {
-        const JsonWriter body =
-            JsonWriter().add(QStringLiteral("date_debut"), period.first).add(QStringLiteral("date_fin"), period.second);
-        ApiRequest request =
-            ApiRequest::post(QueryBuilder().add(QStringLiteral("page"), page).appendTo(QStringLiteral("pertes")),
-                             HeaderSet::JsonAcceptToken, body);
-        request.withOwner(this).asRead(); // a read, though a POST
-        const ApiReply answer = co_await Http::send(std::move(request));
+        const QJsonObject envelope = co_await ApiDepensesService(this).listePertes(page, period.first, period.second);
         if (!self)
             co_return;
-        if (answer.status != 200)
-            throw Http::refused(answer);
-        const QJsonObject envelope = Http::requireObject(Http::decodeJson(answer));
         const QJsonValue pertes = envelope.value(QStringLiteral("pertes"));
         const QJsonObject inner = pertes.toObject();
         if (!pertes.isObject() || !inner.value(QStringLiteral("data")).isArray() ||

@@ -5,8 +5,7 @@ namespace {
 HistoryConfig configuration()
 {
     HistoryConfig c;
-    c.partiesPath = QStringLiteral("clients");
-    c.invoicesStem = QStringLiteral("facture-clients/");
+    c.kind = PartyKind::Clients;
     c.partyKey = QStringLiteral("client");
     c.linesKey = QStringLiteral("ligne_vente");
     c.priceKey = QStringLiteral("prix_public");

@@ -22,7 +22,7 @@ QCoro::Task<QJsonObject> loadPage(QObject *owner, int page, QString search)
 RecordsConfig ClientsPage::configuration()
 {
     RecordsConfig c;
-    c.stem = QStringLiteral("clients");
+    c.kind = PartyKind::Clients;
     c.load = loadPage;
     c.background = QColor(0xF3, 0xF5, 0xF9);
     c.bread = Kit::BreadVariant::B;

@@ -31,7 +31,7 @@ Party::Column textColumn(const QString &header, const char *key, int weight = -1
 RecordsConfig FournisseursPage::configuration()
 {
     RecordsConfig c;
-    c.stem = QStringLiteral("fournisseurs");
+    c.kind = PartyKind::Fournisseurs;
     c.load = loadPage;
     c.background = Theme::surface;
     c.bread = Kit::BreadVariant::A;

@@ -5,8 +5,7 @@ namespace {
 HistoryConfig configuration()
 {
     HistoryConfig c;
-    c.partiesPath = QStringLiteral("fournisseurs");
-    c.invoicesStem = QStringLiteral("facture-fournisseurs/");
+    c.kind = PartyKind::Fournisseurs;
     c.partyKey = QStringLiteral("fournisseur");
     c.linesKey = QStringLiteral("ligne_achat");
     c.priceKey = QStringLiteral("prix_cession");

@@ -1,7 +1,6 @@
 #include "screens/admin/parties/history_frame.h"
 
 #include "core/format.h"
-#include "core/http.h"
 #include "core/infoetablissement.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/invoice_dialog.h"
@@ -9,10 +8,10 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/parties/party_table.h"
+#include "services/party_requests.h"
 
 #include <cmath>
 
-#include <QDebug>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -252,10 +251,9 @@ QCoro::Task<> PartyHistoryPage::fetchParties()
     QList<QJsonObject> parties;
     QString failure;
     try {
-        const QJsonValue value = co_await Http::answer(
-            ApiRequest::get(m_config.partiesPath, HeaderSet::AcceptToken).withOwner(this), nullptr);
+        const QJsonArray value = co_await ApiPartiesService(m_config.kind, this).parties();
         // A party without its id cannot be asked for its invoices: no option.
-        parties = Format::rowRecords(Http::requireArray(value));
+        parties = Format::rowRecords(value);
     } catch (const std::exception &e) {
         failure = Kit::failureText(e);
     }
@@ -313,17 +311,11 @@ QCoro::Task<> PartyHistoryPage::rechercherFactures()
     QString failure;
     QList<QJsonObject> invoices;
     try {
-        const ApiReply reply = co_await Http::send(
-            ApiRequest::get(m_config.invoicesStem + QString::number(*id), HeaderSet::AcceptToken).withOwner(this));
+        const QJsonArray reply = co_await ApiPartiesService(m_config.kind, this).factures(*id, m_config.logRefusedBody);
         if (!self)
             co_return;
-        if (reply.status != 200) {
-            if (m_config.logRefusedBody)
-                qDebug().noquote() << QString::fromUtf8(reply.body);
-            throw Http::refused(reply);
-        }
-        for (const QJsonValue &v : Http::requireArray(Http::decodeJson(reply)))
-            if (const QJsonObject invoice = Http::requireObject(v); Format::hasRowKey(invoice))
+        for (const QJsonValue &v : reply)
+            if (const QJsonObject invoice = v.toObject(); Format::hasRowKey(invoice))
                 invoices.append(invoice);
     } catch (const std::exception &e) {
         invoices.clear();

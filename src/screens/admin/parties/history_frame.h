@@ -3,6 +3,7 @@
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/page_kit.h"
 #include "screens/admin/parties/party_table.h"
+#include "services/party_requests.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -20,8 +21,7 @@ class QTableWidget;
 // each opens in the shared invoice dialog. The two pages differ only here.
 struct HistoryConfig
 {
-    QString partiesPath;  // "clients", "fournisseurs"
-    QString invoicesStem; // "facture-clients/", "facture-fournisseurs/"
+    PartyKind kind = PartyKind::Clients; // whose list and invoices are read
     QString partyKey;     // the invoice's party object: "client", "fournisseur"
     QString linesKey;     // "ligne_vente", "ligne_achat"
     QString priceKey;     // "prix_public", "prix_cession"

@@ -1,7 +1,6 @@
 #include "screens/admin/parties/records_frame.h"
 
 #include "core/format.h"
-#include "core/http.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/notification.h"
@@ -271,14 +270,8 @@ QCoro::Task<> PartyRecordsPage::add()
     std::optional<WriteReply> reply;
     std::optional<NoReply> noReply;
     try {
-        reply =
-            co_await Http::write(ApiRequest::post(m_config.stem + QStringLiteral("-store"), HeaderSet::JsonAcceptToken,
-                                                  JsonWriter()
-                                                      .add(QStringLiteral("prenom"), prenom)
-                                                      .add(QStringLiteral("nom"), nom)
-                                                      .add(QStringLiteral("telephone"), telephone))
-                                     .withOwner(this),
-                                 m_config.addedText, QStringLiteral("Erreur lors de l'ajout"));
+        reply = co_await ApiPartiesService(m_config.kind, this)
+                    .store(prenom, nom, telephone, m_config.addedText, QStringLiteral("Erreur lors de l'ajout"));
     } catch (const std::exception &e) {
         noReply = NoReply::of(e);
     }
@@ -378,14 +371,9 @@ QCoro::Task<> PartyRecordsPage::update(std::optional<qint64> rowId, QString pren
     std::optional<WriteReply> reply;
     std::optional<NoReply> noReply;
     try {
-        reply = co_await Http::write(ApiRequest::putForm(m_config.stem + QStringLiteral("-update/%1").arg(id),
-                                                         HeaderSet::AcceptToken,
-                                                         FormBody()
-                                                             .add(QStringLiteral("nom"), nom)
-                                                             .add(QStringLiteral("telephone"), telephone)
-                                                             .add(QStringLiteral("prenom"), prenom))
-                                         .withOwner(this),
-                                     m_config.updatedText, QStringLiteral("Erreur lors de la modification"));
+        reply = co_await ApiPartiesService(m_config.kind, this)
+                    .update(id, prenom, nom, telephone, m_config.updatedText,
+                            QStringLiteral("Erreur lors de la modification"));
     } catch (const std::exception &e) {
         noReply = NoReply::of(e);
     }
@@ -439,10 +427,8 @@ QCoro::Task<> PartyRecordsPage::remove(qint64 id)
     std::optional<WriteReply> reply;
     std::optional<NoReply> noReply;
     try {
-        reply = co_await Http::write(
-            ApiRequest::del(m_config.stem + QStringLiteral("-delete/%1").arg(id), HeaderSet::AcceptToken)
-                .withOwner(this),
-            m_config.deletedText, QStringLiteral("Erreur lors de la suppression"));
+        reply = co_await ApiPartiesService(m_config.kind, this)
+                    .remove(id, m_config.deletedText, QStringLiteral("Erreur lors de la suppression"));
     } catch (const std::exception &e) {
         noReply = NoReply::of(e);
     }

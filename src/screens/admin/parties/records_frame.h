@@ -3,6 +3,7 @@
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
 #include "screens/admin/parties/party_table.h"
+#include "services/party_requests.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -27,7 +28,7 @@ struct RecordsConfig
 {
     using Loader = std::function<QCoro::Task<QJsonObject>(QObject *owner, int page, QString search)>;
 
-    QString stem; // "clients", "fournisseurs": the paths of the writes
+    PartyKind kind = PartyKind::Clients; // whose records the writes change
     Loader load;
     QColor background;
     Kit::BreadVariant bread = Kit::BreadVariant::A;

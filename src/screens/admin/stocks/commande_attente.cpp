@@ -21,7 +21,7 @@ CommandeAttentePage::CommandeAttentePage(QWidget *parent)
 {
     setObjectName(QStringLiteral("commandeAttentePage"));
     Kit::PagedListConfig config =
-        CommandeList::config(QStringLiteral("commandes-attentes-v02"), Kit::KitIcon::PendingActions,
+        CommandeList::config(&ApiStocksService::commandesAttente, Kit::KitIcon::PendingActions,
                              QStringLiteral("Commandes en attente"), this, m_generating);
     QPointer<CommandeAttentePage> self(this);
     auto rowButton = [self](const QString &label, const QColor &colour, const char *name, bool confirm) {

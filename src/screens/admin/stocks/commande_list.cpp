@@ -11,15 +11,26 @@
 
 namespace CommandeList {
 
-Kit::PagedListConfig config(const QString &path, const Kit::IconRef &icon, const QString &title, QWidget *page,
+namespace {
+
+QCoro::Task<QJsonValue> fetchWith(ListRequest request, int page, QString search, QObject *owner)
+{
+    ApiStocksService api(owner);
+    co_return co_await (api.*request)(page, std::move(search));
+}
+
+} // namespace
+
+Kit::PagedListConfig config(ListRequest request, const Kit::IconRef &icon, const QString &title, QWidget *page,
                             Kit::BusyFlag *generating)
 {
     Kit::PagedListConfig c;
     c.icon = icon;
     c.title = title;
     c.bread = Kit::BreadVariant::A;
-    c.path = path;
-    c.headers = HeaderSet::AcceptToken;
+    c.fetch = [request](int page, QString search, QObject *owner) {
+        return fetchWith(request, page, std::move(search), owner);
+    };
     c.requireToken = true;
     c.searchHint = QStringLiteral("Rechercher facture ou fournisseur...");
     c.debounceMs = 500;

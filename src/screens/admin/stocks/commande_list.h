@@ -2,6 +2,7 @@
 
 #include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/paged_list.h"
+#include "services/api_stocks.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -17,7 +18,9 @@ namespace CommandeList {
 
 inline constexpr int kPageSize = 50;
 
-Kit::PagedListConfig config(const QString &path, const Kit::IconRef &icon, const QString &title, QWidget *page,
+// `request`: the order list's read of ApiStocksService.
+using ListRequest = QCoro::Task<QJsonObject> (ApiStocksService::*)(int page, QString search);
+Kit::PagedListConfig config(ListRequest request, const Kit::IconRef &icon, const QString &title, QWidget *page,
                             Kit::BusyFlag *generating);
 
 // The purchase invoice dialog's inputs from an order.

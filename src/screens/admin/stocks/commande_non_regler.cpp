@@ -1,9 +1,7 @@
 #include "screens/admin/stocks/commande_non_regler.h"
 
 #include "core/api_error.h"
-#include "core/http.h"
 #include "core/infoetablissement.h"
-#include "core/query.h"
 #include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
@@ -23,18 +21,8 @@ CommandeNonRegler::CommandeNonRegler(QWidget *parent)
 {
     setObjectName(QStringLiteral("commandeNonReglerPage"));
     Kit::PagedListConfig config =
-        CommandeList::config(QStringLiteral("commandes-non-regler-v02"), Kit::KitIcon::Receipt,
+        CommandeList::config(&ApiStocksService::commandesNonReglees, Kit::KitIcon::Receipt,
                              QStringLiteral("Commandes non réglées"), this, m_generating);
-    // The list address is built at each load, so a change of server applies to the next one.
-    config.path.clear();
-    config.fetch = [](int page, QString search, QObject *owner) -> QCoro::Task<QJsonValue> {
-        const QString path = QueryBuilder()
-                                 .add(QStringLiteral("page"), page)
-                                 .add(QStringLiteral("search"), search)
-                                 .appendTo(QStringLiteral("commandes-non-regler-v02"));
-        return Http::answer(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(owner),
-                            ErrorText::serverWithStatus);
-    };
     config.columns.append(Kit::ListColumn::widgetColumn(
         QStringLiteral("PAYÉ"), 150,
         [](const Kit::ListRow &row) -> QWidget * {
@@ -91,7 +79,7 @@ QCoro::Task<> CommandeNonRegler::fetchPaymentModes()
 void CommandeNonRegler::_showPaymentModal(std::optional<qint64> id, double reste)
 {
     Kit::PaymentDialogOptions o;
-    o.pathPrefix = QStringLiteral("commandes-payer/");
+    o.endpoint = Endpoints::Id::CommandesPayer;
     Kit::PaymentDialog *d = m_modes->showPaymentModal(this, id, reste, o);
     if (!d)
         return;

@@ -17,7 +17,7 @@ CommandeRegler::CommandeRegler(QWidget *parent)
     , m_generating(new Kit::BusyFlag(this))
 {
     setObjectName(QStringLiteral("commandeReglerPage"));
-    Kit::PagedListConfig config = CommandeList::config(QStringLiteral("commandes-regler-v02"), Icons::Icon::Truck,
+    Kit::PagedListConfig config = CommandeList::config(&ApiStocksService::commandesReglees, Icons::Icon::Truck,
                                                        QStringLiteral("Commandes réglées"), this, m_generating);
     config.columns.append(CommandeList::paidChipColumn());
     QPointer<CommandeRegler> self(this);

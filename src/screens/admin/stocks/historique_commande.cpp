@@ -12,7 +12,7 @@ HistoriqueCommandePage::HistoriqueCommandePage(QWidget *parent)
     , m_generating(new Kit::BusyFlag(this))
 {
     setObjectName(QStringLiteral("historiqueCommandePage"));
-    Kit::PagedListConfig config = CommandeList::config(QStringLiteral("commandes-v02"), Icons::Icon::Truck,
+    Kit::PagedListConfig config = CommandeList::config(&ApiStocksService::commandes, Icons::Icon::Truck,
                                                        QStringLiteral("Historique des commandes"), this, m_generating);
     config.columns.append(CommandeList::paidChipColumn());
     config.columns.append(CommandeList::resteChipColumn());

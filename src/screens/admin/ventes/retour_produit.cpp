@@ -2,7 +2,6 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
-#include "core/http.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/badge_delegate.h"
@@ -694,13 +693,12 @@ QCoro::Task<> RetourProduitPage::_chargerProduits()
 {
     QPointer<RetourProduitPage> self(this);
     try {
-        const ApiReply reply =
-            co_await Http::send(ApiRequest::get(QStringLiteral("produits"), HeaderSet::AcceptToken).withOwner(this));
-        if (!self || reply.status != 200)
+        const QJsonArray reply = co_await m_api.produitsRetournables();
+        if (!self)
             co_return;
         QList<QJsonObject> produits;
-        for (const QJsonValue &v : Http::requireArray(Http::decodeJson(reply)))
-            if (const QJsonObject product = Http::requireObject(v); Format::hasRowKey(product))
+        for (const QJsonValue &v : reply)
+            if (const QJsonObject product = v.toObject(); Format::hasRowKey(product))
                 produits.append(product);
         m_produits = produits;
     } catch (const std::exception &) {

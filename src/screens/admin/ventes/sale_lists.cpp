@@ -8,12 +8,24 @@
 
 namespace SaleLists {
 
-Kit::PagedListConfig config(const Kit::IconRef &icon, const QString &title, const QString &path)
+namespace {
+
+QCoro::Task<QJsonValue> fetchWith(ListRequest request, int page, QString search, QObject *owner)
+{
+    ApiVenteService api(owner);
+    co_return co_await (api.*request)(page, std::move(search));
+}
+
+} // namespace
+
+Kit::PagedListConfig config(const Kit::IconRef &icon, const QString &title, ListRequest request)
 {
     Kit::PagedListConfig c;
     c.icon = icon;
     c.title = title;
-    c.path = path;
+    c.fetch = [request](int page, QString search, QObject *owner) {
+        return fetchWith(request, page, std::move(search), owner);
+    };
     return c;
 }
 

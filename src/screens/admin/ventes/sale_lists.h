@@ -2,6 +2,7 @@
 
 #include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/paged_list.h"
+#include "services/api_ventes.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -14,7 +15,9 @@
 // guard and the confirmed row action with its toast and reload.
 namespace SaleLists {
 
-Kit::PagedListConfig config(const Kit::IconRef &icon, const QString &title, const QString &path);
+// `request`: the sale list's read of ApiVenteService.
+using ListRequest = QCoro::Task<QJsonObject> (ApiVenteService::*)(int page, QString search);
+Kit::PagedListConfig config(const Kit::IconRef &icon, const QString &title, ListRequest request);
 
 Kit::ListColumn dateColumn(int width = 130);
 // The invoice number as `_actionDetails`, opening the sale's invoice dialog.

@@ -22,7 +22,7 @@ VenteAttentePage::VenteAttentePage(QWidget *parent)
     } catch (const std::exception &) {
     }
     PagedListConfig c = SaleLists::config(Icons::Icon::Cart, QStringLiteral("Ventes en attente"),
-                                          QStringLiteral("ventes-en-attente-v02"));
+                                          &ApiVenteService::factureAttente);
     QPointer<VenteAttentePage> self(this);
     c.columns = {
         ListColumn::number(),

@@ -52,7 +52,7 @@ VenteNonRegler::VenteNonRegler(QWidget *parent)
     } catch (const std::exception &) {
     }
     PagedListConfig c = SaleLists::config(KitIcon::PendingActions, QStringLiteral("Ventes impayées"),
-                                          QStringLiteral("ventes-non-regler-02"));
+                                          &ApiVenteService::factureNonRegler);
     c.rowHeight = 68;
     QPointer<VenteNonRegler> self(this);
     c.columns = {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/http.h"
+#include "services/endpoints.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QPointer>
+#include <QString>
+
+class QObject;
+
+// The settlement request class of the sale and purchase lists: the payment modes
+// and a payment against one sale or one order. It holds nothing but the object it
+// works for, whose going aborts the reply.
+class ApiReglementsService
+{
+public:
+    explicit ApiReglementsService(QObject *owner = nullptr);
+
+    // GET mode-paiements with no header at all: the modes in the server's order.
+    // Throws ApiError on a status other than 200 (its status kept) or a reply
+    // that is not an array.
+    QCoro::Task<QJsonArray> modesPaiement();
+    // POST ventes-payer/<id> or commandes-payer/<id> (`endpoint`) with the
+    // settlement's body: recorded (any 2xx) with `success` or the server's words,
+    // refused with them or `failure`; throws only when no reply came.
+    QCoro::Task<WriteReply> payer(Endpoints::Id endpoint, qint64 id, JsonWriter body, QString success,
+                                  QString failure);
+
+private:
+    QPointer<QObject> m_owner;
+};
