@@ -149,7 +149,9 @@ int scaleChild(const QString &engine, int n, int runs)
     } else {
 #ifdef MIRVOLA_HAVE_LIBHARU
         const auto cells = cellTexts(rows);
-        before = warm = statusMb("VmRSS:");
+        before = statusMb("VmRSS:");
+        libharu(cellTexts(products(1))); // the same first one-row document as ours
+        warm = statusMb("VmRSS:");
         for (int i = 0; i < runs; ++i) {
             times.add([&] {
                 const LibharuListe::Result r = libharu(cells);
@@ -265,7 +267,7 @@ void compareAt5000()
 }
 
 // At 5,000 rows each engine in fresh processes of its own, taken in turn, one document
-// per process after what a session loads once (for us the fonts, by a one-row list).
+// per process after a first one-row list (what a session loads once: for us the fonts).
 void compareOwnProcesses()
 {
 #ifdef MIRVOLA_HAVE_LIBHARU
