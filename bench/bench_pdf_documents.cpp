@@ -56,10 +56,15 @@ void saleInvoice(benchmark::State &state)
 {
     const QJsonArray lines = saleLines(int(state.range(0)));
     for (auto _ : state) {
-        QByteArray pdf =
-            FactureVentePdf::build(QStringLiteral("Rue , Conakry , Guinée"), QStringLiteral("CLIENT"),
-                                   QStringLiteral("620"), QStringLiteral("2024-05-01"), QStringLiteral("FV-1"), lines,
-                                   500, QStringLiteral("Pharmacie"), QStringLiteral("622"));
+        QByteArray pdf = FactureVentePdf::build({.addressLine = QStringLiteral("Rue , Conakry , Guinée"),
+                                                 .partyName = QStringLiteral("CLIENT"),
+                                                 .partyTelephone = QStringLiteral("620"),
+                                                 .invoiceDate = QStringLiteral("2024-05-01"),
+                                                 .invoiceId = QStringLiteral("FV-1"),
+                                                 .lines = lines,
+                                                 .discount = 500,
+                                                 .pharmacyName = QStringLiteral("Pharmacie"),
+                                                 .pharmacyTelephone = QStringLiteral("622")});
         benchmark::DoNotOptimize(pdf.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -149,7 +149,9 @@ int scaleChild(const QString &engine, int n, int runs)
     } else {
 #ifdef MIRVOLA_HAVE_LIBHARU
         const auto cells = cellTexts(rows);
-        before = warm = statusMb("VmRSS:");
+        before = statusMb("VmRSS:");
+        libharu(cellTexts(products(1))); // the same first one-row document as ours
+        warm = statusMb("VmRSS:");
         for (int i = 0; i < runs; ++i) {
             times.add([&] {
                 const LibharuListe::Result r = libharu(cells);
@@ -158,6 +160,10 @@ int scaleChild(const QString &engine, int n, int runs)
             });
         }
         after = statusMb("VmRSS:");
+        if (pages == 0) {
+            std::fprintf(stderr, "libharu made no page: are the fonts in " MIRVOLA_BENCH_FONT_DIR "?\n");
+            return 3;
+        }
 #else
         return 2;
 #endif
@@ -260,6 +266,32 @@ void compareAt5000()
     }
 }
 
+// At 5,000 rows each engine in fresh processes of its own, taken in turn, one document
+// per process after a first one-row list (what a session loads once: for us the fonts).
+void compareOwnProcesses()
+{
+#ifdef MIRVOLA_HAVE_LIBHARU
+    constexpr int kRows = 5000, kRounds = 7;
+    std::vector<double> ours, oursCpu, harus, harusCpu;
+    for (int i = 0; i < kRounds; ++i) {
+        const ChildFigures o = runChild(QStringLiteral("mirvola"), kRows, 1);
+        const ChildFigures h = runChild(QStringLiteral("libharu"), kRows, 1);
+        if (!o.ok || !h.ok) {
+            std::printf("product list %d rows, own processes: a measuring process failed\n", kRows);
+            return;
+        }
+        ours.push_back(o.ms);
+        oursCpu.push_back(o.cpu);
+        harus.push_back(h.ms);
+        harusCpu.push_back(h.cpu);
+    }
+    const double m = median(ours), mc = median(oursCpu), h = median(harus), hc = median(harusCpu);
+    std::printf("product list %d rows, one document per process, median of %d interleaved: Mirvola %.1f ms (CPU %.1f), "
+                "libharu %.1f ms (CPU %.1f): libharu / Mirvola %.2f (CPU %.2f)\n",
+                kRows, kRounds, m, mc, h, hc, m > 0 ? h / m : 0.0, mc > 0 ? hc / mc : 0.0);
+#endif
+}
+
 void scaling()
 {
     constexpr int kRuns = 5;
@@ -307,7 +339,13 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() >= 5 && args.at(1) == QLatin1String("--scale"))
         return scaleChild(args.at(2), args.at(3).toInt(), args.at(4).toInt());
-    compareAt5000();
-    scaling();
+    // "--own" or "--scaling" alone: that part only.
+    const bool all = args.size() < 2;
+    if (all)
+        compareAt5000();
+    if (all || args.contains(QLatin1String("--own")))
+        compareOwnProcesses();
+    if (all || args.contains(QLatin1String("--scaling")))
+        scaling();
     return 0;
 }

@@ -154,11 +154,14 @@ private slots:
 
         // A sale invoice made now prints the new name.
         const QByteArray pdf = FactureVentePdf::build(
-            establishmentAddressLine(), QStringLiteral("Client au comptant"), QString(), QStringLiteral("2026-12-15"),
-            QStringLiteral("FV-0042"),
-            QJsonArray{QJsonObject{
-                {"quantite", 2}, {"prix_public", 3500}, {"produits", QJsonObject{{"designation", "ZINC 20MG"}}}}},
-            0, UserManager::instance().nom(), UserManager::instance().telephone());
+            {.addressLine = establishmentAddressLine(),
+             .partyName = QStringLiteral("Client au comptant"),
+             .invoiceDate = QStringLiteral("2026-12-15"),
+             .invoiceId = QStringLiteral("FV-0042"),
+             .lines = QJsonArray{QJsonObject{
+                 {"quantite", 2}, {"prix_public", 3500}, {"produits", QJsonObject{{"designation", "ZINC 20MG"}}}}},
+             .pharmacyName = UserManager::instance().nom(),
+             .pharmacyTelephone = UserManager::instance().telephone()});
         const QString path = TestEnv::documentPath(QStringLiteral("facture_apres_parametres.pdf"));
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));

@@ -35,10 +35,15 @@ void TestPdfFactureAchat::linesAtCessionPrice()
     QFile::remove(target);
     SaveFileDialog::setNextFileName(target); // any case of .pdf is kept as chosen
     const QJsonArray lines{line(QStringLiteral("Ibuprofène 400"), 3, 1500), line(QStringLiteral("Gaze"), 2, "250")};
-    QVERIFY(FactureStockPdf::generate(QStringLiteral("Rue 12 , Conakry , Guinée"),
-                                      QStringLiteral("LABOREX Zone industrielle"), QStringLiteral("+224 611"),
-                                      QStringLiteral("2024-05-01"), QStringLiteral("FA/2024 001"), lines, 500,
-                                      QStringLiteral("Pharmacie Centrale"), QStringLiteral("+224 622")));
+    QVERIFY(FactureStockPdf::generate({.addressLine = QStringLiteral("Rue 12 , Conakry , Guinée"),
+                                       .partyName = QStringLiteral("LABOREX Zone industrielle"),
+                                       .partyTelephone = QStringLiteral("+224 611"),
+                                       .invoiceDate = QStringLiteral("2024-05-01"),
+                                       .invoiceId = QStringLiteral("FA/2024 001"),
+                                       .lines = lines,
+                                       .discount = 500,
+                                       .pharmacyName = QStringLiteral("Pharmacie Centrale"),
+                                       .pharmacyTelephone = QStringLiteral("+224 622")}));
     QCOMPARE(SaveFileDialog::requests().value(0).suggestedName, QStringLiteral("Facture_FA_2024_001.pdf"));
     QCOMPARE(SaveFileDialog::requests().value(0).title, QStringLiteral("Enregistrer la facture"));
     QVERIFY(QFile::exists(target));
@@ -64,8 +69,8 @@ void TestPdfFactureAchat::linesAtCessionPrice()
 void TestPdfFactureAchat::orderWithoutSupplier()
 {
     // An order without supplier: a party name of one space and no telephone.
-    const QByteArray bytes = FactureStockPdf::build(QStringLiteral(" ,  , "), QStringLiteral(" "), QString(), QString(),
-                                                    QString(), QJsonArray(), 500, QString(), QString());
+    const QByteArray bytes = FactureStockPdf::build(
+        {.addressLine = QStringLiteral(" ,  , "), .partyName = QStringLiteral(" "), .discount = 500});
     const QString path = TestEnv::documentPath(QStringLiteral("facture-achat-sans-fournisseur.pdf"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));

@@ -65,10 +65,15 @@ void TestPdfFactureVente::wholeInvoiceSavedThroughTheDialog()
     QFile::remove(target + QStringLiteral(".pdf"));
     SaveFileDialog::setNextFileName(target); // typed without extension
 
-    const bool saved = FactureVentePdf::generate(
-        QStringLiteral("Rue KA-020 , Kaloum , Guinée"), QStringLiteral("Łukasz Dupré"), QStringLiteral("620 00 00 00"),
-        QStringLiteral("2024-03-05T23:30:00Z"), QStringLiteral("FV/2024-07"), lines, 500,
-        QStringLiteral("Pharmacie Élysée"), QStringLiteral("+224 620 11 22 33"));
+    const bool saved = FactureVentePdf::generate({.addressLine = QStringLiteral("Rue KA-020 , Kaloum , Guinée"),
+                                                  .partyName = QStringLiteral("Łukasz Dupré"),
+                                                  .partyTelephone = QStringLiteral("620 00 00 00"),
+                                                  .invoiceDate = QStringLiteral("2024-03-05T23:30:00Z"),
+                                                  .invoiceId = QStringLiteral("FV/2024-07"),
+                                                  .lines = lines,
+                                                  .discount = 500,
+                                                  .pharmacyName = QStringLiteral("Pharmacie Élysée"),
+                                                  .pharmacyTelephone = QStringLiteral("+224 620 11 22 33")});
     QVERIFY(saved);
 
     const auto requests = SaveFileDialog::requests();
@@ -111,9 +116,11 @@ void TestPdfFactureVente::wholeInvoiceSavedThroughTheDialog()
 
 void TestPdfFactureVente::twoPageInvoice()
 {
-    const QByteArray bytes = FactureVentePdf::build(QStringLiteral(" ,  , "), QStringLiteral("CLIENT"), QString(),
-                                                    QStringLiteral("2024-05-01"), QStringLiteral("FV-2"), manyLines(30),
-                                                    0, QString(), QString());
+    const QByteArray bytes = FactureVentePdf::build({.addressLine = QStringLiteral(" ,  , "),
+                                                     .partyName = QStringLiteral("CLIENT"),
+                                                     .invoiceDate = QStringLiteral("2024-05-01"),
+                                                     .invoiceId = QStringLiteral("FV-2"),
+                                                     .lines = manyLines(30)});
     const QString path = TestEnv::documentPath(QStringLiteral("facture-vente-2-pages.pdf"));
     QVERIFY(writeFile(path, bytes));
     const QStringList pages = PdfText::pages(path);
@@ -138,9 +145,11 @@ void TestPdfFactureVente::twoPageInvoice()
 
 void TestPdfFactureVente::emptyInvoiceAndCashClient()
 {
-    const QByteArray bytes =
-        FactureVentePdf::build(QStringLiteral("A , B , C"), QString(), QString(), QStringLiteral("05/03/2024"),
-                               QString(), QJsonArray(), 300, QStringLiteral("Mirvola"), QStringLiteral("  "));
+    const QByteArray bytes = FactureVentePdf::build({.addressLine = QStringLiteral("A , B , C"),
+                                                     .invoiceDate = QStringLiteral("05/03/2024"),
+                                                     .discount = 300,
+                                                     .pharmacyName = QStringLiteral("Mirvola"),
+                                                     .pharmacyTelephone = QStringLiteral("  ")});
     const QString path = TestEnv::documentPath(QStringLiteral("facture-vente-vide.pdf"));
     QVERIFY(writeFile(path, bytes));
     QCOMPARE(PdfText::pageCount(path), 1);

@@ -120,9 +120,7 @@ void TestPdfSaveDocument::spreadsheetWriteFailureIsReported()
 void TestPdfSaveDocument::invoiceFailurePassesOn()
 {
     SaveFileDialog::setNextFileName(m_dir.filePath(QStringLiteral("missing/folder/facture")));
-    QVERIFY_THROWS_EXCEPTION(DocumentError,
-                             FactureVentePdf::generate(QString(), QString(), QString(), QString(), QStringLiteral("1"),
-                                                       QJsonArray(), 0, QString(), QString()));
+    QVERIFY_THROWS_EXCEPTION(DocumentError, FactureVentePdf::generate({.invoiceId = QStringLiteral("1")}));
 }
 
 // Qt's own save dialog, as the user gets it: French texts, the Documents folder and the

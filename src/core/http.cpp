@@ -1,6 +1,7 @@
 #include "core/http.h"
 
 #include "core/config.h"
+#include "core/off_thread.h"
 #include "core/store.h"
 
 #include <QCoreApplication>
@@ -366,23 +367,20 @@ QCoro::Task<QJsonValue> Http::decodeJsonAside(ApiReply reply)
         p->setMaxThreadCount(2);
         return p;
     }();
-    auto promise = std::make_shared<QPromise<Outcome>>();
-    QFuture<Outcome> future = promise->future();
-    promise->start();
-    pool->start([promise, reply = std::move(reply)] {
-        Outcome out;
+    // The failure keeps its kind: decoding throws ApiError alone, caught in the worker.
+    // (A named function: GCC 12 destroys a temporary given to a coroutine twice.)
+    auto decode = [reply = std::move(reply)] {
+        Outcome o;
         try {
-            out.value = decodeJson(reply);
+            o.value = decodeJson(reply);
         } catch (const ApiError &e) {
-            out.error = e;
+            o.error = e;
         } catch (...) {
-            out.error =
-                ApiError(QStringLiteral("Réponse illisible : réponse trop volumineuse"), ApiError::Kind::Decode);
+            o.error = ApiError(QStringLiteral("Réponse illisible : réponse trop volumineuse"), ApiError::Kind::Decode);
         }
-        promise->addResult(std::move(out));
-        promise->finish();
-    });
-    Outcome out = co_await future;
+        return o;
+    };
+    Outcome out = co_await OffThread::run(std::move(decode), {.pool = pool});
     if (out.error)
         throw *out.error;
     co_return out.value;

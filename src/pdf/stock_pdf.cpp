@@ -3,12 +3,8 @@
 #include "pdf/vente_pdf.h"
 
 namespace FactureStockPdf {
-QByteArray build(const QString &addressLine, const QString &partyName, const QString &partyTelephone,
-                 const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
-                 const QString &pharmacyName, const QString &pharmacyTelephone)
+QByteArray build(const InvoiceDocument &invoice)
 {
-    return InvoicePdfLayout::build(addressLine, partyName, partyTelephone, invoiceDate, invoiceId, lines,
-                                   QStringLiteral("prix_cession"), discount, pharmacyName, pharmacyTelephone)
-        ->render();
+    return InvoicePdfLayout::build(invoice, QStringLiteral("prix_cession"))->render();
 }
 } // namespace FactureStockPdf

@@ -3,14 +3,12 @@
 // The purchase invoice: the shared invoice layout with each line priced at `prix_cession`.
 // The save step (`FactureStockPdf::generate`) lives in the widget library (documents_save.h).
 
+#include "pdf/invoice_document.h"
+
 #include <QByteArray>
-#include <QJsonArray>
-#include <QString>
 
 namespace FactureStockPdf {
 // Lines are `PurchaseInvoiceLine` records; an order without a supplier passes a party
 // name of one space and an empty telephone, which leave the party box blank.
-QByteArray build(const QString &addressLine, const QString &partyName, const QString &partyTelephone,
-                 const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
-                 const QString &pharmacyName, const QString &pharmacyTelephone);
+QByteArray build(const InvoiceDocument &invoice);
 } // namespace FactureStockPdf

@@ -29,12 +29,10 @@ QString InvoicePdfLayout::fileName(const QString &invoiceId)
     return QStringLiteral("Facture_") + safe + QStringLiteral(".pdf");
 }
 
-std::unique_ptr<Document> InvoicePdfLayout::build(const QString &addressLine, const QString &partyName,
-                                                  const QString &partyTelephone, const QString &invoiceDate,
-                                                  const QString &invoiceId, const QJsonArray &lines,
-                                                  const QString &priceKey, double discount, const QString &pharmacyName,
-                                                  const QString &pharmacyTelephone)
+std::unique_ptr<Document> InvoicePdfLayout::build(const InvoiceDocument &invoice, const QString &priceKey)
 {
+    const QString &invoiceId = invoice.invoiceId;
+    const QJsonArray &lines = invoice.lines;
     auto doc = std::make_unique<Document>(pageSetup());
     doc->setTitle(QStringLiteral("Facture ") + invoiceId);
     doc->setFooter(PdfPageFooter(QStringLiteral("Facture ") + invoiceId));
@@ -42,15 +40,16 @@ std::unique_ptr<Document> InvoicePdfLayout::build(const QString &addressLine, co
     const TextStyle small{9.5, false, PdfPalette::muted};
     BlockPtr invoiceBox = box(column({text(QStringLiteral("Facture"), TextStyle{13, true, PdfPalette::ink}), gap(8),
                                       text(QStringLiteral("No Facture : ") + invoiceId, small), gap(4),
-                                      text(QStringLiteral("Date : ") + formatDate(invoiceDate), small)}),
+                                      text(QStringLiteral("Date : ") + formatDate(invoice.invoiceDate), small)}),
                               boxStyle(14));
-    doc->add(
-        row({{EstablishmentBlock::box(pharmacyName, addressLine, pharmacyTelephone), 0, 1}, {invoiceBox, 0, 1}}, 16));
+    doc->add(row({{EstablishmentBlock::box(invoice.pharmacyName, invoice.addressLine, invoice.pharmacyTelephone), 0, 1},
+                  {invoiceBox, 0, 1}},
+                 16));
 
     doc->add(gap(14));
-    const QString party = partyName.isEmpty() ? QStringLiteral("Client au comptant") : partyName;
+    const QString party = invoice.partyName.isEmpty() ? QStringLiteral("Client au comptant") : invoice.partyName;
     doc->add(box(column({text(party, TextStyle{11.5, true, PdfPalette::ink}), gap(4),
-                         text(QStringLiteral("Téléphone : ") + partyTelephone, small)}),
+                         text(QStringLiteral("Téléphone : ") + invoice.partyTelephone, small)}),
                  boxStyle(14)));
 
     doc->add(gap(20));
@@ -82,21 +81,18 @@ std::unique_ptr<Document> InvoicePdfLayout::build(const QString &addressLine, co
     totals.align = Align::Right;
     doc->add(box(
         column({_totalRow(QStringLiteral("Montant Total"), PdfPalette::muted, formatNumber(sum), PdfPalette::ink),
-                gap(8), _totalRow(QStringLiteral("Remise"), PdfPalette::muted, formatNumber(discount), PdfPalette::ink),
+                gap(8),
+                _totalRow(QStringLiteral("Remise"), PdfPalette::muted, formatNumber(invoice.discount), PdfPalette::ink),
                 gap(10), rule(0.8, PdfPalette::rule, 16), gap(8),
-                _totalRow(QStringLiteral("Montant Net"), PdfPalette::ink, formatNumber(sum - discount),
+                _totalRow(QStringLiteral("Montant Net"), PdfPalette::ink, formatNumber(sum - invoice.discount),
                           PdfPalette::green, true)}),
         totals));
     return doc;
 }
 
 namespace FactureVentePdf {
-QByteArray build(const QString &addressLine, const QString &clientName, const QString &clientTelephone,
-                 const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
-                 const QString &pharmacyName, const QString &pharmacyTelephone)
+QByteArray build(const InvoiceDocument &invoice)
 {
-    return InvoicePdfLayout::build(addressLine, clientName, clientTelephone, invoiceDate, invoiceId, lines,
-                                   QStringLiteral("prix_public"), discount, pharmacyName, pharmacyTelephone)
-        ->render();
+    return InvoicePdfLayout::build(invoice, QStringLiteral("prix_public"))->render();
 }
 } // namespace FactureVentePdf

@@ -4,6 +4,7 @@
 // builder. Builders turn their arguments into PDF bytes without any window; the save
 // step (`FactureVentePdf::generate`) lives in the widget library (documents_save.h).
 
+#include "pdf/invoice_document.h"
 #include "platform/pdf/pdf_layout.h"
 
 #include <QByteArray>
@@ -16,11 +17,7 @@ struct InvoicePdfLayout
     // The whole invoice: pharmacy and invoice boxes, party box, lines table, totals
     // and the "Facture <id>" footer on every page. `priceKey` names each line's unit
     // price (`prix_public` for a sale, `prix_cession` for a purchase).
-    static std::unique_ptr<Pdf::Document> build(const QString &addressLine, const QString &partyName,
-                                                const QString &partyTelephone, const QString &invoiceDate,
-                                                const QString &invoiceId, const QJsonArray &lines,
-                                                const QString &priceKey, double discount, const QString &pharmacyName,
-                                                const QString &pharmacyTelephone);
+    static std::unique_ptr<Pdf::Document> build(const InvoiceDocument &invoice, const QString &priceKey);
     // Sum over the lines of quantite × price, read leniently.
     static double total(const QJsonArray &lines, const QString &priceKey);
     // "Facture_" + the identifier with every character but A-Z a-z 0-9 _ - made "_", + ".pdf".
@@ -28,8 +25,6 @@ struct InvoicePdfLayout
 };
 
 namespace FactureVentePdf {
-// The sale invoice as PDF bytes; lines are `SaleInvoiceLine` records.
-QByteArray build(const QString &addressLine, const QString &clientName, const QString &clientTelephone,
-                 const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
-                 const QString &pharmacyName, const QString &pharmacyTelephone);
+// The sale invoice as PDF bytes; lines are `SaleInvoiceLine` records, the party the client.
+QByteArray build(const InvoiceDocument &invoice);
 } // namespace FactureVentePdf

@@ -105,20 +105,11 @@ const TraceNames &namesOf(PdfJob::Kind kind)
     return kind == PdfJob::Kind::Journal ? journalTrace() : invoiceTrace();
 }
 
-// Both invoices: the same arguments, the same file name and dialog.
-using InvoiceBuilder = QByteArray (*)(const QString &, const QString &, const QString &, const QString &,
-                                      const QString &, const QJsonArray &, double, const QString &, const QString &);
-PdfJob invoiceJob(InvoiceBuilder build, const QString &addressLine, const QString &partyName,
-                  const QString &partyTelephone, const QString &invoiceDate, const QString &invoiceId,
-                  const QJsonArray &lines, double discount, const QString &pharmacyName,
-                  const QString &pharmacyTelephone)
+// Both invoices: the same file name and dialog.
+PdfJob invoiceJob(QByteArray (*build)(const InvoiceDocument &), const InvoiceDocument &invoice)
 {
-    return PdfJob{PdfJob::Kind::Invoice,
-                  [=] {
-                      return build(addressLine, partyName, partyTelephone, invoiceDate, invoiceId, lines, discount,
-                                   pharmacyName, pharmacyTelephone);
-                  },
-                  InvoicePdfLayout::fileName(invoiceId), QStringLiteral("Enregistrer la facture")};
+    return PdfJob{PdfJob::Kind::Invoice, [build, invoice] { return build(invoice); },
+                  InvoicePdfLayout::fileName(invoice.invoiceId), QStringLiteral("Enregistrer la facture")};
 }
 
 bool runGeneration(const PdfJob &job)
@@ -154,38 +145,26 @@ QCoro::Task<std::optional<bool>> saveInBackground(QPointer<const QObject> owner,
 } // namespace Documents
 
 namespace FactureVentePdf {
-PdfJob job(const QString &addressLine, const QString &clientName, const QString &clientTelephone,
-           const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
-           const QString &pharmacyName, const QString &pharmacyTelephone)
+PdfJob job(const InvoiceDocument &invoice)
 {
-    return invoiceJob(&build, addressLine, clientName, clientTelephone, invoiceDate, invoiceId, lines, discount,
-                      pharmacyName, pharmacyTelephone);
+    return invoiceJob(&build, invoice);
 }
 
-bool generate(const QString &addressLine, const QString &clientName, const QString &clientTelephone,
-              const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
-              const QString &pharmacyName, const QString &pharmacyTelephone)
+bool generate(const InvoiceDocument &invoice)
 {
-    return runGeneration(job(addressLine, clientName, clientTelephone, invoiceDate, invoiceId, lines, discount,
-                             pharmacyName, pharmacyTelephone));
+    return runGeneration(job(invoice));
 }
 } // namespace FactureVentePdf
 
 namespace FactureStockPdf {
-PdfJob job(const QString &addressLine, const QString &partyName, const QString &partyTelephone,
-           const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
-           const QString &pharmacyName, const QString &pharmacyTelephone)
+PdfJob job(const InvoiceDocument &invoice)
 {
-    return invoiceJob(&build, addressLine, partyName, partyTelephone, invoiceDate, invoiceId, lines, discount,
-                      pharmacyName, pharmacyTelephone);
+    return invoiceJob(&build, invoice);
 }
 
-bool generate(const QString &addressLine, const QString &partyName, const QString &partyTelephone,
-              const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
-              const QString &pharmacyName, const QString &pharmacyTelephone)
+bool generate(const InvoiceDocument &invoice)
 {
-    return runGeneration(job(addressLine, partyName, partyTelephone, invoiceDate, invoiceId, lines, discount,
-                             pharmacyName, pharmacyTelephone));
+    return runGeneration(job(invoice));
 }
 } // namespace FactureStockPdf
 

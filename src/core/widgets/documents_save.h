@@ -36,23 +36,15 @@ QCoro::Task<std::optional<bool>> saveInBackground(QPointer<const QObject> owner,
 } // namespace Documents
 
 namespace FactureVentePdf {
-PdfJob job(const QString &addressLine, const QString &clientName, const QString &clientTelephone,
-           const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
-           const QString &pharmacyName, const QString &pharmacyTelephone);
+PdfJob job(const InvoiceDocument &invoice);
 // Dialog "Enregistrer la facture", suggested name InvoicePdfLayout::fileName(invoiceId).
-bool generate(const QString &addressLine, const QString &clientName, const QString &clientTelephone,
-              const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
-              const QString &pharmacyName, const QString &pharmacyTelephone);
+bool generate(const InvoiceDocument &invoice);
 } // namespace FactureVentePdf
 
 namespace FactureStockPdf {
-PdfJob job(const QString &addressLine, const QString &partyName, const QString &partyTelephone,
-           const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
-           const QString &pharmacyName, const QString &pharmacyTelephone);
+PdfJob job(const InvoiceDocument &invoice);
 // Dialog "Enregistrer la facture", suggested name InvoicePdfLayout::fileName(invoiceId).
-bool generate(const QString &addressLine, const QString &partyName, const QString &partyTelephone,
-              const QString &invoiceDate, const QString &invoiceId, const QJsonArray &lines, double discount,
-              const QString &pharmacyName, const QString &pharmacyTelephone);
+bool generate(const InvoiceDocument &invoice);
 } // namespace FactureStockPdf
 
 namespace JournalVentePdf {

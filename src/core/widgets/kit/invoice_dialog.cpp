@@ -337,8 +337,8 @@ InvoiceDialogOptions saleInvoiceOptions(BusyFlag *busy)
     o.busy = busy;
     o.action = [](const InvoiceData &d) {
         const UserManager &um = UserManager::instance();
-        return FactureVentePdf::job(establishmentAddressLine(), d.partyName, d.partyTelephone, d.date, d.number,
-                                         d.lines, d.remise, um.nom(), um.telephone());
+        return FactureVentePdf::job({establishmentAddressLine(), d.partyName, d.partyTelephone, d.date, d.number,
+                                     d.lines, d.remise, um.nom(), um.telephone()});
     };
     return o;
 }

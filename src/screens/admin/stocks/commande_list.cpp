@@ -87,8 +87,8 @@ Kit::InvoiceDialogOptions invoiceOptions(Kit::BusyFlag *generating)
     o.busy = generating;
     o.action = [](const Kit::InvoiceData &d) {
         const UserManager &um = UserManager::instance();
-        return FactureStockPdf::job(establishmentAddressLine(), d.partyName, d.partyTelephone, d.date, d.number,
-                                         d.lines, d.remise, um.nom(), um.telephone());
+        return FactureStockPdf::job({establishmentAddressLine(), d.partyName, d.partyTelephone, d.date, d.number,
+                                     d.lines, d.remise, um.nom(), um.telephone()});
     };
     return o;
 }
