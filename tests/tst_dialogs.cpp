@@ -215,7 +215,7 @@ private slots:
         const auto edit = [this](Kit::DialogLook look) {
             auto *d = new Kit::ActionDialog(look, page);
             Kit::DialogHeader head;
-            head.icon = Kit::KitIcon::Edit;
+            head.icon = Icons::Icon::Edit;
             head.iconColour = Theme::brand;
             head.title = QStringLiteral("Modifier la quantité");
             head.titleFont = Theme::font(17, QFont::Bold);

@@ -105,7 +105,8 @@ private slots:
         left->addWidget(
             _cardBread(breadTitle(Icons::Icon::People, "Liste des clients", "Gérez vos clients"), BreadVariant::B));
         auto *pill = plainLabel("12 500 GNF", Theme::font(14, QFont::Bold), Qt::white);
-        left->addWidget(_cardBread(breadTitle(KitIcon::Book, "Journal de vente", QString(), pill), BreadVariant::C));
+        left->addWidget(
+            _cardBread(breadTitle(Icons::Icon::Book, "Journal de vente", QString(), pill), BreadVariant::C));
         QWidget *breadD = _cardBread(breadTitle(Icons::Icon::Warning, "Produits en rupture"), BreadVariant::D);
         breadD->setObjectName("breadD");
         left->addWidget(breadD);
@@ -134,7 +135,7 @@ private slots:
                  _actionButton("Détails...", Theme::brand, {}), _actionButton(FixedAction::ReglerFacture, {})}));
         left->addWidget(
             row({_actionButton(FixedAction::Details, {}), _actionButton(FixedAction::Supprimer, {}),
-                 _actionButton(KitIcon::Edit, "Modifier", Theme::brand, {}), _actionDetails("FV-2026-0001", {}),
+                 _actionButton(Icons::Icon::Edit, "Modifier", Theme::brand, {}), _actionDetails("FV-2026-0001", {}),
                  _actionDetails("FV-2026-0002", {}, Theme::deepGreen)}));
 
         // Chips.
@@ -147,17 +148,17 @@ private slots:
         left->addWidget(caption("_buildPagination, _pagerIconButton 1-3, _pageNavButton"));
         left->addWidget(_buildPagination(2, 12, [](int) {}));
         left->addWidget(_buildPagination(1, 1, [](int) {}));
-        left->addWidget(
-            row({_pagerIconButton(
-                     KitIcon::ChevronLeft, [] {}, PagerIconVariant::V1),
-                 _pagerIconButton(
-                     KitIcon::ChevronRight, [] {}, PagerIconVariant::V2),
-                 _pagerIconButton(
-                     KitIcon::ChevronRight, [] {}, PagerIconVariant::V3),
-                 _pagerIconButton(KitIcon::ChevronRight, nullptr), _pageNavButton(true, KitIcon::ChevronLeft, [] {}),
-                 _pageNavButton(
-                     false, KitIcon::ChevronRight, [] {}, 15)},
-                6));
+        left->addWidget(row({_pagerIconButton(
+                                 Icons::Icon::ChevronLeft, [] {}, PagerIconVariant::V1),
+                             _pagerIconButton(
+                                 Icons::Icon::ChevronRight, [] {}, PagerIconVariant::V2),
+                             _pagerIconButton(
+                                 Icons::Icon::ChevronRight, [] {}, PagerIconVariant::V3),
+                             _pagerIconButton(Icons::Icon::ChevronRight, nullptr),
+                             _pageNavButton(true, Icons::Icon::ChevronLeft, [] {}),
+                             _pageNavButton(
+                                 false, Icons::Icon::ChevronRight, [] {}, 15)},
+                            6));
 
         // Totals.
         left->addWidget(caption("_buildTotalRow 1 et 2"));
@@ -177,7 +178,7 @@ private slots:
         // Empty and loading panels.
         right->addWidget(caption("_buildEmptyState (simple, avec indication), _buildAucunResultat"));
         right->addWidget(_card(row({_buildEmptyState(Icons::Icon::Inbox, "Aucune facture trouvée"),
-                                    _buildEmptyState(KitIcon::CheckCircle, Theme::darkGreen, "Aucun produit périmé",
+                                    _buildEmptyState(Icons::Icon::CheckCircle, Theme::darkGreen, "Aucun produit périmé",
                                                      "Votre stock ne contient aucun produit périmé actuellement."),
                                     _buildAucunResultat("Aucun résultat", "Essayez un autre terme", [] {})},
                                    24),
@@ -219,9 +220,9 @@ private slots:
             d.look = looks[i].first;
             d.hint = looks[i].second;
             if (d.look == InputLook::Losses)
-                d.icon = KitIcon::Search;
+                d.icon = Icons::Icon::Search;
             if (d.look == InputLook::ReturnDialog)
-                d.icon = KitIcon::Package;
+                d.icon = Icons::Icon::Package;
             _inputDecoration(e, d);
             forms->addWidget(_labeledField(e, QStringLiteral("Décoration %1").arg(i + 1)), 1 + i / 3, i % 3);
         }

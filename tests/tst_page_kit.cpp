@@ -206,7 +206,7 @@ private slots:
         ConfirmOptions o;
         o.question = QStringLiteral("Valider la vente FV-3 ?");
         o.detail = QStringLiteral("La vente passera dans les ventes payées.");
-        o.icon = KitIcon::CheckCircle;
+        o.icon = Icons::Icon::CheckCircle;
         o.colour = Theme::blue;
         o.confirmLabel = QStringLiteral("Valider");
         int runs = 0;
@@ -283,14 +283,14 @@ private slots:
     void pageNavButton()
     {
         int runs = 0;
-        std::unique_ptr<QPushButton> off(_pageNavButton(false, KitIcon::ChevronLeft, [&] { ++runs; }));
+        std::unique_ptr<QPushButton> off(_pageNavButton(false, Icons::Icon::ChevronLeft, [&] { ++runs; }));
         off->show();
         QCOMPARE(off->size(), QSize(36, 36));
         QTest::mouseClick(off.get(), Qt::LeftButton);
         QCOMPARE(runs, 0); // the action is dropped when the flag is false
         QCOMPARE(off->property("iconColour").value<QColor>(), Theme::grey300);
         std::unique_ptr<QPushButton> on(_pageNavButton(
-            true, KitIcon::ChevronRight, [&] { ++runs; }, 15));
+            true, Icons::Icon::ChevronRight, [&] { ++runs; }, 15));
         on->show();
         QTest::mouseClick(on.get(), Qt::LeftButton);
         QCOMPARE(runs, 1);
@@ -300,12 +300,12 @@ private slots:
     void pagerIconVariants()
     {
         std::unique_ptr<QPushButton> v2(_pagerIconButton(
-            KitIcon::ChevronLeft, [] {}, PagerIconVariant::V2));
+            Icons::Icon::ChevronLeft, [] {}, PagerIconVariant::V2));
         QCOMPARE(v2->property("iconColour").value<QColor>(), Colors::slate);
         std::unique_ptr<QPushButton> v3(_pagerIconButton(
-            KitIcon::ChevronLeft, [] {}, PagerIconVariant::V3));
+            Icons::Icon::ChevronLeft, [] {}, PagerIconVariant::V3));
         QCOMPARE(v3->property("iconColour").value<QColor>(), Colors::ink);
-        std::unique_ptr<QPushButton> none(_pagerIconButton(KitIcon::ChevronLeft, nullptr, PagerIconVariant::V2));
+        std::unique_ptr<QPushButton> none(_pagerIconButton(Icons::Icon::ChevronLeft, nullptr, PagerIconVariant::V2));
         QVERIFY(!none->isEnabled());
         QCOMPARE(none->property("iconColour").value<QColor>(), Theme::grey300);
     }
@@ -333,7 +333,7 @@ private slots:
         std::unique_ptr<QWidget> plain(_buildEmptyState(Icons::Icon::Inbox, QStringLiteral("Aucune facture trouvée")));
         QCOMPARE(plain->findChild<QLabel *>("emptyTitleLabel")->text(), QStringLiteral("Aucune facture trouvée"));
         QVERIFY(!plain->findChild<QLabel *>("emptyHintLabel"));
-        std::unique_ptr<QWidget> hint(_buildEmptyState(KitIcon::Receipt, Theme::textGrey,
+        std::unique_ptr<QWidget> hint(_buildEmptyState(Icons::Icon::Receipt, Theme::textGrey,
                                                        QStringLiteral("Aucune facture trouvée"),
                                                        QStringLiteral("Ajustez la période ou le terme de recherche")));
         QCOMPARE(hint->findChild<QLabel *>("emptyHintLabel")->text(),

@@ -58,7 +58,7 @@ private:
 
     QWidget *_header();
     QWidget *_pharmacieForm();
-    QWidget *_field(Field &field, const QString &label, const Kit::IconRef &icon);
+    QWidget *_field(Field &field, const QString &label, Icons::Icon icon);
     void _submitButtonState();
     void applyWidth();
     void showPlaceholder();

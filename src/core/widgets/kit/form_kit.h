@@ -44,7 +44,7 @@ struct InputDecoration
 {
     InputLook look = InputLook::Sales;
     QString hint;                // for ReturnDialog: the field's label
-    std::optional<IconRef> icon; // leading icon (JournalDate draws a calendar without one)
+    std::optional<Icons::Icon> icon; // leading icon (JournalDate draws a calendar without one)
     bool readOnly = false;       // Sales: the pale-green fill of a value the page computes
 };
 

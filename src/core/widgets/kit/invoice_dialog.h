@@ -51,7 +51,7 @@ struct InvoiceDialogOptions
 {
     QString priceKey = QStringLiteral("prix_public"); // purchases: prix_cession
     QString actionLabel = QStringLiteral("Telecharger");
-    IconRef actionIcon = KitIcon::Print;
+    Icons::Icon actionIcon = Icons::Icon::Print;
     QString busyLabel = QStringLiteral("Génération...");
     // The document the action makes while the flag is on, drawn off the window's
     // thread and then saved: a saved file is the success toast, a cancelled dialog

@@ -8,9 +8,7 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -18,7 +16,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -26,59 +23,6 @@
 namespace Kit {
 
 namespace {
-
-QString kitSvgBody(KitIcon icon)
-{
-    switch (icon) {
-    case KitIcon::ChevronLeft:
-        return QStringLiteral("<path d=\"M15 18l-6-6 6-6\"/>");
-    case KitIcon::ChevronRight:
-        return QStringLiteral("<path d=\"M9 6l6 6-6 6\"/>");
-    case KitIcon::Calendar:
-        return QStringLiteral("<rect x=\"3\" y=\"5\" width=\"18\" height=\"16\" rx=\"2\"/>"
-                              "<path d=\"M16 3v4M8 3v4M3 10h18\"/>");
-    case KitIcon::Search:
-        return QStringLiteral("<circle cx=\"11\" cy=\"11\" r=\"7\"/><path d=\"M20 20l-4-4\"/>");
-    case KitIcon::SearchOff:
-        return QStringLiteral("<circle cx=\"11\" cy=\"11\" r=\"7\"/><path d=\"M20 20l-4-4\"/>"
-                              "<path d=\"M8.5 8.5l5 5M13.5 8.5l-5 5\"/>");
-    case KitIcon::Refresh:
-        return QStringLiteral("<path d=\"M20 11a8 8 0 1 0-2.3 5.7\"/><path d=\"M20 4v7h-7\"/>");
-    case KitIcon::CheckCircle:
-        return QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"9\"/><path d=\"M8 12.5l2.5 2.5 5-5.5\"/>");
-    case KitIcon::Trash:
-        return QStringLiteral("<path d=\"M4 7h16\"/><path d=\"M10 11v6M14 11v6\"/>"
-                              "<path d=\"M6 7l1 13a1 1 0 0 0 1 1h8a1 1 0 0 0 1-1l1-13\"/><path d=\"M9 7V4h6v3\"/>");
-    case KitIcon::Receipt:
-        return QStringLiteral("<path d=\"M6 3h12v18l-3-2-3 2-3-2-3 2z\"/><path d=\"M9 8h6M9 12h6M9 16h3\"/>");
-    case KitIcon::Package:
-        return QStringLiteral(
-            "<path d=\"M3 7l9-4 9 4v10l-9 4-9-4z\"/><path d=\"M3 7l9 4 9-4\"/><path d=\"M12 11v10\"/>");
-    case KitIcon::Book:
-        return QStringLiteral("<path d=\"M4 19V5a2 2 0 0 1 2-2h13v16H6a2 2 0 0 0-2 2z\"/><path d=\"M19 19v2H6\"/>");
-    case KitIcon::Print:
-        return QStringLiteral("<path d=\"M6 9V3h12v6\"/><rect x=\"3\" y=\"9\" width=\"18\" height=\"8\" rx=\"2\"/>"
-                              "<path d=\"M6 14h12v7H6z\"/>");
-    case KitIcon::Close:
-        return QStringLiteral("<path d=\"M6 6l12 12M18 6L6 18\"/>");
-    case KitIcon::Payment:
-        return QStringLiteral(
-            "<rect x=\"2\" y=\"5\" width=\"20\" height=\"14\" rx=\"2\"/><path d=\"M2 10h20M6 15h4\"/>");
-    case KitIcon::Edit:
-        return QStringLiteral("<path d=\"M4 20h4L19 9l-4-4L4 16z\"/><path d=\"M13.5 6.5l4 4\"/>");
-    case KitIcon::Check:
-        return QStringLiteral("<path d=\"M5 12.5l4.5 4.5L19 7\"/>");
-    case KitIcon::PendingActions:
-        return QStringLiteral("<path d=\"M8 3h8v3H8z\"/><path d=\"M6 5H5a1 1 0 0 0-1 1v14a1 1 0 0 0 1 1h6\"/>"
-                              "<path d=\"M18 5h1a1 1 0 0 1 1 1v4\"/><circle cx=\"17\" cy=\"17\" r=\"4\"/>"
-                              "<path d=\"M17 15v2l1.5 1\"/>");
-    case KitIcon::ClockLock:
-        return QStringLiteral("<circle cx=\"10\" cy=\"10\" r=\"7\"/><path d=\"M10 6v4l2.5 1.5\"/>"
-                              "<rect x=\"14\" y=\"15\" width=\"8\" height=\"6\" rx=\"1\"/>"
-                              "<path d=\"M16 15v-2a2 2 0 0 1 4 0v2\"/>");
-    }
-    return {};
-}
 
 QString css(const QColor &c)
 {
@@ -97,45 +41,6 @@ QColor withAlpha(QColor c, qreal alpha)
 }
 
 } // namespace
-
-QPixmap kitPixmap(KitIcon icon, const QColor &colour, int size)
-{
-    return svgBodyPixmap(kitSvgBody(icon), colour, size);
-}
-
-QPixmap svgBodyPixmap(const QString &body, const QColor &colour, int size)
-{
-    static QHash<QString, QPixmap> cache;
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    const QString key = QStringLiteral("%1/%2/%3/").arg(colour.rgba()).arg(size).arg(dpr) + body;
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
-    QString svg =
-        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" fill=\"none\" "
-                       "stroke=\"%1\" stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"%2>")
-            .arg(colour.name(QColor::HexRgb),
-                 colour.alpha() < 255 ? QStringLiteral(" opacity=\"%1\"").arg(colour.alphaF()) : QString()) +
-        body + QStringLiteral("</svg>");
-    QPixmap pm(QSize(size, size) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer renderer(svg.toUtf8());
-    renderer.render(&p, QRectF(0, 0, size, size));
-    p.end();
-    cache.insert(key, pm);
-    return pm;
-}
-
-QPixmap IconRef::pixmap(const QColor &colour, int size) const
-{
-    if (const auto *shell = std::get_if<Icons::Icon>(&m_icon))
-        return Icons::pixmap(*shell, colour, size);
-    if (const auto *body = std::get_if<QString>(&m_icon))
-        return svgBodyPixmap(*body, colour, size);
-    return kitPixmap(std::get<KitIcon>(m_icon), colour, size);
-}
 
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
@@ -294,7 +199,7 @@ Surface *_cardBread(QWidget *content, BreadVariant variant, QWidget *parent)
     return bread;
 }
 
-QWidget *breadTitle(const IconRef &icon, const QString &title, const QString &subtitle, QWidget *trailing)
+QWidget *breadTitle(Icons::Icon icon, const QString &title, const QString &subtitle, QWidget *trailing)
 {
     auto *row = new QWidget;
     auto *h = new QHBoxLayout(row);
@@ -303,7 +208,7 @@ QWidget *breadTitle(const IconRef &icon, const QString &title, const QString &su
     auto *iconBox = new QLabel(row);
     iconBox->setFixedSize(42, 42);
     iconBox->setAlignment(Qt::AlignCenter);
-    iconBox->setPixmap(icon.pixmap(Qt::white, 22));
+    iconBox->setPixmap(Icons::pixmap(icon, Qt::white, 22));
     iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(css(withAlpha(Qt::white, 0.15))));
     h->addWidget(iconBox);
     h->addSpacing(14);
@@ -354,11 +259,11 @@ QPushButton *_actionButton(const QString &label, const QColor &colour, std::func
     return b;
 }
 
-QPushButton *_actionButton(const IconRef &icon, const QString &label, const QColor &colour,
-                           std::function<void()> action, QWidget *parent)
+QPushButton *_actionButton(Icons::Icon icon, const QString &label, const QColor &colour, std::function<void()> action,
+                           QWidget *parent)
 {
     QPushButton *b = _actionButton(label, colour, std::move(action), parent);
-    b->setIcon(icon.icon(Qt::white, 15));
+    b->setIcon(Icons::icon(icon, Qt::white, 15));
     b->setIconSize(QSize(15, 15));
     b->setFont(Theme::font(12.5, QFont::DemiBold));
     // The icon and its gap beside the label, or the label is cut.
@@ -393,7 +298,7 @@ QPushButton *_actionButton(FixedAction which, std::function<void()> action, QWid
         return _actionButton(QStringLiteral("Détails"), Colors::detailsBlue, std::move(action), parent);
     case FixedAction::Supprimer: {
         QPushButton *b = _actionButton(QStringLiteral("Supprimer"), Theme::danger, std::move(action), parent);
-        b->setIcon(kitPixmap(KitIcon::Trash, Qt::white, 16));
+        b->setIcon(Icons::pixmap(Icons::Icon::Trash, Qt::white, 16));
         b->setIconSize(QSize(16, 16));
         return b;
     }
@@ -429,8 +334,7 @@ QColor pagerIconColour(PagerIconVariant variant)
     return Theme::textDark;
 }
 
-QPushButton *_pagerIconButton(const IconRef &icon, std::function<void()> action, PagerIconVariant variant,
-                              QWidget *parent)
+QPushButton *_pagerIconButton(Icons::Icon icon, std::function<void()> action, PagerIconVariant variant, QWidget *parent)
 {
     auto *b = new QPushButton(parent);
     // 38 × 38 plus the margin of 2 on either side.
@@ -439,7 +343,7 @@ QPushButton *_pagerIconButton(const IconRef &icon, std::function<void()> action,
                                     " margin: 0px 2px; padding: 0px; }")
                          .arg(css(Theme::grey300)));
     const QColor colour = action ? pagerIconColour(variant) : Theme::grey300;
-    b->setIcon(QIcon(icon.pixmap(colour, 20)));
+    b->setIcon(QIcon(Icons::pixmap(icon, colour, 20)));
     b->setIconSize(QSize(20, 20));
     b->setProperty("iconColour", colour);
     b->setEnabled(bool(action));
@@ -450,8 +354,7 @@ QPushButton *_pagerIconButton(const IconRef &icon, std::function<void()> action,
     return b;
 }
 
-QPushButton *_pageNavButton(bool enabled, const IconRef &icon, std::function<void()> action, int iconSize,
-                            QWidget *parent)
+QPushButton *_pageNavButton(bool enabled, Icons::Icon icon, std::function<void()> action, int iconSize, QWidget *parent)
 {
     auto *b = new QPushButton(parent);
     b->setFixedSize(36, 36);
@@ -459,7 +362,7 @@ QPushButton *_pageNavButton(bool enabled, const IconRef &icon, std::function<voi
                                     " padding: 0px; }")
                          .arg(css(Colors::borderSoft)));
     const QColor colour = enabled ? Colors::inkGreen : Theme::grey300;
-    b->setIcon(QIcon(icon.pixmap(colour, iconSize)));
+    b->setIcon(QIcon(Icons::pixmap(icon, colour, iconSize)));
     b->setIconSize(QSize(iconSize, iconSize));
     b->setProperty("iconColour", colour);
     b->setEnabled(enabled);
@@ -544,7 +447,7 @@ void Pagination::rebuild()
     auto arrow = [&](bool left) -> QPushButton * {
         const bool enabled = left ? m_current >= 2 : m_current < m_last;
         const int target = left ? m_current - 1 : m_current + 1;
-        const KitIcon icon = left ? KitIcon::ChevronLeft : KitIcon::ChevronRight;
+        const Icons::Icon icon = left ? Icons::Icon::ChevronLeft : Icons::Icon::ChevronRight;
         QPushButton *b = nullptr;
         if (m_style.arrows == PagerStyle::Arrows::Chevrons)
             b = _pagerIconButton(icon, enabled ? std::function<void()>(loadPage(target)) : nullptr, m_style.icons,
@@ -612,7 +515,7 @@ FailureState::FailureState(std::function<void()> retry, QWidget *parent)
     line->addStretch(1);
     auto *img = new QLabel(this);
     img->setObjectName(QStringLiteral("failureIcon"));
-    img->setPixmap(IconRef(Icons::Icon::Warning).pixmap(Theme::danger, 28));
+    img->setPixmap(Icons::pixmap(Icons::Icon::Warning, Theme::danger, 28));
     line->addWidget(img, 0, Qt::AlignVCenter);
     m_text = plainLabel(loadFailedText(), Theme::font(14, QFont::Medium), Theme::danger, this);
     m_text->setObjectName(QStringLiteral("failureText"));
@@ -623,8 +526,7 @@ FailureState::FailureState(std::function<void()> retry, QWidget *parent)
     line->addStretch(1);
     col->addLayout(line);
     col->addSpacing(14);
-    m_retry =
-        _actionButton(IconRef(KitIcon::Refresh), QStringLiteral("Réessayer"), Theme::brand, std::move(retry), this);
+    m_retry = _actionButton(Icons::Icon::Refresh, QStringLiteral("Réessayer"), Theme::brand, std::move(retry), this);
     m_retry->setObjectName(QStringLiteral("retryButton"));
     col->addWidget(m_retry, 0, Qt::AlignHCenter);
     col->addStretch(1);
@@ -745,7 +647,7 @@ void reloadWhenOpenedEmpty(QComboBox *box, std::function<void()> reload)
     new OpenedEmptyWatch(box, std::move(reload));
 }
 
-QWidget *_buildEmptyState(const IconRef &icon, const QString &title)
+QWidget *_buildEmptyState(Icons::Icon icon, const QString &title)
 {
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("emptyState"));
@@ -753,7 +655,7 @@ QWidget *_buildEmptyState(const IconRef &icon, const QString &title)
     col->setContentsMargins(0, 50, 0, 50);
     col->setSpacing(0);
     auto *img = new QLabel(panel);
-    img->setPixmap(icon.pixmap(Theme::grey300, 46));
+    img->setPixmap(Icons::pixmap(icon, Theme::grey300, 46));
     col->addWidget(img, 0, Qt::AlignHCenter);
     col->addSpacing(12);
     QLabel *t = plainLabel(title, Theme::font(14), Theme::textGrey, panel);
@@ -763,7 +665,7 @@ QWidget *_buildEmptyState(const IconRef &icon, const QString &title)
     return panel;
 }
 
-QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QString &title, const QString &hint,
+QWidget *_buildEmptyState(Icons::Icon icon, const QColor &colour, const QString &title, const QString &hint,
                           int iconSize)
 {
     EmptyStateLook look;
@@ -771,7 +673,7 @@ QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QStri
     return _buildEmptyState(icon, colour, title, hint, look);
 }
 
-QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QString &title, const QString &hint,
+QWidget *_buildEmptyState(Icons::Icon icon, const QColor &colour, const QString &title, const QString &hint,
                           const EmptyStateLook &look)
 {
     auto *panel = new QWidget;
@@ -784,7 +686,7 @@ QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QStri
     auto *img = new QLabel(panel);
     img->setFixedSize(disc, disc);
     img->setAlignment(Qt::AlignCenter);
-    img->setPixmap(icon.pixmap(colour, look.iconSize));
+    img->setPixmap(Icons::pixmap(icon, colour, look.iconSize));
     img->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(css(discColour)).arg(disc / 2));
     col->addWidget(img, 0, Qt::AlignHCenter);
     col->addSpacing(16);
@@ -815,13 +717,13 @@ QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QStri
 
 QWidget *_buildAucunResultat(const QString &title, const QString &hint, std::function<void()> reset)
 {
-    QWidget *panel = _buildEmptyState(KitIcon::SearchOff, Theme::danger, title, hint);
+    QWidget *panel = _buildEmptyState(Icons::Icon::SearchOff, Theme::danger, title, hint);
     auto *col = static_cast<QVBoxLayout *>(panel->layout());
     col->addSpacing(14);
     auto *b = new QPushButton(QStringLiteral("Réinitialiser"), panel);
     b->setObjectName(QStringLiteral("resetButton"));
     b->setCursor(Qt::PointingHandCursor);
-    b->setIcon(kitPixmap(KitIcon::Refresh, Colors::linkBlue, 18));
+    b->setIcon(Icons::pixmap(Icons::Icon::Refresh, Colors::linkBlue, 18));
     b->setIconSize(QSize(18, 18));
     b->setFont(Theme::font(13.5, QFont::DemiBold));
     b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 6px 12px;"

@@ -15,7 +15,6 @@ class QStackedWidget;
 class QTimer;
 #include <functional>
 #include <optional>
-#include <variant>
 
 class QBoxLayout;
 class QHBoxLayout;
@@ -24,57 +23,6 @@ class QVBoxLayout;
 // The page kit: the elements every page is built from. Each family is one
 // implementation; a page picks its variant by name and passes its own texts.
 namespace Kit {
-
-// Icons the kit draws besides the shell's own set.
-enum class KitIcon {
-    ChevronLeft,
-    ChevronRight,
-    Calendar,
-    Search,
-    SearchOff,
-    Refresh,
-    CheckCircle,
-    Trash,
-    Receipt,
-    Package,
-    Book,
-    Print,
-    Close,
-    Payment,
-    Edit,
-    Check,
-    PendingActions,
-    ClockLock,
-};
-
-// Either icon set, so that every kit call takes both.
-class IconRef
-{
-public:
-    IconRef(Icons::Icon icon)
-        : m_icon(icon)
-    {
-    }
-    IconRef(KitIcon icon)
-        : m_icon(icon)
-    {
-    }
-    // A page's own icon: the inside of a 24 × 24 SVG drawn in the kit's stroke style.
-    static IconRef svgBody(const QString &body)
-    {
-        IconRef r(KitIcon::Close);
-        r.m_icon = body;
-        return r;
-    }
-    QPixmap pixmap(const QColor &colour, int size) const;
-    QIcon icon(const QColor &colour, int size) const { return QIcon(pixmap(colour, size)); }
-
-private:
-    std::variant<Icons::Icon, KitIcon, QString> m_icon;
-};
-
-QPixmap kitPixmap(KitIcon icon, const QColor &colour, int size);
-QPixmap svgBodyPixmap(const QString &body, const QColor &colour, int size);
 
 // Colours of the kit that the theme does not name.
 namespace Colors {
@@ -140,7 +88,7 @@ Surface *_cardBread(QWidget *content, BreadVariant variant = BreadVariant::A, QW
 
 // The banner's usual title row: a white icon (22) on a white 15 % square, 14
 // pixels, the title (white, 18, bold) with an optional subtitle, then `trailing`.
-QWidget *breadTitle(const IconRef &icon, const QString &title, const QString &subtitle = QString(),
+QWidget *breadTitle(Icons::Icon icon, const QString &title, const QString &subtitle = QString(),
                     QWidget *trailing = nullptr);
 
 // ------------------------------------------------------------------- buttons
@@ -153,8 +101,8 @@ enum class ActionSize { Row, Compact };
 QPushButton *_actionButton(const QString &label, const QColor &colour, std::function<void()> action, ActionSize size,
                            QWidget *parent = nullptr);
 // The form with a leading white icon (15) and a label of 12.5 (shelves page).
-QPushButton *_actionButton(const IconRef &icon, const QString &label, const QColor &colour,
-                           std::function<void()> action, QWidget *parent = nullptr);
+QPushButton *_actionButton(Icons::Icon icon, const QString &label, const QColor &colour, std::function<void()> action,
+                           QWidget *parent = nullptr);
 // The fixed-label forms.
 enum class FixedAction {
     ReglerFacture, // brand green "Régler la facture"
@@ -178,12 +126,12 @@ QPushButton *_actionDetails(const QString &label, std::function<void()> action,
 // either side, icon 20. Without an action it is disabled and its icon grey 300.
 enum class PagerIconVariant { V1 = 1, V2 = 2, V3 = 3 };
 QColor pagerIconColour(PagerIconVariant variant);
-QPushButton *_pagerIconButton(const IconRef &icon, std::function<void()> action,
+QPushButton *_pagerIconButton(Icons::Icon icon, std::function<void()> action,
                               PagerIconVariant variant = PagerIconVariant::V1, QWidget *parent = nullptr);
 
 // `_pageNavButton`: 36 × 36, border 0xFFE2E5E9, radius 8. With `enabled` false the
 // action is dropped and the icon is grey 300. Icon 18 (journal) or 15 (losses).
-QPushButton *_pageNavButton(bool enabled, const IconRef &icon, std::function<void()> action, int iconSize = 18,
+QPushButton *_pageNavButton(bool enabled, Icons::Icon icon, std::function<void()> action, int iconSize = 18,
                             QWidget *parent = nullptr);
 
 // -------------------------------------------------------------- the pager
@@ -261,10 +209,10 @@ Pagination *_buildPagination(int current, int last, std::function<void(int)> loa
 
 // `_buildEmptyState`, plain form: a grey 300 outline icon (46), 12 pixels, the
 // grey title (14), 50 above and below.
-QWidget *_buildEmptyState(const IconRef &icon, const QString &title);
+QWidget *_buildEmptyState(Icons::Icon icon, const QString &title);
 // With a hint: an icon (34 to 36) on a pale disc of `colour` (8 %), 16 pixels,
 // the title (15, semi-bold), 5 pixels, the grey hint (13), 45 above and below.
-QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QString &title, const QString &hint,
+QWidget *_buildEmptyState(Icons::Icon icon, const QColor &colour, const QString &title, const QString &hint,
                           int iconSize = 36);
 // The hint form with a page's own sizes (the sale cart: a grey 88 disc, an 18 bold
 // title, a 13.5 hint at most 320 wide).
@@ -280,7 +228,7 @@ struct EmptyStateLook
     int hintMaxWidth = 0; // 0: the panel's width
     int margin = 45;      // above and below
 };
-QWidget *_buildEmptyState(const IconRef &icon, const QColor &colour, const QString &title, const QString &hint,
+QWidget *_buildEmptyState(Icons::Icon icon, const QColor &colour, const QString &title, const QString &hint,
                           const EmptyStateLook &look);
 // `_buildAucunResultat`: the hint form with a red search-off icon, then 14 pixels
 // and a blue "Réinitialiser" text button (resetButton) running `reset`.

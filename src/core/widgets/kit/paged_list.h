@@ -100,7 +100,7 @@ struct ListColumn
 struct PagedListConfig
 {
     // Banner (`_cardBread` + `breadTitle`).
-    IconRef icon = Icons::Icon::Inbox;
+    Icons::Icon icon = Icons::Icon::Inbox;
     QString title;
     QString subtitle;
     BreadVariant bread = BreadVariant::A;

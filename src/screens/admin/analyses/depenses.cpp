@@ -10,7 +10,6 @@
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
-#include "screens/admin/admin_icons.h"
 #include "screens/admin/admin_table.h"
 #include "services/api_produits.h"
 
@@ -76,7 +75,7 @@ DepensesPage::DepensesPage(QWidget *parent)
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(20, 20, 20, 20);
     col->setSpacing(0);
-    col->addWidget(Kit::_cardBread(Kit::breadTitle(AdminIcons::payments(), QStringLiteral("Dépenses"),
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Payments, QStringLiteral("Dépenses"),
                                                    QStringLiteral("Enregistrement et suivi des dépenses")),
                                    Kit::BreadVariant::B));
     col->addWidget(_buildDepenseForm());
@@ -151,7 +150,7 @@ QWidget *DepensesPage::_buildDepenseForm()
     auto *heading = new QHBoxLayout;
     heading->setSpacing(10);
     auto *icon = new QLabel(body);
-    icon->setPixmap(AdminIcons::addCard().pixmap(kGreen, 22));
+    icon->setPixmap(Icons::pixmap(Icons::Icon::AddCard, kGreen, 22));
     heading->addWidget(icon);
     heading->addWidget(
         Kit::plainLabel(QStringLiteral("Nouvelle dépense"), Theme::font(16, QFont::Bold), Theme::textDark, body));
@@ -212,7 +211,7 @@ QWidget *DepensesPage::_buildDepenseForm()
     m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
     m_enregistrer->setFixedHeight(42);
     m_enregistrer->setCursor(Qt::PointingHandCursor);
-    m_enregistrer->setIcon(AdminIcons::save().icon(Qt::white, 18));
+    m_enregistrer->setIcon(Icons::icon(Icons::Icon::Save, Qt::white, 18));
     m_enregistrer->setFont(Theme::font(14, QFont::DemiBold));
     m_enregistrer->setStyleSheet(QStringLiteral("QPushButton { background: #098A18; color: white; border: none;"
                                                 " border-radius: 10px; padding: 0 22px; }"
@@ -447,7 +446,7 @@ void DepensesPage::_refreshList()
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(8);
     auto *icon = new QLabel(box);
-    icon->setPixmap(AdminIcons::wallet().pixmap(kGreen, 20));
+    icon->setPixmap(Icons::pixmap(Icons::Icon::Wallet, kGreen, 20));
     row->addWidget(icon);
     row->addWidget(
         Kit::plainLabel(QStringLiteral("Montant total : "), Theme::font(14, QFont::Medium), Theme::textGrey, box));

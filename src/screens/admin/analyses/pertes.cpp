@@ -9,7 +9,6 @@
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
-#include "screens/admin/admin_icons.h"
 #include "screens/admin/admin_table.h"
 
 #include <QDate>
@@ -116,7 +115,7 @@ QWidget *PertesPage::buildFilterCard()
     Kit::InputDecoration search;
     search.look = Kit::InputLook::Losses;
     search.hint = QStringLiteral("Rechercher un médicament...");
-    search.icon = Kit::IconRef(Kit::KitIcon::Search);
+    search.icon = Icons::Icon::Search;
     Kit::_inputDecoration(m_search, search);
     m_search->setMinimumHeight(46);
     connect(m_search, &QLineEdit::textChanged, m_filterTimer, [this] { Kit::Debounce::start(m_filterTimer); });
@@ -129,7 +128,7 @@ QWidget *PertesPage::buildFilterCard()
         Kit::InputDecoration d;
         d.look = Kit::InputLook::Losses;
         d.hint = hint;
-        d.icon = Kit::IconRef(Kit::KitIcon::Calendar);
+        d.icon = Icons::Icon::Calendar;
         Kit::_inputDecoration(field, d);
         field->setMinimumHeight(46);
         // A picked date is shown at once and sent with the next load.
@@ -148,7 +147,7 @@ QWidget *PertesPage::buildFilterCard()
     m_rechercher->setObjectName(QStringLiteral("rechercherButton"));
     m_rechercher->setFixedHeight(46);
     m_rechercher->setCursor(Qt::PointingHandCursor);
-    m_rechercher->setIcon(AdminIcons::filter().icon(Qt::white, 18));
+    m_rechercher->setIcon(Icons::icon(Icons::Icon::Filter, Qt::white, 18));
     m_rechercher->setFont(Theme::font(14, QFont::DemiBold));
     m_rechercher->setStyleSheet(
         QStringLiteral("QPushButton { color: white; border: none; border-radius: 10px;"
@@ -372,7 +371,7 @@ QWidget *PertesPage::buildTotal(double total)
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(8);
     auto *icon = new QLabel(box);
-    icon->setPixmap(AdminIcons::wallet().pixmap(kDeepGreen, 20));
+    icon->setPixmap(Icons::pixmap(Icons::Icon::Wallet, kDeepGreen, 20));
     row->addWidget(icon);
     row->addWidget(
         Kit::plainLabel(QStringLiteral("Montant total : "), Theme::font(14, QFont::Medium), Theme::textGrey, box));

@@ -14,7 +14,7 @@ AccountsConfig configuration()
 {
     AccountsConfig c;
     c.load = loadCompteFournisseurs;
-    c.bannerIcon = Kit::KitIcon::Receipt;
+    c.bannerIcon = Icons::Icon::Receipt;
     c.title = QStringLiteral("Compte Fournisseur");
     c.subtitle = QStringLiteral("Suivi des achats et règlements");
     c.searchHint = QStringLiteral("Rechercher un fournisseur...");

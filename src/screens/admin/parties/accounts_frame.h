@@ -24,7 +24,7 @@ struct AccountsConfig
 {
     using Loader = std::function<QCoro::Task<QJsonObject>(QObject *owner, int page, QString search)>;
     Loader load;
-    Kit::IconRef bannerIcon = Icons::Icon::Savings;
+    Icons::Icon bannerIcon = Icons::Icon::Savings;
     QString title;
     QString subtitle;
     QString searchHint;

@@ -95,7 +95,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
     auto *headingIcon = new QLabel(pick);
-    headingIcon->setPixmap(Kit::IconRef(Icons::Icon::Person).pixmap(kDeepGreen, 18));
+    headingIcon->setPixmap(Icons::pixmap(Icons::Icon::Person, kDeepGreen, 18));
     heading->addWidget(headingIcon);
     heading->addWidget(Kit::plainLabel(m_config.heading, Theme::font(15, QFont::Bold), kInk, pick));
     heading->addStretch(1);
@@ -110,7 +110,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     m_field->setRowPainter(Kit::AutocompleteField::personRowPainter());
     Kit::_inputDecoration(m_field, Kit::InputLook::Base);
     m_field->setPlaceholderText(m_config.loadingHint);
-    m_field->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_field->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
     m_field->setClearButtonEnabled(true);
     auto *fieldBox = new QWidget(pick);
     auto *fieldCol = new QVBoxLayout(fieldBox);
@@ -122,7 +122,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
 
     m_search = new QPushButton(QStringLiteral("Rechercher les factures"), pick);
     m_search->setObjectName(QStringLiteral("rechercherButton"));
-    m_search->setIcon(Kit::IconRef(Kit::KitIcon::Receipt).icon(Qt::white, 18));
+    m_search->setIcon(Icons::icon(Icons::Icon::Receipt, Qt::white, 18));
     m_search->setFixedHeight(48);
     m_search->setCursor(Qt::PointingHandCursor);
     m_search->setFont(Theme::font(14, QFont::DemiBold));
@@ -283,7 +283,7 @@ void PartyHistoryPage::setSearching(bool on)
     m_loadingInvoices = on;
     m_search->setEnabled(!on);
     m_search->setText(on ? QString() : QStringLiteral("Rechercher les factures"));
-    m_search->setIcon(on ? QIcon() : Kit::IconRef(Kit::KitIcon::Receipt).icon(Qt::white, 18));
+    m_search->setIcon(on ? QIcon() : Icons::icon(Icons::Icon::Receipt, Qt::white, 18));
     m_searchSpinner->setVisible(on);
     showResults();
 }
@@ -359,7 +359,7 @@ void PartyHistoryPage::openInvoice(const QJsonObject &invoice)
     Kit::InvoiceDialogOptions options;
     options.priceKey = m_config.priceKey;
     options.actionLabel = QStringLiteral("Imprimer");
-    options.actionIcon = Kit::KitIcon::Print;
+    options.actionIcon = Icons::Icon::Print;
     options.totals = Kit::TotalRowVariant::V2;
     Kit::_showFactureModal(this, data, options);
 }

@@ -224,7 +224,7 @@ void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJ
     table->setFixedHeight(height);
 }
 
-Kit::PagedListConfig listConfig(const Kit::IconRef &icon, const QString &title, const QString &subtitle,
+Kit::PagedListConfig listConfig(Icons::Icon icon, const QString &title, const QString &subtitle,
                                 const QColor &background, const QString &searchHint)
 {
     Kit::PagedListConfig c;

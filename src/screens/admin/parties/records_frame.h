@@ -32,7 +32,7 @@ struct RecordsConfig
     QColor background;
     Kit::BreadVariant bread = Kit::BreadVariant::A;
     Kit::CardVariant card = Kit::CardVariant::A;
-    Kit::IconRef bannerIcon = Icons::Icon::People;
+    Icons::Icon bannerIcon = Icons::Icon::People;
     QString title;
     QString subtitle;
     bool countChip = false;

@@ -21,7 +21,7 @@ CommandeAttentePage::CommandeAttentePage(QWidget *parent)
 {
     setObjectName(QStringLiteral("commandeAttentePage"));
     Kit::PagedListConfig config =
-        CommandeList::config(QStringLiteral("commandes-attentes-v02"), Kit::KitIcon::PendingActions,
+        CommandeList::config(QStringLiteral("commandes-attentes-v02"), Icons::Icon::PendingActions,
                              QStringLiteral("Commandes en attente"), this, m_generating);
     QPointer<CommandeAttentePage> self(this);
     auto rowButton = [self](const QString &label, const QColor &colour, const char *name, bool confirm) {
@@ -75,7 +75,7 @@ void CommandeAttentePage::_showConfirmModal(qint64 id, const QString &identifian
     Kit::ConfirmOptions o;
     o.question = QStringLiteral("Valider la facture ") + identifiant + QStringLiteral(" ?");
     o.detail = QStringLiteral("Cette action confirmera la commande et la fera passer dans l'historique.");
-    o.icon = Kit::KitIcon::CheckCircle;
+    o.icon = Icons::Icon::CheckCircle;
     o.colour = Theme::brand;
     o.confirmLabel = QStringLiteral("Valider");
     QPointer<CommandeAttentePage> self(this);
@@ -89,7 +89,7 @@ void CommandeAttentePage::_showDeleteModal(qint64 id, const QString &identifiant
 {
     Kit::ConfirmOptions o;
     o.question = QStringLiteral("Supprimer la facture ") + identifiant + QStringLiteral(" ?");
-    o.icon = Kit::KitIcon::Trash;
+    o.icon = Icons::Icon::Trash;
     o.confirmLabel = QStringLiteral("Oui, supprimer");
     o.cancelLabel = QStringLiteral("Retour");
     QPointer<CommandeAttentePage> self(this);

@@ -11,7 +11,7 @@
 
 namespace CommandeList {
 
-Kit::PagedListConfig config(const QString &path, const Kit::IconRef &icon, const QString &title, QWidget *page,
+Kit::PagedListConfig config(const QString &path, Icons::Icon icon, const QString &title, QWidget *page,
                             Kit::BusyFlag *generating)
 {
     Kit::PagedListConfig c;

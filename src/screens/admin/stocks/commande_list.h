@@ -17,7 +17,7 @@ namespace CommandeList {
 
 inline constexpr int kPageSize = 50;
 
-Kit::PagedListConfig config(const QString &path, const Kit::IconRef &icon, const QString &title, QWidget *page,
+Kit::PagedListConfig config(const QString &path, Icons::Icon icon, const QString &title, QWidget *page,
                             Kit::BusyFlag *generating);
 
 // The purchase invoice dialog's inputs from an order.

@@ -22,9 +22,8 @@ CommandeNonRegler::CommandeNonRegler(QWidget *parent)
     , m_modes(new Kit::PaymentModeList(this))
 {
     setObjectName(QStringLiteral("commandeNonReglerPage"));
-    Kit::PagedListConfig config =
-        CommandeList::config(QStringLiteral("commandes-non-regler-v02"), Kit::KitIcon::Receipt,
-                             QStringLiteral("Commandes non réglées"), this, m_generating);
+    Kit::PagedListConfig config = CommandeList::config(QStringLiteral("commandes-non-regler-v02"), Icons::Icon::Receipt,
+                                                       QStringLiteral("Commandes non réglées"), this, m_generating);
     // The list address is built at each load, so a change of server applies to the next one.
     config.path.clear();
     config.fetch = [](int page, QString search, QObject *owner) -> QCoro::Task<QJsonValue> {

@@ -157,7 +157,7 @@ QWidget *NouvelleCommandePage::buildContent()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(0);
-    col->addWidget(Kit::_cardBread(Kit::breadTitle(Kit::KitIcon::Package, QStringLiteral("Nouvelle commande")),
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Package, QStringLiteral("Nouvelle commande")),
                                    Kit::BreadVariant::A));
     col->addSpacing(20);
     col->addWidget(buildProductCard());
@@ -181,9 +181,9 @@ QWidget *NouvelleCommandePage::buildProductCard()
     m_produit = new Kit::AutocompleteField(body);
     m_produit->setObjectName(QStringLiteral("produitEdit"));
     Kit::_modalFieldDecoration(m_produit, QStringLiteral("Rechercher un produit..."));
-    m_produit->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_produit->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
     m_produitClear =
-        m_produit->addAction(Kit::IconRef(Kit::KitIcon::Close).icon(Theme::textGrey, 20), QLineEdit::TrailingPosition);
+        m_produit->addAction(Icons::icon(Icons::Icon::Close, Theme::textGrey, 20), QLineEdit::TrailingPosition);
     m_produitClear->setObjectName(QStringLiteral("produitClearAction"));
     m_produitClear->setVisible(false);
     m_produit->setMinimumHeight(48);
@@ -353,9 +353,9 @@ QWidget *NouvelleCommandePage::buildDetailsCard()
     m_fournisseur = new Kit::AutocompleteField(body);
     m_fournisseur->setObjectName(QStringLiteral("fournisseurEdit"));
     Kit::_modalFieldDecoration(m_fournisseur, QStringLiteral("Rechercher un fournisseur..."));
-    m_fournisseur->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
-    m_fournisseurClear = m_fournisseur->addAction(Kit::IconRef(Kit::KitIcon::Close).icon(Theme::textGrey, 20),
-                                                  QLineEdit::TrailingPosition);
+    m_fournisseur->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_fournisseurClear =
+        m_fournisseur->addAction(Icons::icon(Icons::Icon::Close, Theme::textGrey, 20), QLineEdit::TrailingPosition);
     m_fournisseurClear->setObjectName(QStringLiteral("fournisseurClearAction"));
     m_fournisseurClear->setVisible(false);
     m_fournisseur->setMinimumHeight(48);
@@ -400,7 +400,7 @@ QWidget *NouvelleCommandePage::buildDetailsCard()
     m_dateAchat = new QLineEdit(body);
     m_dateAchat->setObjectName(QStringLiteral("dateAchatEdit"));
     Kit::_modalFieldDecoration(m_dateAchat, QStringLiteral("Sélectionner la date"));
-    m_dateAchat->addAction(Kit::IconRef(Kit::KitIcon::Calendar).icon(Theme::textGrey, 18), QLineEdit::TrailingPosition);
+    m_dateAchat->addAction(Icons::icon(Icons::Icon::Calendar, Theme::textGrey, 18), QLineEdit::TrailingPosition);
     m_dateAchat->setMinimumHeight(48);
     Kit::openDatePickerOnClick(m_dateAchat, Kit::DateTheme::Default);
     grid->addWidget(labelled(m_dateAchat, QStringLiteral("Date d'achat"), 8), 0, 3, Qt::AlignTop);
@@ -771,7 +771,7 @@ void NouvelleCommandePage::_showEditModal(int row)
     dialog->setObjectName(QStringLiteral("editLigneDialog"));
     dialog->setWindowTitle(QStringLiteral("Modifier la ligne"));
     Kit::DialogHeader head;
-    head.icon = Kit::KitIcon::Edit;
+    head.icon = Icons::Icon::Edit;
     head.iconColour = Theme::brand;
     head.iconSize = 18;
     head.badge = 28;

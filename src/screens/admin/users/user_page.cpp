@@ -8,7 +8,6 @@
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
-#include "screens/admin/admin_icons.h"
 #include "screens/admin/admin_table.h"
 #include "screens/admin/users/roles_permissions_dialog.h"
 #include "services/api_users.h"
@@ -162,7 +161,7 @@ QWidget *UserPage::buildForm()
     auto *heading = new QHBoxLayout;
     heading->setSpacing(10);
     auto *icon = new QLabel(body);
-    icon->setPixmap(AdminIcons::personAdd().pixmap(kDeepGreen, 22));
+    icon->setPixmap(Icons::pixmap(Icons::Icon::PersonAdd, kDeepGreen, 22));
     heading->addWidget(icon);
     heading->addWidget(
         Kit::plainLabel(QStringLiteral("Nouvel utilisateur"), Theme::font(16, QFont::Bold), Theme::textDark, body));
@@ -227,7 +226,7 @@ QWidget *UserPage::buildForm()
     m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
     m_enregistrer->setFixedHeight(48);
     m_enregistrer->setCursor(Qt::PointingHandCursor);
-    m_enregistrer->setIcon(AdminIcons::personAdd().icon(Qt::white, 18));
+    m_enregistrer->setIcon(Icons::icon(Icons::Icon::PersonAdd, Qt::white, 18));
     m_enregistrer->setFont(Theme::font(14, QFont::DemiBold));
     m_enregistrer->setStyleSheet(
         QStringLiteral("QPushButton { color: white; border: none; border-radius: 10px;"
@@ -296,9 +295,9 @@ QWidget *UserPage::_emptyState()
 {
     Kit::EmptyStateLook look;
     look.discColour = QColor(0xF0, 0xF2, 0xF5);
-    QWidget *empty = Kit::_buildEmptyState(AdminIcons::personOff(), Theme::textGrey,
-                                           QStringLiteral("Aucun utilisateur trouvé"),
-                                           QStringLiteral("Ajoutez un utilisateur via le formulaire ci-dessus"), look);
+    QWidget *empty =
+        Kit::_buildEmptyState(Icons::Icon::PersonOff, Theme::textGrey, QStringLiteral("Aucun utilisateur trouvé"),
+                              QStringLiteral("Ajoutez un utilisateur via le formulaire ci-dessus"), look);
     empty->setObjectName(QStringLiteral("usersEmptyState"));
     return empty;
 }
@@ -350,7 +349,7 @@ QWidget *UserPage::buildTable(const QJsonArray &users)
         auto *roles = new QToolButton;
         roles->setObjectName(QStringLiteral("rolesButton"));
         roles->setToolTip(QStringLiteral("Gérer les rôles"));
-        roles->setIcon(AdminIcons::shield().icon(kDeepGreen, 18));
+        roles->setIcon(Icons::icon(Icons::Icon::Shield, kDeepGreen, 18));
         roles->setIconSize(QSize(18, 18));
         roles->setFixedSize(36, 36);
         roles->setCursor(Qt::PointingHandCursor);

@@ -114,7 +114,7 @@ QWidget *NouvelleVentePage::buildProductCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(SaleForm::cardHeader(Kit::KitIcon::Search, QStringLiteral("Ajouter un produit")));
+    col->addWidget(SaleForm::cardHeader(Icons::Icon::Search, QStringLiteral("Ajouter un produit")));
 
     // One row that wraps when the page is narrow, so that "Ajouter" is never clipped.
     auto *rowHost = new QWidget(body);
@@ -139,7 +139,7 @@ QWidget *NouvelleVentePage::buildValidationCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(SaleForm::cardHeader(Kit::KitIcon::CheckCircle, QStringLiteral("Validation de la vente")));
+    col->addWidget(SaleForm::cardHeader(Icons::Icon::CheckCircle, QStringLiteral("Validation de la vente")));
 
     // Cells of a quarter of the width each, wrapping onto new lines when too narrow.
     auto *firstHost = new QWidget(body);

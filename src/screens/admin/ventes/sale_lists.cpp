@@ -8,7 +8,7 @@
 
 namespace SaleLists {
 
-Kit::PagedListConfig config(const Kit::IconRef &icon, const QString &title, const QString &path)
+Kit::PagedListConfig config(Icons::Icon icon, const QString &title, const QString &path)
 {
     Kit::PagedListConfig c;
     c.icon = icon;
@@ -85,7 +85,7 @@ void confirmRowAction(QWidget *page, Kit::PagedListFrame *list, const QJsonObjec
     if (action == RowAction::Validate) {
         o.question = QStringLiteral("Confirmer la vente ") + number + QStringLiteral(" ?");
         o.detail = QStringLiteral("Cette vente sera validée et déplacée vers l'historique.");
-        o.icon = Kit::KitIcon::CheckCircle;
+        o.icon = Icons::Icon::CheckCircle;
         o.colour = Theme::brand;
         o.confirmLabel = QStringLiteral("Confirmer");
     } else {

@@ -14,7 +14,7 @@
 // guard and the confirmed row action with its toast and reload.
 namespace SaleLists {
 
-Kit::PagedListConfig config(const Kit::IconRef &icon, const QString &title, const QString &path);
+Kit::PagedListConfig config(Icons::Icon icon, const QString &title, const QString &path);
 
 Kit::ListColumn dateColumn(int width = 130);
 // The invoice number as `_actionDetails`, opening the sale's invoice dialog.

@@ -31,7 +31,7 @@ SaleProductRow::SaleProductRow(const Options &options, QWidget *body, const Plac
     m_search->setObjectName(QStringLiteral("searchEdit"));
     m_search->setPlaceholderText(QStringLiteral("Rechercher un produit..."));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
     Kit::_inputDecoration(m_search, Kit::InputLook::Sales);
     m_search->setMinimumHeight(42);
     if (options.enterPicks)

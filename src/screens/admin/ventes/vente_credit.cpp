@@ -127,7 +127,7 @@ QWidget *VenteCreditPage::buildContent()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(0);
-    col->addWidget(Kit::_cardBread(Kit::breadTitle(Kit::KitIcon::Payment, QStringLiteral("Ventes à Crédits")),
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Payment, QStringLiteral("Ventes à Crédits")),
                                    Kit::BreadVariant::C));
     col->addSpacing(10);
     col->addWidget(buildProductCard());
@@ -147,7 +147,7 @@ QWidget *VenteCreditPage::buildProductCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(SaleForm::cardHeader(Kit::KitIcon::Search, QStringLiteral("Ajouter un produit")));
+    col->addWidget(SaleForm::cardHeader(Icons::Icon::Search, QStringLiteral("Ajouter un produit")));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
@@ -168,7 +168,7 @@ QWidget *VenteCreditPage::buildValidationCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(SaleForm::cardHeader(Kit::KitIcon::CheckCircle, QStringLiteral("Validation de la vente")));
+    col->addWidget(SaleForm::cardHeader(Icons::Icon::CheckCircle, QStringLiteral("Validation de la vente")));
 
     auto *first = new QGridLayout;
     first->setHorizontalSpacing(10);
@@ -178,7 +178,7 @@ QWidget *VenteCreditPage::buildValidationCard()
     m_client->setObjectName(QStringLiteral("clientEdit"));
     m_client->setPlaceholderText(QStringLiteral("Rechercher un client..."));
     m_client->setClearButtonEnabled(true);
-    m_client->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_client->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
     Kit::_inputDecoration(m_client, Kit::InputLook::Sales);
     m_client->setMinimumHeight(42);
     m_client->setPopupWidth(350);

@@ -29,7 +29,7 @@ QWidget *repaymentChip(const QString &date, bool repaid)
     h->setContentsMargins(8, 2, 10, 2);
     h->setSpacing(4);
     auto *icon = new QLabel;
-    icon->setPixmap(IconRef(repaid ? KitIcon::CheckCircle : KitIcon::Close).pixmap(colour, 13));
+    icon->setPixmap(Icons::pixmap(repaid ? Icons::Icon::CheckCircle : Icons::Icon::Close, colour, 13));
     h->addWidget(icon);
     QLabel *text = plainLabel(date, Theme::font(11.5, QFont::Bold), colour);
     text->setObjectName(QStringLiteral("repaymentDateLabel"));
@@ -51,7 +51,7 @@ VenteNonRegler::VenteNonRegler(QWidget *parent)
         UserManager::instance().loadUserNow();
     } catch (const std::exception &) {
     }
-    PagedListConfig c = SaleLists::config(KitIcon::PendingActions, QStringLiteral("Ventes impayées"),
+    PagedListConfig c = SaleLists::config(Icons::Icon::PendingActions, QStringLiteral("Ventes impayées"),
                                           QStringLiteral("ventes-non-regler-02"));
     c.rowHeight = 68;
     QPointer<VenteNonRegler> self(this);

@@ -23,7 +23,7 @@ VenteRegler::VenteRegler(QWidget *parent)
     } catch (const std::exception &) {
     }
     PagedListConfig c =
-        SaleLists::config(KitIcon::Receipt, QStringLiteral("Ventes payées"), QStringLiteral("ventes-regler-v02"));
+        SaleLists::config(Icons::Icon::Receipt, QStringLiteral("Ventes payées"), QStringLiteral("ventes-regler-v02"));
     QPointer<VenteRegler> self(this);
     c.columns = {
         ListColumn::number(),
