@@ -1,8 +1,9 @@
 // The kit's one column rule: contents' widths, the name column what the others
 // leave (never under its minimum), long headings on two lines before a sideways
 // scroll.
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/column_fit.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/theme.h"
 
 #include <QApplication>

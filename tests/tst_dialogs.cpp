@@ -7,6 +7,7 @@
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/invoice_dialog.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/settlement_dialogs.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"

@@ -1,8 +1,18 @@
 // Every kit element once, on one picture a person can review
 // (test-output/kit-gallery.png); a few pixels are checked against the palette.
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/pager.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
 #include "support/fixture.h"
 

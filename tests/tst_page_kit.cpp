@@ -1,8 +1,16 @@
 // The page kit: chips, row tints, the delete confirmation, the pager, amounts and
 // the loading and empty panels.
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/amounts.h"
+#include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/card_shadow.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/pager.h"
+#include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
 
 #include <QApplication>

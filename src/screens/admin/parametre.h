@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/kit/spinner.h"
+#include "core/widgets/kit/states.h"
 #include "services/api_produits.h"
 
 #include <QCoroTask>

@@ -1,6 +1,7 @@
 #include "core/widgets/kit/action_dialog.h"
 
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/modal_panel.h"
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/kit/timing.h"

@@ -1,5 +1,7 @@
 #include "core/widgets/kit/form_kit.h"
 
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
 

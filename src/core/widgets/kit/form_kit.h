@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/format.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
 #include "models/sales.h"
 
 #include <QDate>

@@ -1,5 +1,8 @@
 #include "core/widgets/kit/invoice_dialog.h"
 
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/spinner.h"
 
 #include "core/format.h"

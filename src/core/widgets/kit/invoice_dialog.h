@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/widgets/documents_save.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/modal_panel.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/states.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

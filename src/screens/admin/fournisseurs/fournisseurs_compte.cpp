@@ -1,6 +1,6 @@
 #include "screens/admin/fournisseurs/fournisseurs_compte.h"
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
 #include "services/api_fournisseurs.h"
 
 namespace {

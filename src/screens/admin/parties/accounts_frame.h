@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/kit/paged_list.h"
 #include "screens/admin/parties/party_table.h"
 

@@ -2,10 +2,11 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/kit/badge_delegate.h"
 #include "core/widgets/kit/column_fit.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/lazy_cells.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/theme.h"
 

@@ -1,7 +1,12 @@
 #pragma once
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/pager.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/shimmer.h"
 #include "screens/admin/parties/party_table.h"
 
 #include <QCoroTask>

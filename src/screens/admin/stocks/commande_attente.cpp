@@ -2,7 +2,11 @@
 
 #include "core/api_error.h"
 #include "core/infoetablissement.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/containers.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"

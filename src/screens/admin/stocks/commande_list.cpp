@@ -2,7 +2,14 @@
 
 #include "core/infoetablissement.h"
 #include "core/widgets/documents_save.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/amounts.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/shimmer.h"
 #include "core/widgets/theme.h"
 #include "models/purchases.h"
 

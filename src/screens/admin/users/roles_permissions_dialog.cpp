@@ -2,6 +2,7 @@
 
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/flow_layout.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/theme.h"
 
 #include <QCheckBox>

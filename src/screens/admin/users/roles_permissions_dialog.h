@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
 
 #include <QColor>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "screens/admin/ventes/print_box.h"
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/ventes/printer_dialog.h"
 #include "services/printer_service.h"

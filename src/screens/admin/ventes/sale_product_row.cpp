@@ -1,9 +1,12 @@
 #include "screens/admin/ventes/sale_product_row.h"
 
 #include "core/query.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/states.h"
+#include "core/widgets/kit/timers.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/widgets/icons.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QVBoxLayout>
+#include <QWidget>
+
+class QStackedWidget;
+
+// What a page is laid out in: surfaces, the content card, the title banner and
+// the page that scrolls.
+namespace Kit {
+
+// A rounded surface with a solid fill or a linear gradient, an optional border
+// and a soft shadow painted in the space kept around it.
+class Surface : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Look
+    {
+        QColor fill = Qt::white;
+        QColor fillEnd;        // valid: a gradient from fill to fillEnd
+        bool diagonal = false; // gradient from the top left to the bottom right
+        qreal radius = 16;
+        QColor border; // valid: a 1-pixel border
+        QColor shadow = QColor(0, 0, 0);
+        qreal shadowOpacity = 0; // 0: none
+        int shadowOffset = 0;
+        int shadowBlur = 0;
+        int marginBelow = 0;
+        int padding = 0;
+    };
+
+    explicit Surface(const Look &look, QWidget *parent = nullptr);
+    const Look &look() const { return m_look; }
+    // Where the content goes (padding applied).
+    QVBoxLayout *body() const { return m_body; }
+    // The box itself, without the space kept below it.
+    QRect boxRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Look m_look;
+    QVBoxLayout *m_body;
+};
+
+// `_card`: the white content card. E keeps no margin below it.
+enum class CardVariant { A, B, C, D, E, F };
+Surface::Look cardLook(CardVariant variant);
+Surface *_card(QWidget *content, CardVariant variant = CardVariant::A, QWidget *parent = nullptr);
+Surface *_card(CardVariant variant = CardVariant::A, QWidget *parent = nullptr);
+
+// `_cardBread`: the green title banner. A brand-to-dark gradient, B flat dark
+// green, C deep-to-brand gradient, D solid brand green.
+enum class BreadVariant { A, B, C, D };
+Surface::Look cardBreadLook(BreadVariant variant);
+Surface *_cardBread(QWidget *content, BreadVariant variant = BreadVariant::A, QWidget *parent = nullptr);
+
+// The banner's usual title row: a white icon (22) on a white 15 % square, 14
+// pixels, the title (white, 18, bold) with an optional subtitle, then `trailing`.
+QWidget *breadTitle(Icons::Icon icon, const QString &title, const QString &subtitle = QString(),
+                    QWidget *trailing = nullptr);
+// The page skeleton: the whole page scrolls vertically (pageScroll) on the given
+// background with 20 pixels of margin; returns the column the page fills.
+QVBoxLayout *scrollingPage(QWidget *page, const QColor &background);
+
+// A form page that loads before it shows (the till, the credit sale, a new order):
+// loading bars (loadingShimmer) first, then `content` in a page that scrolls
+// vertically (pageScroll), at index 1 of the returned stack.
+struct LoadingBar
+{
+    int height;
+    qreal radius;
+    int spaceAfter;
+};
+QStackedWidget *loadingThenScrolling(QWidget *page, QWidget *content, const QColor &base,
+                                     const QList<LoadingBar> &bars);
+
+} // namespace Kit
