@@ -111,13 +111,13 @@ private slots:
         // Banners A to D.
         left->addWidget(caption("_cardBread A, B, C, D"));
         left->addWidget(_cardBread(breadTitle(Icons::Icon::Cart, "Ventes en attente", QString(), _buildResteChip(0)),
-                                   BreadVariant::A));
+                                   Banner::BrandToDark));
         left->addWidget(
-            _cardBread(breadTitle(Icons::Icon::People, "Liste des clients", "Gérez vos clients"), BreadVariant::B));
+            _cardBread(breadTitle(Icons::Icon::People, "Liste des clients", "Gérez vos clients"), Banner::DarkGreen));
         auto *pill = plainLabel("12 500 GNF", Theme::font(14, QFont::Bold), Qt::white);
         left->addWidget(
-            _cardBread(breadTitle(Icons::Icon::Book, "Journal de vente", QString(), pill), BreadVariant::C));
-        QWidget *breadD = _cardBread(breadTitle(Icons::Icon::Warning, "Produits en rupture"), BreadVariant::D);
+            _cardBread(breadTitle(Icons::Icon::Book, "Journal de vente", QString(), pill), Banner::DeepToBrand));
+        QWidget *breadD = _cardBread(breadTitle(Icons::Icon::Warning, "Produits en rupture"), Banner::SolidBrand);
         breadD->setObjectName("breadD");
         left->addWidget(breadD);
 
@@ -125,8 +125,8 @@ private slots:
         left->addWidget(caption("_card A à F"));
         auto *cards = new QGridLayout;
         cards->setHorizontalSpacing(16);
-        const QList<CardVariant> variants{CardVariant::A, CardVariant::B, CardVariant::C,
-                                          CardVariant::D, CardVariant::E, CardVariant::F};
+        const QList<Card> variants{Card::Raised,  Card::Outlined,      Card::SoftOutlinedRoomy,
+                                   Card::Compact, Card::OutlinedFlush, Card::SoftOutlined};
         const char *names = "ABCDEF";
         for (int i = 0; i < variants.size(); ++i) {
             QWidget *c = _card(plainLabel(QStringLiteral("Carte %1").arg(QLatin1Char(names[i])),
@@ -159,11 +159,11 @@ private slots:
         left->addWidget(_buildPagination(2, 12, [](int) {}));
         left->addWidget(_buildPagination(1, 1, [](int) {}));
         left->addWidget(row({_pagerIconButton(
-                                 Icons::Icon::ChevronLeft, [] {}, PagerIconVariant::V1),
+                                 Icons::Icon::ChevronLeft, [] {}, PagerIcons::Dark),
                              _pagerIconButton(
-                                 Icons::Icon::ChevronRight, [] {}, PagerIconVariant::V2),
+                                 Icons::Icon::ChevronRight, [] {}, PagerIcons::Slate),
                              _pagerIconButton(
-                                 Icons::Icon::ChevronRight, [] {}, PagerIconVariant::V3),
+                                 Icons::Icon::ChevronRight, [] {}, PagerIcons::Navy),
                              _pagerIconButton(Icons::Icon::ChevronRight, nullptr),
                              _pageNavButton(true, Icons::Icon::ChevronLeft, [] {}),
                              _pageNavButton(
@@ -179,7 +179,7 @@ private slots:
         tcol->addWidget(_buildTotalRow("Montant Total", _formatNumber(54000.0)));
         tcol->addWidget(_buildTotalRow("Remise", _formatNumber(2000.0)));
         tcol->addWidget(_buildTotalRow("Montant Net", _formatNumber(52000.0), true));
-        tcol->addWidget(_buildTotalRow("Montant Net", _formatNumber(52000.0), true, TotalRowVariant::V2));
+        tcol->addWidget(_buildTotalRow("Montant Net", _formatNumber(52000.0), true, TotalRowTone::History));
         left->addWidget(totals);
         left->addWidget(caption("_rowColor"));
         left->addWidget(rowTints());
@@ -192,19 +192,19 @@ private slots:
                                                      "Votre stock ne contient aucun produit périmé actuellement."),
                                     _buildAucunResultat("Aucun résultat", "Essayez un autre terme", [] {})},
                                    24),
-                               CardVariant::B));
+                               Card::Outlined));
         right->addWidget(caption("_tableSkeletonLoader, _buildShimmer 1 à 4 et retours"));
         auto *loaders = new QGridLayout;
         loaders->setSpacing(16);
         loaders->addWidget(_tableSkeletonLoader(), 0, 0);
-        loaders->addWidget(_buildShimmer(ShimmerVariant::V1), 0, 1);
-        loaders->addWidget(_buildShimmer(ShimmerVariant::V2), 0, 2);
-        loaders->addWidget(_buildShimmer(ShimmerVariant::V3), 1, 0);
-        loaders->addWidget(_buildShimmer(ShimmerVariant::V4), 1, 1);
-        loaders->addWidget(_buildShimmer(ShimmerVariant::Returns), 1, 2);
+        loaders->addWidget(_buildShimmer(Skeleton::SpacedBars), 0, 1);
+        loaders->addWidget(_buildShimmer(Skeleton::FiveBars), 0, 2);
+        loaders->addWidget(_buildShimmer(Skeleton::SixBars), 1, 0);
+        loaders->addWidget(_buildShimmer(Skeleton::BorderedBars), 1, 1);
+        loaders->addWidget(_buildShimmer(Skeleton::ReturnsTable), 1, 2);
         right->addLayout(loaders);
         right->addWidget(caption("_buildShimmer 5 (paramètres)"));
-        right->addWidget(_buildShimmer(ShimmerVariant::V5));
+        right->addWidget(_buildShimmer(Skeleton::SettingsForm));
 
         // Form elements.
         right->addWidget(caption("_inputField, _inputDecoration, _dateInputDecoration, _modalFieldDecoration"));

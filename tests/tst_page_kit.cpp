@@ -308,12 +308,12 @@ private slots:
     void pagerIconVariants()
     {
         std::unique_ptr<QPushButton> v2(_pagerIconButton(
-            Icons::Icon::ChevronLeft, [] {}, PagerIconVariant::V2));
+            Icons::Icon::ChevronLeft, [] {}, PagerIcons::Slate));
         QCOMPARE(v2->property("iconColour").value<QColor>(), Colors::slate);
         std::unique_ptr<QPushButton> v3(_pagerIconButton(
-            Icons::Icon::ChevronLeft, [] {}, PagerIconVariant::V3));
+            Icons::Icon::ChevronLeft, [] {}, PagerIcons::Navy));
         QCOMPARE(v3->property("iconColour").value<QColor>(), Colors::ink);
-        std::unique_ptr<QPushButton> none(_pagerIconButton(Icons::Icon::ChevronLeft, nullptr, PagerIconVariant::V2));
+        std::unique_ptr<QPushButton> none(_pagerIconButton(Icons::Icon::ChevronLeft, nullptr, PagerIcons::Slate));
         QVERIFY(!none->isEnabled());
         QCOMPARE(none->property("iconColour").value<QColor>(), Theme::grey300);
     }
@@ -367,17 +367,17 @@ private slots:
         QCOMPARE(bars.first()->height(), 55);
         QVERIFY(!still->findChild<Shimmer *>()); // drawn still
 
-        const QList<QPair<ShimmerVariant, int>> counts{{ShimmerVariant::V1, 6},
-                                                       {ShimmerVariant::V2, 5},
-                                                       {ShimmerVariant::V3, 6},
-                                                       {ShimmerVariant::V4, 5},
-                                                       {ShimmerVariant::Returns, 7}};
+        const QList<QPair<Skeleton, int>> counts{{Skeleton::SpacedBars, 6},
+                                                 {Skeleton::FiveBars, 5},
+                                                 {Skeleton::SixBars, 6},
+                                                 {Skeleton::BorderedBars, 5},
+                                                 {Skeleton::ReturnsTable, 7}};
         for (const auto &[variant, n] : counts) {
             std::unique_ptr<QWidget> sh(_buildShimmer(variant));
             QVERIFY(qobject_cast<Shimmer *>(sh.get()));
             QCOMPARE(sh->findChildren<ShimmerBar *>().size(), n);
         }
-        std::unique_ptr<QWidget> v4(_buildShimmer(ShimmerVariant::V4));
+        std::unique_ptr<QWidget> v4(_buildShimmer(Skeleton::BorderedBars));
         QCOMPARE(static_cast<Shimmer *>(v4.get())->sweep(), Shimmer::Sweep::PerBar);
     }
 
@@ -397,7 +397,7 @@ private slots:
         QFETCH(int, columns);
         QFETCH(int, barWidth);
         const bool compact = width < 600;
-        std::unique_ptr<QWidget> sh(_buildShimmer(ShimmerVariant::V5, compact));
+        std::unique_ptr<QWidget> sh(_buildShimmer(Skeleton::SettingsForm, compact));
         QWidget *grid = sh->findChild<QWidget *>("fieldBarGrid");
         QVERIFY(grid);
         // The card's inner width is the page's width less its padding on both sides.
@@ -422,7 +422,7 @@ private slots:
         QCOMPARE(label->font().weight(), QFont::Medium);
         QCOMPARE(label->palette().color(QPalette::WindowText), Theme::textGrey);
         std::unique_ptr<QWidget> bold(
-            _buildTotalRow(QStringLiteral("Montant Net"), QStringLiteral("1 000"), true, TotalRowVariant::V2));
+            _buildTotalRow(QStringLiteral("Montant Net"), QStringLiteral("1 000"), true, TotalRowTone::History));
         auto *value = bold->findChild<QLabel *>("totalValueLabel");
         QCOMPARE(value->font().weight(), QFont::Bold);
         QCOMPARE(value->palette().color(QPalette::WindowText), Theme::deepGreen);

@@ -192,7 +192,7 @@ void ParametrePage::showPlaceholder()
             w->deleteLater();
         delete item;
     }
-    QWidget *shimmer = Kit::_buildShimmer(Kit::ShimmerVariant::V5, m_narrow);
+    QWidget *shimmer = Kit::_buildShimmer(Kit::Skeleton::SettingsForm, m_narrow);
     shimmer->setObjectName(QStringLiteral("pharmacieShimmer"));
     m_placeholderHost->addWidget(shimmer);
     m_placeholderHost->addStretch(1);

@@ -83,10 +83,10 @@ AmountChip *_buildPaidChip(double paid, double reste)
     return new AmountChip(_formatMoney(paid), paidColour(reste));
 }
 
-QWidget *_buildTotalRow(const QString &label, const QString &value, bool isBold, TotalRowVariant variant)
+QWidget *_buildTotalRow(const QString &label, const QString &value, bool isBold, TotalRowTone variant)
 {
-    const QColor text = variant == TotalRowVariant::V1 ? Theme::textDark : Colors::inkGreen;
-    const QColor accent = variant == TotalRowVariant::V1 ? Theme::darkGreen : Theme::deepGreen;
+    const QColor text = variant == TotalRowTone::Invoice ? Theme::textDark : Colors::inkGreen;
+    const QColor accent = variant == TotalRowTone::Invoice ? Theme::darkGreen : Theme::deepGreen;
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("totalRow"));
     auto *h = new QHBoxLayout(row);

@@ -43,10 +43,12 @@ QColor resteColour(double reste, const QColor &red = QColor(0xDC, 0x26, 0x26));
 QColor paidColour(double reste);
 // `_buildTotalRow`: label at the start, value at the end. Plain: grey label 13.5
 // (500), value 13.5 (600) in the text colour; bold: label 15 (700) in the text
-// colour, value 16 (700) in the accent. 1: 0xFF1F2937 / 0xFF098A18 (sale and
-// purchase invoices); 2: 0xFF1F2A24 / 0xFF09650C (invoice histories).
-enum class TotalRowVariant { V1 = 1, V2 = 2 };
+// colour, value 16 (700) in the accent.
+enum class TotalRowTone {
+    Invoice, // 0xFF1F2937 / 0xFF098A18: sale and purchase invoices
+    History, // 0xFF1F2A24 / 0xFF09650C: invoice histories
+};
 QWidget *_buildTotalRow(const QString &label, const QString &value, bool isBold = false,
-                        TotalRowVariant variant = TotalRowVariant::V1);
+                        TotalRowTone variant = TotalRowTone::Invoice);
 
 } // namespace Kit

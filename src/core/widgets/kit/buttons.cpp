@@ -105,20 +105,20 @@ QPushButton *_actionDetails(const QString &label, std::function<void()> action, 
     return b;
 }
 
-QColor pagerIconColour(PagerIconVariant variant)
+QColor pagerIconColour(PagerIcons variant)
 {
     switch (variant) {
-    case PagerIconVariant::V1:
+    case PagerIcons::Dark:
         return Theme::textDark;
-    case PagerIconVariant::V2:
+    case PagerIcons::Slate:
         return Colors::slate;
-    case PagerIconVariant::V3:
+    case PagerIcons::Navy:
         return Colors::ink;
     }
     return Theme::textDark;
 }
 
-QPushButton *_pagerIconButton(Icons::Icon icon, std::function<void()> action, PagerIconVariant variant, QWidget *parent)
+QPushButton *_pagerIconButton(Icons::Icon icon, std::function<void()> action, PagerIcons variant, QWidget *parent)
 {
     auto *b = new QPushButton(parent);
     // 38 × 38 plus the margin of 2 on either side.

@@ -43,10 +43,11 @@ QPushButton *_actionDetails(const QString &label, std::function<void()> action,
 
 // `_pagerIconButton`: 38 × 38, white, grey 300 border, radius 9, 2 of margin on
 // either side, icon 20. Without an action it is disabled and its icon grey 300.
-enum class PagerIconVariant { V1 = 1, V2 = 2, V3 = 3 };
-QColor pagerIconColour(PagerIconVariant variant);
-QPushButton *_pagerIconButton(Icons::Icon icon, std::function<void()> action,
-                              PagerIconVariant variant = PagerIconVariant::V1, QWidget *parent = nullptr);
+// The icons' colour: the text colour, slate (account lists) or navy (client list).
+enum class PagerIcons { Dark, Slate, Navy };
+QColor pagerIconColour(PagerIcons variant);
+QPushButton *_pagerIconButton(Icons::Icon icon, std::function<void()> action, PagerIcons variant = PagerIcons::Dark,
+                              QWidget *parent = nullptr);
 
 // `_pageNavButton`: 36 × 36, border 0xFFE2E5E9, radius 8. With `enabled` false the
 // action is dropped and the icon is grey 300. Icon 18 (journal) or 15 (losses).

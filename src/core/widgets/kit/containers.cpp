@@ -70,7 +70,7 @@ void Surface::paintEvent(QPaintEvent *)
     }
 }
 
-Surface::Look cardLook(CardVariant variant)
+Surface::Look cardLook(Card variant)
 {
     // radius, border, shadow opacity, offset, blur, padding, margin below
     auto look = [](qreal radius, QColor border, qreal opacity, int offset, int blur, int padding, int below) {
@@ -86,30 +86,30 @@ Surface::Look cardLook(CardVariant variant)
         return l;
     };
     switch (variant) {
-    case CardVariant::A:
+    case Card::Raised:
         return look(16, QColor(), 0.04, 6, 16, 22, 20);
-    case CardVariant::B:
+    case Card::Outlined:
         return look(14, Colors::border, 0.04, 4, 12, 20, 20);
-    case CardVariant::C:
+    case Card::SoftOutlinedRoomy:
         return look(14, Colors::borderSoft, 0.03, 4, 12, 24, 20);
-    case CardVariant::D:
+    case Card::Compact:
         return look(12, QColor(), 0.05, 4, 10, 16, 20);
-    case CardVariant::E:
+    case Card::OutlinedFlush:
         return look(14, Colors::border, 0.04, 4, 12, 20, 0);
-    case CardVariant::F:
+    case Card::SoftOutlined:
         return look(14, Colors::borderSoft, 0.03, 4, 12, 20, 20);
     }
     return look(16, QColor(), 0.04, 6, 16, 22, 20);
 }
 
-Surface *_card(CardVariant variant, QWidget *parent)
+Surface *_card(Card variant, QWidget *parent)
 {
     auto *card = new Surface(cardLook(variant), parent);
     card->setObjectName(QStringLiteral("card"));
     return card;
 }
 
-Surface *_card(QWidget *content, CardVariant variant, QWidget *parent)
+Surface *_card(QWidget *content, Card variant, QWidget *parent)
 {
     Surface *card = _card(variant, parent);
     if (content)
@@ -117,7 +117,7 @@ Surface *_card(QWidget *content, CardVariant variant, QWidget *parent)
     return card;
 }
 
-Surface::Look cardBreadLook(BreadVariant variant)
+Surface::Look cardBreadLook(Banner variant)
 {
     Surface::Look l;
     l.marginBelow = 10;
@@ -126,23 +126,23 @@ Surface::Look cardBreadLook(BreadVariant variant)
     l.shadowOffset = 6;
     l.shadowBlur = 14;
     switch (variant) {
-    case BreadVariant::A:
+    case Banner::BrandToDark:
         l.fill = Theme::brand;
         l.fillEnd = Theme::darkGreen;
         l.shadow = Theme::brand;
         break;
-    case BreadVariant::B:
+    case Banner::DarkGreen:
         l.fill = Theme::darkGreen;
         l.fillEnd = Theme::darkGreen;
         l.diagonal = true;
         l.shadow = Theme::darkGreen;
         break;
-    case BreadVariant::C:
+    case Banner::DeepToBrand:
         l.fill = Theme::deepGreen;
         l.fillEnd = Theme::brand;
         l.shadow = Theme::brand;
         break;
-    case BreadVariant::D:
+    case Banner::SolidBrand:
         l.fill = Theme::brand;
         l.radius = 12;
         l.shadow = Qt::black;
@@ -155,7 +155,7 @@ Surface::Look cardBreadLook(BreadVariant variant)
     return l;
 }
 
-Surface *_cardBread(QWidget *content, BreadVariant variant, QWidget *parent)
+Surface *_cardBread(QWidget *content, Banner variant, QWidget *parent)
 {
     auto *bread = new Surface(cardBreadLook(variant), parent);
     bread->setObjectName(QStringLiteral("cardBread"));

@@ -50,17 +50,28 @@ private:
     QVBoxLayout *m_body;
 };
 
-// `_card`: the white content card. E keeps no margin below it.
-enum class CardVariant { A, B, C, D, E, F };
-Surface::Look cardLook(CardVariant variant);
-Surface *_card(QWidget *content, CardVariant variant = CardVariant::A, QWidget *parent = nullptr);
-Surface *_card(CardVariant variant = CardVariant::A, QWidget *parent = nullptr);
+// `_card`: the white content card, 20 pixels of margin below it unless flush.
+enum class Card {
+    Raised,            // radius 16, no border, the deepest shadow, padding 22
+    Outlined,          // radius 14, a 0xFFE5E9F0 border, padding 20
+    SoftOutlinedRoomy, // radius 14, a 0xFFE2E5E9 border, padding 24
+    Compact,           // radius 12, no border, padding 16
+    OutlinedFlush,     // Outlined without the margin below
+    SoftOutlined,      // radius 14, a 0xFFE2E5E9 border, padding 20
+};
+Surface::Look cardLook(Card variant);
+Surface *_card(QWidget *content, Card variant = Card::Raised, QWidget *parent = nullptr);
+Surface *_card(Card variant = Card::Raised, QWidget *parent = nullptr);
 
-// `_cardBread`: the green title banner. A brand-to-dark gradient, B flat dark
-// green, C deep-to-brand gradient, D solid brand green.
-enum class BreadVariant { A, B, C, D };
-Surface::Look cardBreadLook(BreadVariant variant);
-Surface *_cardBread(QWidget *content, BreadVariant variant = BreadVariant::A, QWidget *parent = nullptr);
+// `_cardBread`: the green title banner.
+enum class Banner {
+    BrandToDark, // a brand-to-dark-green gradient
+    DarkGreen,   // flat dark green
+    DeepToBrand, // a deep-to-brand-green gradient
+    SolidBrand,  // solid brand green, radius 12, a light shadow
+};
+Surface::Look cardBreadLook(Banner variant);
+Surface *_cardBread(QWidget *content, Banner variant = Banner::BrandToDark, QWidget *parent = nullptr);
 
 // The banner's usual title row: a white icon (22) on a white 15 % square, 14
 // pixels, the title (white, 18, bold) with an optional subtitle, then `trailing`.

@@ -63,7 +63,7 @@ struct InvoiceDialogOptions
     QString successText = QStringLiteral("Facture téléchargée avec succès");
     QString failureText = QStringLiteral("Erreur lors de la génération du PDF");
     BusyFlag *busy = nullptr; // the page's flag; without one the dialog keeps its own
-    TotalRowVariant totals = TotalRowVariant::V1;
+    TotalRowTone totals = TotalRowTone::Invoice;
 };
 
 // Object names: invoiceDialog, actionButton, quitterButton, invoiceLinesTable,

@@ -23,7 +23,7 @@ struct PagerStyle
     QColor accent = QColor(0x0D, 0xAA, 0x1F);
     QColor labelColour = QColor(0x6B, 0x72, 0x80);
     QColor numberColour = QColor(0x1F, 0x29, 0x37);
-    PagerIconVariant icons = PagerIconVariant::V1;
+    PagerIcons icons = PagerIcons::Dark;
 
     // The pagers of the expense and loss pages differ in these; the defaults are
     // the lists' pager above.

@@ -256,35 +256,35 @@ QWidget *_tableSkeletonLoader(int barHeight, int radius)
     return panel;
 }
 
-QWidget *_buildShimmer(ShimmerVariant variant, bool compact)
+QWidget *_buildShimmer(Skeleton variant, bool compact)
 {
     Shimmer *sh = nullptr;
     switch (variant) {
-    case ShimmerVariant::V1:
+    case Skeleton::SpacedBars:
         sh = new Shimmer(Theme::grey200, Theme::grey100);
         for (int i = 0; i < 6; ++i) {
             sh->addSpacing(8);
             sh->addBar(44, 8, 8);
         }
         break;
-    case ShimmerVariant::V2:
+    case Skeleton::FiveBars:
         sh = new Shimmer(Theme::grey200, Theme::grey100);
         for (int i = 0; i < 5; ++i)
             sh->addBar(46, 8, 12);
         break;
-    case ShimmerVariant::V3:
+    case Skeleton::SixBars:
         sh = new Shimmer(Theme::grey300, Theme::grey100);
         for (int i = 0; i < 6; ++i)
             sh->addBar(46, 8, 8);
         break;
-    case ShimmerVariant::V4:
+    case Skeleton::BorderedBars:
         sh = new Shimmer(Colors::border, QColor(0xF8, 0xFA, 0xFC), Shimmer::Sweep::PerBar);
         for (int i = 0; i < 5; ++i)
             sh->addBar(52, 10, 12, Qt::white, Colors::border);
         break;
-    case ShimmerVariant::V5:
+    case Skeleton::SettingsForm:
         return settingsOutline(compact);
-    case ShimmerVariant::Returns:
+    case Skeleton::ReturnsTable:
         sh = new Shimmer(Theme::grey300, Theme::grey100);
         sh->addBar(44, 8, 12);
         for (int i = 0; i < 6; ++i)

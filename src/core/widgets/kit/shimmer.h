@@ -92,13 +92,14 @@ namespace Kit {
 QWidget *_tableSkeletonLoader(int barHeight = 52, int radius = 8);
 
 // `_buildShimmer`: bars under a sweeping highlight (built on Shimmer).
-// 1: six 44 bars, 8 above and below, grey 200 / grey 100;
-// 2: five 46 bars, 12 below, grey 200 / grey 100;
-// 3: six 46 bars, 8 below, grey 300 / grey 100;
-// 4: five bordered 52 bars, radius 10, 12 below, a band per bar, 0xFFE5E9F0 / 0xFFF8FAFC;
-// 5: the settings form outline (`compact` below 600 wide), grey 300 / grey 100;
-// Returns: the returns table, a 44 header bar and six 56 bars.
-enum class ShimmerVariant { V1 = 1, V2 = 2, V3 = 3, V4 = 4, V5 = 5, Returns = 6 };
-QWidget *_buildShimmer(ShimmerVariant variant = ShimmerVariant::V1, bool compact = false);
+enum class Skeleton {
+    SpacedBars,   // six 44 bars, 8 above and below, grey 200 / grey 100
+    FiveBars,     // five 46 bars, 12 below, grey 200 / grey 100
+    SixBars,      // six 46 bars, 8 below, grey 300 / grey 100
+    BorderedBars, // five bordered 52 bars, radius 10, 12 below, a band per bar, 0xFFE5E9F0 / 0xFFF8FAFC
+    SettingsForm, // the settings form outline (`compact` below 600 wide), grey 300 / grey 100
+    ReturnsTable, // the returns table: a 44 header bar and six 56 bars
+};
+QWidget *_buildShimmer(Skeleton variant = Skeleton::SpacedBars, bool compact = false);
 
 } // namespace Kit

@@ -85,7 +85,7 @@ DepensesPage::DepensesPage(QWidget *parent)
     col->setSpacing(0);
     col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Payments, QStringLiteral("Dépenses"),
                                                    QStringLiteral("Enregistrement et suivi des dépenses")),
-                                   Kit::BreadVariant::B));
+                                   Kit::Banner::DarkGreen));
     col->addWidget(_buildDepenseForm());
     m_listHost = new QVBoxLayout;
     m_listHost->setContentsMargins(0, 0, 0, 0);
@@ -230,7 +230,7 @@ QWidget *DepensesPage::_buildDepenseForm()
     buttonCol->addStretch(1);
     row->addWidget(buttonBox, 0, 4, Qt::AlignTop);
     col->addLayout(row);
-    return Kit::_card(body, Kit::CardVariant::B);
+    return Kit::_card(body, Kit::Card::Outlined);
 }
 
 QCoro::Task<> DepensesPage::_fetchPaymentModes()
@@ -428,13 +428,13 @@ void DepensesPage::_refreshList()
     if (!m_listFailure.isEmpty()) {
         auto *failure = new Kit::FailureState([this] { _fetchDepenses(m_failedPage); });
         failure->setText(m_listFailure);
-        QWidget *card = Kit::_card(failure, Kit::CardVariant::B);
+        QWidget *card = Kit::_card(failure, Kit::Card::Outlined);
         card->setObjectName(QStringLiteral("depensesListCard"));
         m_listHost->addWidget(card);
         card->show();
         return;
     }
-    QWidget *card = Kit::_card(m_depenses.isEmpty() ? _emptyState() : _buildDepensesTable(), Kit::CardVariant::B);
+    QWidget *card = Kit::_card(m_depenses.isEmpty() ? _emptyState() : _buildDepensesTable(), Kit::Card::Outlined);
     card->setObjectName(QStringLiteral("depensesListCard"));
     m_listHost->addWidget(card);
     card->show();

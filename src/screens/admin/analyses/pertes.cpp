@@ -78,7 +78,7 @@ PertesPage::PertesPage(QWidget *parent)
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(0);
     col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Warning, QStringLiteral("Produits retirés du stock")),
-                                   Kit::BreadVariant::C));
+                                   Kit::Banner::DeepToBrand));
     col->addWidget(buildFilterCard());
     m_contentHost = new QVBoxLayout;
     m_contentHost->setContentsMargins(0, 0, 0, 0);
@@ -161,7 +161,7 @@ QWidget *PertesPage::buildFilterCard()
     // The zero-width label keeps the button level with the fields.
     flow->addWidget(Kit::_labeledField(m_rechercher, QStringLiteral("\u200B")));
 
-    return Kit::_card(host, Kit::CardVariant::C);
+    return Kit::_card(host, Kit::Card::SoftOutlinedRoomy);
 }
 
 PertesPage::Period PertesPage::periodInFields() const
@@ -282,7 +282,7 @@ void PertesPage::_refreshView()
     col->setSpacing(0);
     const QList<QJsonObject> rows = filteredRows();
     if (m_loading) {
-        QWidget *shimmer = Kit::_buildShimmer(Kit::ShimmerVariant::V3);
+        QWidget *shimmer = Kit::_buildShimmer(Kit::Skeleton::SixBars);
         shimmer->setObjectName(QStringLiteral("pertesShimmer"));
         col->addWidget(shimmer);
     } else if (!m_failureText.isEmpty()) {
@@ -317,7 +317,7 @@ void PertesPage::_refreshView()
         pager->setObjectName(QStringLiteral("pertesPager"));
         col->addWidget(pager);
     }
-    Kit::Surface *card = Kit::_card(body, Kit::CardVariant::C);
+    Kit::Surface *card = Kit::_card(body, Kit::Card::SoftOutlinedRoomy);
     card->setObjectName(QStringLiteral("pertesContentCard"));
     m_contentHost->addWidget(card);
     card->show();

@@ -84,7 +84,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     auto *titleRow = new QHBoxLayout(titleBox);
     titleRow->setContentsMargins(16, 16, 16, 16);
     titleRow->addWidget(Kit::plainLabel(m_config.title, Theme::font(16, QFont::Bold), Qt::white, titleBox));
-    col->addWidget(Kit::_cardBread(titleBox, Kit::BreadVariant::D));
+    col->addWidget(Kit::_cardBread(titleBox, Kit::Banner::SolidBrand));
     col->addSpacing(20);
 
     // The selection card.
@@ -144,7 +144,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     m_searchRow->addWidget(fieldBox, 3, Qt::AlignBottom);
     m_searchRow->addWidget(m_search, 0, Qt::AlignBottom);
     pickCol->addLayout(m_searchRow);
-    col->addWidget(Kit::_card(pick, Kit::CardVariant::C));
+    col->addWidget(Kit::_card(pick, Kit::Card::SoftOutlinedRoomy));
     // Without the parties the picker offers nothing: the failure says so under it.
     m_partiesFailure = new Kit::FailureState([this] { fetchParties(); });
     m_partiesFailure->hide();
@@ -223,7 +223,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     m_invoicesFailure = new Kit::FailureState([this] { rechercherFactures(); }, result);
     m_invoicesFailure->hide();
     resultCol->addWidget(m_invoicesFailure);
-    m_resultCard = Kit::_card(result, Kit::CardVariant::C);
+    m_resultCard = Kit::_card(result, Kit::Card::SoftOutlinedRoomy);
     m_resultCard->setObjectName(QStringLiteral("resultCard"));
     m_resultCard->hide();
     col->addWidget(m_resultCard);
@@ -360,7 +360,7 @@ void PartyHistoryPage::openInvoice(const QJsonObject &invoice)
     options.priceKey = m_config.priceKey;
     options.actionLabel = QStringLiteral("Imprimer");
     options.actionIcon = Icons::Icon::Print;
-    options.totals = Kit::TotalRowVariant::V2;
+    options.totals = Kit::TotalRowTone::History;
     Kit::_showFactureModal(this, data, options);
 }
 

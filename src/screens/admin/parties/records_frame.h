@@ -35,8 +35,8 @@ struct RecordsConfig
     QString stem; // "clients", "fournisseurs": the paths of the writes
     Loader load;
     QColor background;
-    Kit::BreadVariant bread = Kit::BreadVariant::A;
-    Kit::CardVariant card = Kit::CardVariant::A;
+    Kit::Banner bread = Kit::Banner::BrandToDark;
+    Kit::Card card = Kit::Card::Raised;
     Icons::Icon bannerIcon = Icons::Icon::People;
     QString title;
     QString subtitle;
@@ -58,7 +58,7 @@ struct RecordsConfig
     QColor deleteColour = QColor(0xDC, 0x26, 0x26);
     bool rowButtonIcons = false;
     std::function<QWidget *()> emptyState;
-    Kit::ShimmerVariant shimmer = Kit::ShimmerVariant::V2;
+    Kit::Skeleton shimmer = Kit::Skeleton::FiveBars;
     Kit::PagerStyle pager;
 
     QString editTitle;

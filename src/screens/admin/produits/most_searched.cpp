@@ -62,7 +62,7 @@ MostSearchedMedicamentsScreen::MostSearchedMedicamentsScreen(QWidget *parent)
 
     col->addWidget(Kit::_cardBread(
         Kit::breadTitle(Icons::Icon::Search, QStringLiteral("Les Médicaments les plus recherchés dans votre ville")),
-        Kit::BreadVariant::D));
+        Kit::Banner::SolidBrand));
 
     auto *toolbarCard = Kit::_card();
     auto *toolbar = new QHBoxLayout;

@@ -22,7 +22,7 @@ ProduitsPage::ProduitsPage(QWidget *parent)
     Kit::PagedListConfig config = ProductList::baseConfig(&ApiProduitsService::listeProduits);
     config.icon = Icons::Icon::Inventory;
     config.title = QStringLiteral("Gestion des produits");
-    config.bread = Kit::BreadVariant::A;
+    config.bread = Kit::Banner::BrandToDark;
     config.columns = {
         Kit::ListColumn::number(),
         ProductList::shelfColumn(true),

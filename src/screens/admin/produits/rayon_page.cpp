@@ -74,7 +74,7 @@ RayonPage::RayonPage(QWidget *parent)
     col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Warehouse, QStringLiteral("Gestion des rayons"),
                                                    QStringLiteral("Organisation de l'espace de vente"), m_countChip)));
 
-    auto *card = Kit::_card(Kit::CardVariant::E);
+    auto *card = Kit::_card(Kit::Card::OutlinedFlush);
     QVBoxLayout *body = card->body();
     auto *heading = new QHBoxLayout;
     auto *headingIcon = new QLabel(card);

@@ -172,7 +172,7 @@ CommandeValider::CommandeValider(QWidget *parent)
     auto *title = Kit::plainLabel(QStringLiteral("Commandes validées"), Theme::font(18, QFont::Bold), Qt::white);
     title->setObjectName(QStringLiteral("breadTitleLabel"));
     title->setContentsMargins(20, 16, 20, 16);
-    col->addWidget(Kit::_cardBread(title, Kit::BreadVariant::D));
+    col->addWidget(Kit::_cardBread(title, Kit::Banner::SolidBrand));
     col->addSpacing(20);
     col->addStretch(1);
     scroll->setWidget(content);

@@ -24,17 +24,17 @@ Kit::PagedListConfig config(const QString &path, Icons::Icon icon, const QString
     Kit::PagedListConfig c;
     c.icon = icon;
     c.title = title;
-    c.bread = Kit::BreadVariant::A;
+    c.bread = Kit::Banner::BrandToDark;
     c.path = path;
     c.headers = HeaderSet::AcceptToken;
     c.requireToken = true;
     c.searchHint = QStringLiteral("Rechercher facture ou fournisseur...");
     c.debounceMs = 500;
     c.clearButton = true;
-    c.card = Kit::CardVariant::A;
+    c.card = Kit::Card::Raised;
     c.numberStep = kPageSize;
     c.tint = Kit::RowTint::SurfaceHalf;
-    c.loadingPanel = [] { return Kit::_buildShimmer(Kit::ShimmerVariant::V1); };
+    c.loadingPanel = [] { return Kit::_buildShimmer(Kit::Skeleton::SpacedBars); };
     c.emptyTitle = QStringLiteral("Aucune donnée trouvée");
 
     QPointer<QWidget> owner(page);

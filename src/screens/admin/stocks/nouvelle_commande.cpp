@@ -158,7 +158,7 @@ QWidget *NouvelleCommandePage::buildContent()
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(0);
     col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Package, QStringLiteral("Nouvelle commande")),
-                                   Kit::BreadVariant::A));
+                                   Kit::Banner::BrandToDark));
     col->addSpacing(20);
     col->addWidget(buildProductCard());
     col->addWidget(buildCartCard());
@@ -247,7 +247,7 @@ QWidget *NouvelleCommandePage::buildProductCard()
     connect(m_produit, &Kit::AutocompleteField::pickDropped, this, [this] { m_produitId.reset(); });
     connect(m_produit, &QLineEdit::textChanged, this, [this] { refreshSearchDecoration(); });
     connect(m_produitClear, &QAction::triggered, this, &NouvelleCommandePage::viderProduit);
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 QWidget *NouvelleCommandePage::buildCartCard()
@@ -335,7 +335,7 @@ QWidget *NouvelleCommandePage::buildCartCard()
     col->addLayout(totalLine);
 
     fillCart();
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 QWidget *NouvelleCommandePage::buildDetailsCard()
@@ -420,7 +420,7 @@ QWidget *NouvelleCommandePage::buildDetailsCard()
     buttons->setColumnStretch(2, 1);
     buttons->setColumnStretch(3, 1);
     col->addLayout(buttons);
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 // ------------------------------------------------------------------ keys

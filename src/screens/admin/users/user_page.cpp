@@ -70,8 +70,8 @@ UserPage::UserPage(QWidget *parent)
     outer->setSpacing(0);
 
     outer->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::People, QStringLiteral("Gestion des utilisateurs")),
-                                     Kit::BreadVariant::C));
-    outer->addSpacing(20 - Kit::cardBreadLook(Kit::BreadVariant::C).marginBelow);
+                                     Kit::Banner::DeepToBrand));
+    outer->addSpacing(20 - Kit::cardBreadLook(Kit::Banner::DeepToBrand).marginBelow);
 
     // The banner stays above the body. The body fits the page's width: the users
     // table scrolls sideways inside its card, so "RÔLES" is reached without moving
@@ -240,7 +240,7 @@ QWidget *UserPage::buildForm()
     items->addWidget(buttonItem);
 
     col->addWidget(itemsHost);
-    return Kit::_card(body, Kit::CardVariant::C);
+    return Kit::_card(body, Kit::Card::SoftOutlinedRoomy);
 }
 
 QCoro::Task<> UserPage::loadUsers()
@@ -277,17 +277,17 @@ void UserPage::_listeUtilisateur()
     }
     QWidget *card = nullptr;
     if (m_loading) {
-        QWidget *shimmer = Kit::_buildShimmer(Kit::ShimmerVariant::V3);
+        QWidget *shimmer = Kit::_buildShimmer(Kit::Skeleton::SixBars);
         shimmer->setObjectName(QStringLiteral("usersShimmer"));
-        card = Kit::_card(shimmer, Kit::CardVariant::C);
+        card = Kit::_card(shimmer, Kit::Card::SoftOutlinedRoomy);
     } else if (m_error) {
         auto *failure = new Kit::FailureState([this] { loadUsers(); });
         failure->setText(*m_error);
-        card = Kit::_card(failure, Kit::CardVariant::C);
+        card = Kit::_card(failure, Kit::Card::SoftOutlinedRoomy);
     } else if (!m_users || m_users->isEmpty()) {
-        card = Kit::_card(_emptyState(), Kit::CardVariant::C);
+        card = Kit::_card(_emptyState(), Kit::Card::SoftOutlinedRoomy);
     } else {
-        card = Kit::_card(buildTable(*m_users), Kit::CardVariant::C);
+        card = Kit::_card(buildTable(*m_users), Kit::Card::SoftOutlinedRoomy);
     }
     card->setObjectName(QStringLiteral("usersListCard"));
     m_listHost->addWidget(card);

@@ -161,8 +161,9 @@ JournalVentePage::JournalVentePage(QWidget *parent)
     m_netPill = Kit::plainLabel(QString(), Theme::font(15, QFont::Bold), Qt::white, pill);
     m_netPill->setObjectName(QStringLiteral("netPillLabel"));
     pillRow->addWidget(m_netPill);
-    col->addWidget(Kit::_cardBread(
-        Kit::breadTitle(Icons::Icon::Book, QStringLiteral("Journal de vente"), QString(), pill), Kit::BreadVariant::C));
+    col->addWidget(
+        Kit::_cardBread(Kit::breadTitle(Icons::Icon::Book, QStringLiteral("Journal de vente"), QString(), pill),
+                        Kit::Banner::DeepToBrand));
     col->addSpacing(10);
 
     auto *body = new QWidget;
@@ -170,8 +171,8 @@ JournalVentePage::JournalVentePage(QWidget *parent)
     bodyCol->setContentsMargins(0, 0, 0, 0);
     bodyCol->setSpacing(16);
     bodyCol->addWidget(buildFilterRow());
-    bodyCol->addWidget(Kit::_card(buildTableArea(), Kit::CardVariant::E));
-    col->addWidget(Kit::_card(body, Kit::CardVariant::A));
+    bodyCol->addWidget(Kit::_card(buildTableArea(), Kit::Card::OutlinedFlush));
+    col->addWidget(Kit::_card(body, Kit::Card::Raised));
     col->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll);

@@ -96,8 +96,8 @@ QWidget *NouvelleVentePage::buildContent()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(0);
-    col->addWidget(
-        Kit::_cardBread(Kit::breadTitle(Icons::Icon::Cart, QStringLiteral("Nouvelle vente")), Kit::BreadVariant::C));
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Cart, QStringLiteral("Nouvelle vente")),
+                                   Kit::Banner::DeepToBrand));
     col->addSpacing(10);
     col->addWidget(buildProductCard());
     m_cart = new SaleCartCard(content);
@@ -130,7 +130,7 @@ QWidget *NouvelleVentePage::buildProductCard()
     m_row = new SaleProductRow(
         options, body, [row](QWidget *cell, int stretch) { row->addWidget(cell, stretch); }, this);
     col->addWidget(rowHost);
-    return Kit::_card(body, Kit::CardVariant::C);
+    return Kit::_card(body, Kit::Card::SoftOutlinedRoomy);
 }
 
 QWidget *NouvelleVentePage::buildValidationCard()
@@ -201,7 +201,7 @@ QWidget *NouvelleVentePage::buildValidationCard()
     second->addWidget(new QWidget(secondHost), 1);
     col->addWidget(secondHost);
     setTabOrder(m_mode, m_valider);
-    return Kit::_card(body, Kit::CardVariant::C);
+    return Kit::_card(body, Kit::Card::SoftOutlinedRoomy);
 }
 
 void NouvelleVentePage::setModeLabels(const QStringList &labels)

@@ -474,7 +474,7 @@ RetourProduitPage::RetourProduitPage(QWidget *parent)
     col->addWidget(
         Kit::_cardBread(Kit::breadTitle(Icons::Icon::Refresh, QStringLiteral("Retour des produits"),
                                         QStringLiteral("Gérez les retours de produits vers vos fournisseurs")),
-                        Kit::BreadVariant::A));
+                        Kit::Banner::BrandToDark));
     col->addSpacing(10);
     col->addWidget(buildFilterCard());
     col->addWidget(buildHistoryCard());
@@ -525,7 +525,7 @@ QWidget *RetourProduitPage::buildFilterCard()
     row->addWidget(m_retourner, 0, Qt::AlignBottom);
     row->addStretch(1);
     col->addWidget(m_filterRow);
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 QWidget *RetourProduitPage::buildHistoryCard()
@@ -539,7 +539,7 @@ QWidget *RetourProduitPage::buildHistoryCard()
     col->addWidget(cardTitle(Icons::Icon::Clock, QStringLiteral("Historique des retours"), m_count));
 
     m_area = new QStackedWidget(body);
-    m_skeleton = Kit::_buildShimmer(Kit::ShimmerVariant::Returns);
+    m_skeleton = Kit::_buildShimmer(Kit::Skeleton::ReturnsTable);
     m_skeleton->setObjectName(QStringLiteral("returnsSkeleton"));
     m_area->addWidget(m_skeleton);
     m_empty = Kit::_buildEmptyState(Icons::Icon::Refresh, Theme::textGrey,
@@ -579,7 +579,7 @@ QWidget *RetourProduitPage::buildHistoryCard()
     Kit::Columns::keepFitted(m_table, 3);
     col->addWidget(m_area);
     showRows();
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 void RetourProduitPage::resizeEvent(QResizeEvent *event)

@@ -232,7 +232,7 @@ SaleCartCard::SaleCartCard(const Options &options, QWidget *parent)
     totalLine->addWidget(totalBox);
     col->addLayout(totalLine);
 
-    outer->addWidget(Kit::_card(content, Kit::CardVariant::C, this));
+    outer->addWidget(Kit::_card(content, Kit::Card::SoftOutlinedRoomy, this));
     fillTable();
 }
 

@@ -128,7 +128,7 @@ QWidget *VenteCreditPage::buildContent()
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(0);
     col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Payment, QStringLiteral("Ventes à Crédits")),
-                                   Kit::BreadVariant::C));
+                                   Kit::Banner::DeepToBrand));
     col->addSpacing(10);
     col->addWidget(buildProductCard());
     SaleCartCard::Options cart;
@@ -159,7 +159,7 @@ QWidget *VenteCreditPage::buildProductCard()
     m_row = new SaleProductRow(
         options, body, [row](QWidget *cell, int stretch) { row->addWidget(cell, stretch, Qt::AlignBottom); }, this);
     col->addLayout(row);
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 QWidget *VenteCreditPage::buildValidationCard()
@@ -255,7 +255,7 @@ QWidget *VenteCreditPage::buildValidationCard()
     for (int c = 0; c < 4; ++c)
         second->setColumnStretch(c, 1);
     col->addLayout(second);
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 void VenteCreditPage::finishLoading()
