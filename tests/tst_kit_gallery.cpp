@@ -14,6 +14,8 @@
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
+#include "screens/admin/shared/product_rows.h"
+#include "screens/admin/shared/sale_entries.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -270,7 +272,7 @@ private slots:
         auto *field = new AutocompleteField;
         field->setObjectName("searchEdit");
         _inputDecoration(field, InputLook::Sales, "Rechercher un produit...");
-        field->setRowPainter(AutocompleteField::productRowPainter());
+        field->setRowPainter(productRowPainter());
         field->setRowHeight(58);
         field->setPopupWidth(350);
         field->setEmptyText("Aucun produit trouvé");

@@ -719,27 +719,11 @@ RequiredDropdown *_buildDropdown(const QString &label, const QList<DropdownEntry
     return dropdown;
 }
 
-QList<DropdownEntry> saleTypeEntries()
-{
-    QList<DropdownEntry> out;
-    for (const SaleType::Entry &e : SaleType::entries())
-        out.append({e.key, e.label});
-    return out;
-}
-
 QList<DropdownEntry> textEntries(const QStringList &texts)
 {
     QList<DropdownEntry> out;
     for (const QString &t : texts)
         out.append({t, t});
-    return out;
-}
-
-QList<DropdownEntry> _paymentModeItem(const QList<PaymentModeEntry> &entries, ModeItemBy by)
-{
-    QList<DropdownEntry> out;
-    for (const PaymentModeEntry &e : entries)
-        out.append({by == ModeItemBy::Number ? QVariant(e.id) : QVariant(e.label), e.label});
     return out;
 }
 

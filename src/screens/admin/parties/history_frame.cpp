@@ -4,11 +4,11 @@
 #include "core/http.h"
 #include "core/infoetablissement.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/parties/party_table.h"
+#include "screens/admin/shared/invoice_dialog.h"
 
 #include <cmath>
 

@@ -7,12 +7,12 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/buttons.h"
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/paged_list.h"
-#include "core/widgets/kit/settlement_dialogs.h"
 #include "core/widgets/theme.h"
 #include "models/purchases.h"
+#include "screens/admin/shared/invoice_dialog.h"
+#include "screens/admin/shared/settlement_dialogs.h"
 #include "screens/admin/stocks/commande_list.h"
 
 #include <QPointer>

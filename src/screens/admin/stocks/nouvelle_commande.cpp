@@ -16,6 +16,8 @@
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "models/sales.h"
+#include "screens/admin/shared/product_rows.h"
 #include "services/api_stocks.h"
 
 #include <QAction>
@@ -190,7 +192,7 @@ QWidget *NouvelleCommandePage::buildProductCard()
     m_produit->setPopupWidth(350);
     m_produit->setPopupMaxHeight(300);
     m_produit->setRowHeight(56);
-    m_produit->setRowPainter(Kit::AutocompleteField::productRowPainter());
+    m_produit->setRowPainter(Kit::productRowPainter());
     row->addWidget(labelled(m_produit, QStringLiteral("Produit"), 5), 3, Qt::AlignBottom);
 
     auto entry = [&](QLineEdit *&field, const char *name, const QString &label, Kit::NumberRule rule) {

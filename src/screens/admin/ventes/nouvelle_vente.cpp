@@ -10,6 +10,7 @@
 #include "core/widgets/kit/wrap_layout.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "screens/admin/shared/sale_entries.h"
 #include "screens/admin/ventes/print_box.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/sale_form.h"

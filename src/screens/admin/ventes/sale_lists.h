@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/paged_list.h"
+#include "screens/admin/shared/invoice_dialog.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

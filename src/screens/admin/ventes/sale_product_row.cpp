@@ -11,6 +11,7 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/sales.h"
+#include "screens/admin/shared/product_rows.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/sale_form.h"
 
@@ -42,7 +43,7 @@ SaleProductRow::SaleProductRow(const Options &options, QWidget *body, const Plac
     m_search->setPopupWidth(350);
     m_search->setPopupMaxHeight(300);
     m_search->setRowHeight(56);
-    m_search->setRowPainter(Kit::AutocompleteField::productRowPainter());
+    m_search->setRowPainter(Kit::productRowPainter());
     if (!options.emptyText.isNull())
         m_search->setEmptyText(options.emptyText);
     place(Kit::_labeledField(m_search, QStringLiteral("Choisir un produit")), 3);

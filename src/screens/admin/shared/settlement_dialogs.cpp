@@ -1,4 +1,4 @@
-#include "core/widgets/kit/settlement_dialogs.h"
+#include "screens/admin/shared/settlement_dialogs.h"
 
 #include "core/format.h"
 #include "core/http.h"
@@ -17,6 +17,7 @@
 #include "core/widgets/theme.h"
 #include "models/sale_record.h"
 #include "models/sales.h"
+#include "screens/admin/shared/sale_entries.h"
 
 #include <QComboBox>
 #include <QDebug>

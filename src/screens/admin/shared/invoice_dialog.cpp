@@ -1,4 +1,4 @@
-#include "core/widgets/kit/invoice_dialog.h"
+#include "screens/admin/shared/invoice_dialog.h"
 
 #include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/containers.h"
@@ -341,7 +341,7 @@ InvoiceDialogOptions saleInvoiceOptions(BusyFlag *busy)
     o.action = [](const InvoiceData &d) {
         const UserManager &um = UserManager::instance();
         return FactureVentePdf::job(establishmentAddressLine(), d.partyName, d.partyTelephone, d.date, d.number,
-                                         d.lines, d.remise, um.nom(), um.telephone());
+                                    d.lines, d.remise, um.nom(), um.telephone());
     };
     return o;
 }
