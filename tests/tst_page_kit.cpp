@@ -1,11 +1,12 @@
-// The page kit: chips, row tints, the delete confirmation, the pager, amounts and
-// the loading and empty panels.
+// The page kit: chips, row tints, the delete confirmation, the pager, amounts,
+// the loading and empty panels, the scrolling page and the card heading.
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/card_shadow.h"
 #include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/pager.h"
 #include "core/widgets/kit/row_tint.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -436,6 +439,109 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("Quantité"));
         QCOMPARE(label->palette().color(QPalette::WindowText), Theme::textGrey);
         QCOMPARE(edit->parentWidget(), box.get());
+    }
+
+    // What the page shows in its margin, and whether content wider than the page
+    // scrolls sideways or is squeezed into it.
+    void scrollingPage_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("seeThrough");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<bool>("sideways");
+        QTest::addColumn<QColor>("marginShows");
+        const QColor under(0x12, 0x34, 0x56); // what lies under the page
+        QTest::newRow("own background") << Theme::background << false << 20 << false << Theme::background;
+        QTest::newRow("see-through") << QColor() << true << 24 << false << under;
+        QTest::newRow("sideways") << Theme::surface << false << 24 << true << Theme::surface;
+    }
+
+    void scrollingPage()
+    {
+        QFETCH(QColor, background);
+        QFETCH(bool, seeThrough);
+        QFETCH(int, margin);
+        QFETCH(bool, sideways);
+        QFETCH(QColor, marginShows);
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette pal = host.palette();
+        pal.setColor(QPalette::Window, QColor(0x12, 0x34, 0x56));
+        host.setPalette(pal);
+        auto *hostCol = new QVBoxLayout(&host);
+        hostCol->setContentsMargins(0, 0, 0, 0);
+        auto *page = new QWidget(&host);
+        hostCol->addWidget(page);
+        PageScrollLook look;
+        look.background = background;
+        look.seeThrough = seeThrough;
+        look.margin = margin;
+        look.sideways = sideways;
+        QVBoxLayout *col = Kit::scrollingPage(page, look);
+        auto *wide = new QLabel(QStringLiteral("Produits"));
+        wide->setMinimumSize(600, 50);
+        col->addWidget(wide);
+        host.resize(400, 300);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+        auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+        QVERIFY(scroll);
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("pageContent")));
+        QTRY_COMPARE(wide->geometry().topLeft(), QPoint(margin, margin));
+        QCOMPARE(scroll->horizontalScrollBar()->isVisible(), sideways);
+        const QImage picture = host.grab().toImage();
+        QCOMPARE(picture.pixelColor(margin / 2, margin / 2), marginShows);
+    }
+
+    // The heading of a card: the icon, then the title; the look is the page's.
+    void cardHeading_data()
+    {
+        QTest::addColumn<QColor>("iconColour");
+        QTest::addColumn<int>("iconSize");
+        QTest::addColumn<QColor>("titleColour");
+        QTest::addColumn<int>("below");
+        QTest::newRow("default") << QColor() << 22 << QColor() << 16;
+        QTest::newRow("page's own") << Theme::deepGreen << 18 << Colors::inkGreen << 0;
+    }
+
+    void cardHeading()
+    {
+        QFETCH(QColor, iconColour);
+        QFETCH(int, iconSize);
+        QFETCH(QColor, titleColour);
+        QFETCH(int, below);
+        CardHeadingLook look;
+        look.iconColour = iconColour;
+        look.iconSize = iconSize;
+        look.titleColour = titleColour;
+        look.titleName = QStringLiteral("headingTitleLabel");
+        look.below = below;
+        auto *count = new QLabel(QStringLiteral("3"));
+        std::unique_ptr<QWidget> heading(
+            Kit::cardHeading(Icons::Icon::Search, QStringLiteral("Ajouter un produit"), look, count));
+        heading->resize(heading->sizeHint().width() + 100, heading->sizeHint().height());
+        heading->show();
+        QVERIFY(QTest::qWaitForWindowExposed(heading.get()));
+
+        auto *title = heading->findChild<QLabel *>(QStringLiteral("headingTitleLabel"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Ajouter un produit"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->palette().color(QPalette::WindowText), titleColour.isValid() ? titleColour : Theme::textDark);
+        const QList<QLabel *> labels = heading->findChildren<QLabel *>();
+        QLabel *icon = nullptr;
+        for (QLabel *l : labels)
+            if (!l->pixmap().isNull())
+                icon = l;
+        QVERIFY(icon);
+        QCOMPARE(
+            icon->pixmap().toImage(),
+            Icons::pixmap(Icons::Icon::Search, iconColour.isValid() ? iconColour : Theme::brand, iconSize).toImage());
+        QVERIFY(icon->geometry().right() < title->geometry().left());
+        // `trailing` sits at the far end, not after the title.
+        QCOMPARE(count->geometry().right(), heading->width() - 1);
+        QCOMPARE(heading->height() - qMax(icon->geometry().bottom(), title->geometry().bottom()) - 1, below);
     }
 
     void setLoading()

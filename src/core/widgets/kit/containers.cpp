@@ -191,27 +191,61 @@ QWidget *breadTitle(Icons::Icon icon, const QString &title, const QString &subti
     return row;
 }
 
-QVBoxLayout *scrollingPage(QWidget *page, const QColor &background)
+QWidget *cardHeading(Icons::Icon icon, const QString &title, const CardHeadingLook &look, QWidget *trailing)
 {
-    QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, background);
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, look.below);
+    h->setSpacing(look.gap);
+    auto *i = new QLabel(row);
+    i->setPixmap(Icons::pixmap(icon, look.iconColour.isValid() ? look.iconColour : Theme::brand, look.iconSize));
+    h->addWidget(i);
+    QLabel *text = plainLabel(title, Theme::font(15, QFont::Bold),
+                              look.titleColour.isValid() ? look.titleColour : Theme::textDark, row);
+    if (!look.titleName.isEmpty())
+        text->setObjectName(look.titleName);
+    h->addWidget(text);
+    h->addStretch(1);
+    if (trailing)
+        h->addWidget(trailing);
+    return row;
+}
+
+QVBoxLayout *scrollingPage(QWidget *page, const PageScrollLook &look)
+{
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(page);
     scroll->setObjectName(QStringLiteral("pageScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    if (!look.sideways)
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("pageContent"));
-    content->setAutoFillBackground(true);
-    content->setPalette(pal);
+    if (look.seeThrough) {
+        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        scroll->viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+    } else if (look.background.isValid()) {
+        QPalette pal = page->palette();
+        pal.setColor(QPalette::Window, look.background);
+        content->setAutoFillBackground(true);
+        content->setPalette(pal);
+    }
+    outer->addWidget(scroll);
     scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(look.margin, look.margin, look.margin, look.margin);
     column->setSpacing(0);
     return column;
+}
+
+QVBoxLayout *scrollingPage(QWidget *page, const QColor &background)
+{
+    PageScrollLook look;
+    look.background = background;
+    return scrollingPage(page, look);
 }
 
 QStackedWidget *loadingThenScrolling(QWidget *page, QWidget *content, const QColor &base, const QList<LoadingBar> &bars)

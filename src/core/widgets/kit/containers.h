@@ -77,8 +77,32 @@ Surface *_cardBread(QWidget *content, Banner variant = Banner::BrandToDark, QWid
 // pixels, the title (white, 18, bold) with an optional subtitle, then `trailing`.
 QWidget *breadTitle(Icons::Icon icon, const QString &title, const QString &subtitle = QString(),
                     QWidget *trailing = nullptr);
-// The page skeleton: the whole page scrolls vertically (pageScroll) on the given
-// background with 20 pixels of margin; returns the column the page fills.
+// A card's heading row: the icon (22, brand green), 10 pixels, the title (15,
+// bold, text colour), then `trailing` at the end; 16 pixels below it. Pages that
+// give their headings other colours or sizes say so in the look.
+struct CardHeadingLook
+{
+    QColor iconColour; // invalid: brand green
+    int iconSize = 22;
+    QColor titleColour; // invalid: the text colour
+    QString titleName;  // the title label's object name, for pages whose tests read it
+    int gap = 10;
+    int below = 16;
+};
+QWidget *cardHeading(Icons::Icon icon, const QString &title, const CardHeadingLook &look = CardHeadingLook(),
+                     QWidget *trailing = nullptr);
+
+// The page skeleton: the whole page scrolls vertically (pageScroll) and the
+// content (pageContent) fills the column returned.
+struct PageScrollLook
+{
+    QColor background;       // valid: the content is filled with it
+    bool seeThrough = false; // no fill at all: what lies under the page shows through
+    int margin = 20;
+    bool sideways = false; // a horizontal scroll bar where the content is wider than the page
+};
+QVBoxLayout *scrollingPage(QWidget *page, const PageScrollLook &look);
+// On the given background with 20 pixels of margin.
 QVBoxLayout *scrollingPage(QWidget *page, const QColor &background);
 
 // A form page that loads before it shows (the till, the credit sale, a new order):

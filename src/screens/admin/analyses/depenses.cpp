@@ -30,7 +30,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -69,20 +68,9 @@ DepensesPage::DepensesPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("depensesPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(0);
+    Kit::PageScrollLook pageLook;
+    pageLook.seeThrough = true;
+    QVBoxLayout *col = Kit::scrollingPage(this, pageLook);
     col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Payments, QStringLiteral("Dépenses"),
                                                    QStringLiteral("Enregistrement et suivi des dépenses")),
                                    Kit::Banner::DarkGreen));
@@ -91,8 +79,6 @@ DepensesPage::DepensesPage(QWidget *parent)
     m_listHost->setContentsMargins(0, 0, 0, 0);
     col->addLayout(m_listHost);
     col->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 
     _refreshList();
     _fetchPaymentModes();

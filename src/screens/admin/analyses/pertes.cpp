@@ -23,7 +23,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -63,20 +62,10 @@ PertesPage::PertesPage(QWidget *parent)
     m_filterTimer->setInterval(kFilterDelayMs);
     connect(m_filterTimer, &QTimer::timeout, this, &PertesPage::_refreshView);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(0);
+    Kit::PageScrollLook pageLook;
+    pageLook.seeThrough = true;
+    pageLook.margin = 24;
+    QVBoxLayout *col = Kit::scrollingPage(this, pageLook);
     col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Warning, QStringLiteral("Produits retirés du stock")),
                                    Kit::Banner::DeepToBrand));
     col->addWidget(buildFilterCard());
@@ -84,8 +73,6 @@ PertesPage::PertesPage(QWidget *parent)
     m_contentHost->setContentsMargins(0, 0, 0, 0);
     col->addLayout(m_contentHost);
     col->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 
     const QDate today = QDate::currentDate();
     m_dateDebut->setText(QDate(today.year(), 1, 1).toString(Qt::ISODate));

@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -68,17 +67,10 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     } catch (const std::exception &) {
     }
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("pageContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#pageContent { background: %1; }").arg(Theme::surface.name()));
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(0);
+    Kit::PageScrollLook pageLook;
+    pageLook.background = Theme::surface;
+    pageLook.sideways = true;
+    QVBoxLayout *col = Kit::scrollingPage(this, pageLook);
 
     auto *titleBox = new QWidget;
     auto *titleRow = new QHBoxLayout(titleBox);
@@ -92,14 +84,13 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     auto *pickCol = new QVBoxLayout(pick);
     pickCol->setContentsMargins(0, 0, 0, 0);
     pickCol->setSpacing(18);
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(8);
-    auto *headingIcon = new QLabel(pick);
-    headingIcon->setPixmap(Icons::pixmap(Icons::Icon::Person, kDeepGreen, 18));
-    heading->addWidget(headingIcon);
-    heading->addWidget(Kit::plainLabel(m_config.heading, Theme::font(15, QFont::Bold), kInk, pick));
-    heading->addStretch(1);
-    pickCol->addLayout(heading);
+    Kit::CardHeadingLook heading;
+    heading.iconColour = kDeepGreen;
+    heading.iconSize = 18;
+    heading.titleColour = kInk;
+    heading.gap = 8;
+    heading.below = 0;
+    pickCol->addWidget(Kit::cardHeading(Icons::Icon::Person, m_config.heading, heading));
 
     m_field = new Kit::AutocompleteField(pick);
     m_field->setObjectName(QStringLiteral("partyEdit"));
@@ -229,8 +220,6 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     col->addWidget(m_resultCard);
     col->addStretch(1);
 
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
     fetchParties();
 }
 

@@ -16,7 +16,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 CommandeAttentePage::CommandeAttentePage(QWidget *parent)
@@ -158,23 +157,14 @@ CommandeValider::CommandeValider(QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Theme::surface);
     setPalette(pal);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("pageContent"));
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(0);
+    Kit::PageScrollLook pageLook;
+    pageLook.margin = 24;
+    pageLook.sideways = true;
+    QVBoxLayout *col = Kit::scrollingPage(this, pageLook);
     auto *title = Kit::plainLabel(QStringLiteral("Commandes validées"), Theme::font(18, QFont::Bold), Qt::white);
     title->setObjectName(QStringLiteral("breadTitleLabel"));
     title->setContentsMargins(20, 16, 20, 16);
     col->addWidget(Kit::_cardBread(title, Kit::Banner::SolidBrand));
     col->addSpacing(20);
     col->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 }

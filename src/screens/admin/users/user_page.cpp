@@ -311,17 +311,12 @@ QWidget *UserPage::buildTable(const QJsonArray &users)
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(10);
-    auto *icon = new QLabel(box);
-    icon->setPixmap(Icons::pixmap(Icons::Icon::Groups, kDeepGreen, 22));
-    heading->addWidget(icon);
-    QLabel *count = Kit::plainLabel(QStringLiteral("Liste des utilisateurs (%1)").arg(users.size()),
-                                    Theme::font(15, QFont::Bold), Theme::textDark, box);
-    count->setObjectName(QStringLiteral("usersCountLabel"));
-    heading->addWidget(count);
-    heading->addStretch(1);
-    col->addLayout(heading);
+    Kit::CardHeadingLook heading;
+    heading.iconColour = kDeepGreen;
+    heading.titleName = QStringLiteral("usersCountLabel");
+    heading.below = 0;
+    col->addWidget(Kit::cardHeading(Icons::Icon::Groups,
+                                    QStringLiteral("Liste des utilisateurs (%1)").arg(users.size()), heading));
     col->addSpacing(16);
 
     AdminTable::Look look;

@@ -32,7 +32,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -137,17 +136,9 @@ JournalVentePage::JournalVentePage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("journalVentePage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(0);
+    Kit::PageScrollLook pageLook;
+    pageLook.margin = 24;
+    QVBoxLayout *col = Kit::scrollingPage(this, pageLook);
 
     auto *pill = new QFrame;
     pill->setObjectName(QStringLiteral("netPill"));
@@ -174,8 +165,6 @@ JournalVentePage::JournalVentePage(QWidget *parent)
     bodyCol->addWidget(Kit::_card(buildTableArea(), Kit::Card::OutlinedFlush));
     col->addWidget(Kit::_card(body, Kit::Card::Raised));
     col->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 
     m_spin = new QVariantAnimation(this);
     m_spin->setStartValue(0.0);

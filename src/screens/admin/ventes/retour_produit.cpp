@@ -32,7 +32,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
 
@@ -67,18 +66,10 @@ QPushButton *filledButton(const QString &label, const QColor &colour, Icons::Ico
 
 QWidget *cardTitle(Icons::Icon icon, const QString &title, QWidget *trailing = nullptr)
 {
-    auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 14);
-    h->setSpacing(10);
-    auto *i = new QLabel(row);
-    i->setPixmap(Icons::pixmap(icon, Theme::darkGreen, 22));
-    h->addWidget(i);
-    h->addWidget(Kit::plainLabel(title, Theme::font(15, QFont::Bold), Theme::textDark, row));
-    h->addStretch(1);
-    if (trailing)
-        h->addWidget(trailing);
-    return row;
+    Kit::CardHeadingLook look;
+    look.iconColour = Theme::darkGreen;
+    look.below = 14;
+    return Kit::cardHeading(icon, title, look, trailing);
 }
 
 // The "GÉRANT" cell: a round avatar, the name in bold and the staff number below.
@@ -460,17 +451,9 @@ RetourProduitPage::RetourProduitPage(QWidget *parent)
     , m_api(this)
 {
     setObjectName(QStringLiteral("retourProduitPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(0);
+    Kit::PageScrollLook pageLook;
+    pageLook.margin = 24;
+    QVBoxLayout *col = Kit::scrollingPage(this, pageLook);
     col->addWidget(
         Kit::_cardBread(Kit::breadTitle(Icons::Icon::Refresh, QStringLiteral("Retour des produits"),
                                         QStringLiteral("Gérez les retours de produits vers vos fournisseurs")),
@@ -479,8 +462,6 @@ RetourProduitPage::RetourProduitPage(QWidget *parent)
     col->addWidget(buildFilterCard());
     col->addWidget(buildHistoryCard());
     col->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 
     m_debut->setText(today());
     m_fin->setText(today());
