@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -542,6 +543,26 @@ private slots:
         // `trailing` sits at the far end, not after the title.
         QCOMPARE(count->geometry().right(), heading->width() - 1);
         QCOMPARE(heading->height() - qMax(icon->geometry().bottom(), title->geometry().bottom()) - 1, below);
+    }
+
+    // One set draws every icon of the client: each entry draws a picture of its
+    // own (an entry without a drawing would paint nothing, two alike would be one
+    // icon under two names).
+    void everyIconDraws()
+    {
+        QSet<QByteArray> pictures;
+        const int count = int(Icons::Icon::Table) + 1; // the last entry of the enum
+        for (int i = 0; i < count; ++i) {
+            const QImage image = Icons::pixmap(Icons::Icon(i), Qt::black, 24).toImage();
+            bool painted = false;
+            for (int y = 0; y < image.height() && !painted; ++y)
+                for (int x = 0; x < image.width() && !painted; ++x)
+                    painted = qAlpha(image.pixel(x, y)) > 0;
+            QVERIFY2(painted, qPrintable(QString::number(i)));
+            const QByteArray bytes(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+            QVERIFY2(!pictures.contains(bytes), qPrintable(QString::number(i)));
+            pictures.insert(bytes);
+        }
     }
 
     void setLoading()
