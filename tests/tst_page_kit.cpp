@@ -451,9 +451,10 @@ private slots:
         QTest::addColumn<int>("margin");
         QTest::addColumn<bool>("sideways");
         QTest::addColumn<QColor>("marginShows");
-        const QColor under(0x12, 0x34, 0x56); // what lies under the page
-        QTest::newRow("own background") << Theme::background << false << 20 << false << Theme::background;
-        QTest::newRow("see-through") << QColor() << true << 24 << false << under;
+        // See-through, the view shows the window colour the shell paints under its
+        // pages (the scroll area's style sheet keeps a parent's own palette out).
+        QTest::newRow("own background") << QColor(0xFA, 0xFB, 0xFD) << false << 20 << false << QColor(0xFA, 0xFB, 0xFD);
+        QTest::newRow("see-through") << QColor() << true << 24 << false << Theme::background;
         QTest::newRow("sideways") << Theme::surface << false << 24 << true << Theme::surface;
     }
 
