@@ -8,6 +8,7 @@
 #include "core/store.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "devserver.h"
+#include "screens/admin/shared/product_rows.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ void BM_TillSearchReply(benchmark::State &state)
 {
     const ApiReply reply = searchReply(static_cast<int>(state.range(0)));
     Kit::AutocompleteField field;
-    field.setRowPainter(Kit::AutocompleteField::productRowPainter());
+    field.setRowPainter(Kit::productRowPainter());
     for (auto _ : state) {
         auto parsed = TillSearch::apply(reply, field);
         benchmark::DoNotOptimize(parsed);

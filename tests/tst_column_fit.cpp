@@ -1,8 +1,9 @@
 // The kit's one column rule: contents' widths, the name column what the others
 // leave (never under its minimum), long headings on two lines before a sideways
 // scroll.
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/column_fit.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/theme.h"
 
 #include <QApplication>
@@ -141,8 +142,8 @@ private slots:
                                        "QTableWidget::item { border-bottom: 1px solid grey; padding-left: 10px; }"));
         for (int r = 0; r < 2; ++r) {
             t.setItem(r, 0, new QTableWidgetItem(QStringLiteral("ANTIBIOTIQUES")));
-            QPushButton *edit = _actionButton(KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue, nullptr);
-            QPushButton *del = _actionButton(KitIcon::Trash, QStringLiteral("Supprimer"), Theme::danger, nullptr);
+            QPushButton *edit = _actionButton(Icons::Icon::Edit, QStringLiteral("Modifier"), Theme::blue, nullptr);
+            QPushButton *del = _actionButton(Icons::Icon::Trash, QStringLiteral("Supprimer"), Theme::danger, nullptr);
             t.setIndexWidget(t.model()->index(r, 1),
                              rowActionsCell(Qt::white, {edit, del}, QMargins(8, 6, 8, 6), true));
         }

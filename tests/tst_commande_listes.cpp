@@ -1,11 +1,11 @@
 // The purchase order lists against the stand-in server: each list's request line,
 // search and pager, a pending order confirmed and then in the history, a deletion,
 // and the purchase invoice saved from the dialog's "Telecharger".
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/save_document.h"
 #include "core/widgets/theme.h"
+#include "screens/admin/shared/invoice_dialog.h"
 #include "screens/admin/stocks/commande_attente.h"
 #include "screens/admin/stocks/historique_commande.h"
 #include "support/fixture.h"

@@ -1,9 +1,9 @@
 // Supplier settlement against the stand-in server: the unpaid list, a payment
 // recorded with its body, the order then in the paid list with its history.
 #include "core/widgets/kit/paged_list.h"
-#include "core/widgets/kit/settlement_dialogs.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "screens/admin/shared/settlement_dialogs.h"
 #include "screens/admin/stocks/commande_non_regler.h"
 #include "screens/admin/stocks/commande_regler.h"
 #include "support/failed_loads.h"

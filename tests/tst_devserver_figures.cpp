@@ -3,8 +3,8 @@
 // a closed day stays closed.
 #include "core/http.h"
 #include "core/query.h"
-#include "core/widgets/kit/settlement_dialogs.h"
 #include "models/sales.h"
+#include "screens/admin/shared/settlement_dialogs.h"
 #include "support/fixture.h"
 
 #include <QJsonArray>

@@ -6,14 +6,15 @@
 // under test-output/dialogs/.
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/invoice_dialog.h"
-#include "core/widgets/kit/settlement_dialogs.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/clients/clients.h"
 #include "screens/admin/fournisseurs/fournisseurs.h"
 #include "screens/admin/produits/perimes_page.h"
 #include "screens/admin/produits/rayon_page.h"
+#include "screens/admin/shared/invoice_dialog.h"
+#include "screens/admin/shared/settlement_dialogs.h"
 #include "screens/admin/ventes/journal_vente.h"
 #include "support/backdrop.h"
 #include "support/fixture.h"
@@ -215,7 +216,7 @@ private slots:
         const auto edit = [this](Kit::DialogLook look) {
             auto *d = new Kit::ActionDialog(look, page);
             Kit::DialogHeader head;
-            head.icon = Kit::KitIcon::Edit;
+            head.icon = Icons::Icon::Edit;
             head.iconColour = Theme::brand;
             head.title = QStringLiteral("Modifier la quantité");
             head.titleFont = Theme::font(17, QFont::Bold);

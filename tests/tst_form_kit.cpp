@@ -4,6 +4,8 @@
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/theme.h"
+#include "screens/admin/shared/product_rows.h"
+#include "screens/admin/shared/sale_entries.h"
 #include "support/fixture.h"
 
 #include <QAbstractAnimation>
@@ -700,7 +702,7 @@ private slots:
         QTRY_VERIFY(f.field->hasFocus());
         f.field->setEnterPicks(true);
         f.field->setEmptyText(QStringLiteral("Aucun produit trouvé"));
-        f.field->setRowPainter(AutocompleteField::productRowPainter());
+        f.field->setRowPainter(productRowPainter());
         f.field->setRowHeight(58);
         f.field->setPopupWidth(350);
         QTest::keyClicks(f.field, "zz");

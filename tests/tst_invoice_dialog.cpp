@@ -1,10 +1,10 @@
 // The shared invoice dialog: totals summed from the lines by the price key, the
 // party and pharmacy texts, and "Telecharger" through the save seam with its toasts.
 #include "core/infoetablissement.h"
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/save_document.h"
 #include "documents/background.h"
+#include "screens/admin/shared/invoice_dialog.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 

@@ -183,7 +183,7 @@ private slots:
         QTRY_COMPARE(focused(), page->findChild<QWidget *>(QStringLiteral("validerButton")));
 
         // Its three cards (product, cart, validation) take the till's variant C.
-        const Kit::Surface::Look c = Kit::cardLook(Kit::CardVariant::C);
+        const Kit::Surface::Look c = Kit::cardLook(Kit::Card::SoftOutlinedRoomy);
         const QList<Kit::Surface *> cards = page->findChildren<Kit::Surface *>(QStringLiteral("card"));
         QCOMPARE(cards.size(), 3);
         for (const Kit::Surface *card : cards) {

@@ -1,9 +1,21 @@
 // Every kit element once, on one picture a person can review
 // (test-output/kit-gallery.png); a few pixels are checked against the palette.
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/pager.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
+#include "screens/admin/shared/product_rows.h"
+#include "screens/admin/shared/sale_entries.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -101,12 +113,13 @@ private slots:
         // Banners A to D.
         left->addWidget(caption("_cardBread A, B, C, D"));
         left->addWidget(_cardBread(breadTitle(Icons::Icon::Cart, "Ventes en attente", QString(), _buildResteChip(0)),
-                                   BreadVariant::A));
+                                   Banner::BrandToDark));
         left->addWidget(
-            _cardBread(breadTitle(Icons::Icon::People, "Liste des clients", "Gérez vos clients"), BreadVariant::B));
+            _cardBread(breadTitle(Icons::Icon::People, "Liste des clients", "Gérez vos clients"), Banner::DarkGreen));
         auto *pill = plainLabel("12 500 GNF", Theme::font(14, QFont::Bold), Qt::white);
-        left->addWidget(_cardBread(breadTitle(KitIcon::Book, "Journal de vente", QString(), pill), BreadVariant::C));
-        QWidget *breadD = _cardBread(breadTitle(Icons::Icon::Warning, "Produits en rupture"), BreadVariant::D);
+        left->addWidget(
+            _cardBread(breadTitle(Icons::Icon::Book, "Journal de vente", QString(), pill), Banner::DeepToBrand));
+        QWidget *breadD = _cardBread(breadTitle(Icons::Icon::Warning, "Produits en rupture"), Banner::SolidBrand);
         breadD->setObjectName("breadD");
         left->addWidget(breadD);
 
@@ -114,8 +127,8 @@ private slots:
         left->addWidget(caption("_card A à F"));
         auto *cards = new QGridLayout;
         cards->setHorizontalSpacing(16);
-        const QList<CardVariant> variants{CardVariant::A, CardVariant::B, CardVariant::C,
-                                          CardVariant::D, CardVariant::E, CardVariant::F};
+        const QList<Card> variants{Card::Raised,  Card::Outlined,      Card::SoftOutlinedRoomy,
+                                   Card::Compact, Card::OutlinedFlush, Card::SoftOutlined};
         const char *names = "ABCDEF";
         for (int i = 0; i < variants.size(); ++i) {
             QWidget *c = _card(plainLabel(QStringLiteral("Carte %1").arg(QLatin1Char(names[i])),
@@ -134,7 +147,7 @@ private slots:
                  _actionButton("Détails...", Theme::brand, {}), _actionButton(FixedAction::ReglerFacture, {})}));
         left->addWidget(
             row({_actionButton(FixedAction::Details, {}), _actionButton(FixedAction::Supprimer, {}),
-                 _actionButton(KitIcon::Edit, "Modifier", Theme::brand, {}), _actionDetails("FV-2026-0001", {}),
+                 _actionButton(Icons::Icon::Edit, "Modifier", Theme::brand, {}), _actionDetails("FV-2026-0001", {}),
                  _actionDetails("FV-2026-0002", {}, Theme::deepGreen)}));
 
         // Chips.
@@ -147,17 +160,17 @@ private slots:
         left->addWidget(caption("_buildPagination, _pagerIconButton 1-3, _pageNavButton"));
         left->addWidget(_buildPagination(2, 12, [](int) {}));
         left->addWidget(_buildPagination(1, 1, [](int) {}));
-        left->addWidget(
-            row({_pagerIconButton(
-                     KitIcon::ChevronLeft, [] {}, PagerIconVariant::V1),
-                 _pagerIconButton(
-                     KitIcon::ChevronRight, [] {}, PagerIconVariant::V2),
-                 _pagerIconButton(
-                     KitIcon::ChevronRight, [] {}, PagerIconVariant::V3),
-                 _pagerIconButton(KitIcon::ChevronRight, nullptr), _pageNavButton(true, KitIcon::ChevronLeft, [] {}),
-                 _pageNavButton(
-                     false, KitIcon::ChevronRight, [] {}, 15)},
-                6));
+        left->addWidget(row({_pagerIconButton(
+                                 Icons::Icon::ChevronLeft, [] {}, PagerIcons::Dark),
+                             _pagerIconButton(
+                                 Icons::Icon::ChevronRight, [] {}, PagerIcons::Slate),
+                             _pagerIconButton(
+                                 Icons::Icon::ChevronRight, [] {}, PagerIcons::Navy),
+                             _pagerIconButton(Icons::Icon::ChevronRight, nullptr),
+                             _pageNavButton(true, Icons::Icon::ChevronLeft, [] {}),
+                             _pageNavButton(
+                                 false, Icons::Icon::ChevronRight, [] {}, 15)},
+                            6));
 
         // Totals.
         left->addWidget(caption("_buildTotalRow 1 et 2"));
@@ -168,7 +181,7 @@ private slots:
         tcol->addWidget(_buildTotalRow("Montant Total", _formatNumber(54000.0)));
         tcol->addWidget(_buildTotalRow("Remise", _formatNumber(2000.0)));
         tcol->addWidget(_buildTotalRow("Montant Net", _formatNumber(52000.0), true));
-        tcol->addWidget(_buildTotalRow("Montant Net", _formatNumber(52000.0), true, TotalRowVariant::V2));
+        tcol->addWidget(_buildTotalRow("Montant Net", _formatNumber(52000.0), true, TotalRowTone::History));
         left->addWidget(totals);
         left->addWidget(caption("_rowColor"));
         left->addWidget(rowTints());
@@ -177,23 +190,23 @@ private slots:
         // Empty and loading panels.
         right->addWidget(caption("_buildEmptyState (simple, avec indication), _buildAucunResultat"));
         right->addWidget(_card(row({_buildEmptyState(Icons::Icon::Inbox, "Aucune facture trouvée"),
-                                    _buildEmptyState(KitIcon::CheckCircle, Theme::darkGreen, "Aucun produit périmé",
+                                    _buildEmptyState(Icons::Icon::CheckCircle, Theme::darkGreen, "Aucun produit périmé",
                                                      "Votre stock ne contient aucun produit périmé actuellement."),
                                     _buildAucunResultat("Aucun résultat", "Essayez un autre terme", [] {})},
                                    24),
-                               CardVariant::B));
+                               Card::Outlined));
         right->addWidget(caption("_tableSkeletonLoader, _buildShimmer 1 à 4 et retours"));
         auto *loaders = new QGridLayout;
         loaders->setSpacing(16);
         loaders->addWidget(_tableSkeletonLoader(), 0, 0);
-        loaders->addWidget(_buildShimmer(ShimmerVariant::V1), 0, 1);
-        loaders->addWidget(_buildShimmer(ShimmerVariant::V2), 0, 2);
-        loaders->addWidget(_buildShimmer(ShimmerVariant::V3), 1, 0);
-        loaders->addWidget(_buildShimmer(ShimmerVariant::V4), 1, 1);
-        loaders->addWidget(_buildShimmer(ShimmerVariant::Returns), 1, 2);
+        loaders->addWidget(_buildShimmer(Skeleton::SpacedBars), 0, 1);
+        loaders->addWidget(_buildShimmer(Skeleton::FiveBars), 0, 2);
+        loaders->addWidget(_buildShimmer(Skeleton::SixBars), 1, 0);
+        loaders->addWidget(_buildShimmer(Skeleton::BorderedBars), 1, 1);
+        loaders->addWidget(_buildShimmer(Skeleton::ReturnsTable), 1, 2);
         right->addLayout(loaders);
         right->addWidget(caption("_buildShimmer 5 (paramètres)"));
-        right->addWidget(_buildShimmer(ShimmerVariant::V5));
+        right->addWidget(_buildShimmer(Skeleton::SettingsForm));
 
         // Form elements.
         right->addWidget(caption("_inputField, _inputDecoration, _dateInputDecoration, _modalFieldDecoration"));
@@ -219,9 +232,9 @@ private slots:
             d.look = looks[i].first;
             d.hint = looks[i].second;
             if (d.look == InputLook::Losses)
-                d.icon = KitIcon::Search;
+                d.icon = Icons::Icon::Search;
             if (d.look == InputLook::ReturnDialog)
-                d.icon = KitIcon::Package;
+                d.icon = Icons::Icon::Package;
             _inputDecoration(e, d);
             forms->addWidget(_labeledField(e, QStringLiteral("Décoration %1").arg(i + 1)), 1 + i / 3, i % 3);
         }
@@ -259,7 +272,7 @@ private slots:
         auto *field = new AutocompleteField;
         field->setObjectName("searchEdit");
         _inputDecoration(field, InputLook::Sales, "Rechercher un produit...");
-        field->setRowPainter(AutocompleteField::productRowPainter());
+        field->setRowPainter(productRowPainter());
         field->setRowHeight(58);
         field->setPopupWidth(350);
         field->setEmptyText("Aucun produit trouvé");

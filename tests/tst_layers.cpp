@@ -1,5 +1,6 @@
-// Arrows point down only: nothing under src/core/ includes a screen, the
-// document code links no widgets, and pages and widgets send no request of
+// Arrows point down only: nothing under src/core/ includes a screen or a record
+// of the business domain, the kit's families never include the umbrella header,
+// the document code links no widgets, and pages and widgets send no request of
 // their own making (they call the request classes of src/services/).
 #include <QDir>
 #include <QDirIterator>
@@ -62,6 +63,37 @@ private slots:
         // The allowance names files that exist: a moved file leaves no stale line.
         for (const QString &file : moving)
             QVERIFY2(QFile::exists(src + QLatin1Char('/') + file), qPrintable(file));
+    }
+
+    void coreIncludesNoDomainModel()
+    {
+        // The invoice and settlement dialogs and the sales entries live beside the
+        // screens (screens/admin/shared/), not in the kit.
+        const QStringList bad = offenders("core", QRegularExpression(QStringLiteral("^\\s*#\\s*include\\s+\"models/"),
+                                                                     QRegularExpression::MultilineOption));
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
+    }
+
+    void kitFamiliesIncludeNoUmbrella()
+    {
+        // page_kit.h includes every family; a family including it back is a loop.
+        const QString kit = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src/");
+        QFile umbrella(kit + QStringLiteral("core/widgets/kit/page_kit.h"));
+        QVERIFY(umbrella.open(QIODevice::ReadOnly));
+        const QRegularExpression include(QStringLiteral("^#include \"(core/widgets/kit/\\w+\\.h)\""),
+                                         QRegularExpression::MultilineOption);
+        QStringList families;
+        for (auto it = include.globalMatch(QString::fromUtf8(umbrella.readAll())); it.hasNext();)
+            families << it.next().captured(1);
+        QVERIFY(families.size() > 5);
+        QStringList bad;
+        for (const QString &family : std::as_const(families)) {
+            QFile f(kit + family);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(family));
+            if (QString::fromUtf8(f.readAll()).contains(QStringLiteral("#include \"core/widgets/kit/page_kit.h\"")))
+                bad << family;
+        }
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
     }
 
     void documentsIncludeNoWidget()

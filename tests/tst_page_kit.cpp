@@ -1,8 +1,17 @@
-// The page kit: chips, row tints, the delete confirmation, the pager, amounts and
-// the loading and empty panels.
+// The page kit: chips, row tints, the delete confirmation, the pager, amounts,
+// the loading and empty panels, the scrolling page and the card heading.
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/amounts.h"
+#include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/card_shadow.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/pager.h"
+#include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
 
 #include <QApplication>
@@ -11,6 +20,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -206,7 +218,7 @@ private slots:
         ConfirmOptions o;
         o.question = QStringLiteral("Valider la vente FV-3 ?");
         o.detail = QStringLiteral("La vente passera dans les ventes payées.");
-        o.icon = KitIcon::CheckCircle;
+        o.icon = Icons::Icon::CheckCircle;
         o.colour = Theme::blue;
         o.confirmLabel = QStringLiteral("Valider");
         int runs = 0;
@@ -283,14 +295,14 @@ private slots:
     void pageNavButton()
     {
         int runs = 0;
-        std::unique_ptr<QPushButton> off(_pageNavButton(false, KitIcon::ChevronLeft, [&] { ++runs; }));
+        std::unique_ptr<QPushButton> off(_pageNavButton(false, Icons::Icon::ChevronLeft, [&] { ++runs; }));
         off->show();
         QCOMPARE(off->size(), QSize(36, 36));
         QTest::mouseClick(off.get(), Qt::LeftButton);
         QCOMPARE(runs, 0); // the action is dropped when the flag is false
         QCOMPARE(off->property("iconColour").value<QColor>(), Theme::grey300);
         std::unique_ptr<QPushButton> on(_pageNavButton(
-            true, KitIcon::ChevronRight, [&] { ++runs; }, 15));
+            true, Icons::Icon::ChevronRight, [&] { ++runs; }, 15));
         on->show();
         QTest::mouseClick(on.get(), Qt::LeftButton);
         QCOMPARE(runs, 1);
@@ -300,12 +312,12 @@ private slots:
     void pagerIconVariants()
     {
         std::unique_ptr<QPushButton> v2(_pagerIconButton(
-            KitIcon::ChevronLeft, [] {}, PagerIconVariant::V2));
+            Icons::Icon::ChevronLeft, [] {}, PagerIcons::Slate));
         QCOMPARE(v2->property("iconColour").value<QColor>(), Colors::slate);
         std::unique_ptr<QPushButton> v3(_pagerIconButton(
-            KitIcon::ChevronLeft, [] {}, PagerIconVariant::V3));
+            Icons::Icon::ChevronLeft, [] {}, PagerIcons::Navy));
         QCOMPARE(v3->property("iconColour").value<QColor>(), Colors::ink);
-        std::unique_ptr<QPushButton> none(_pagerIconButton(KitIcon::ChevronLeft, nullptr, PagerIconVariant::V2));
+        std::unique_ptr<QPushButton> none(_pagerIconButton(Icons::Icon::ChevronLeft, nullptr, PagerIcons::Slate));
         QVERIFY(!none->isEnabled());
         QCOMPARE(none->property("iconColour").value<QColor>(), Theme::grey300);
     }
@@ -333,7 +345,7 @@ private slots:
         std::unique_ptr<QWidget> plain(_buildEmptyState(Icons::Icon::Inbox, QStringLiteral("Aucune facture trouvée")));
         QCOMPARE(plain->findChild<QLabel *>("emptyTitleLabel")->text(), QStringLiteral("Aucune facture trouvée"));
         QVERIFY(!plain->findChild<QLabel *>("emptyHintLabel"));
-        std::unique_ptr<QWidget> hint(_buildEmptyState(KitIcon::Receipt, Theme::textGrey,
+        std::unique_ptr<QWidget> hint(_buildEmptyState(Icons::Icon::Receipt, Theme::textGrey,
                                                        QStringLiteral("Aucune facture trouvée"),
                                                        QStringLiteral("Ajustez la période ou le terme de recherche")));
         QCOMPARE(hint->findChild<QLabel *>("emptyHintLabel")->text(),
@@ -359,17 +371,17 @@ private slots:
         QCOMPARE(bars.first()->height(), 55);
         QVERIFY(!still->findChild<Shimmer *>()); // drawn still
 
-        const QList<QPair<ShimmerVariant, int>> counts{{ShimmerVariant::V1, 6},
-                                                       {ShimmerVariant::V2, 5},
-                                                       {ShimmerVariant::V3, 6},
-                                                       {ShimmerVariant::V4, 5},
-                                                       {ShimmerVariant::Returns, 7}};
+        const QList<QPair<Skeleton, int>> counts{{Skeleton::SpacedBars, 6},
+                                                 {Skeleton::FiveBars, 5},
+                                                 {Skeleton::SixBars, 6},
+                                                 {Skeleton::BorderedBars, 5},
+                                                 {Skeleton::ReturnsTable, 7}};
         for (const auto &[variant, n] : counts) {
             std::unique_ptr<QWidget> sh(_buildShimmer(variant));
             QVERIFY(qobject_cast<Shimmer *>(sh.get()));
             QCOMPARE(sh->findChildren<ShimmerBar *>().size(), n);
         }
-        std::unique_ptr<QWidget> v4(_buildShimmer(ShimmerVariant::V4));
+        std::unique_ptr<QWidget> v4(_buildShimmer(Skeleton::BorderedBars));
         QCOMPARE(static_cast<Shimmer *>(v4.get())->sweep(), Shimmer::Sweep::PerBar);
     }
 
@@ -389,7 +401,7 @@ private slots:
         QFETCH(int, columns);
         QFETCH(int, barWidth);
         const bool compact = width < 600;
-        std::unique_ptr<QWidget> sh(_buildShimmer(ShimmerVariant::V5, compact));
+        std::unique_ptr<QWidget> sh(_buildShimmer(Skeleton::SettingsForm, compact));
         QWidget *grid = sh->findChild<QWidget *>("fieldBarGrid");
         QVERIFY(grid);
         // The card's inner width is the page's width less its padding on both sides.
@@ -414,7 +426,7 @@ private slots:
         QCOMPARE(label->font().weight(), QFont::Medium);
         QCOMPARE(label->palette().color(QPalette::WindowText), Theme::textGrey);
         std::unique_ptr<QWidget> bold(
-            _buildTotalRow(QStringLiteral("Montant Net"), QStringLiteral("1 000"), true, TotalRowVariant::V2));
+            _buildTotalRow(QStringLiteral("Montant Net"), QStringLiteral("1 000"), true, TotalRowTone::History));
         auto *value = bold->findChild<QLabel *>("totalValueLabel");
         QCOMPARE(value->font().weight(), QFont::Bold);
         QCOMPARE(value->palette().color(QPalette::WindowText), Theme::deepGreen);
@@ -428,6 +440,130 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("Quantité"));
         QCOMPARE(label->palette().color(QPalette::WindowText), Theme::textGrey);
         QCOMPARE(edit->parentWidget(), box.get());
+    }
+
+    // What the page shows in its margin, and whether content wider than the page
+    // scrolls sideways or is squeezed into it.
+    void scrollingPage_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("seeThrough");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<bool>("sideways");
+        QTest::addColumn<QColor>("marginShows");
+        // See-through, the view shows the window colour the shell paints under its
+        // pages (the scroll area's style sheet keeps a parent's own palette out).
+        QTest::newRow("own background") << QColor(0xFA, 0xFB, 0xFD) << false << 20 << false << QColor(0xFA, 0xFB, 0xFD);
+        QTest::newRow("see-through") << QColor() << true << 24 << false << Theme::background;
+        QTest::newRow("sideways") << Theme::surface << false << 24 << true << Theme::surface;
+    }
+
+    void scrollingPage()
+    {
+        QFETCH(QColor, background);
+        QFETCH(bool, seeThrough);
+        QFETCH(int, margin);
+        QFETCH(bool, sideways);
+        QFETCH(QColor, marginShows);
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette pal = host.palette();
+        pal.setColor(QPalette::Window, QColor(0x12, 0x34, 0x56));
+        host.setPalette(pal);
+        auto *hostCol = new QVBoxLayout(&host);
+        hostCol->setContentsMargins(0, 0, 0, 0);
+        auto *page = new QWidget(&host);
+        hostCol->addWidget(page);
+        PageScrollLook look;
+        look.background = background;
+        look.seeThrough = seeThrough;
+        look.margin = margin;
+        look.sideways = sideways;
+        QVBoxLayout *col = Kit::scrollingPage(page, look);
+        auto *wide = new QLabel(QStringLiteral("Produits"));
+        wide->setMinimumSize(600, 50);
+        col->addWidget(wide);
+        host.resize(400, 300);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+        auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+        QVERIFY(scroll);
+        QVERIFY(page->findChild<QWidget *>(QStringLiteral("pageContent")));
+        QTRY_COMPARE(wide->geometry().topLeft(), QPoint(margin, margin));
+        QCOMPARE(scroll->horizontalScrollBar()->isVisible(), sideways);
+        const QImage picture = host.grab().toImage();
+        QCOMPARE(picture.pixelColor(margin / 2, margin / 2), marginShows);
+    }
+
+    // The heading of a card: the icon, then the title; the look is the page's.
+    void cardHeading_data()
+    {
+        QTest::addColumn<QColor>("iconColour");
+        QTest::addColumn<int>("iconSize");
+        QTest::addColumn<QColor>("titleColour");
+        QTest::addColumn<int>("below");
+        QTest::newRow("default") << QColor() << 22 << QColor() << 16;
+        QTest::newRow("page's own") << Theme::deepGreen << 18 << Colors::inkGreen << 0;
+    }
+
+    void cardHeading()
+    {
+        QFETCH(QColor, iconColour);
+        QFETCH(int, iconSize);
+        QFETCH(QColor, titleColour);
+        QFETCH(int, below);
+        CardHeadingLook look;
+        look.iconColour = iconColour;
+        look.iconSize = iconSize;
+        look.titleColour = titleColour;
+        look.titleName = QStringLiteral("headingTitleLabel");
+        look.below = below;
+        auto *count = new QLabel(QStringLiteral("3"));
+        std::unique_ptr<QWidget> heading(
+            Kit::cardHeading(Icons::Icon::Search, QStringLiteral("Ajouter un produit"), look, count));
+        heading->resize(heading->sizeHint().width() + 100, heading->sizeHint().height());
+        heading->show();
+        QVERIFY(QTest::qWaitForWindowExposed(heading.get()));
+
+        auto *title = heading->findChild<QLabel *>(QStringLiteral("headingTitleLabel"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Ajouter un produit"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->palette().color(QPalette::WindowText), titleColour.isValid() ? titleColour : Theme::textDark);
+        const QList<QLabel *> labels = heading->findChildren<QLabel *>();
+        QLabel *icon = nullptr;
+        for (QLabel *l : labels)
+            if (!l->pixmap().isNull())
+                icon = l;
+        QVERIFY(icon);
+        QCOMPARE(
+            icon->pixmap().toImage(),
+            Icons::pixmap(Icons::Icon::Search, iconColour.isValid() ? iconColour : Theme::brand, iconSize).toImage());
+        QVERIFY(icon->geometry().right() < title->geometry().left());
+        // `trailing` sits at the far end, not after the title.
+        QCOMPARE(count->geometry().right(), heading->width() - 1);
+        QCOMPARE(heading->height() - qMax(icon->geometry().bottom(), title->geometry().bottom()) - 1, below);
+    }
+
+    // One set draws every icon of the client: each entry draws a picture of its
+    // own (an entry without a drawing would paint nothing, two alike would be one
+    // icon under two names).
+    void everyIconDraws()
+    {
+        QSet<QByteArray> pictures;
+        const int count = int(Icons::Icon::Table) + 1; // the last entry of the enum
+        for (int i = 0; i < count; ++i) {
+            const QImage image = Icons::pixmap(Icons::Icon(i), Qt::black, 24).toImage();
+            bool painted = false;
+            for (int y = 0; y < image.height() && !painted; ++y)
+                for (int x = 0; x < image.width() && !painted; ++x)
+                    painted = qAlpha(image.pixel(x, y)) > 0;
+            QVERIFY2(painted, qPrintable(QString::number(i)));
+            const QByteArray bytes(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+            QVERIFY2(!pictures.contains(bytes), qPrintable(QString::number(i)));
+            pictures.insert(bytes);
+        }
     }
 
     void setLoading()

@@ -2,11 +2,11 @@
 // stand-in server: the party picked in the autocomplete, its invoices, the
 // invoice dialog's totals, and the refusals.
 #include "core/widgets/kit/autocomplete_field.h"
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/clients/client_historique.h"
 #include "screens/admin/fournisseurs/fournisseurs_historique.h"
+#include "screens/admin/shared/invoice_dialog.h"
 #include "support/fixture.h"
 
 #include <QDialog>

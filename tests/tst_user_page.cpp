@@ -431,8 +431,9 @@ private slots:
         QFETCH(QSize, window);
         QFETCH(QSize, box);
         QCOMPARE(RolesPermissionsDialog::boxSize(window), box);
-        const QImage folder = RolesPermissionsDialog::_iconForModule(QStringLiteral("Autre")).pixmap(Qt::black, 24).toImage();
-        const QImage expected = Kit::IconRef(Icons::Icon::Folder).pixmap(Qt::black, 24).toImage();
+        const QImage folder =
+            Icons::pixmap(RolesPermissionsDialog::_iconForModule(QStringLiteral("Autre")), Qt::black, 24).toImage();
+        const QImage expected = Icons::pixmap(Icons::Icon::Folder, Qt::black, 24).toImage();
         QCOMPARE(folder, expected);
     }
 };

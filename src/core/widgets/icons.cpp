@@ -105,6 +105,104 @@ QString body(Icon icon)
                               "<path d=\"M3 13h5l1 3h6l1-3h5\"/>");
     case Icon::Info:
         return QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"9\"/><path d=\"M12 11v6\"/><path d=\"M12 7.5h.01\"/>");
+    case Icon::ChevronLeft:
+        return QStringLiteral("<path d=\"M15 18l-6-6 6-6\"/>");
+    case Icon::ChevronRight:
+        return QStringLiteral("<path d=\"M9 6l6 6-6 6\"/>");
+    case Icon::Calendar:
+        return QStringLiteral("<rect x=\"3\" y=\"5\" width=\"18\" height=\"16\" rx=\"2\"/>"
+                              "<path d=\"M16 3v4M8 3v4M3 10h18\"/>");
+    case Icon::Search:
+        return QStringLiteral("<circle cx=\"11\" cy=\"11\" r=\"7\"/><path d=\"M20 20l-4-4\"/>");
+    case Icon::SearchOff:
+        return QStringLiteral("<circle cx=\"11\" cy=\"11\" r=\"7\"/><path d=\"M20 20l-4-4\"/>"
+                              "<path d=\"M8.5 8.5l5 5M13.5 8.5l-5 5\"/>");
+    case Icon::Refresh:
+        return QStringLiteral("<path d=\"M20 11a8 8 0 1 0-2.3 5.7\"/><path d=\"M20 4v7h-7\"/>");
+    case Icon::CheckCircle:
+        return QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"9\"/><path d=\"M8 12.5l2.5 2.5 5-5.5\"/>");
+    case Icon::Trash:
+        return QStringLiteral("<path d=\"M4 7h16\"/><path d=\"M10 11v6M14 11v6\"/>"
+                              "<path d=\"M6 7l1 13a1 1 0 0 0 1 1h8a1 1 0 0 0 1-1l1-13\"/><path d=\"M9 7V4h6v3\"/>");
+    case Icon::Receipt:
+        return QStringLiteral("<path d=\"M6 3h12v18l-3-2-3 2-3-2-3 2z\"/><path d=\"M9 8h6M9 12h6M9 16h3\"/>");
+    case Icon::Package:
+        return QStringLiteral(
+            "<path d=\"M3 7l9-4 9 4v10l-9 4-9-4z\"/><path d=\"M3 7l9 4 9-4\"/><path d=\"M12 11v10\"/>");
+    case Icon::Book:
+        return QStringLiteral("<path d=\"M4 19V5a2 2 0 0 1 2-2h13v16H6a2 2 0 0 0-2 2z\"/><path d=\"M19 19v2H6\"/>");
+    case Icon::Print:
+        return QStringLiteral("<path d=\"M6 9V3h12v6\"/><rect x=\"3\" y=\"9\" width=\"18\" height=\"8\" rx=\"2\"/>"
+                              "<path d=\"M6 14h12v7H6z\"/>");
+    case Icon::Close:
+        return QStringLiteral("<path d=\"M6 6l12 12M18 6L6 18\"/>");
+    case Icon::Payment:
+        return QStringLiteral(
+            "<rect x=\"2\" y=\"5\" width=\"20\" height=\"14\" rx=\"2\"/><path d=\"M2 10h20M6 15h4\"/>");
+    case Icon::Edit:
+        return QStringLiteral("<path d=\"M4 20h4L19 9l-4-4L4 16z\"/><path d=\"M13.5 6.5l4 4\"/>");
+    case Icon::Check:
+        return QStringLiteral("<path d=\"M5 12.5l4.5 4.5L19 7\"/>");
+    case Icon::PendingActions:
+        return QStringLiteral("<path d=\"M8 3h8v3H8z\"/><path d=\"M6 5H5a1 1 0 0 0-1 1v14a1 1 0 0 0 1 1h6\"/>"
+                              "<path d=\"M18 5h1a1 1 0 0 1 1 1v4\"/><circle cx=\"17\" cy=\"17\" r=\"4\"/>"
+                              "<path d=\"M17 15v2l1.5 1\"/>");
+    case Icon::ClockLock:
+        return QStringLiteral("<circle cx=\"10\" cy=\"10\" r=\"7\"/><path d=\"M10 6v4l2.5 1.5\"/>"
+                              "<rect x=\"14\" y=\"15\" width=\"8\" height=\"6\" rx=\"1\"/>"
+                              "<path d=\"M16 15v-2a2 2 0 0 1 4 0v2\"/>");
+    case Icon::Shield:
+        return QStringLiteral("<path d=\"M12 3l7 3v5c0 4.5-3 8.3-7 10-4-1.7-7-5.5-7-10V6z\"/>"
+                              "<path d=\"M9 12l2 2 4-4\"/>");
+    case Icon::PersonAdd:
+        return QStringLiteral("<circle cx=\"9\" cy=\"8\" r=\"4\"/><path d=\"M2 21a7 7 0 0 1 14 0\"/>"
+                              "<path d=\"M19 8v6M16 11h6\"/>");
+    case Icon::PersonOff:
+        return QStringLiteral("<circle cx=\"12\" cy=\"8\" r=\"4\"/><path d=\"M5 21a7 7 0 0 1 14 0\"/>"
+                              "<path d=\"M3 3l18 18\"/>");
+    case Icon::Error:
+        return QStringLiteral(
+            "<circle cx=\"12\" cy=\"12\" r=\"9\"/><path d=\"M12 7.5v5.5\"/><path d=\"M12 16.5v.5\"/>");
+    case Icon::Save:
+        return QStringLiteral("<path d=\"M5 3h11l3 3v13a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V5a2 2 0 0 1 "
+                              "2-2z\"/><path d=\"M7 3v5h8V3\"/><rect x=\"7\" y=\"13\" width=\"10\" "
+                              "height=\"8\"/>");
+    case Icon::Pharmacy:
+        return QStringLiteral("<path d=\"M4 21V7l8-4 8 4v14z\"/><path d=\"M12 9v8M8 13h8\"/>");
+    case Icon::Phone:
+        return QStringLiteral("<path d=\"M5 3h3l2 5-2.5 1.5a11 11 0 0 0 7 7L16 14l5 2v3a2 2 0 0 1-2 2A16 16 0 0 1 3 "
+                              "5a2 2 0 0 1 2-2z\"/>");
+    case Icon::Email:
+        return QStringLiteral("<rect x=\"3\" y=\"5\" width=\"18\" height=\"14\" rx=\"2\"/><path d=\"M3 7l9 6 9-6\"/>");
+    case Icon::Globe:
+        return QStringLiteral("<circle cx=\"12\" cy=\"12\" r=\"9\"/><path d=\"M3 12h18\"/>"
+                              "<path d=\"M12 3a14 14 0 0 1 0 18a14 14 0 0 1 0-18z\"/>");
+    case Icon::City:
+        return QStringLiteral("<path d=\"M3 21h18\"/><path d=\"M5 21V9l5-3v15\"/>"
+                              "<path d=\"M10 21V4h9v17\"/><path d=\"M13 8h3M13 12h3M13 16h3\"/>");
+    case Icon::MapPin:
+        return QStringLiteral("<path d=\"M12 21s-7-6.2-7-11.5a7 7 0 0 1 14 0C19 14.8 12 21 12 21z\"/>"
+                              "<circle cx=\"12\" cy=\"9.5\" r=\"2.5\"/>");
+    case Icon::Payments:
+        return QStringLiteral("<rect x=\"5\" y=\"8\" width=\"16\" height=\"11\" rx=\"1.5\"/>"
+                              "<path d=\"M3 15V6a1 1 0 0 1 1-1h14\"/>"
+                              "<circle cx=\"13\" cy=\"13.5\" r=\"2.2\"/>");
+    case Icon::AddCard:
+        return QStringLiteral("<path d=\"M21 11V7a2 2 0 0 0-2-2H5a2 2 0 0 0-2 2v10a2 2 0 0 0 2 2h9\"/>"
+                              "<path d=\"M3 10h18\"/><path d=\"M19 15v6M16 18h6\"/>");
+    case Icon::Wallet:
+        return QStringLiteral("<path d=\"M4 6h14a2 2 0 0 1 2 2v10a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2V7a2 "
+                              "2 0 0 1 2-2h11\"/><path d=\"M20 11h-4a2 2 0 0 0 0 4h4\"/>");
+    case Icon::Filter:
+        return QStringLiteral("<path d=\"M3 5h18l-7 8v6l-4 2v-8z\"/>");
+    case Icon::Plus:
+        return QStringLiteral("<path d=\"M12 5v14M5 12h14\"/>");
+    case Icon::AddBox:
+        return QStringLiteral(
+            "<rect x=\"3\" y=\"3\" width=\"18\" height=\"18\" rx=\"3\"/><path d=\"M12 8v8M8 12h8\"/>");
+    case Icon::Table:
+        return QStringLiteral("<rect x=\"3\" y=\"4\" width=\"18\" height=\"16\" rx=\"2\"/>"
+                              "<path d=\"M3 10h18M3 15h18M9 10v10M15 10v10\"/>");
     }
     return {};
 }

@@ -7,7 +7,8 @@
 
 class QPainter;
 
-// Line icons of our own, drawn from small SVG sources in any colour.
+// Every line icon the client draws: one set, drawn from small SVG sources in any
+// colour.
 namespace Icons {
 
 enum class Icon {
@@ -38,6 +39,42 @@ enum class Icon {
     Bell,
     Inbox,
     Info,
+    ChevronLeft,
+    ChevronRight,
+    Calendar,
+    Search,
+    SearchOff,
+    Refresh,
+    CheckCircle,
+    Trash,
+    Receipt,
+    Package,
+    Book,
+    Print,
+    Close,
+    Payment,
+    Edit,
+    Check,
+    PendingActions,
+    ClockLock,
+    Shield,
+    PersonAdd,
+    PersonOff,
+    Error,
+    Save,
+    Pharmacy,
+    Phone,
+    Email,
+    Globe,
+    City,
+    MapPin,
+    Payments,
+    AddCard,
+    Wallet,
+    Filter,
+    Plus,
+    AddBox,
+    Table,
 };
 
 // The icon drawn into `rect` of the painter's device.

@@ -4,12 +4,13 @@
 #include "core/format.h"
 #include "core/infoetablissement.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/flow_layout.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
-#include "screens/admin/admin_icons.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -37,7 +38,7 @@ const QColor kBorder(0xE5, 0xE9, 0xF0);
 class LabelledBox : public QFrame
 {
 public:
-    LabelledBox(QLineEdit *edit, const QString &label, const Kit::IconRef &icon)
+    LabelledBox(QLineEdit *edit, const QString &label, Icons::Icon icon)
     {
         setObjectName(QStringLiteral("fieldBox"));
         setProperty("focused", false);
@@ -49,7 +50,7 @@ public:
         row->setContentsMargins(14, 6, 14, 6);
         row->setSpacing(10);
         auto *i = new QLabel(this);
-        i->setPixmap(icon.pixmap(kGreen, 20));
+        i->setPixmap(Icons::pixmap(icon, kGreen, 20));
         row->addWidget(i);
         auto *col = new QVBoxLayout;
         col->setSpacing(0);
@@ -191,7 +192,7 @@ void ParametrePage::showPlaceholder()
             w->deleteLater();
         delete item;
     }
-    QWidget *shimmer = Kit::_buildShimmer(Kit::ShimmerVariant::V5, m_narrow);
+    QWidget *shimmer = Kit::_buildShimmer(Kit::Skeleton::SettingsForm, m_narrow);
     shimmer->setObjectName(QStringLiteral("pharmacieShimmer"));
     m_placeholderHost->addWidget(shimmer);
     m_placeholderHost->addStretch(1);
@@ -237,7 +238,7 @@ QWidget *ParametrePage::_header()
     return banner;
 }
 
-QWidget *ParametrePage::_field(Field &f, const QString &label, const Kit::IconRef &icon)
+QWidget *ParametrePage::_field(Field &f, const QString &label, Icons::Icon icon)
 {
     auto *item = new QWidget;
     auto *col = new QVBoxLayout(item);
@@ -290,8 +291,8 @@ QWidget *ParametrePage::_pharmacieForm()
                              QStringLiteral("Pays"),
                              QStringLiteral("Ville"),
                              QStringLiteral("Adresse")};
-    const QList<Kit::IconRef> icons{AdminIcons::pharmacy(), AdminIcons::phone(), AdminIcons::email(),
-                                    AdminIcons::globe(),    AdminIcons::city(),  AdminIcons::mapPin()};
+    const QList<Icons::Icon> icons{Icons::Icon::Pharmacy, Icons::Icon::Phone, Icons::Icon::Email,
+                                   Icons::Icon::Globe,    Icons::Icon::City,  Icons::Icon::MapPin};
     for (int i = 0; i < m_fields.size(); ++i)
         flow->addWidget(_field(m_fields[i], labels.at(i), icons.at(i)));
     m_fields[1].edit->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -335,7 +336,7 @@ void ParametrePage::_submitButtonState()
                                 .arg(Theme::rgba(fill)));
     m_submit->setEnabled(!m_saving);
     m_submit->setText(m_saving ? QStringLiteral("Modification...") : QStringLiteral("Modifier les informations"));
-    m_submit->setIcon(m_saving ? QIcon() : AdminIcons::save().icon(Qt::white, 20));
+    m_submit->setIcon(m_saving ? QIcon() : Icons::icon(Icons::Icon::Save, Qt::white, 20));
     m_spinner->setVisible(m_saving);
     if (m_saving) {
         // The ring sits before the text, the pair centred.
@@ -354,7 +355,7 @@ void ParametrePage::applyWidth()
     m_narrow = narrow;
     const int square = narrow ? 46 : 55;
     m_headerIcon->setFixedSize(square, square);
-    m_headerIcon->setPixmap(AdminIcons::pharmacy().pixmap(Qt::white, narrow ? 24 : 30));
+    m_headerIcon->setPixmap(Icons::pixmap(Icons::Icon::Pharmacy, Qt::white, narrow ? 24 : 30));
     m_headerTitle->setFont(Theme::font(narrow ? 15.5 : 18, QFont::ExtraBold));
     m_headerSubtitle->setFont(Theme::font(narrow ? 12 : 13));
     m_header->setMinimumHeight(narrow ? 88 : 100);

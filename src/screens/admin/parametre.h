@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/kit/spinner.h"
+#include "core/widgets/kit/states.h"
 #include "services/api_produits.h"
 
 #include <QCoroTask>
@@ -58,7 +59,7 @@ private:
 
     QWidget *_header();
     QWidget *_pharmacieForm();
-    QWidget *_field(Field &field, const QString &label, const Kit::IconRef &icon);
+    QWidget *_field(Field &field, const QString &label, Icons::Icon icon);
     void _submitButtonState();
     void applyWidth();
     void showPlaceholder();

@@ -1,6 +1,7 @@
 #include "core/widgets/kit/action_dialog.h"
 
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/modal_panel.h"
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/kit/timing.h"
@@ -114,7 +115,7 @@ void ActionDialog::addHeader(const DialogHeader &h)
         badge = new QLabel(m_card);
         badge->setObjectName(QStringLiteral("dialogIcon"));
         badge->setAlignment(Qt::AlignCenter);
-        badge->setPixmap(h.icon.pixmap(h.iconColour, h.iconSize));
+        badge->setPixmap(Icons::pixmap(h.icon, h.iconColour, h.iconSize));
         if (h.badge > 0) {
             QColor fill = h.badgeFill;
             if (!fill.isValid()) {
@@ -170,7 +171,7 @@ void ActionDialog::addHeader(const DialogHeader &h)
         close->setAutoDefault(false);
         close->setFixedSize(32, 32);
         close->setCursor(Qt::PointingHandCursor);
-        close->setIcon(IconRef(KitIcon::Close).icon(Theme::textGrey, 16));
+        close->setIcon(Icons::icon(Icons::Icon::Close, Theme::textGrey, 16));
         close->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 16px; }")
                                  .arg(rgba(Theme::grey100)));
         connect(close, &QPushButton::clicked, this, &QDialog::reject);

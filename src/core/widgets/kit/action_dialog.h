@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
 
 #include <QColor>
 #include <QDialog>
@@ -50,7 +50,7 @@ struct DialogLook
 // confirmations); else the icon at the left of the title.
 struct DialogHeader
 {
-    IconRef icon = Icons::Icon::Warning;
+    Icons::Icon icon = Icons::Icon::Warning;
     QColor iconColour = Qt::red;
     int iconSize = 20;
     int badge = 0;          // side of the icon's background; 0: none
@@ -205,7 +205,7 @@ struct ConfirmOptions
 {
     QString question;
     QString detail = QStringLiteral("Cette action est irréversible.");
-    IconRef icon = Icons::Icon::Warning;
+    Icons::Icon icon = Icons::Icon::Warning;
     QColor colour = QColor(0xDC, 0x26, 0x26);
     QString confirmLabel = QStringLiteral("Supprimer");
     QString cancelLabel = QStringLiteral("Annuler"); // pending orders' deletion: "Retour"

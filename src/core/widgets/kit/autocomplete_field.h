@@ -69,8 +69,9 @@ public:
     void setPopupMaxHeight(int height);
     void setRowHeight(int height);
     void setRowPainter(RowPainter painter);
-    // The till's rows: designation, price "#,##0", stock badge (records are products).
-    static RowPainter productRowPainter();
+    // The background every row painter starts with: the highlight, else the
+    // alternating tint.
+    static void paintRowBackground(QPainter &painter, const QRect &row, int index, bool highlighted);
     // Person rows: a round badge with the icon (a person; suppliers a truck), the
     // text in bold, `telephone` below when set.
     static RowPainter personRowPainter(Icons::Icon icon = Icons::Icon::Person);

@@ -1,5 +1,7 @@
 #include "core/widgets/kit/form_kit.h"
 
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
 
@@ -317,9 +319,9 @@ void _inputDecoration(QLineEdit *field, const InputDecoration &d)
     QIcon icon;
     if (d.icon) {
         const QColor colour = d.look == InputLook::ReturnDialog ? Theme::darkGreen : Theme::textGrey;
-        icon = d.icon->icon(colour, 20);
+        icon = Icons::icon(*d.icon, colour, 20);
     } else if (d.look == InputLook::JournalDate) {
-        icon = kitPixmap(KitIcon::Calendar, Theme::textGrey, 18);
+        icon = Icons::pixmap(Icons::Icon::Calendar, Theme::textGrey, 18);
     }
     setKitAction(field, icon, QLineEdit::LeadingPosition);
 }
@@ -341,7 +343,7 @@ void _dateInputDecoration(QLineEdit *field)
     field->setCursor(Qt::PointingHandCursor);
     setPlaceholderColour(field, Theme::textGrey);
     field->setPlaceholderText(QStringLiteral("Sélectionner la date"));
-    setKitAction(field, kitPixmap(KitIcon::Calendar, Theme::textGrey, 18), QLineEdit::TrailingPosition);
+    setKitAction(field, Icons::pixmap(Icons::Icon::Calendar, Theme::textGrey, 18), QLineEdit::TrailingPosition);
 }
 
 void _modalFieldDecoration(QWidget *field, const QString &hint)
@@ -516,9 +518,9 @@ DatePickerDialog::DatePickerDialog(const QDate &initial, DateTheme theme, QWidge
                            "QCalendarWidget QAbstractItemView:disabled { color: %4; }")
                 .arg(css(c), css(c.lighter(115)), css(Theme::textDark), css(Theme::grey300), Theme::selectionCss()));
         if (auto *prev = m_calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
-            prev->setIcon(kitPixmap(KitIcon::ChevronLeft, Qt::white, 18));
+            prev->setIcon(Icons::pixmap(Icons::Icon::ChevronLeft, Qt::white, 18));
         if (auto *next = m_calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
-            next->setIcon(kitPixmap(KitIcon::ChevronRight, Qt::white, 18));
+            next->setIcon(Icons::pixmap(Icons::Icon::ChevronRight, Qt::white, 18));
         const QString buttonSheet = QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                                                    " padding: 8px 14px; font-weight: 600; border-radius: 6px; }"
                                                    "QPushButton:hover { background: %2; }")
@@ -717,27 +719,11 @@ RequiredDropdown *_buildDropdown(const QString &label, const QList<DropdownEntry
     return dropdown;
 }
 
-QList<DropdownEntry> saleTypeEntries()
-{
-    QList<DropdownEntry> out;
-    for (const SaleType::Entry &e : SaleType::entries())
-        out.append({e.key, e.label});
-    return out;
-}
-
 QList<DropdownEntry> textEntries(const QStringList &texts)
 {
     QList<DropdownEntry> out;
     for (const QString &t : texts)
         out.append({t, t});
-    return out;
-}
-
-QList<DropdownEntry> _paymentModeItem(const QList<PaymentModeEntry> &entries, ModeItemBy by)
-{
-    QList<DropdownEntry> out;
-    for (const PaymentModeEntry &e : entries)
-        out.append({by == ModeItemBy::Number ? QVariant(e.id) : QVariant(e.label), e.label});
     return out;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/format.h"
-#include "core/widgets/kit/page_kit.h"
-#include "models/sales.h"
+#include "core/widgets/icons.h"
 
 #include <QDate>
 #include <QDialog>
@@ -22,7 +21,7 @@ class QLineEdit;
 class QProgressBar;
 
 // The form kit: labelled fields, field decorations, the date picker, required
-// dropdowns, payment-mode entries, the dialog entry animation and capitals.
+// dropdowns, the dialog entry animation and capitals.
 // `_labeledField` sits in the page kit. The autocomplete field is in
 // autocomplete_field.h.
 namespace Kit {
@@ -44,7 +43,7 @@ struct InputDecoration
 {
     InputLook look = InputLook::Sales;
     QString hint;                // for ReturnDialog: the field's label
-    std::optional<IconRef> icon; // leading icon (JournalDate draws a calendar without one)
+    std::optional<Icons::Icon> icon; // leading icon (JournalDate draws a calendar without one)
     bool readOnly = false;       // Sales: the pale-green fill of a value the page computes
 };
 
@@ -233,17 +232,8 @@ RequiredDropdown *_buildDropdown(const QString &label, const QList<DropdownEntry
                                  std::function<void(const QVariant &)> onChanged,
                                  DropdownLook look = DropdownLook::Sales);
 
-// The `SaleType` choice: value = key ("0", "1"), text = label.
-QList<DropdownEntry> saleTypeEntries();
 // A list of texts: value = text.
 QList<DropdownEntry> textEntries(const QStringList &texts);
-
-// `_paymentModeItem`: dropdown entries of numbered modes. By number: value = the
-// id (int), which the page sends as `mode_paiement_id` (1 by default). By label:
-// value = the label; the page sends `PaymentMode::idForLabel` of the chosen label
-// (its first occurrence).
-enum class ModeItemBy { Number, Label };
-QList<DropdownEntry> _paymentModeItem(const QList<PaymentModeEntry> &entries, ModeItemBy by);
 
 // ------------------------------------------------------------- animation
 

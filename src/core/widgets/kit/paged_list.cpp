@@ -369,11 +369,11 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     if (m_config.modalSearch) {
         m_search->setMinimumHeight(45);
         _modalFieldDecoration(m_search, m_config.searchHint);
-        m_search->addAction(IconRef(KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+        m_search->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
     } else {
         m_search->setMinimumHeight(46);
         m_search->setFont(Theme::font(14));
-        m_search->addAction(IconRef(KitIcon::Search).icon(Theme::brand, 20), QLineEdit::LeadingPosition);
+        m_search->addAction(Icons::icon(Icons::Icon::Search, Theme::brand, 20), QLineEdit::LeadingPosition);
         m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 12px;"
                                                " padding: 0 10px; color: %3; }"
                                                "QLineEdit:focus { border: 1.4px solid %4; }")
@@ -384,7 +384,7 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     searchCard->body()->addLayout(m_toolbar);
     if (m_config.clearButton && m_config.modalSearch) {
         QAction *clear =
-            m_search->addAction(IconRef(KitIcon::Close).icon(Colors::redAccent, 20), QLineEdit::TrailingPosition);
+            m_search->addAction(Icons::icon(Icons::Icon::Close, Colors::redAccent, 20), QLineEdit::TrailingPosition);
         clear->setObjectName(QStringLiteral("clearSearchAction"));
         clear->setVisible(false);
         connect(m_search, &QLineEdit::textEdited, clear,
@@ -399,7 +399,7 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
         auto *clear = new QToolButton(m_search);
         clear->setObjectName(QStringLiteral("searchClearButton"));
         clear->setCursor(Qt::PointingHandCursor);
-        clear->setIcon(IconRef(KitIcon::Close).icon(Colors::redAccent, 20));
+        clear->setIcon(Icons::icon(Icons::Icon::Close, Colors::redAccent, 20));
         clear->setIconSize(QSize(20, 20));
         clear->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
         clear->hide();

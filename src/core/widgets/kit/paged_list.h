@@ -100,10 +100,10 @@ struct ListColumn
 struct PagedListConfig
 {
     // Banner (`_cardBread` + `breadTitle`).
-    IconRef icon = Icons::Icon::Inbox;
+    Icons::Icon icon = Icons::Icon::Inbox;
     QString title;
     QString subtitle;
-    BreadVariant bread = BreadVariant::A;
+    Banner bread = Banner::BrandToDark;
     // A count chip in the banner, from each successful reply; empty text hides it.
     std::function<QString(const QJsonObject &reply)> countChip;
     bool largeChip = false;       // 13 pt, more padding (the party pages)
@@ -125,7 +125,7 @@ struct PagedListConfig
     // The dialogs' field look, its clear icon a trailing action `clearSearchAction`
     // (the party pages).
     bool modalSearch = false;
-    CardVariant card = CardVariant::A;
+    Card card = Card::Raised;
     // The table in a card of its own under the search card (product lists) rather
     // than under the search field in the same card.
     bool separateTableCard = false;

@@ -84,3 +84,22 @@ private:
     QVBoxLayout *m_column;
     QVariantAnimation *m_animation;
 };
+
+// The loading placeholders of the pages, built on the bars above.
+namespace Kit {
+
+// `_tableSkeletonLoader`: six still grey bars, 6 above and below each.
+QWidget *_tableSkeletonLoader(int barHeight = 52, int radius = 8);
+
+// `_buildShimmer`: bars under a sweeping highlight (built on Shimmer).
+enum class Skeleton {
+    SpacedBars,   // six 44 bars, 8 above and below, grey 200 / grey 100
+    FiveBars,     // five 46 bars, 12 below, grey 200 / grey 100
+    SixBars,      // six 46 bars, 8 below, grey 300 / grey 100
+    BorderedBars, // five bordered 52 bars, radius 10, 12 below, a band per bar, 0xFFE5E9F0 / 0xFFF8FAFC
+    SettingsForm, // the settings form outline (`compact` below 600 wide), grey 300 / grey 100
+    ReturnsTable, // the returns table: a 44 header bar and six 56 bars
+};
+QWidget *_buildShimmer(Skeleton variant = Skeleton::SpacedBars, bool compact = false);
+
+} // namespace Kit

@@ -3,12 +3,19 @@
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/ids.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/pager.h"
+#include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/spinner.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
-#include "screens/admin/admin_icons.h"
 #include "screens/admin/admin_table.h"
 #include "services/api_depenses.h"
 #include "services/api_produits.h"
@@ -22,7 +29,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -61,30 +67,17 @@ DepensesPage::DepensesPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("depensesPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(0);
-    col->addWidget(Kit::_cardBread(Kit::breadTitle(AdminIcons::payments(), QStringLiteral("Dépenses"),
+    Kit::PageScrollLook pageLook;
+    pageLook.seeThrough = true;
+    QVBoxLayout *col = Kit::scrollingPage(this, pageLook);
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Payments, QStringLiteral("Dépenses"),
                                                    QStringLiteral("Enregistrement et suivi des dépenses")),
-                                   Kit::BreadVariant::B));
+                                   Kit::Banner::DarkGreen));
     col->addWidget(_buildDepenseForm());
     m_listHost = new QVBoxLayout;
     m_listHost->setContentsMargins(0, 0, 0, 0);
     col->addLayout(m_listHost);
     col->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 
     _refreshList();
     _fetchPaymentModes();
@@ -150,7 +143,7 @@ QWidget *DepensesPage::_buildDepenseForm()
     auto *heading = new QHBoxLayout;
     heading->setSpacing(10);
     auto *icon = new QLabel(body);
-    icon->setPixmap(AdminIcons::addCard().pixmap(kGreen, 22));
+    icon->setPixmap(Icons::pixmap(Icons::Icon::AddCard, kGreen, 22));
     heading->addWidget(icon);
     heading->addWidget(
         Kit::plainLabel(QStringLiteral("Nouvelle dépense"), Theme::font(16, QFont::Bold), Theme::textDark, body));
@@ -211,7 +204,7 @@ QWidget *DepensesPage::_buildDepenseForm()
     m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
     m_enregistrer->setFixedHeight(42);
     m_enregistrer->setCursor(Qt::PointingHandCursor);
-    m_enregistrer->setIcon(AdminIcons::save().icon(Qt::white, 18));
+    m_enregistrer->setIcon(Icons::icon(Icons::Icon::Save, Qt::white, 18));
     m_enregistrer->setFont(Theme::font(14, QFont::DemiBold));
     m_enregistrer->setStyleSheet(QStringLiteral("QPushButton { background: #098A18; color: white; border: none;"
                                                 " border-radius: 10px; padding: 0 22px; }"
@@ -222,7 +215,7 @@ QWidget *DepensesPage::_buildDepenseForm()
     buttonCol->addStretch(1);
     row->addWidget(buttonBox, 0, 4, Qt::AlignTop);
     col->addLayout(row);
-    return Kit::_card(body, Kit::CardVariant::B);
+    return Kit::_card(body, Kit::Card::Outlined);
 }
 
 QCoro::Task<> DepensesPage::_fetchPaymentModes()
@@ -399,13 +392,13 @@ void DepensesPage::_refreshList()
     if (!m_listFailure.isEmpty()) {
         auto *failure = new Kit::FailureState([this] { _fetchDepenses(m_failedPage); });
         failure->setText(m_listFailure);
-        QWidget *card = Kit::_card(failure, Kit::CardVariant::B);
+        QWidget *card = Kit::_card(failure, Kit::Card::Outlined);
         card->setObjectName(QStringLiteral("depensesListCard"));
         m_listHost->addWidget(card);
         card->show();
         return;
     }
-    QWidget *card = Kit::_card(m_depenses.isEmpty() ? _emptyState() : _buildDepensesTable(), Kit::CardVariant::B);
+    QWidget *card = Kit::_card(m_depenses.isEmpty() ? _emptyState() : _buildDepensesTable(), Kit::Card::Outlined);
     card->setObjectName(QStringLiteral("depensesListCard"));
     m_listHost->addWidget(card);
     card->show();
@@ -425,7 +418,7 @@ void DepensesPage::_refreshList()
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(8);
     auto *icon = new QLabel(box);
-    icon->setPixmap(AdminIcons::wallet().pixmap(kGreen, 20));
+    icon->setPixmap(Icons::pixmap(Icons::Icon::Wallet, kGreen, 20));
     row->addWidget(icon);
     row->addWidget(
         Kit::plainLabel(QStringLiteral("Montant total : "), Theme::font(14, QFont::Medium), Theme::textGrey, box));

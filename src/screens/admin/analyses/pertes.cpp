@@ -3,12 +3,16 @@
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/flow_layout.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/pager.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
-#include "screens/admin/admin_icons.h"
 #include "screens/admin/admin_table.h"
 #include "services/api_depenses.h"
 
@@ -19,7 +23,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -59,29 +62,17 @@ PertesPage::PertesPage(QWidget *parent)
     m_filterTimer->setInterval(kFilterDelayMs);
     connect(m_filterTimer, &QTimer::timeout, this, &PertesPage::_refreshView);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(0);
+    Kit::PageScrollLook pageLook;
+    pageLook.seeThrough = true;
+    pageLook.margin = 24;
+    QVBoxLayout *col = Kit::scrollingPage(this, pageLook);
     col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Warning, QStringLiteral("Produits retirés du stock")),
-                                   Kit::BreadVariant::C));
+                                   Kit::Banner::DeepToBrand));
     col->addWidget(buildFilterCard());
     m_contentHost = new QVBoxLayout;
     m_contentHost->setContentsMargins(0, 0, 0, 0);
     col->addLayout(m_contentHost);
     col->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 
     const QDate today = QDate::currentDate();
     m_dateDebut->setText(QDate(today.year(), 1, 1).toString(Qt::ISODate));
@@ -116,7 +107,7 @@ QWidget *PertesPage::buildFilterCard()
     Kit::InputDecoration search;
     search.look = Kit::InputLook::Losses;
     search.hint = QStringLiteral("Rechercher un médicament...");
-    search.icon = Kit::IconRef(Kit::KitIcon::Search);
+    search.icon = Icons::Icon::Search;
     Kit::_inputDecoration(m_search, search);
     m_search->setMinimumHeight(46);
     connect(m_search, &QLineEdit::textChanged, m_filterTimer, [this] { Kit::Debounce::start(m_filterTimer); });
@@ -129,7 +120,7 @@ QWidget *PertesPage::buildFilterCard()
         Kit::InputDecoration d;
         d.look = Kit::InputLook::Losses;
         d.hint = hint;
-        d.icon = Kit::IconRef(Kit::KitIcon::Calendar);
+        d.icon = Icons::Icon::Calendar;
         Kit::_inputDecoration(field, d);
         field->setMinimumHeight(46);
         // A picked date is shown at once and sent with the next load.
@@ -148,7 +139,7 @@ QWidget *PertesPage::buildFilterCard()
     m_rechercher->setObjectName(QStringLiteral("rechercherButton"));
     m_rechercher->setFixedHeight(46);
     m_rechercher->setCursor(Qt::PointingHandCursor);
-    m_rechercher->setIcon(AdminIcons::filter().icon(Qt::white, 18));
+    m_rechercher->setIcon(Icons::icon(Icons::Icon::Filter, Qt::white, 18));
     m_rechercher->setFont(Theme::font(14, QFont::DemiBold));
     m_rechercher->setStyleSheet(
         QStringLiteral("QPushButton { color: white; border: none; border-radius: 10px;"
@@ -157,7 +148,7 @@ QWidget *PertesPage::buildFilterCard()
     // The zero-width label keeps the button level with the fields.
     flow->addWidget(Kit::_labeledField(m_rechercher, QStringLiteral("\u200B")));
 
-    return Kit::_card(host, Kit::CardVariant::C);
+    return Kit::_card(host, Kit::Card::SoftOutlinedRoomy);
 }
 
 PertesPage::Period PertesPage::periodInFields() const
@@ -269,7 +260,7 @@ void PertesPage::_refreshView()
     col->setSpacing(0);
     const QList<QJsonObject> rows = filteredRows();
     if (m_loading) {
-        QWidget *shimmer = Kit::_buildShimmer(Kit::ShimmerVariant::V3);
+        QWidget *shimmer = Kit::_buildShimmer(Kit::Skeleton::SixBars);
         shimmer->setObjectName(QStringLiteral("pertesShimmer"));
         col->addWidget(shimmer);
     } else if (!m_failureText.isEmpty()) {
@@ -304,7 +295,7 @@ void PertesPage::_refreshView()
         pager->setObjectName(QStringLiteral("pertesPager"));
         col->addWidget(pager);
     }
-    Kit::Surface *card = Kit::_card(body, Kit::CardVariant::C);
+    Kit::Surface *card = Kit::_card(body, Kit::Card::SoftOutlinedRoomy);
     card->setObjectName(QStringLiteral("pertesContentCard"));
     m_contentHost->addWidget(card);
     card->show();
@@ -363,7 +354,7 @@ QWidget *PertesPage::buildTotal(double total)
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(8);
     auto *icon = new QLabel(box);
-    icon->setPixmap(AdminIcons::wallet().pixmap(kDeepGreen, 20));
+    icon->setPixmap(Icons::pixmap(Icons::Icon::Wallet, kDeepGreen, 20));
     row->addWidget(icon);
     row->addWidget(
         Kit::plainLabel(QStringLiteral("Montant total : "), Theme::font(14, QFont::Medium), Theme::textGrey, box));

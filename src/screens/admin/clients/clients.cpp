@@ -25,8 +25,8 @@ RecordsConfig ClientsPage::configuration()
     c.kind = PartyKind::Clients;
     c.load = loadPage;
     c.background = QColor(0xF3, 0xF5, 0xF9);
-    c.bread = Kit::BreadVariant::B;
-    c.card = Kit::CardVariant::B;
+    c.bread = Kit::Banner::DarkGreen;
+    c.card = Kit::Card::Outlined;
     c.bannerIcon = Icons::Icon::People;
     c.title = QStringLiteral("Gestion des clients");
     c.subtitle = QStringLiteral("Ajout, modification et suivi de vos clients");
@@ -56,9 +56,9 @@ RecordsConfig ClientsPage::configuration()
                                      QStringLiteral("Aucun client enregistré"),
                                      QStringLiteral("Ajoutez votre premier client via le formulaire ci-dessus."));
     };
-    c.shimmer = Kit::ShimmerVariant::V4;
+    c.shimmer = Kit::Skeleton::BorderedBars;
     c.pager.accent = Theme::darkGreen;
-    c.pager.icons = Kit::PagerIconVariant::V3;
+    c.pager.icons = Kit::PagerIcons::Navy;
     c.pager.numberColour = Kit::Colors::ink;
 
     c.editTitle = QStringLiteral("Modifier le client");

@@ -34,8 +34,8 @@ RecordsConfig FournisseursPage::configuration()
     c.kind = PartyKind::Fournisseurs;
     c.load = loadPage;
     c.background = Theme::surface;
-    c.bread = Kit::BreadVariant::A;
-    c.card = Kit::CardVariant::A;
+    c.bread = Kit::Banner::BrandToDark;
+    c.card = Kit::Card::Raised;
     c.bannerIcon = Icons::Icon::Truck;
     c.title = QStringLiteral("Gestion des fournisseurs");
     c.addHeading = QStringLiteral("Ajouter un fournisseur");
@@ -54,9 +54,9 @@ RecordsConfig FournisseursPage::configuration()
     c.emptyState = [] {
         return Kit::_buildEmptyState(Icons::Icon::Truck, QStringLiteral("Aucun fournisseur enregistré"));
     };
-    c.shimmer = Kit::ShimmerVariant::V2;
+    c.shimmer = Kit::Skeleton::FiveBars;
     c.pager.accent = Theme::brand;
-    c.pager.icons = Kit::PagerIconVariant::V1;
+    c.pager.icons = Kit::PagerIcons::Dark;
 
     c.editTitle = QStringLiteral("Modifier le fournisseur");
     c.editLabels = {QStringLiteral("Fournisseur"), QStringLiteral("Adresse"), QStringLiteral("Téléphone")};

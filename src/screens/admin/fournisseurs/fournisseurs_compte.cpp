@@ -1,6 +1,6 @@
 #include "screens/admin/fournisseurs/fournisseurs_compte.h"
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
 #include "services/api_fournisseurs.h"
 
 namespace {
@@ -14,7 +14,7 @@ AccountsConfig configuration()
 {
     AccountsConfig c;
     c.load = loadCompteFournisseurs;
-    c.bannerIcon = Kit::KitIcon::Receipt;
+    c.bannerIcon = Icons::Icon::Receipt;
     c.title = QStringLiteral("Compte Fournisseur");
     c.subtitle = QStringLiteral("Suivi des achats et règlements");
     c.searchHint = QStringLiteral("Rechercher un fournisseur...");

@@ -83,14 +83,14 @@ Kit::PagedListConfig PartyAccountsPage::listConfig()
 {
     Kit::PagedListConfig c =
         Party::listConfig(m_config.bannerIcon, m_config.title, m_config.subtitle, kBackground, m_config.searchHint);
-    c.bread = Kit::BreadVariant::B;
+    c.bread = Kit::Banner::DarkGreen;
     c.fetch = [load = m_config.load](int page, QString search, QObject *owner) {
         return Party::asValue(load(owner, page, std::move(search)));
     };
-    c.card = Kit::CardVariant::B;
+    c.card = Kit::Card::Outlined;
     c.pager.accent = Theme::darkGreen;
     c.pager.labelColour = Kit::Colors::slate;
-    c.pager.icons = Kit::PagerIconVariant::V2;
+    c.pager.icons = Kit::PagerIcons::Slate;
     c.makeTable = [this](QWidget *parent) -> QTableView * {
         m_table = Party::buildTable(m_columns, Party::TableLook(), parent);
         m_table->setObjectName(QStringLiteral("accountsTable"));
@@ -99,7 +99,7 @@ Kit::PagedListConfig PartyAccountsPage::listConfig()
     c.fillRows = [this](const QList<QJsonObject> &rows) {
         Party::fillTable(m_table, m_columns, rows, [](int row) { return Kit::_rowColor(row, Kit::RowTint::Fafbfd); });
     };
-    c.loadingPanel = [] { return Kit::_buildShimmer(Kit::ShimmerVariant::V4); };
+    c.loadingPanel = [] { return Kit::_buildShimmer(Kit::Skeleton::BorderedBars); };
     c.emptyPanel = [title = m_config.emptyTitle, hint = m_config.emptyHint] {
         return Kit::_buildEmptyState(Icons::Icon::Inbox, Kit::Colors::linkBlue, title, hint);
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/kit/paged_list.h"
 #include "screens/admin/parties/party_table.h"
 
@@ -24,7 +24,7 @@ struct AccountsConfig
 {
     using Loader = std::function<QCoro::Task<QJsonObject>(QObject *owner, int page, QString search)>;
     Loader load;
-    Kit::IconRef bannerIcon = Icons::Icon::Savings;
+    Icons::Icon bannerIcon = Icons::Icon::Savings;
     QString title;
     QString subtitle;
     QString searchHint;

@@ -3,11 +3,11 @@
 #include "core/format.h"
 #include "core/infoetablissement.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/parties/party_table.h"
+#include "screens/admin/shared/invoice_dialog.h"
 #include "services/party_requests.h"
 
 #include <cmath>
@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -67,23 +66,16 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     } catch (const std::exception &) {
     }
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("pageContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#pageContent { background: %1; }").arg(Theme::surface.name()));
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(0);
+    Kit::PageScrollLook pageLook;
+    pageLook.background = Theme::surface;
+    pageLook.sideways = true;
+    QVBoxLayout *col = Kit::scrollingPage(this, pageLook);
 
     auto *titleBox = new QWidget;
     auto *titleRow = new QHBoxLayout(titleBox);
     titleRow->setContentsMargins(16, 16, 16, 16);
     titleRow->addWidget(Kit::plainLabel(m_config.title, Theme::font(16, QFont::Bold), Qt::white, titleBox));
-    col->addWidget(Kit::_cardBread(titleBox, Kit::BreadVariant::D));
+    col->addWidget(Kit::_cardBread(titleBox, Kit::Banner::SolidBrand));
     col->addSpacing(20);
 
     // The selection card.
@@ -91,14 +83,13 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     auto *pickCol = new QVBoxLayout(pick);
     pickCol->setContentsMargins(0, 0, 0, 0);
     pickCol->setSpacing(18);
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(8);
-    auto *headingIcon = new QLabel(pick);
-    headingIcon->setPixmap(Kit::IconRef(Icons::Icon::Person).pixmap(kDeepGreen, 18));
-    heading->addWidget(headingIcon);
-    heading->addWidget(Kit::plainLabel(m_config.heading, Theme::font(15, QFont::Bold), kInk, pick));
-    heading->addStretch(1);
-    pickCol->addLayout(heading);
+    Kit::CardHeadingLook heading;
+    heading.iconColour = kDeepGreen;
+    heading.iconSize = 18;
+    heading.titleColour = kInk;
+    heading.gap = 8;
+    heading.below = 0;
+    pickCol->addWidget(Kit::cardHeading(Icons::Icon::Person, m_config.heading, heading));
 
     m_field = new Kit::AutocompleteField(pick);
     m_field->setObjectName(QStringLiteral("partyEdit"));
@@ -109,7 +100,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     m_field->setRowPainter(Kit::AutocompleteField::personRowPainter());
     Kit::_inputDecoration(m_field, Kit::InputLook::Base);
     m_field->setPlaceholderText(m_config.loadingHint);
-    m_field->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_field->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
     m_field->setClearButtonEnabled(true);
     auto *fieldBox = new QWidget(pick);
     auto *fieldCol = new QVBoxLayout(fieldBox);
@@ -121,7 +112,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
 
     m_search = new QPushButton(QStringLiteral("Rechercher les factures"), pick);
     m_search->setObjectName(QStringLiteral("rechercherButton"));
-    m_search->setIcon(Kit::IconRef(Kit::KitIcon::Receipt).icon(Qt::white, 18));
+    m_search->setIcon(Icons::icon(Icons::Icon::Receipt, Qt::white, 18));
     m_search->setFixedHeight(48);
     m_search->setCursor(Qt::PointingHandCursor);
     m_search->setFont(Theme::font(14, QFont::DemiBold));
@@ -143,7 +134,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     m_searchRow->addWidget(fieldBox, 3, Qt::AlignBottom);
     m_searchRow->addWidget(m_search, 0, Qt::AlignBottom);
     pickCol->addLayout(m_searchRow);
-    col->addWidget(Kit::_card(pick, Kit::CardVariant::C));
+    col->addWidget(Kit::_card(pick, Kit::Card::SoftOutlinedRoomy));
     // Without the parties the picker offers nothing: the failure says so under it.
     m_partiesFailure = new Kit::FailureState([this] { fetchParties(); });
     m_partiesFailure->hide();
@@ -222,14 +213,12 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     m_invoicesFailure = new Kit::FailureState([this] { rechercherFactures(); }, result);
     m_invoicesFailure->hide();
     resultCol->addWidget(m_invoicesFailure);
-    m_resultCard = Kit::_card(result, Kit::CardVariant::C);
+    m_resultCard = Kit::_card(result, Kit::Card::SoftOutlinedRoomy);
     m_resultCard->setObjectName(QStringLiteral("resultCard"));
     m_resultCard->hide();
     col->addWidget(m_resultCard);
     col->addStretch(1);
 
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
     fetchParties();
 }
 
@@ -281,7 +270,7 @@ void PartyHistoryPage::setSearching(bool on)
     m_loadingInvoices = on;
     m_search->setEnabled(!on);
     m_search->setText(on ? QString() : QStringLiteral("Rechercher les factures"));
-    m_search->setIcon(on ? QIcon() : Kit::IconRef(Kit::KitIcon::Receipt).icon(Qt::white, 18));
+    m_search->setIcon(on ? QIcon() : Icons::icon(Icons::Icon::Receipt, Qt::white, 18));
     m_searchSpinner->setVisible(on);
     showResults();
 }
@@ -351,8 +340,8 @@ void PartyHistoryPage::openInvoice(const QJsonObject &invoice)
     Kit::InvoiceDialogOptions options;
     options.priceKey = m_config.priceKey;
     options.actionLabel = QStringLiteral("Imprimer");
-    options.actionIcon = Kit::KitIcon::Print;
-    options.totals = Kit::TotalRowVariant::V2;
+    options.actionIcon = Icons::Icon::Print;
+    options.totals = Kit::TotalRowTone::History;
     Kit::_showFactureModal(this, data, options);
 }
 

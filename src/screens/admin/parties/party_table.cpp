@@ -2,10 +2,11 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/kit/badge_delegate.h"
 #include "core/widgets/kit/column_fit.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/lazy_cells.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/theme.h"
 
@@ -224,7 +225,7 @@ void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJ
     table->setFixedHeight(height);
 }
 
-Kit::PagedListConfig listConfig(const Kit::IconRef &icon, const QString &title, const QString &subtitle,
+Kit::PagedListConfig listConfig(Icons::Icon icon, const QString &title, const QString &subtitle,
                                 const QColor &background, const QString &searchHint)
 {
     Kit::PagedListConfig c;

@@ -59,7 +59,7 @@ void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJ
 // What the party lists share on the kit's paged list: the banner close above a
 // search in the dialogs' look with its clear icon, the table in a card of its
 // own, and a failed load that keeps the placeholder until a later one succeeds.
-Kit::PagedListConfig listConfig(const Kit::IconRef &icon, const QString &title, const QString &subtitle,
+Kit::PagedListConfig listConfig(Icons::Icon icon, const QString &title, const QString &subtitle,
                                 const QColor &background, const QString &searchHint);
 // A page request of the party services, as the list frame reads its replies.
 QCoro::Task<QJsonValue> asValue(QCoro::Task<QJsonObject> reply);

@@ -151,7 +151,7 @@ QWidget *PartyRecordsPage::buildAddCard()
     heading->setSpacing(8);
     if (m_config.addHeadingIcon) {
         auto *icon = new QLabel(body);
-        icon->setPixmap(Kit::IconRef(Icons::Icon::Person).pixmap(Kit::Colors::linkBlue, 20));
+        icon->setPixmap(Icons::pixmap(Icons::Icon::Person, Kit::Colors::linkBlue, 20));
         heading->addWidget(icon);
     }
     heading->addWidget(Kit::plainLabel(m_config.addHeading, Theme::font(15, QFont::Bold), Theme::textDark, body));
@@ -214,7 +214,7 @@ QList<Party::Column> PartyRecordsPage::allColumns()
     edit.widget = [this](const QJsonObject &record, int) -> QWidget * {
         QPushButton *b =
             m_config.rowButtonIcons
-                ? Kit::_actionButton(Kit::KitIcon::Edit, QStringLiteral("Modifier"), m_config.editColour, nullptr)
+                ? Kit::_actionButton(Icons::Icon::Edit, QStringLiteral("Modifier"), m_config.editColour, nullptr)
                 : Kit::_actionButton(QStringLiteral("Modifier"), m_config.editColour, nullptr);
         b->setObjectName(QStringLiteral("modifierButton"));
         connect(b, &QPushButton::clicked, this, [this, record] { showEditSheet(record); });
@@ -227,7 +227,7 @@ QList<Party::Column> PartyRecordsPage::allColumns()
     del.widget = [this](const QJsonObject &record, int) -> QWidget * {
         QPushButton *b =
             m_config.rowButtonIcons
-                ? Kit::_actionButton(Kit::KitIcon::Trash, QStringLiteral("Supprimer"), m_config.deleteColour, nullptr)
+                ? Kit::_actionButton(Icons::Icon::Trash, QStringLiteral("Supprimer"), m_config.deleteColour, nullptr)
                 : Kit::_actionButton(QStringLiteral("Supprimer"), m_config.deleteColour, nullptr);
         b->setObjectName(QStringLiteral("supprimerButton"));
         const qint64 id = Format::readCount(record.value(QStringLiteral("id")));
@@ -309,7 +309,7 @@ void PartyRecordsPage::showEditSheet(const QJsonObject &record)
     sheet->setWindowTitle(m_config.editTitle);
 
     Kit::DialogHeader head;
-    head.icon = Kit::KitIcon::Edit;
+    head.icon = Icons::Icon::Edit;
     head.iconColour = Theme::brand;
     head.iconSize = 20;
     head.badge = 40;

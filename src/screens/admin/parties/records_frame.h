@@ -1,7 +1,12 @@
 #pragma once
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/pager.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/shimmer.h"
 #include "screens/admin/parties/party_table.h"
 #include "services/party_requests.h"
 
@@ -31,9 +36,9 @@ struct RecordsConfig
     PartyKind kind = PartyKind::Clients; // whose records the writes change
     Loader load;
     QColor background;
-    Kit::BreadVariant bread = Kit::BreadVariant::A;
-    Kit::CardVariant card = Kit::CardVariant::A;
-    Kit::IconRef bannerIcon = Icons::Icon::People;
+    Kit::Banner bread = Kit::Banner::BrandToDark;
+    Kit::Card card = Kit::Card::Raised;
+    Icons::Icon bannerIcon = Icons::Icon::People;
     QString title;
     QString subtitle;
     bool countChip = false;
@@ -54,7 +59,7 @@ struct RecordsConfig
     QColor deleteColour = QColor(0xDC, 0x26, 0x26);
     bool rowButtonIcons = false;
     std::function<QWidget *()> emptyState;
-    Kit::ShimmerVariant shimmer = Kit::ShimmerVariant::V2;
+    Kit::Skeleton shimmer = Kit::Skeleton::FiveBars;
     Kit::PagerStyle pager;
 
     QString editTitle;

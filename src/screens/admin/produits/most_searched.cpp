@@ -2,10 +2,15 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/kit/badge_delegate.h"
+#include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/column_fit.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "documents/background.h"
@@ -41,7 +46,7 @@ QLineEdit *dateField(const QString &name, QWidget *parent)
                                         "QLineEdit:focus { border: 1.4px solid %3; }")
                              .arg(Theme::rgba(Theme::grey300), Theme::rgba(Theme::textDark),
                                   Theme::rgba(Theme::brand)));
-    field->addAction(Kit::IconRef(Kit::KitIcon::Calendar).icon(Theme::textGrey, 18), QLineEdit::TrailingPosition);
+    field->addAction(Icons::icon(Icons::Icon::Calendar, Theme::textGrey, 18), QLineEdit::TrailingPosition);
     // The dates drive nothing: they are picked and shown only.
     Kit::openDatePickerOnClick(field, Kit::DateTheme::Default);
     return field;
@@ -55,9 +60,9 @@ MostSearchedMedicamentsScreen::MostSearchedMedicamentsScreen(QWidget *parent)
     setObjectName(QStringLiteral("mostSearchedPage"));
     QVBoxLayout *col = Kit::scrollingPage(this, Theme::background);
 
-    col->addWidget(Kit::_cardBread(Kit::breadTitle(Kit::KitIcon::Search,
-                                                   QStringLiteral("Les Médicaments les plus recherchés dans votre ville")),
-                                   Kit::BreadVariant::D));
+    col->addWidget(Kit::_cardBread(
+        Kit::breadTitle(Icons::Icon::Search, QStringLiteral("Les Médicaments les plus recherchés dans votre ville")),
+        Kit::Banner::SolidBrand));
 
     auto *toolbarCard = Kit::_card();
     auto *toolbar = new QHBoxLayout;
@@ -66,8 +71,8 @@ MostSearchedMedicamentsScreen::MostSearchedMedicamentsScreen(QWidget *parent)
     m_au = dateField(QStringLiteral("auEdit"), toolbarCard);
     toolbar->addWidget(Kit::_labeledField(m_de, QStringLiteral("De")), 1);
     toolbar->addWidget(Kit::_labeledField(m_au, QStringLiteral("Au")), 1);
-    m_imprimer = new QPushButton(Kit::IconRef(Kit::KitIcon::Print).icon(Qt::white, 18), QStringLiteral("Imprimer"),
-                                 toolbarCard);
+    m_imprimer =
+        new QPushButton(Icons::icon(Icons::Icon::Print, Qt::white, 18), QStringLiteral("Imprimer"), toolbarCard);
     m_imprimer->setObjectName(QStringLiteral("imprimerButton"));
     m_imprimer->setCursor(Qt::PointingHandCursor);
     m_imprimer->setFixedHeight(46);
@@ -118,8 +123,8 @@ MostSearchedMedicamentsScreen::MostSearchedMedicamentsScreen(QWidget *parent)
     pagerRow->addWidget(pagerLabel);
     pagerRow->addSpacing(10);
     // Shown, never active: the page shows one reply as it comes.
-    pagerRow->addWidget(Kit::_pagerIconButton(Kit::KitIcon::ChevronLeft, nullptr));
-    pagerRow->addWidget(Kit::_pagerIconButton(Kit::KitIcon::ChevronRight, nullptr));
+    pagerRow->addWidget(Kit::_pagerIconButton(Icons::Icon::ChevronLeft, nullptr));
+    pagerRow->addWidget(Kit::_pagerIconButton(Icons::Icon::ChevronRight, nullptr));
     tableCol->addWidget(m_pager);
     m_area->addWidget(tableBox);
     m_failure = new Kit::FailureState([this] { loadProduits(); }, m_area);

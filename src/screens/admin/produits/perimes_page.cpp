@@ -55,7 +55,7 @@ PerimesPage::PerimesPage(QWidget *parent)
     config.separateTableCard = true;
     config.tint = Kit::RowTint::Fafbfd;
     config.emptyPanel = [] {
-        return Kit::_buildEmptyState(Kit::KitIcon::CheckCircle, Theme::brand, QStringLiteral("Aucun produit périmé"),
+        return Kit::_buildEmptyState(Icons::Icon::CheckCircle, Theme::brand, QStringLiteral("Aucun produit périmé"),
                                      QStringLiteral("Votre stock ne contient aucun produit périmé actuellement."));
     };
     config.columns = {
@@ -69,8 +69,8 @@ PerimesPage::PerimesPage(QWidget *parent)
         actions()->actionsColumn(),
     };
 
-    m_retirer = new QPushButton(Kit::IconRef(Kit::KitIcon::Trash).icon(Qt::white, 18),
-                                QStringLiteral("Retirer du stock"), this);
+    m_retirer =
+        new QPushButton(Icons::icon(Icons::Icon::Trash, Qt::white, 18), QStringLiteral("Retirer du stock"), this);
     m_retirer->setObjectName(QStringLiteral("retirerStockButton"));
     m_retirer->setCursor(Qt::PointingHandCursor);
     m_retirer->setFixedHeight(48);
@@ -130,7 +130,7 @@ QCoro::Task<> PerimesPage::listerEtConfirmer()
     Kit::ConfirmOptions options;
     options.question = QStringLiteral("Retrait des stocks");
     options.detail = retraitQuestion(int(lines.size()));
-    options.icon = Kit::KitIcon::Trash;
+    options.icon = Icons::Icon::Trash;
     options.confirmLabel = QStringLiteral("Retirer");
     auto *dialog = new Kit::ConfirmDialog(
         options, [this] { retirer(); }, this);

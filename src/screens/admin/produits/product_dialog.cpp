@@ -2,13 +2,14 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/modal_panel.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/product_pricing.h"
-#include "screens/admin/produits/produits_icons.h"
 #include "services/api_produits.h"
 
 #include <QAbstractButton>
@@ -193,8 +194,8 @@ ProductDialog::ProductDialog(Mode mode, qint64 productId, const ProductFormValue
     auto *icon = new QLabel(m_panel);
     icon->setFixedSize(40, 40);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(mode == Mode::Edit ? Kit::kitPixmap(Kit::KitIcon::Edit, Theme::brand, 22)
-                                       : ProduitsIcons::pixmap(ProduitsIcons::Icon::AddBox, Theme::brand, 22));
+    icon->setPixmap(mode == Mode::Edit ? Icons::pixmap(Icons::Icon::Edit, Theme::brand, 22)
+                                       : Icons::pixmap(Icons::Icon::AddBox, Theme::brand, 22));
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(Theme::rgba(Theme::brand, 0.12)));
     header->addWidget(icon);
     QLabel *title = Kit::plainLabel(mode == Mode::Edit ? editTitle() : createTitle(), Theme::font(18, QFont::Bold),

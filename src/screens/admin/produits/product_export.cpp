@@ -1,13 +1,13 @@
 #include "screens/admin/produits/product_export.h"
 
 #include "core/api_error.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/save_document.h"
 #include "core/widgets/theme.h"
 #include "documents/background.h"
 #include "platform/memory_trim.h"
-#include "screens/admin/produits/produits_icons.h"
 #include "services/api_produits.h"
 
 #include <memory>
@@ -140,8 +140,7 @@ void ProductExporter::setExporting(bool exporting)
     m_exporting = exporting;
     setEnabled(!exporting);
     setText(exporting ? busyText() : idleText());
-    setIcon(exporting ? Kit::spinnerIcon(Theme::blue)
-                      : ProduitsIcons::icon(ProduitsIcons::Icon::Table, Theme::blue, 18));
+    setIcon(exporting ? Kit::spinnerIcon(Theme::blue) : Icons::icon(Icons::Icon::Table, Theme::blue, 18));
 }
 
 void ProductExporter::_exporterProduitsExcel()

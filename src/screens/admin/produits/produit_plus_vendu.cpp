@@ -29,7 +29,7 @@ Kit::PagedListConfig ProduitPlusVendu::config()
     Kit::PagedListConfig c;
     c.icon = Icons::Icon::TrendUp;
     c.title = QStringLiteral("Produits plus vendus");
-    c.bread = Kit::BreadVariant::D;
+    c.bread = Kit::Banner::SolidBrand;
     c.fetch = &fetchBestSellers;
     c.envelope = Kit::Envelope::TopLevel;
     // A best seller is a product's totals, without an id of its own.

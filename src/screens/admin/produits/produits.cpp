@@ -5,7 +5,6 @@
 #include "core/widgets/theme.h"
 #include "screens/admin/produits/product_export.h"
 #include "screens/admin/produits/product_list.h"
-#include "screens/admin/produits/produits_icons.h"
 #include "services/api_produits.h"
 
 #include <QBoxLayout>
@@ -23,7 +22,7 @@ ProduitsPage::ProduitsPage(QWidget *parent)
     Kit::PagedListConfig config = ProductList::baseConfig(&ApiProduitsService::listeProduits);
     config.icon = Icons::Icon::Inventory;
     config.title = QStringLiteral("Gestion des produits");
-    config.bread = Kit::BreadVariant::A;
+    config.bread = Kit::Banner::BrandToDark;
     config.columns = {
         Kit::ListColumn::number(),
         ProductList::shelfColumn(true),
@@ -54,7 +53,7 @@ ProduitsPage::ProduitsPage(QWidget *parent)
     m_nouveau->setCursor(Qt::PointingHandCursor);
     m_nouveau->setFixedHeight(48);
     m_nouveau->setFont(Theme::font(14.5, QFont::DemiBold));
-    m_nouveau->setIcon(ProduitsIcons::icon(ProduitsIcons::Icon::Plus, Qt::white, 18));
+    m_nouveau->setIcon(Icons::icon(Icons::Icon::Plus, Qt::white, 18));
     m_nouveau->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; border-radius: 10px;"
                                             " padding: 0 18px; background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
                                             " stop:0 %1, stop:1 %2); }")

@@ -2,10 +2,19 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/column_fit.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/ids.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/lazy_cells.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "services/api_produits.h"
@@ -28,9 +37,9 @@ namespace {
 
 enum AreaIndex { Loading, Error, Empty, Table };
 
-QPushButton *filledButton(const Kit::IconRef &icon, const QString &label, const QColor &colour, QWidget *parent)
+QPushButton *filledButton(Icons::Icon icon, const QString &label, const QColor &colour, QWidget *parent)
 {
-    auto *b = new QPushButton(icon.icon(Qt::white, 18), label, parent);
+    auto *b = new QPushButton(Icons::icon(icon, Qt::white, 18), label, parent);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedHeight(46);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
@@ -65,11 +74,11 @@ RayonPage::RayonPage(QWidget *parent)
     col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Warehouse, QStringLiteral("Gestion des rayons"),
                                                    QStringLiteral("Organisation de l'espace de vente"), m_countChip)));
 
-    auto *card = Kit::_card(Kit::CardVariant::E);
+    auto *card = Kit::_card(Kit::Card::OutlinedFlush);
     QVBoxLayout *body = card->body();
     auto *heading = new QHBoxLayout;
     auto *headingIcon = new QLabel(card);
-    headingIcon->setPixmap(Kit::IconRef(Icons::Icon::Inventory).pixmap(Theme::brand, 20));
+    headingIcon->setPixmap(Icons::pixmap(Icons::Icon::Inventory, Theme::brand, 20));
     heading->addWidget(headingIcon);
     heading->addSpacing(8);
     heading->addWidget(Kit::plainLabel(QStringLiteral("Ajouter / rechercher un rayon"),
@@ -86,15 +95,15 @@ RayonPage::RayonPage(QWidget *parent)
     Kit::InputDecoration deco;
     deco.look = Kit::InputLook::Base;
     deco.hint = QStringLiteral("Rechercher ou saisir un rayon...");
-    deco.icon = Kit::KitIcon::Search;
+    deco.icon = Icons::Icon::Search;
     Kit::_inputDecoration(m_field, deco);
     m_field->setPlaceholderText(deco.hint);
     Kit::_upperCaseInput(m_field);
     row->addWidget(m_field, 1);
-    m_enregistrer = filledButton(Kit::KitIcon::Check, QStringLiteral("Enregistrer"), Theme::brand, card);
+    m_enregistrer = filledButton(Icons::Icon::Check, QStringLiteral("Enregistrer"), Theme::brand, card);
     m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
     row->addWidget(m_enregistrer);
-    auto *imprimer = filledButton(Kit::KitIcon::Print, QStringLiteral("Imprimer"), Theme::blue, card);
+    auto *imprimer = filledButton(Icons::Icon::Print, QStringLiteral("Imprimer"), Theme::blue, card);
     imprimer->setObjectName(QStringLiteral("imprimerButton"));
     // It prints nothing: shown disabled rather than silently doing nothing.
     imprimer->setEnabled(false);
@@ -229,13 +238,13 @@ void RayonPage::_fillTable()
         const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
         const QString name = nameValue.isString() ? Format::plainText(nameValue.toString()) : QString();
         QPushButton *edit =
-            Kit::_actionButton(Kit::KitIcon::Edit, QStringLiteral("Modifier"), Theme::blue, [this, id, name] {
+            Kit::_actionButton(Icons::Icon::Edit, QStringLiteral("Modifier"), Theme::blue, [this, id, name] {
                 if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(id))
                     _showEditModal(*rowId, name);
             });
         edit->setObjectName(QStringLiteral("modifierButton"));
         QPushButton *del =
-            Kit::_actionButton(Kit::KitIcon::Trash, QStringLiteral("Supprimer"), Theme::danger, [this, id] {
+            Kit::_actionButton(Icons::Icon::Trash, QStringLiteral("Supprimer"), Theme::danger, [this, id] {
                 if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(id))
                     _confirmDelete(*rowId);
             });
@@ -291,7 +300,7 @@ void RayonPage::_showEditModal(qint64 id, const QString &name)
     dialog->card()->setObjectName(QStringLiteral("editRayonCard"));
 
     Kit::DialogHeader head;
-    head.icon = Kit::KitIcon::Edit;
+    head.icon = Icons::Icon::Edit;
     head.iconColour = Theme::blue;
     head.iconSize = 20;
     head.badge = 40;

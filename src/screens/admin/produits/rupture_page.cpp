@@ -12,7 +12,7 @@ RupturePage::RupturePage(QWidget *parent)
     Kit::PagedListConfig config = ProductList::baseConfig(&ApiProduitsService::listeProduitRupture);
     config.icon = Icons::Icon::CartOff;
     config.title = QStringLiteral("Produits en rupture");
-    config.bread = Kit::BreadVariant::D;
+    config.bread = Kit::Banner::SolidBrand;
     config.separateTableCard = true;
     config.tint = std::nullopt;
     config.roundedTable = false;

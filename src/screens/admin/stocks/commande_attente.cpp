@@ -2,7 +2,11 @@
 
 #include "core/api_error.h"
 #include "core/infoetablissement.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/containers.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -12,7 +16,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 CommandeAttentePage::CommandeAttentePage(QWidget *parent)
@@ -21,7 +24,7 @@ CommandeAttentePage::CommandeAttentePage(QWidget *parent)
 {
     setObjectName(QStringLiteral("commandeAttentePage"));
     Kit::PagedListConfig config =
-        CommandeList::config(&ApiStocksService::commandesAttente, Kit::KitIcon::PendingActions,
+        CommandeList::config(&ApiStocksService::commandesAttente, Icons::Icon::PendingActions,
                              QStringLiteral("Commandes en attente"), this, m_generating);
     QPointer<CommandeAttentePage> self(this);
     auto rowButton = [self](const QString &label, const QColor &colour, const char *name, bool confirm) {
@@ -75,7 +78,7 @@ void CommandeAttentePage::_showConfirmModal(qint64 id, const QString &identifian
     Kit::ConfirmOptions o;
     o.question = QStringLiteral("Valider la facture ") + identifiant + QStringLiteral(" ?");
     o.detail = QStringLiteral("Cette action confirmera la commande et la fera passer dans l'historique.");
-    o.icon = Kit::KitIcon::CheckCircle;
+    o.icon = Icons::Icon::CheckCircle;
     o.colour = Theme::brand;
     o.confirmLabel = QStringLiteral("Valider");
     QPointer<CommandeAttentePage> self(this);
@@ -89,7 +92,7 @@ void CommandeAttentePage::_showDeleteModal(qint64 id, const QString &identifiant
 {
     Kit::ConfirmOptions o;
     o.question = QStringLiteral("Supprimer la facture ") + identifiant + QStringLiteral(" ?");
-    o.icon = Kit::KitIcon::Trash;
+    o.icon = Icons::Icon::Trash;
     o.confirmLabel = QStringLiteral("Oui, supprimer");
     o.cancelLabel = QStringLiteral("Retour");
     QPointer<CommandeAttentePage> self(this);
@@ -154,23 +157,14 @@ CommandeValider::CommandeValider(QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Theme::surface);
     setPalette(pal);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("pageContent"));
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(0);
+    Kit::PageScrollLook pageLook;
+    pageLook.margin = 24;
+    pageLook.sideways = true;
+    QVBoxLayout *col = Kit::scrollingPage(this, pageLook);
     auto *title = Kit::plainLabel(QStringLiteral("Commandes validées"), Theme::font(18, QFont::Bold), Qt::white);
     title->setObjectName(QStringLiteral("breadTitleLabel"));
     title->setContentsMargins(20, 16, 20, 16);
-    col->addWidget(Kit::_cardBread(title, Kit::BreadVariant::D));
+    col->addWidget(Kit::_cardBread(title, Kit::Banner::SolidBrand));
     col->addSpacing(20);
     col->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 }

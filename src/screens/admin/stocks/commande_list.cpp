@@ -2,7 +2,14 @@
 
 #include "core/infoetablissement.h"
 #include "core/widgets/documents_save.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/amounts.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/shimmer.h"
 #include "core/widgets/theme.h"
 #include "models/purchases.h"
 
@@ -21,13 +28,13 @@ QCoro::Task<QJsonValue> fetchWith(ListRequest request, int page, QString search,
 
 } // namespace
 
-Kit::PagedListConfig config(ListRequest request, const Kit::IconRef &icon, const QString &title, QWidget *page,
+Kit::PagedListConfig config(ListRequest request, Icons::Icon icon, const QString &title, QWidget *page,
                             Kit::BusyFlag *generating)
 {
     Kit::PagedListConfig c;
     c.icon = icon;
     c.title = title;
-    c.bread = Kit::BreadVariant::A;
+    c.bread = Kit::Banner::BrandToDark;
     c.fetch = [request](int page, QString search, QObject *owner) {
         return fetchWith(request, page, std::move(search), owner);
     };
@@ -35,10 +42,10 @@ Kit::PagedListConfig config(ListRequest request, const Kit::IconRef &icon, const
     c.searchHint = QStringLiteral("Rechercher facture ou fournisseur...");
     c.debounceMs = 500;
     c.clearButton = true;
-    c.card = Kit::CardVariant::A;
+    c.card = Kit::Card::Raised;
     c.numberStep = kPageSize;
     c.tint = Kit::RowTint::SurfaceHalf;
-    c.loadingPanel = [] { return Kit::_buildShimmer(Kit::ShimmerVariant::V1); };
+    c.loadingPanel = [] { return Kit::_buildShimmer(Kit::Skeleton::SpacedBars); };
     c.emptyTitle = QStringLiteral("Aucune donnée trouvée");
 
     QPointer<QWidget> owner(page);

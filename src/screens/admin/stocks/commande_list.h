@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/paged_list.h"
+#include "screens/admin/shared/invoice_dialog.h"
 #include "services/api_stocks.h"
 
 #include <QJsonObject>
@@ -20,7 +20,7 @@ inline constexpr int kPageSize = 50;
 
 // `request`: the order list's read of ApiStocksService.
 using ListRequest = QCoro::Task<QJsonObject> (ApiStocksService::*)(int page, QString search);
-Kit::PagedListConfig config(ListRequest request, const Kit::IconRef &icon, const QString &title, QWidget *page,
+Kit::PagedListConfig config(ListRequest request, Icons::Icon icon, const QString &title, QWidget *page,
                             Kit::BusyFlag *generating);
 
 // The purchase invoice dialog's inputs from an order.

@@ -2,12 +2,18 @@
 
 #include "core/api_error.h"
 #include "core/infoetablissement.h"
-#include "core/widgets/kit/invoice_dialog.h"
+#include "core/query.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/amounts.h"
+#include "core/widgets/kit/buttons.h"
+#include "screens/admin/shared/invoice_dialog.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
-#include "core/widgets/kit/settlement_dialogs.h"
 #include "core/widgets/theme.h"
 #include "models/purchases.h"
+#include "screens/admin/shared/invoice_dialog.h"
+#include "screens/admin/shared/settlement_dialogs.h"
 #include "screens/admin/stocks/commande_list.h"
 
 #include <QPointer>
@@ -21,7 +27,7 @@ CommandeNonRegler::CommandeNonRegler(QWidget *parent)
 {
     setObjectName(QStringLiteral("commandeNonReglerPage"));
     Kit::PagedListConfig config =
-        CommandeList::config(&ApiStocksService::commandesNonReglees, Kit::KitIcon::Receipt,
+        CommandeList::config(&ApiStocksService::commandesNonReglees, Icons::Icon::Receipt,
                              QStringLiteral("Commandes non réglées"), this, m_generating);
     config.columns.append(Kit::ListColumn::widgetColumn(
         QStringLiteral("PAYÉ"), 150,

@@ -1,11 +1,12 @@
 #include "screens/admin/stocks/commande_regler.h"
 
 #include "core/infoetablissement.h"
-#include "core/widgets/kit/invoice_dialog.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/paged_list.h"
-#include "core/widgets/kit/settlement_dialogs.h"
 #include "models/purchases.h"
+#include "screens/admin/shared/invoice_dialog.h"
+#include "screens/admin/shared/settlement_dialogs.h"
 #include "screens/admin/stocks/commande_list.h"
 
 #include <QPointer>

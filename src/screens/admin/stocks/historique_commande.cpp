@@ -1,8 +1,8 @@
 #include "screens/admin/stocks/historique_commande.h"
 
 #include "core/infoetablissement.h"
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/paged_list.h"
+#include "screens/admin/shared/invoice_dialog.h"
 #include "screens/admin/stocks/commande_list.h"
 
 #include <QVBoxLayout>

@@ -16,6 +16,8 @@
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "models/sales.h"
+#include "screens/admin/shared/product_rows.h"
 #include "services/api_stocks.h"
 
 #include <QAction>
@@ -157,8 +159,8 @@ QWidget *NouvelleCommandePage::buildContent()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(0);
-    col->addWidget(Kit::_cardBread(Kit::breadTitle(Kit::KitIcon::Package, QStringLiteral("Nouvelle commande")),
-                                   Kit::BreadVariant::A));
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Package, QStringLiteral("Nouvelle commande")),
+                                   Kit::Banner::BrandToDark));
     col->addSpacing(20);
     col->addWidget(buildProductCard());
     col->addWidget(buildCartCard());
@@ -181,16 +183,16 @@ QWidget *NouvelleCommandePage::buildProductCard()
     m_produit = new Kit::AutocompleteField(body);
     m_produit->setObjectName(QStringLiteral("produitEdit"));
     Kit::_modalFieldDecoration(m_produit, QStringLiteral("Rechercher un produit..."));
-    m_produit->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_produit->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
     m_produitClear =
-        m_produit->addAction(Kit::IconRef(Kit::KitIcon::Close).icon(Theme::textGrey, 20), QLineEdit::TrailingPosition);
+        m_produit->addAction(Icons::icon(Icons::Icon::Close, Theme::textGrey, 20), QLineEdit::TrailingPosition);
     m_produitClear->setObjectName(QStringLiteral("produitClearAction"));
     m_produitClear->setVisible(false);
     m_produit->setMinimumHeight(48);
     m_produit->setPopupWidth(350);
     m_produit->setPopupMaxHeight(300);
     m_produit->setRowHeight(56);
-    m_produit->setRowPainter(Kit::AutocompleteField::productRowPainter());
+    m_produit->setRowPainter(Kit::productRowPainter());
     row->addWidget(labelled(m_produit, QStringLiteral("Produit"), 5), 3, Qt::AlignBottom);
 
     auto entry = [&](QLineEdit *&field, const char *name, const QString &label, Kit::NumberRule rule) {
@@ -247,7 +249,7 @@ QWidget *NouvelleCommandePage::buildProductCard()
     connect(m_produit, &Kit::AutocompleteField::pickDropped, this, [this] { m_produitId.reset(); });
     connect(m_produit, &QLineEdit::textChanged, this, [this] { refreshSearchDecoration(); });
     connect(m_produitClear, &QAction::triggered, this, &NouvelleCommandePage::viderProduit);
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 QWidget *NouvelleCommandePage::buildCartCard()
@@ -335,7 +337,7 @@ QWidget *NouvelleCommandePage::buildCartCard()
     col->addLayout(totalLine);
 
     fillCart();
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 QWidget *NouvelleCommandePage::buildDetailsCard()
@@ -353,9 +355,9 @@ QWidget *NouvelleCommandePage::buildDetailsCard()
     m_fournisseur = new Kit::AutocompleteField(body);
     m_fournisseur->setObjectName(QStringLiteral("fournisseurEdit"));
     Kit::_modalFieldDecoration(m_fournisseur, QStringLiteral("Rechercher un fournisseur..."));
-    m_fournisseur->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
-    m_fournisseurClear = m_fournisseur->addAction(Kit::IconRef(Kit::KitIcon::Close).icon(Theme::textGrey, 20),
-                                                  QLineEdit::TrailingPosition);
+    m_fournisseur->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_fournisseurClear =
+        m_fournisseur->addAction(Icons::icon(Icons::Icon::Close, Theme::textGrey, 20), QLineEdit::TrailingPosition);
     m_fournisseurClear->setObjectName(QStringLiteral("fournisseurClearAction"));
     m_fournisseurClear->setVisible(false);
     m_fournisseur->setMinimumHeight(48);
@@ -400,7 +402,7 @@ QWidget *NouvelleCommandePage::buildDetailsCard()
     m_dateAchat = new QLineEdit(body);
     m_dateAchat->setObjectName(QStringLiteral("dateAchatEdit"));
     Kit::_modalFieldDecoration(m_dateAchat, QStringLiteral("Sélectionner la date"));
-    m_dateAchat->addAction(Kit::IconRef(Kit::KitIcon::Calendar).icon(Theme::textGrey, 18), QLineEdit::TrailingPosition);
+    m_dateAchat->addAction(Icons::icon(Icons::Icon::Calendar, Theme::textGrey, 18), QLineEdit::TrailingPosition);
     m_dateAchat->setMinimumHeight(48);
     Kit::openDatePickerOnClick(m_dateAchat, Kit::DateTheme::Default);
     grid->addWidget(labelled(m_dateAchat, QStringLiteral("Date d'achat"), 8), 0, 3, Qt::AlignTop);
@@ -420,7 +422,7 @@ QWidget *NouvelleCommandePage::buildDetailsCard()
     buttons->setColumnStretch(2, 1);
     buttons->setColumnStretch(3, 1);
     col->addLayout(buttons);
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 // ------------------------------------------------------------------ keys
@@ -771,7 +773,7 @@ void NouvelleCommandePage::_showEditModal(int row)
     dialog->setObjectName(QStringLiteral("editLigneDialog"));
     dialog->setWindowTitle(QStringLiteral("Modifier la ligne"));
     Kit::DialogHeader head;
-    head.icon = Kit::KitIcon::Edit;
+    head.icon = Icons::Icon::Edit;
     head.iconColour = Theme::brand;
     head.iconSize = 18;
     head.badge = 28;

@@ -2,8 +2,8 @@
 
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/flow_layout.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/theme.h"
-#include "screens/admin/admin_icons.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -210,7 +210,7 @@ QWidget *RolesPermissionsDialog::buildHeader()
     auto *icon = new QLabel(band);
     icon->setFixedSize(40, 40);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(AdminIcons::shield().pixmap(Qt::white, 22));
+    icon->setPixmap(Icons::pixmap(Icons::Icon::Shield, Qt::white, 22));
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(Theme::rgba(Qt::white, 0.18)));
     h->addWidget(icon);
     auto *texts = new QVBoxLayout;
@@ -227,7 +227,7 @@ QWidget *RolesPermissionsDialog::buildHeader()
     h->addLayout(texts, 1);
     auto *close = new QToolButton(band);
     close->setObjectName(QStringLiteral("closeButton"));
-    close->setIcon(Kit::IconRef(Kit::KitIcon::Close).icon(Qt::white, 20));
+    close->setIcon(Icons::icon(Icons::Icon::Close, Qt::white, 20));
     close->setIconSize(QSize(20, 20));
     close->setFixedSize(36, 36);
     close->setAutoRaise(true);
@@ -258,7 +258,7 @@ QWidget *RolesPermissionsDialog::buildModuleCard(const QString &module)
     auto *icon = new QLabel(card);
     icon->setFixedSize(32, 32);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(_iconForModule(module).pixmap(m_config.darkGreen, 17));
+    icon->setPixmap(Icons::pixmap(_iconForModule(module), m_config.darkGreen, 17));
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(Theme::rgba(m_config.green, 0.08)));
     top->addWidget(icon);
     top->addWidget(Kit::plainLabel(module, Theme::font(14.5, QFont::DemiBold), m_config.textColour, card));
@@ -334,7 +334,7 @@ QWidget *RolesPermissionsDialog::buildFooter()
     enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
     enregistrer->setCursor(Qt::PointingHandCursor);
     enregistrer->setFixedHeight(44);
-    enregistrer->setIcon(AdminIcons::save().icon(Qt::white, 18));
+    enregistrer->setIcon(Icons::icon(Icons::Icon::Save, Qt::white, 18));
     enregistrer->setFont(Theme::font(13.5, QFont::Bold));
     enregistrer->setStyleSheet(
         QStringLiteral("QPushButton { color: white; border: none; border-radius: 10px; padding: 0 20px;"
@@ -371,7 +371,7 @@ void RolesPermissionsDialog::setPermission(const QString &module, const QString 
     redraw();
 }
 
-Kit::IconRef RolesPermissionsDialog::_iconForModule(const QString &module)
+Icons::Icon RolesPermissionsDialog::_iconForModule(const QString &module)
 {
     if (module == QLatin1String("Produits"))
         return Icons::Icon::Inventory;
@@ -384,7 +384,7 @@ Kit::IconRef RolesPermissionsDialog::_iconForModule(const QString &module)
     if (module == QLatin1String("Stock"))
         return Icons::Icon::Warehouse;
     if (module == QStringLiteral("Dépenses"))
-        return Kit::KitIcon::Receipt;
+        return Icons::Icon::Receipt;
     return Icons::Icon::Folder;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
 
 #include <QColor>
 #include <QDialog>
@@ -45,7 +45,7 @@ public:
     const RolePermissions &permissions() const { return _permissions; }
     bool permission(const QString &module, const QString &action) const;
 
-    static Kit::IconRef _iconForModule(const QString &module);
+    static Icons::Icon _iconForModule(const QString &module);
     bool _isModuleFullySelected(const QString &module) const;
     bool _isModulePartiallySelected(const QString &module) const;
     void _toggleModule(const QString &module, bool value);

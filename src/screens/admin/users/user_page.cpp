@@ -3,12 +3,14 @@
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/flow_layout.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
-#include "screens/admin/admin_icons.h"
 #include "screens/admin/admin_table.h"
 #include "screens/admin/users/roles_permissions_dialog.h"
 #include "services/api_users.h"
@@ -68,8 +70,8 @@ UserPage::UserPage(QWidget *parent)
     outer->setSpacing(0);
 
     outer->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::People, QStringLiteral("Gestion des utilisateurs")),
-                                     Kit::BreadVariant::C));
-    outer->addSpacing(20 - Kit::cardBreadLook(Kit::BreadVariant::C).marginBelow);
+                                     Kit::Banner::DeepToBrand));
+    outer->addSpacing(20 - Kit::cardBreadLook(Kit::Banner::DeepToBrand).marginBelow);
 
     // The banner stays above the body. The body fits the page's width: the users
     // table scrolls sideways inside its card, so "RÔLES" is reached without moving
@@ -162,7 +164,7 @@ QWidget *UserPage::buildForm()
     auto *heading = new QHBoxLayout;
     heading->setSpacing(10);
     auto *icon = new QLabel(body);
-    icon->setPixmap(AdminIcons::personAdd().pixmap(kDeepGreen, 22));
+    icon->setPixmap(Icons::pixmap(Icons::Icon::PersonAdd, kDeepGreen, 22));
     heading->addWidget(icon);
     heading->addWidget(
         Kit::plainLabel(QStringLiteral("Nouvel utilisateur"), Theme::font(16, QFont::Bold), Theme::textDark, body));
@@ -227,7 +229,7 @@ QWidget *UserPage::buildForm()
     m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
     m_enregistrer->setFixedHeight(48);
     m_enregistrer->setCursor(Qt::PointingHandCursor);
-    m_enregistrer->setIcon(AdminIcons::personAdd().icon(Qt::white, 18));
+    m_enregistrer->setIcon(Icons::icon(Icons::Icon::PersonAdd, Qt::white, 18));
     m_enregistrer->setFont(Theme::font(14, QFont::DemiBold));
     m_enregistrer->setStyleSheet(
         QStringLiteral("QPushButton { color: white; border: none; border-radius: 10px;"
@@ -238,7 +240,7 @@ QWidget *UserPage::buildForm()
     items->addWidget(buttonItem);
 
     col->addWidget(itemsHost);
-    return Kit::_card(body, Kit::CardVariant::C);
+    return Kit::_card(body, Kit::Card::SoftOutlinedRoomy);
 }
 
 QCoro::Task<> UserPage::loadUsers()
@@ -275,17 +277,17 @@ void UserPage::_listeUtilisateur()
     }
     QWidget *card = nullptr;
     if (m_loading) {
-        QWidget *shimmer = Kit::_buildShimmer(Kit::ShimmerVariant::V3);
+        QWidget *shimmer = Kit::_buildShimmer(Kit::Skeleton::SixBars);
         shimmer->setObjectName(QStringLiteral("usersShimmer"));
-        card = Kit::_card(shimmer, Kit::CardVariant::C);
+        card = Kit::_card(shimmer, Kit::Card::SoftOutlinedRoomy);
     } else if (m_error) {
         auto *failure = new Kit::FailureState([this] { loadUsers(); });
         failure->setText(*m_error);
-        card = Kit::_card(failure, Kit::CardVariant::C);
+        card = Kit::_card(failure, Kit::Card::SoftOutlinedRoomy);
     } else if (!m_users || m_users->isEmpty()) {
-        card = Kit::_card(_emptyState(), Kit::CardVariant::C);
+        card = Kit::_card(_emptyState(), Kit::Card::SoftOutlinedRoomy);
     } else {
-        card = Kit::_card(buildTable(*m_users), Kit::CardVariant::C);
+        card = Kit::_card(buildTable(*m_users), Kit::Card::SoftOutlinedRoomy);
     }
     card->setObjectName(QStringLiteral("usersListCard"));
     m_listHost->addWidget(card);
@@ -296,9 +298,9 @@ QWidget *UserPage::_emptyState()
 {
     Kit::EmptyStateLook look;
     look.discColour = QColor(0xF0, 0xF2, 0xF5);
-    QWidget *empty = Kit::_buildEmptyState(AdminIcons::personOff(), Theme::textGrey,
-                                           QStringLiteral("Aucun utilisateur trouvé"),
-                                           QStringLiteral("Ajoutez un utilisateur via le formulaire ci-dessus"), look);
+    QWidget *empty =
+        Kit::_buildEmptyState(Icons::Icon::PersonOff, Theme::textGrey, QStringLiteral("Aucun utilisateur trouvé"),
+                              QStringLiteral("Ajoutez un utilisateur via le formulaire ci-dessus"), look);
     empty->setObjectName(QStringLiteral("usersEmptyState"));
     return empty;
 }
@@ -309,17 +311,12 @@ QWidget *UserPage::buildTable(const QJsonArray &users)
     auto *col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(10);
-    auto *icon = new QLabel(box);
-    icon->setPixmap(Icons::pixmap(Icons::Icon::Groups, kDeepGreen, 22));
-    heading->addWidget(icon);
-    QLabel *count = Kit::plainLabel(QStringLiteral("Liste des utilisateurs (%1)").arg(users.size()),
-                                    Theme::font(15, QFont::Bold), Theme::textDark, box);
-    count->setObjectName(QStringLiteral("usersCountLabel"));
-    heading->addWidget(count);
-    heading->addStretch(1);
-    col->addLayout(heading);
+    Kit::CardHeadingLook heading;
+    heading.iconColour = kDeepGreen;
+    heading.titleName = QStringLiteral("usersCountLabel");
+    heading.below = 0;
+    col->addWidget(Kit::cardHeading(Icons::Icon::Groups,
+                                    QStringLiteral("Liste des utilisateurs (%1)").arg(users.size()), heading));
     col->addSpacing(16);
 
     AdminTable::Look look;
@@ -350,7 +347,7 @@ QWidget *UserPage::buildTable(const QJsonArray &users)
         auto *roles = new QToolButton;
         roles->setObjectName(QStringLiteral("rolesButton"));
         roles->setToolTip(QStringLiteral("Gérer les rôles"));
-        roles->setIcon(AdminIcons::shield().icon(kDeepGreen, 18));
+        roles->setIcon(Icons::icon(Icons::Icon::Shield, kDeepGreen, 18));
         roles->setIconSize(QSize(18, 18));
         roles->setFixedSize(36, 36);
         roles->setCursor(Qt::PointingHandCursor);

@@ -6,10 +6,17 @@
 #include "core/infoetablissement.h"
 #include "core/widgets/documents_save.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/badge_delegate.h"
+#include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/column_fit.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "services/api_ventes.h"
@@ -25,7 +32,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -55,11 +61,11 @@ QWidget *footerItem(const QString &caption, const QColor &colour, bool bold, QLa
     return box;
 }
 
-QPushButton *filterButton(const QString &label, const QString &style, const Kit::IconRef &icon, const QString &name)
+QPushButton *filterButton(const QString &label, const QString &style, Icons::Icon icon, const QString &name)
 {
     auto *b = new QPushButton(label);
     b->setObjectName(name);
-    b->setIcon(icon.icon(Qt::white, 18));
+    b->setIcon(Icons::icon(icon, Qt::white, 18));
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedHeight(46);
     b->setFont(Theme::font(14, QFont::DemiBold));
@@ -130,17 +136,9 @@ JournalVentePage::JournalVentePage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("journalVentePage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(0);
+    Kit::PageScrollLook pageLook;
+    pageLook.margin = 24;
+    QVBoxLayout *col = Kit::scrollingPage(this, pageLook);
 
     auto *pill = new QFrame;
     pill->setObjectName(QStringLiteral("netPill"));
@@ -149,14 +147,14 @@ JournalVentePage::JournalVentePage(QWidget *parent)
     pillRow->setContentsMargins(14, 8, 16, 8);
     pillRow->setSpacing(8);
     auto *pillIcon = new QLabel(pill);
-    pillIcon->setPixmap(Kit::kitPixmap(Kit::KitIcon::Payment, Qt::white, 18));
+    pillIcon->setPixmap(Icons::pixmap(Icons::Icon::Payment, Qt::white, 18));
     pillRow->addWidget(pillIcon);
     m_netPill = Kit::plainLabel(QString(), Theme::font(15, QFont::Bold), Qt::white, pill);
     m_netPill->setObjectName(QStringLiteral("netPillLabel"));
     pillRow->addWidget(m_netPill);
     col->addWidget(
-        Kit::_cardBread(Kit::breadTitle(Kit::KitIcon::Book, QStringLiteral("Journal de vente"), QString(), pill),
-                        Kit::BreadVariant::C));
+        Kit::_cardBread(Kit::breadTitle(Icons::Icon::Book, QStringLiteral("Journal de vente"), QString(), pill),
+                        Kit::Banner::DeepToBrand));
     col->addSpacing(10);
 
     auto *body = new QWidget;
@@ -164,11 +162,9 @@ JournalVentePage::JournalVentePage(QWidget *parent)
     bodyCol->setContentsMargins(0, 0, 0, 0);
     bodyCol->setSpacing(16);
     bodyCol->addWidget(buildFilterRow());
-    bodyCol->addWidget(Kit::_card(buildTableArea(), Kit::CardVariant::E));
-    col->addWidget(Kit::_card(body, Kit::CardVariant::A));
+    bodyCol->addWidget(Kit::_card(buildTableArea(), Kit::Card::OutlinedFlush));
+    col->addWidget(Kit::_card(body, Kit::Card::Raised));
     col->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 
     m_spin = new QVariantAnimation(this);
     m_spin->setStartValue(0.0);
@@ -203,9 +199,9 @@ QWidget *JournalVentePage::buildFilterRow()
     m_cloturer = filterButton(QStringLiteral("Clôturer"),
                               QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2)")
                                   .arg(Theme::rgba(Theme::brand), Theme::rgba(Theme::darkGreen)),
-                              Kit::KitIcon::ClockLock, QStringLiteral("cloturerButton"));
+                              Icons::Icon::ClockLock, QStringLiteral("cloturerButton"));
     connect(m_cloturer, &QPushButton::clicked, this, &JournalVentePage::_confirmRetrait);
-    m_telecharger = filterButton(QStringLiteral("Telecharger"), Theme::rgba(Theme::blue), Kit::KitIcon::Print,
+    m_telecharger = filterButton(QStringLiteral("Telecharger"), Theme::rgba(Theme::blue), Icons::Icon::Print,
                                  QStringLiteral("telechargerButton"));
     connect(m_telecharger, &QPushButton::clicked, this, [this] { _downloadJournalPdf(); });
     // The buttons carry an invisible label so that they line up with the dates.
@@ -268,7 +264,7 @@ QWidget *JournalVentePage::buildTableArea()
     m_skeleton = Kit::_tableSkeletonLoader(52, 8);
     m_skeleton->setObjectName(QStringLiteral("journalSkeleton"));
     m_area->addWidget(m_skeleton);
-    m_empty = Kit::_buildEmptyState(Kit::KitIcon::Receipt, Theme::textGrey, QStringLiteral("Aucune facture trouvée"),
+    m_empty = Kit::_buildEmptyState(Icons::Icon::Receipt, Theme::textGrey, QStringLiteral("Aucune facture trouvée"),
                                     QStringLiteral("Ajustez la période ou le terme de recherche"));
     m_empty->setObjectName(QStringLiteral("journalEmptyState"));
     m_area->addWidget(m_empty);
@@ -330,9 +326,9 @@ QWidget *JournalVentePage::buildTableArea()
     m_pageLabel->setObjectName(QStringLiteral("pagerLabel"));
     pager->addWidget(m_pageLabel);
     pager->addSpacing(10);
-    pager->addWidget(Kit::_pageNavButton(false, Kit::KitIcon::ChevronLeft, nullptr, 18, m_tableBox));
+    pager->addWidget(Kit::_pageNavButton(false, Icons::Icon::ChevronLeft, nullptr, 18, m_tableBox));
     pager->addSpacing(6);
-    pager->addWidget(Kit::_pageNavButton(false, Kit::KitIcon::ChevronRight, nullptr, 18, m_tableBox));
+    pager->addWidget(Kit::_pageNavButton(false, Icons::Icon::ChevronRight, nullptr, 18, m_tableBox));
     col->addLayout(pager);
     m_area->addWidget(m_tableBox);
     m_failure = new Kit::FailureState([this] { loadJournals(); }, m_area);
@@ -461,7 +457,7 @@ void JournalVentePage::setClosing(bool closing)
     } else {
         m_spin->stop();
         m_cloturer->setText(QStringLiteral("Clôturer"));
-        m_cloturer->setIcon(Kit::IconRef(Kit::KitIcon::ClockLock).icon(Qt::white, 18));
+        m_cloturer->setIcon(Icons::icon(Icons::Icon::ClockLock, Qt::white, 18));
     }
 }
 
@@ -472,7 +468,7 @@ void JournalVentePage::_confirmRetrait()
     Kit::ConfirmOptions options;
     options.question = QStringLiteral("Clôture des ventes");
     options.detail = confirmText();
-    options.icon = Kit::KitIcon::ClockLock;
+    options.icon = Icons::Icon::ClockLock;
     options.colour = Theme::brand;
     options.confirmLabel = QStringLiteral("Clôturer");
     QPointer<JournalVentePage> self(this);

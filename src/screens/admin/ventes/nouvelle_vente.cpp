@@ -10,6 +10,7 @@
 #include "core/widgets/kit/wrap_layout.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "screens/admin/shared/sale_entries.h"
 #include "screens/admin/ventes/print_box.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/sale_form.h"
@@ -96,8 +97,8 @@ QWidget *NouvelleVentePage::buildContent()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(0);
-    col->addWidget(
-        Kit::_cardBread(Kit::breadTitle(Icons::Icon::Cart, QStringLiteral("Nouvelle vente")), Kit::BreadVariant::C));
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Cart, QStringLiteral("Nouvelle vente")),
+                                   Kit::Banner::DeepToBrand));
     col->addSpacing(10);
     col->addWidget(buildProductCard());
     m_cart = new SaleCartCard(content);
@@ -114,7 +115,7 @@ QWidget *NouvelleVentePage::buildProductCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(SaleForm::cardHeader(Kit::KitIcon::Search, QStringLiteral("Ajouter un produit")));
+    col->addWidget(SaleForm::cardHeader(Icons::Icon::Search, QStringLiteral("Ajouter un produit")));
 
     // One row that wraps when the page is narrow, so that "Ajouter" is never clipped.
     auto *rowHost = new QWidget(body);
@@ -130,7 +131,7 @@ QWidget *NouvelleVentePage::buildProductCard()
     m_row = new SaleProductRow(
         options, body, [row](QWidget *cell, int stretch) { row->addWidget(cell, stretch); }, this);
     col->addWidget(rowHost);
-    return Kit::_card(body, Kit::CardVariant::C);
+    return Kit::_card(body, Kit::Card::SoftOutlinedRoomy);
 }
 
 QWidget *NouvelleVentePage::buildValidationCard()
@@ -139,7 +140,7 @@ QWidget *NouvelleVentePage::buildValidationCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(SaleForm::cardHeader(Kit::KitIcon::CheckCircle, QStringLiteral("Validation de la vente")));
+    col->addWidget(SaleForm::cardHeader(Icons::Icon::CheckCircle, QStringLiteral("Validation de la vente")));
 
     // Cells of a quarter of the width each, wrapping onto new lines when too narrow.
     auto *firstHost = new QWidget(body);
@@ -201,7 +202,7 @@ QWidget *NouvelleVentePage::buildValidationCard()
     second->addWidget(new QWidget(secondHost), 1);
     col->addWidget(secondHost);
     setTabOrder(m_mode, m_valider);
-    return Kit::_card(body, Kit::CardVariant::C);
+    return Kit::_card(body, Kit::Card::SoftOutlinedRoomy);
 }
 
 void NouvelleVentePage::setModeLabels(const QStringList &labels)

@@ -1,6 +1,6 @@
 #include "screens/admin/ventes/print_box.h"
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/ventes/printer_dialog.h"
 #include "services/printer_service.h"
@@ -46,7 +46,7 @@ bool PrintReceiptBox::isChecked() const
 void PrintReceiptBox::refreshPrinterButton()
 {
     const std::optional<PrinterInfo> printer = PrinterService::instance().connectedPrinter();
-    m_printer->setIcon(Kit::IconRef(Kit::KitIcon::Print).icon(printer ? Theme::brand : Theme::textGrey, 24));
+    m_printer->setIcon(Icons::icon(Icons::Icon::Print, printer ? Theme::brand : Theme::textGrey, 24));
     m_printer->setToolTip(printer ? printer->name : QStringLiteral("Choisir une imprimante"));
 }
 

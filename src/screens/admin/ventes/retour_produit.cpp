@@ -3,13 +3,17 @@
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/badge_delegate.h"
 #include "core/widgets/kit/column_fit.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/lazy_cells.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/remote_avatar.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/theme.h"
@@ -27,7 +31,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
 
@@ -44,12 +47,12 @@ QString plainWhole(double value)
     return QString::number(Format::roundHalfAway(value));
 }
 
-QPushButton *filledButton(const QString &label, const QColor &colour, const Kit::IconRef &icon, const QString &name,
+QPushButton *filledButton(const QString &label, const QColor &colour, Icons::Icon icon, const QString &name,
                           QWidget *parent)
 {
     auto *b = new QPushButton(label, parent);
     b->setObjectName(name);
-    b->setIcon(icon.icon(Qt::white, 18));
+    b->setIcon(Icons::icon(icon, Qt::white, 18));
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedHeight(46);
     b->setFont(Theme::font(14, QFont::DemiBold));
@@ -60,20 +63,12 @@ QPushButton *filledButton(const QString &label, const QColor &colour, const Kit:
     return b;
 }
 
-QWidget *cardTitle(const Kit::IconRef &icon, const QString &title, QWidget *trailing = nullptr)
+QWidget *cardTitle(Icons::Icon icon, const QString &title, QWidget *trailing = nullptr)
 {
-    auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 14);
-    h->setSpacing(10);
-    auto *i = new QLabel(row);
-    i->setPixmap(icon.pixmap(Theme::darkGreen, 22));
-    h->addWidget(i);
-    h->addWidget(Kit::plainLabel(title, Theme::font(15, QFont::Bold), Theme::textDark, row));
-    h->addStretch(1);
-    if (trailing)
-        h->addWidget(trailing);
-    return row;
+    Kit::CardHeadingLook look;
+    look.iconColour = Theme::darkGreen;
+    look.below = 14;
+    return Kit::cardHeading(icon, title, look, trailing);
 }
 
 // The "GÉRANT" cell: a round avatar, the name in bold and the staff number below.
@@ -185,7 +180,7 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
     auto *icon = new QLabel(this);
-    icon->setPixmap(Kit::kitPixmap(Kit::KitIcon::Refresh, Theme::darkGreen, 24));
+    icon->setPixmap(Icons::pixmap(Icons::Icon::Refresh, Theme::darkGreen, 24));
     head->addWidget(icon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -196,7 +191,7 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     head->addLayout(titles, 1);
     m_close = new QPushButton(this);
     m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setIcon(Kit::IconRef(Kit::KitIcon::Close).icon(Theme::textGrey, 18));
+    m_close->setIcon(Icons::icon(Icons::Icon::Close, Theme::textGrey, 18));
     m_close->setFixedSize(34, 34);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 17px; }")
@@ -211,11 +206,11 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     Kit::InputDecoration search;
     search.look = Kit::InputLook::ReturnDialog;
     search.hint = QStringLiteral("Rechercher un produit");
-    search.icon = Kit::IconRef(Kit::KitIcon::Search);
+    search.icon = Icons::Icon::Search;
     Kit::_inputDecoration(m_search, search);
     m_search->setClearButtonEnabled(true);
-    m_picked = m_search->addAction(Kit::IconRef(Kit::KitIcon::CheckCircle).icon(Theme::brand, 18),
-                                   QLineEdit::TrailingPosition);
+    m_picked =
+        m_search->addAction(Icons::icon(Icons::Icon::CheckCircle, Theme::brand, 18), QLineEdit::TrailingPosition);
     m_picked->setObjectName(QStringLiteral("pickedAction"));
     m_picked->setVisible(false);
     m_search->setPopupWidth(560);
@@ -239,7 +234,7 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     Kit::InputDecoration date;
     date.look = Kit::InputLook::ReturnDialog;
     date.hint = QStringLiteral("Date du retour");
-    date.icon = Kit::IconRef(Kit::KitIcon::Calendar);
+    date.icon = Icons::Icon::Calendar;
     Kit::_inputDecoration(m_date, date);
     m_date->setReadOnly(true);
     m_date->setText(today());
@@ -252,7 +247,7 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     Kit::InputDecoration qte;
     qte.look = Kit::InputLook::ReturnDialog;
     qte.hint = QStringLiteral("Quantité à retourner");
-    qte.icon = Kit::IconRef(Kit::KitIcon::Package);
+    qte.icon = Icons::Icon::Package;
     Kit::_inputDecoration(m_quantite, qte);
     Kit::quantityField(m_quantite);
     connect(m_quantite, &QLineEdit::textChanged, this, &RetourProduitDialog::refresh);
@@ -298,7 +293,7 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     foot->addSpacing(10);
     m_enregistrer = new QPushButton(QStringLiteral("Enregistrer"), this);
     m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
-    m_enregistrer->setIcon(Kit::IconRef(Kit::KitIcon::Check).icon(Qt::white, 18));
+    m_enregistrer->setIcon(Icons::icon(Icons::Icon::Check, Qt::white, 18));
     m_enregistrer->setCursor(Qt::PointingHandCursor);
     m_enregistrer->setFixedHeight(44);
     m_enregistrer->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
@@ -455,27 +450,17 @@ RetourProduitPage::RetourProduitPage(QWidget *parent)
     , m_api(this)
 {
     setObjectName(QStringLiteral("retourProduitPage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(0);
+    Kit::PageScrollLook pageLook;
+    pageLook.margin = 24;
+    QVBoxLayout *col = Kit::scrollingPage(this, pageLook);
     col->addWidget(
-        Kit::_cardBread(Kit::breadTitle(Kit::KitIcon::Refresh, QStringLiteral("Retour des produits"),
+        Kit::_cardBread(Kit::breadTitle(Icons::Icon::Refresh, QStringLiteral("Retour des produits"),
                                         QStringLiteral("Gérez les retours de produits vers vos fournisseurs")),
-                        Kit::BreadVariant::A));
+                        Kit::Banner::BrandToDark));
     col->addSpacing(10);
     col->addWidget(buildFilterCard());
     col->addWidget(buildHistoryCard());
     col->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
 
     m_debut->setText(today());
     m_fin->setText(today());
@@ -489,7 +474,7 @@ QWidget *RetourProduitPage::buildFilterCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(cardTitle(Kit::KitIcon::Calendar, QStringLiteral("Filtrer les retours")));
+    col->addWidget(cardTitle(Icons::Icon::Calendar, QStringLiteral("Filtrer les retours")));
 
     m_filterRow = new QWidget(body);
     auto *row = new QBoxLayout(QBoxLayout::LeftToRight, m_filterRow);
@@ -510,17 +495,17 @@ QWidget *RetourProduitPage::buildFilterCard()
     m_fin = dateField(QStringLiteral("dateFinEdit"), QStringLiteral("Date de fin"));
     row->addWidget(Kit::_labeledField(m_debut, QStringLiteral("Date de début")), 0, Qt::AlignBottom);
     row->addWidget(Kit::_labeledField(m_fin, QStringLiteral("Date de fin")), 0, Qt::AlignBottom);
-    m_rechercher = filledButton(QStringLiteral("Rechercher"), Theme::blue, Kit::KitIcon::Search,
+    m_rechercher = filledButton(QStringLiteral("Rechercher"), Theme::blue, Icons::Icon::Search,
                                 QStringLiteral("rechercherButton"), body);
     connect(m_rechercher, &QPushButton::clicked, this, [this] { chargerRetours(true); });
     row->addWidget(m_rechercher, 0, Qt::AlignBottom);
-    m_retourner = filledButton(QStringLiteral("Retourner un produit"), Theme::brand, Kit::KitIcon::Refresh,
+    m_retourner = filledButton(QStringLiteral("Retourner un produit"), Theme::brand, Icons::Icon::Refresh,
                                QStringLiteral("retournerButton"), body);
     connect(m_retourner, &QPushButton::clicked, this, &RetourProduitPage::_ouvrirDialog);
     row->addWidget(m_retourner, 0, Qt::AlignBottom);
     row->addStretch(1);
     col->addWidget(m_filterRow);
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 QWidget *RetourProduitPage::buildHistoryCard()
@@ -534,10 +519,10 @@ QWidget *RetourProduitPage::buildHistoryCard()
     col->addWidget(cardTitle(Icons::Icon::Clock, QStringLiteral("Historique des retours"), m_count));
 
     m_area = new QStackedWidget(body);
-    m_skeleton = Kit::_buildShimmer(Kit::ShimmerVariant::Returns);
+    m_skeleton = Kit::_buildShimmer(Kit::Skeleton::ReturnsTable);
     m_skeleton->setObjectName(QStringLiteral("returnsSkeleton"));
     m_area->addWidget(m_skeleton);
-    m_empty = Kit::_buildEmptyState(Kit::KitIcon::Refresh, Theme::textGrey,
+    m_empty = Kit::_buildEmptyState(Icons::Icon::Refresh, Theme::textGrey,
                                     QStringLiteral("Aucun retour trouvé sur cette période"), QString());
     m_empty->setObjectName(QStringLiteral("returnsEmptyState"));
     m_area->addWidget(m_empty);
@@ -574,7 +559,7 @@ QWidget *RetourProduitPage::buildHistoryCard()
     Kit::Columns::keepFitted(m_table, 3);
     col->addWidget(m_area);
     showRows();
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 void RetourProduitPage::resizeEvent(QResizeEvent *event)

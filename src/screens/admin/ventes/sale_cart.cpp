@@ -220,7 +220,7 @@ SaleCartCard::SaleCartCard(const Options &options, QWidget *parent)
     totalRow->setContentsMargins(18, 12, 18, 12);
     totalRow->setSpacing(10);
     auto *wallet = new QLabel(totalBox);
-    wallet->setPixmap(Kit::kitPixmap(Kit::KitIcon::Payment, Theme::darkGreen, 22));
+    wallet->setPixmap(Icons::pixmap(Icons::Icon::Payment, Theme::darkGreen, 22));
     totalRow->addWidget(wallet);
     totalRow->addWidget(
         Kit::plainLabel(QStringLiteral("Total Général : "), Theme::font(15, QFont::Medium), Theme::textGrey, totalBox));
@@ -232,7 +232,7 @@ SaleCartCard::SaleCartCard(const Options &options, QWidget *parent)
     totalLine->addWidget(totalBox);
     col->addLayout(totalLine);
 
-    outer->addWidget(Kit::_card(content, Kit::CardVariant::C, this));
+    outer->addWidget(Kit::_card(content, Kit::Card::SoftOutlinedRoomy, this));
     fillTable();
 }
 
@@ -383,7 +383,7 @@ void SaleCartCard::_showEditModal(int row)
     dialog->setObjectName(QStringLiteral("editQuantiteDialog"));
     dialog->setWindowTitle(QStringLiteral("Modifier la quantité"));
     Kit::DialogHeader head;
-    head.icon = Kit::KitIcon::Edit;
+    head.icon = Icons::Icon::Edit;
     head.iconColour = Theme::brand;
     head.iconSize = 22;
     head.gap = 10;

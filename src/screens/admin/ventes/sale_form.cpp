@@ -34,14 +34,14 @@ QIcon plusIcon()
 
 } // namespace
 
-QWidget *cardHeader(const Kit::IconRef &icon, const QString &title)
+QWidget *cardHeader(Icons::Icon icon, const QString &title)
 {
     auto *row = new QWidget;
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 16);
     h->setSpacing(10);
     auto *i = new QLabel(row);
-    i->setPixmap(icon.pixmap(Theme::brand, 22));
+    i->setPixmap(Icons::pixmap(icon, Theme::brand, 22));
     h->addWidget(i);
     h->addWidget(Kit::plainLabel(title, Theme::font(15, QFont::Bold), Theme::textDark, row));
     h->addStretch(1);
@@ -68,7 +68,7 @@ QPushButton *validerButton(QWidget *parent)
 {
     auto *b = new QPushButton(QStringLiteral("Valider la vente"), parent);
     b->setObjectName(QStringLiteral("validerButton"));
-    b->setIcon(Kit::IconRef(Kit::KitIcon::Check).icon(Qt::white, 18));
+    b->setIcon(Icons::icon(Icons::Icon::Check, Qt::white, 18));
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedHeight(48);
     b->setFont(Theme::font(15, QFont::Bold));

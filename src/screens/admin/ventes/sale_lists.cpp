@@ -18,7 +18,7 @@ QCoro::Task<QJsonValue> fetchWith(ListRequest request, int page, QString search,
 
 } // namespace
 
-Kit::PagedListConfig config(const Kit::IconRef &icon, const QString &title, ListRequest request)
+Kit::PagedListConfig config(Icons::Icon icon, const QString &title, ListRequest request)
 {
     Kit::PagedListConfig c;
     c.icon = icon;
@@ -97,7 +97,7 @@ void confirmRowAction(QWidget *page, Kit::PagedListFrame *list, const QJsonObjec
     if (action == RowAction::Validate) {
         o.question = QStringLiteral("Confirmer la vente ") + number + QStringLiteral(" ?");
         o.detail = QStringLiteral("Cette vente sera validée et déplacée vers l'historique.");
-        o.icon = Kit::KitIcon::CheckCircle;
+        o.icon = Icons::Icon::CheckCircle;
         o.colour = Theme::brand;
         o.confirmLabel = QStringLiteral("Confirmer");
     } else {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/paged_list.h"
+#include "screens/admin/shared/invoice_dialog.h"
 #include "services/api_ventes.h"
 
 #include <QCoroTask>
@@ -17,7 +17,7 @@ namespace SaleLists {
 
 // `request`: the sale list's read of ApiVenteService.
 using ListRequest = QCoro::Task<QJsonObject> (ApiVenteService::*)(int page, QString search);
-Kit::PagedListConfig config(const Kit::IconRef &icon, const QString &title, ListRequest request);
+Kit::PagedListConfig config(Icons::Icon icon, const QString &title, ListRequest request);
 
 Kit::ListColumn dateColumn(int width = 130);
 // The invoice number as `_actionDetails`, opening the sale's invoice dialog.

@@ -1,13 +1,17 @@
 #include "screens/admin/ventes/sale_product_row.h"
 
 #include "core/query.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/states.h"
+#include "core/widgets/kit/timers.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/sales.h"
+#include "screens/admin/shared/product_rows.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/sale_form.h"
 
@@ -31,7 +35,7 @@ SaleProductRow::SaleProductRow(const Options &options, QWidget *body, const Plac
     m_search->setObjectName(QStringLiteral("searchEdit"));
     m_search->setPlaceholderText(QStringLiteral("Rechercher un produit..."));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
     Kit::_inputDecoration(m_search, Kit::InputLook::Sales);
     m_search->setMinimumHeight(42);
     if (options.enterPicks)
@@ -39,7 +43,7 @@ SaleProductRow::SaleProductRow(const Options &options, QWidget *body, const Plac
     m_search->setPopupWidth(350);
     m_search->setPopupMaxHeight(300);
     m_search->setRowHeight(56);
-    m_search->setRowPainter(Kit::AutocompleteField::productRowPainter());
+    m_search->setRowPainter(Kit::productRowPainter());
     if (!options.emptyText.isNull())
         m_search->setEmptyText(options.emptyText);
     place(Kit::_labeledField(m_search, QStringLiteral("Choisir un produit")), 3);

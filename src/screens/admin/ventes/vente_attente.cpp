@@ -1,10 +1,10 @@
 #include "screens/admin/ventes/vente_attente.h"
 
 #include "core/infoetablissement.h"
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/theme.h"
 #include "models/sale_record.h"
+#include "screens/admin/shared/invoice_dialog.h"
 #include "screens/admin/ventes/sale_lists.h"
 
 #include <QHBoxLayout>

@@ -6,10 +6,11 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
-#include "core/widgets/kit/settlement_dialogs.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "screens/admin/shared/sale_entries.h"
+#include "screens/admin/shared/settlement_dialogs.h"
 #include "screens/admin/ventes/print_box.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/sale_form.h"
@@ -127,8 +128,8 @@ QWidget *VenteCreditPage::buildContent()
     auto *col = new QVBoxLayout(content);
     col->setContentsMargins(24, 24, 24, 24);
     col->setSpacing(0);
-    col->addWidget(Kit::_cardBread(Kit::breadTitle(Kit::KitIcon::Payment, QStringLiteral("Ventes à Crédits")),
-                                   Kit::BreadVariant::C));
+    col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Payment, QStringLiteral("Ventes à Crédits")),
+                                   Kit::Banner::DeepToBrand));
     col->addSpacing(10);
     col->addWidget(buildProductCard());
     SaleCartCard::Options cart;
@@ -147,7 +148,7 @@ QWidget *VenteCreditPage::buildProductCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(SaleForm::cardHeader(Kit::KitIcon::Search, QStringLiteral("Ajouter un produit")));
+    col->addWidget(SaleForm::cardHeader(Icons::Icon::Search, QStringLiteral("Ajouter un produit")));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
@@ -159,7 +160,7 @@ QWidget *VenteCreditPage::buildProductCard()
     m_row = new SaleProductRow(
         options, body, [row](QWidget *cell, int stretch) { row->addWidget(cell, stretch, Qt::AlignBottom); }, this);
     col->addLayout(row);
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 QWidget *VenteCreditPage::buildValidationCard()
@@ -168,7 +169,7 @@ QWidget *VenteCreditPage::buildValidationCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(SaleForm::cardHeader(Kit::KitIcon::CheckCircle, QStringLiteral("Validation de la vente")));
+    col->addWidget(SaleForm::cardHeader(Icons::Icon::CheckCircle, QStringLiteral("Validation de la vente")));
 
     auto *first = new QGridLayout;
     first->setHorizontalSpacing(10);
@@ -178,7 +179,7 @@ QWidget *VenteCreditPage::buildValidationCard()
     m_client->setObjectName(QStringLiteral("clientEdit"));
     m_client->setPlaceholderText(QStringLiteral("Rechercher un client..."));
     m_client->setClearButtonEnabled(true);
-    m_client->addAction(Kit::IconRef(Kit::KitIcon::Search).icon(Theme::textGrey, 18), QLineEdit::LeadingPosition);
+    m_client->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
     Kit::_inputDecoration(m_client, Kit::InputLook::Sales);
     m_client->setMinimumHeight(42);
     m_client->setPopupWidth(350);
@@ -255,7 +256,7 @@ QWidget *VenteCreditPage::buildValidationCard()
     for (int c = 0; c < 4; ++c)
         second->setColumnStretch(c, 1);
     col->addLayout(second);
-    return Kit::_card(body, Kit::CardVariant::A);
+    return Kit::_card(body, Kit::Card::Raised);
 }
 
 void VenteCreditPage::finishLoading()

@@ -2,11 +2,11 @@
 
 #include "core/api_error.h"
 #include "core/infoetablissement.h"
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/paged_list.h"
-#include "core/widgets/kit/settlement_dialogs.h"
 #include "core/widgets/theme.h"
 #include "models/sale_record.h"
+#include "screens/admin/shared/invoice_dialog.h"
+#include "screens/admin/shared/settlement_dialogs.h"
 #include "screens/admin/ventes/sale_lists.h"
 
 #include <QHBoxLayout>
@@ -29,7 +29,7 @@ QWidget *repaymentChip(const QString &date, bool repaid)
     h->setContentsMargins(8, 2, 10, 2);
     h->setSpacing(4);
     auto *icon = new QLabel;
-    icon->setPixmap(IconRef(repaid ? KitIcon::CheckCircle : KitIcon::Close).pixmap(colour, 13));
+    icon->setPixmap(Icons::pixmap(repaid ? Icons::Icon::CheckCircle : Icons::Icon::Close, colour, 13));
     h->addWidget(icon);
     QLabel *text = plainLabel(date, Theme::font(11.5, QFont::Bold), colour);
     text->setObjectName(QStringLiteral("repaymentDateLabel"));
@@ -51,7 +51,7 @@ VenteNonRegler::VenteNonRegler(QWidget *parent)
         UserManager::instance().loadUserNow();
     } catch (const std::exception &) {
     }
-    PagedListConfig c = SaleLists::config(KitIcon::PendingActions, QStringLiteral("Ventes impayées"),
+    PagedListConfig c = SaleLists::config(Icons::Icon::PendingActions, QStringLiteral("Ventes impayées"),
                                           &ApiVenteService::factureNonRegler);
     c.rowHeight = 68;
     QPointer<VenteNonRegler> self(this);

@@ -1,11 +1,11 @@
 #include "screens/admin/ventes/vente_regler.h"
 
 #include "core/infoetablissement.h"
-#include "core/widgets/kit/invoice_dialog.h"
 #include "core/widgets/kit/paged_list.h"
-#include "core/widgets/kit/settlement_dialogs.h"
 #include "core/widgets/theme.h"
 #include "models/sale_record.h"
+#include "screens/admin/shared/invoice_dialog.h"
+#include "screens/admin/shared/settlement_dialogs.h"
 #include "screens/admin/ventes/sale_lists.h"
 
 #include <QHBoxLayout>
@@ -23,7 +23,7 @@ VenteRegler::VenteRegler(QWidget *parent)
     } catch (const std::exception &) {
     }
     PagedListConfig c =
-        SaleLists::config(KitIcon::Receipt, QStringLiteral("Ventes payées"), &ApiVenteService::factureRegler);
+        SaleLists::config(Icons::Icon::Receipt, QStringLiteral("Ventes payées"), &ApiVenteService::factureRegler);
     QPointer<VenteRegler> self(this);
     c.columns = {
         ListColumn::number(),

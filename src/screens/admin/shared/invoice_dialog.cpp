@@ -1,5 +1,8 @@
-#include "core/widgets/kit/invoice_dialog.h"
+#include "screens/admin/shared/invoice_dialog.h"
 
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/spinner.h"
 
 #include "core/format.h"
@@ -61,13 +64,13 @@ QLabel *serverLine(const QString &text, const QFont &font, const QColor &colour)
     return label;
 }
 
-QPushButton *dialogButton(const QString &text, const IconRef &icon, bool filled)
+QPushButton *dialogButton(const QString &text, Icons::Icon icon, bool filled)
 {
     auto *b = new QPushButton(text);
     b->setMinimumSize(130, 45);
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(Theme::font(14, QFont::DemiBold));
-    b->setIcon(icon.icon(filled ? QColor(Qt::white) : Theme::textDark, 18));
+    b->setIcon(Icons::icon(icon, filled ? QColor(Qt::white) : Theme::textDark, 18));
     b->setStyleSheet(filled ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                              " border-radius: 10px; padding: 0 18px; }"
                                              "QPushButton:disabled { background: %2; }")
@@ -202,7 +205,7 @@ InvoiceDialog::InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions
     m_action = dialogButton(m_options.actionLabel, m_options.actionIcon, true);
     m_action->setObjectName(QStringLiteral("actionButton"));
     m_actionIcon = m_action->icon();
-    auto *quitter = dialogButton(QStringLiteral("Quitter"), KitIcon::Close, false);
+    auto *quitter = dialogButton(QStringLiteral("Quitter"), Icons::Icon::Close, false);
     quitter->setObjectName(QStringLiteral("quitterButton"));
     actions->addWidget(m_action);
     actions->addStretch(1);

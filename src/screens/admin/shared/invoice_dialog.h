@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/widgets/documents_save.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/modal_panel.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/states.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -51,7 +53,7 @@ struct InvoiceDialogOptions
 {
     QString priceKey = QStringLiteral("prix_public"); // purchases: prix_cession
     QString actionLabel = QStringLiteral("Telecharger");
-    IconRef actionIcon = KitIcon::Print;
+    Icons::Icon actionIcon = Icons::Icon::Print;
     QString busyLabel = QStringLiteral("Génération...");
     // The document the action makes while the flag is on, drawn off the window's
     // thread and then saved: a saved file is the success toast, a cancelled dialog
@@ -61,7 +63,7 @@ struct InvoiceDialogOptions
     QString successText = QStringLiteral("Facture téléchargée avec succès");
     QString failureText = QStringLiteral("Erreur lors de la génération du PDF");
     BusyFlag *busy = nullptr; // the page's flag; without one the dialog keeps its own
-    TotalRowVariant totals = TotalRowVariant::V1;
+    TotalRowTone totals = TotalRowTone::Invoice;
 };
 
 // Object names: invoiceDialog, actionButton, quitterButton, invoiceLinesTable,

@@ -1,16 +1,23 @@
-#include "core/widgets/kit/settlement_dialogs.h"
+#include "screens/admin/shared/settlement_dialogs.h"
 
 #include "core/format.h"
 #include "core/http.h"
 #include "core/store.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/amounts.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/ids.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/modal_panel.h"
 #include "core/widgets/kit/remote_avatar.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/theme.h"
 #include "models/sale_record.h"
 #include "models/sales.h"
+#include "screens/admin/shared/sale_entries.h"
 #include "services/api_reglements.h"
 
 #include <QComboBox>
@@ -104,7 +111,7 @@ QPushButton *outlinedButton(const QString &text, const QSize &size)
     return b;
 }
 
-QWidget *titleRow(const IconRef &icon, const QString &title)
+QWidget *titleRow(Icons::Icon icon, const QString &title)
 {
     auto *row = new QWidget;
     auto *h = new QHBoxLayout(row);
@@ -113,7 +120,7 @@ QWidget *titleRow(const IconRef &icon, const QString &title)
     auto *box = new QLabel;
     box->setFixedSize(40, 40);
     box->setAlignment(Qt::AlignCenter);
-    box->setPixmap(icon.pixmap(Theme::darkGreen, 22));
+    box->setPixmap(Icons::pixmap(icon, Theme::darkGreen, 22));
     box->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(Theme::rgba(Theme::brand, 0.10)));
     h->addWidget(box);
     QLabel *t = plainLabel(title, Theme::font(17, QFont::Bold), Theme::textDark);
@@ -288,7 +295,7 @@ PaymentDialog::PaymentDialog(qint64 id, double reste, const QStringList &modes, 
     col->setContentsMargins(24, 22, 24, 22);
     col->setSpacing(8);
     body()->addLayout(col);
-    col->addWidget(titleRow(KitIcon::Payment, QStringLiteral("Ajouter un paiement")));
+    col->addWidget(titleRow(Icons::Icon::Payment, QStringLiteral("Ajouter un paiement")));
     QLabel *resteLabel = cellLabel(QStringLiteral("Reste à payer : ") + _formatMoney(reste), Theme::font(13),
                                    Theme::textGrey, QStringLiteral("resteLabel"));
     resteLabel->setContentsMargins(52, 0, 0, 0);

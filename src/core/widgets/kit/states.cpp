@@ -1,0 +1,261 @@
+#include "core/widgets/kit/states.h"
+
+#include "core/api_error.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/style_helpers.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace Kit {
+
+FailureState::FailureState(std::function<void()> retry, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("failureState"));
+    // Centred in whatever room the rows or the form it stands for leave it, its
+    // parts kept together: the icon beside the text, "Réessayer" under them.
+    // Compact, so that below a form it still fits above the fold.
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 12, 16, 12);
+    col->setSpacing(0);
+    col->addStretch(1);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(10);
+    line->addStretch(1);
+    auto *img = new QLabel(this);
+    img->setObjectName(QStringLiteral("failureIcon"));
+    img->setPixmap(Icons::pixmap(Icons::Icon::Warning, Theme::danger, 28));
+    line->addWidget(img, 0, Qt::AlignVCenter);
+    m_text = plainLabel(loadFailedText(), Theme::font(14, QFont::Medium), Theme::danger, this);
+    m_text->setObjectName(QStringLiteral("failureText"));
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_text->setWordWrap(true);
+    m_text->setMaximumWidth(560);
+    line->addWidget(m_text, 0, Qt::AlignVCenter);
+    line->addStretch(1);
+    col->addLayout(line);
+    col->addSpacing(14);
+    m_retry = _actionButton(Icons::Icon::Refresh, QStringLiteral("Réessayer"), Theme::brand, std::move(retry), this);
+    m_retry->setObjectName(QStringLiteral("retryButton"));
+    col->addWidget(m_retry, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+}
+
+void FailureState::setText(const QString &text)
+{
+    m_text->setText(text.isEmpty() ? loadFailedText() : text);
+}
+
+QString FailureState::text() const
+{
+    return m_text->text();
+}
+
+RowsFailureState::RowsFailureState(std::function<void()> retry, QWidget *parent)
+    : FailureState(std::move(retry), parent)
+{
+    hide();
+}
+
+void RowsFailureState::loaded()
+{
+    m_read = true;
+    m_shown = false;
+    hide();
+}
+
+bool RowsFailureState::failed(const std::exception &error)
+{
+    const QString text = failureText(error);
+    if (!failureReplacesRows(m_read && !m_shown, text))
+        return false;
+    m_shown = true;
+    setText(text);
+    show();
+    return true;
+}
+
+bool failureReplacesRows(bool rowsOfThisFilterShown, const QString &failure)
+{
+    if (!rowsOfThisFilterShown)
+        return true;
+    showAppToast(failure.isEmpty() ? loadFailedText() : failure, false);
+    return false;
+}
+
+QString loadFailedText()
+{
+    return QStringLiteral("Chargement impossible");
+}
+
+QString failureText(const std::exception &error)
+{
+    if (const auto *api = dynamic_cast<const ApiError *>(&error)) {
+        const QString text = api->failureText();
+        return text.isEmpty() ? loadFailedText() : text;
+    }
+    // Not the request layer's: a reader's own exception, whose text is not French.
+    return loadFailedText();
+}
+
+void choiceListFailed(const std::exception &error)
+{
+    showAppToast(failureText(error), false);
+}
+
+namespace {
+
+// Watches the ways a combo box opens its list: a click, F4, Space, Alt+Up or Alt+Down.
+class OpenedEmptyWatch : public QObject
+{
+public:
+    OpenedEmptyWatch(QComboBox *box, std::function<void()> reload)
+        : QObject(box)
+        , m_box(box)
+        , m_reload(std::move(reload))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && m_box->count() == 0 && opens(event))
+            m_reload();
+        return false;
+    }
+
+private:
+    static bool opens(QEvent *event)
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_F4:
+        case Qt::Key_Space:
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return key->modifiers().testFlag(Qt::AltModifier);
+        default:
+            return false;
+        }
+    }
+
+    QComboBox *m_box;
+    std::function<void()> m_reload;
+};
+
+} // namespace
+
+void reloadWhenOpenedEmpty(QComboBox *box, std::function<void()> reload)
+{
+    new OpenedEmptyWatch(box, std::move(reload));
+}
+
+QWidget *_buildEmptyState(Icons::Icon icon, const QString &title)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("emptyState"));
+    auto *col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 50, 0, 50);
+    col->setSpacing(0);
+    auto *img = new QLabel(panel);
+    img->setPixmap(Icons::pixmap(icon, Theme::grey300, 46));
+    col->addWidget(img, 0, Qt::AlignHCenter);
+    col->addSpacing(12);
+    QLabel *t = plainLabel(title, Theme::font(14), Theme::textGrey, panel);
+    t->setObjectName(QStringLiteral("emptyTitleLabel"));
+    t->setAlignment(Qt::AlignCenter);
+    col->addWidget(t);
+    return panel;
+}
+
+QWidget *_buildEmptyState(Icons::Icon icon, const QColor &colour, const QString &title, const QString &hint,
+                          int iconSize)
+{
+    EmptyStateLook look;
+    look.iconSize = iconSize;
+    return _buildEmptyState(icon, colour, title, hint, look);
+}
+
+QWidget *_buildEmptyState(Icons::Icon icon, const QColor &colour, const QString &title, const QString &hint,
+                          const EmptyStateLook &look)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("emptyState"));
+    auto *col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, look.margin, 0, look.margin);
+    col->setSpacing(0);
+    const int disc = look.discSize > 0 ? look.discSize : look.iconSize + 36;
+    const QColor discColour = look.discColour.isValid() ? look.discColour : withAlpha(colour, 0.08);
+    auto *img = new QLabel(panel);
+    img->setFixedSize(disc, disc);
+    img->setAlignment(Qt::AlignCenter);
+    img->setPixmap(Icons::pixmap(icon, colour, look.iconSize));
+    img->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(css(discColour)).arg(disc / 2));
+    col->addWidget(img, 0, Qt::AlignHCenter);
+    col->addSpacing(16);
+    QLabel *t = plainLabel(title, Theme::font(look.titleSize, look.titleWeight), Theme::textDark, panel);
+    t->setObjectName(QStringLiteral("emptyTitleLabel"));
+    t->setAlignment(Qt::AlignCenter);
+    col->addWidget(t);
+    col->addSpacing(look.titleGap);
+    QLabel *h = plainLabel(hint, Theme::font(look.hintSize), Theme::textGrey, panel);
+    h->setObjectName(QStringLiteral("emptyHintLabel"));
+    h->setAlignment(Qt::AlignCenter);
+    h->setWordWrap(true);
+    if (look.hintMaxWidth > 0) {
+        // Centred between stretches rather than by alignment, so that a narrow
+        // panel still gives the wrapped hint the height it needs.
+        h->setMaximumWidth(look.hintMaxWidth);
+        auto *centred = new QHBoxLayout;
+        centred->setContentsMargins(0, 0, 0, 0);
+        centred->addStretch(1);
+        centred->addWidget(h, 100);
+        centred->addStretch(1);
+        col->addLayout(centred);
+    } else {
+        col->addWidget(h);
+    }
+    return panel;
+}
+
+QWidget *_buildAucunResultat(const QString &title, const QString &hint, std::function<void()> reset)
+{
+    QWidget *panel = _buildEmptyState(Icons::Icon::SearchOff, Theme::danger, title, hint);
+    auto *col = static_cast<QVBoxLayout *>(panel->layout());
+    col->addSpacing(14);
+    auto *b = new QPushButton(QStringLiteral("Réinitialiser"), panel);
+    b->setObjectName(QStringLiteral("resetButton"));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setIcon(Icons::pixmap(Icons::Icon::Refresh, Colors::linkBlue, 18));
+    b->setIconSize(QSize(18, 18));
+    b->setFont(Theme::font(13.5, QFont::DemiBold));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 6px 12px;"
+                                    " border-radius: 8px; }"
+                                    "QPushButton:hover { background: %2; }")
+                         .arg(css(Colors::linkBlue), css(withAlpha(Colors::linkBlue, 0.08))));
+    if (reset)
+        QObject::connect(b, &QPushButton::clicked, b, [reset = std::move(reset)] { reset(); });
+    col->addWidget(b, 0, Qt::AlignHCenter);
+    return panel;
+}
+
+} // namespace Kit
