@@ -31,15 +31,19 @@ public:
     static QCoro::Task<QString> updatePassword(QString email, QString password, QObject *owner);
 
     // GET ma-pharmacies. The reply's first record, or its record when it is one.
+    // A refusal is a result, not a throw: the top bar then takes it at once, in
+    // the reply's own turn (a throw would reach it a turn later).
     struct Pharmacy
     {
         enum class Kind {
             Unchanged, // an empty list or another shape: nothing to change
             None,      // the list's first entry is null
             Record,
+            Refused, // a status other than 200: `refusal` says which
         };
         Kind kind = Kind::Unchanged;
         QJsonObject record;
+        QString refusal;
     };
     static QCoro::Task<Pharmacy> pharmacy(QObject *owner);
 };

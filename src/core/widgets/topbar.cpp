@@ -133,6 +133,10 @@ QCoro::Task<> TopBar::loadPharmacie()
             co_return;
         m_loaded = true;
         switch (reply.kind) {
+        case SessionRequests::Pharmacy::Kind::Refused:
+            m_failed = true;
+            qDebug().noquote() << "Erreur ma-pharmacies:" << reply.refusal;
+            co_return;
         case SessionRequests::Pharmacy::Kind::Unchanged:
             co_return;
         case SessionRequests::Pharmacy::Kind::None:
