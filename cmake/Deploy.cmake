@@ -17,17 +17,21 @@ endif()
 # The printer and credential-store modules sit beside the program, which loads them by name.
 install(TARGETS mirvola_printers mirvola_keychain LIBRARY DESTINATION bin RUNTIME DESTINATION bin)
 if(MIRVOLA_WINDEPLOYQT)
-  install(TARGETS mirvola RUNTIME DESTINATION bin)
+  install(TARGETS mirvola mirvola_shell RUNTIME DESTINATION bin LIBRARY DESTINATION bin)
   install(CODE "
     execute_process(COMMAND \"${MIRVOLA_WINDEPLOYQT}\" --translations fr --no-compiler-runtime
                             \"\${CMAKE_INSTALL_PREFIX}/bin/mirvola.exe\"
                             \"\${CMAKE_INSTALL_PREFIX}/bin/mirvola_printers.dll\"
+                            \"\${CMAKE_INSTALL_PREFIX}/bin/mirvola_shell.dll\"
                     RESULT_VARIABLE mirvola_deploy_result)
     if(NOT mirvola_deploy_result EQUAL 0)
       message(FATAL_ERROR \"windeployqt failed: \${mirvola_deploy_result}\")
     endif()")
 else()
-  install(TARGETS mirvola RUNTIME_DEPENDENCY_SET mirvola_runtime RUNTIME DESTINATION bin)
+  # The shell beside the program, where it is looked up; Qt Network and Qt Svg
+  # come into the dependency set through it.
+  install(TARGETS mirvola mirvola_shell RUNTIME_DEPENDENCY_SET mirvola_runtime RUNTIME DESTINATION bin
+    LIBRARY DESTINATION bin)
   if(WIN32)
     # Qt finds its plugins in these folders beside the program.
     foreach(plugin platforms:QWindowsIntegrationPlugin styles:QWindowsVistaStylePlugin
@@ -56,7 +60,7 @@ else()
     install(RUNTIME_DEPENDENCY_SET mirvola_runtime DESTINATION lib
       PRE_EXCLUDE_REGEXES "^ld-linux" "^linux-vdso"
       POST_EXCLUDE_REGEXES ${_system_dirs})
-    set_target_properties(mirvola PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+    set_target_properties(mirvola mirvola_shell PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
   endif()
 endif()
 if(WIN32)

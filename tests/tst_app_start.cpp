@@ -6,6 +6,7 @@
 #include "core/widgets/theme.h"
 #include "platform/module.h"
 #include "platform/printer_module.h"
+#include "screens/app/client_module.h"
 #include "screens/app/myapp.h"
 #include "support/fixture.h"
 
@@ -116,6 +117,12 @@ private slots:
         for (const char *library : {"libQt6Bluetooth", "libcups", "libQt6PrintSupport", "libqt6keychain",
                                     "libmirvola_printers", "libmirvola_keychain", "/imageformats/"})
             QVERIFY2(!mapped.contains(library), library);
+        // Nor the requests and the shell: Qt Network, Qt Svg and the client's
+        // code past the sign-in window come with the first request.
+        for (const char *library : {"libQt6Network", "libQt6Svg", "libQCoro6Network", "/iconengines/",
+                                    "libmirvola_shell", "libmirvola_ui", "libmirvola_core"})
+            QVERIFY2(!mapped.contains(library), library);
+        QVERIFY(mapped.contains("libQt6Gui"));
 #endif
     }
 
@@ -134,6 +141,29 @@ private slots:
         QVERIFY2(keychain, qPrintable(error));
         std::unique_ptr<SecretStore> store(keychain(QStringLiteral("Mirvola tests")));
         QVERIFY(store);
+    }
+
+    // The shell's module is found beside the client; a process that holds its
+    // code already (this test) gets that very one, not a second copy.
+    void shellModuleLoadsFromTheClientFolder()
+    {
+        QVERIFY(ClientModule::isLoaded());
+        ClientModule *inProcess = ClientModule::load();
+        ModuleFolder folder(clientFolder());
+        QString error;
+        const auto entry =
+            reinterpret_cast<ClientModuleEntry>(Module::resolve(kClientModule, kClientModuleEntry, &error));
+        QVERIFY2(entry, qPrintable(error));
+        QCOMPARE(entry(), inProcess);
+        TestEnv env;
+        env.signIn();
+        std::unique_ptr<QWidget> shell(inProcess->createShell());
+        QCOMPARE(shell->metaObject()->className(), "AdminLayout");
+        shell->resize(1280, 800);
+        shell->show();
+        // The module's requests reach the server: the top bar reads the pharmacy.
+        QTRY_VERIFY(env.server().countTo("GET", QStringLiteral("ma-pharmacies")) >= 1);
+        TestEnv::waitQuiet(env.server());
     }
 
     // Without its modules the client still runs: no printer is found, printing

@@ -2,6 +2,8 @@
 // the stored session and the server choice.
 #include "core/config.h"
 #include "core/store.h"
+#include "platform/module.h"
+#include "screens/app/client_module.h"
 #include "screens/app/myapp.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -284,6 +287,8 @@ private slots:
             << true << "wrong-password" << QStringLiteral("Email ou mot de passe incorrect");
         QTest::newRow("401 empty object") << false << "401-empty" << QStringLiteral("Erreur lors de la connexion");
         QTest::newRow("500 message not text") << true << "500-number" << QStringLiteral("Erreur lors de la connexion");
+        // A refusal whose body cannot be read is not the server's answer.
+        QTest::newRow("500 HTML") << false << "500-html" << brokenLocal;
     }
     void failures()
     {
@@ -317,6 +322,8 @@ private slots:
             reply(401, "{}");
         } else if (setup == QLatin1String("500-number")) {
             reply(500, R"({"message":12})");
+        } else if (setup == QLatin1String("500-html")) {
+            reply(500, "<html><body>Erreur</body></html>", "text/html");
         } else if (setup == QLatin1String("wrong-password")) {
             password = QStringLiteral("mauvais");
         }
@@ -335,6 +342,42 @@ private slots:
         QCOMPARE(edit(page, "passwordEdit")->text(), password);
         QVERIFY(!storedToken().has_value());
         QVERIFY(!LocalStore::instance().user().has_value());
+    }
+
+    // The rest of the client is a module beside the program: without it the
+    // sign-in says why, sends nothing and can be tried again.
+    void missingShellModuleSaysSo()
+    {
+        struct Restore
+        {
+            ClientModule *module = ClientModule::load();
+            QTemporaryDir empty;
+            Restore()
+            {
+                Module::setDirectory(empty.path());
+                ClientModule::provide(nullptr);
+            }
+            ~Restore()
+            {
+                Module::setDirectory({});
+                ClientModule::provide(module);
+            }
+        } restore;
+        QVERIFY(restore.module);
+        LoginPage *page = openLogin();
+        typeCredentials(page, QStringLiteral("admin@mirvola.test"), QStringLiteral("demo1234"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^mirvola_shell: ")));
+        QTest::mouseClick(connexion(page), Qt::LeftButton);
+        QTRY_COMPARE(TestEnv::toastTexts().size(), 1);
+        const QString toast = TestEnv::toastTexts().constFirst();
+        QVERIFY2(toast.startsWith(QStringLiteral("Installation incomplète : ")) &&
+                     toast.size() > QStringLiteral("Installation incomplète : ").size(),
+                 qPrintable(toast));
+        QVERIFY(TestEnv::hasToast(toast, false));
+        QVERIFY(isIdle(page));
+        QCOMPARE(m_app->navigation()->top(), page);
+        QCOMPARE(server().countTo("POST", QStringLiteral("auth")), 0);
+        QVERIFY(!storedToken().has_value());
     }
 
     void successStoresTheSession()

@@ -1,7 +1,7 @@
 // The shell: the label table, keeping or replacing the page, the drawer of the
 // narrow layout, crossing 900 pixels, dialog closing, and pictures of the whole.
 #include "core/config.h"
-#include "screens/app/myapp.h"
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/theme.h"
@@ -10,11 +10,13 @@
 #include "screens/admin/dashboard/dashboard.h"
 #include "screens/admin/page_table.h"
 #include "screens/admin/placeholder_page.h"
+#include "screens/app/myapp.h"
 #include "support/fixture.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -86,10 +88,11 @@ private slots:
             {u"Dépenses", "DepensesPage"},
             {u"Parametres", "ParametrePage"},
             {u"Utilisateurs", "UserPage"},
-            {u"Tableau", "UserPage"},       // outside the table
-            {u"liste", "UserPage"},         // case counts
-            {u"Ventes payees", "UserPage"}, // accents count
-            {u"Liste ", "UserPage"},        // the whole text counts
+            // No page of these: the failure state says so (an empty key).
+            {u"Tableau", ""},       // outside the table
+            {u"liste", ""},         // case counts
+            {u"Ventes payees", ""}, // accents count
+            {u"Liste ", ""},        // the whole text counts
         };
         for (const auto &[label, key] : rows) {
             const QString l = QString::fromUtf16(label);
@@ -100,14 +103,22 @@ private slots:
     {
         QFETCH(QString, label);
         QFETCH(QString, key);
-        QCOMPARE(PageTable::lookup(1, label).key, key);
         if (!m_app)
             openShell();
         auto *shell = qobject_cast<AdminLayout *>(m_app->navigation()->top());
         shell->onSubItemSelected(1, label);
-        QCOMPARE(shell->currentPageKey(), key);
         QWidget *page = shell->currentPage();
         QVERIFY(page->isVisible());
+        if (key.isEmpty()) {
+            QVERIFY(PageTable::lookup(1, label).missing);
+            auto *failure = qobject_cast<Kit::FailureState *>(page);
+            QVERIFY2(failure, page->metaObject()->className());
+            QCOMPARE(failure->text(), QStringLiteral("Page introuvable : ") + label);
+            QVERIFY(!failure->retryButton()->isVisible()); // asking again finds nothing either
+            return;
+        }
+        QCOMPARE(PageTable::lookup(1, label).key, key);
+        QCOMPARE(shell->currentPageKey(), key);
         QCOMPARE(page->property("pageKey").toString(), key);
         if (auto *placeholder = qobject_cast<PlaceholderPage *>(page))
             QCOMPARE(placeholder->pageKey(), key);
@@ -115,6 +126,60 @@ private slots:
             QCOMPARE(QString::fromLatin1(page->metaObject()->className()), key); // the page built is that class
     }
     void labelTableDone() { m_app.reset(); }
+
+    // Each row of the side menu, clicked as the user does, brings its own page:
+    // a page of that row's class, never the staff page nor the failure state,
+    // and a different page for every row.
+    void everyMenuRowOpensItsOwnPage()
+    {
+        AdminLayout *shell = openShell();
+        Sidebar *menu = shell->sidebar();
+        QSet<QString> seen;
+        int rows = 0;
+        for (const PageTable::MenuGroup &group : PageTable::menuGroups()) {
+            for (const QString &label : group.labels) {
+                if (!menu->subItemRow(label)->isVisible())
+                    click(menu->groupHeader(group.title));
+                QWidget *row = menu->subItemRow(label);
+                QTRY_VERIFY2(row->isVisible(), qPrintable(label));
+                click(row);
+                QWidget *page = shell->currentPage();
+                const QString className = QString::fromLatin1(page->metaObject()->className());
+                QVERIFY2(!qobject_cast<Kit::FailureState *>(page), qPrintable(label));
+                QCOMPARE(className, shell->currentPageKey());
+                QVERIFY2(!seen.contains(className), qPrintable(label + QStringLiteral(" opens ") + className));
+                seen.insert(className);
+                ++rows;
+            }
+        }
+        QCOMPARE(int(seen.size()), rows);
+        // The single entries that name a page.
+        for (const auto &[label, key] : {std::pair{PageTable::utilisateursLabel(), QStringLiteral("UserPage")},
+                                         std::pair{PageTable::parametresLabel(), QStringLiteral("ParametrePage")}}) {
+            click(menu->entryRow(label));
+            QCOMPARE(QString::fromLatin1(shell->currentPage()->metaObject()->className()), key);
+        }
+    }
+
+    // A label that names no page shows the failure state in the content area,
+    // the menu and the top bar still there; a known label then brings its page.
+    void unknownLabelShowsTheFailure()
+    {
+        AdminLayout *shell = openShell();
+        QTest::ignoreMessage(QtDebugMsg, "PageTable: no page for the label \"Inventaire\"");
+        shell->onSubItemSelected(1, QStringLiteral("Inventaire"));
+        auto *failure = qobject_cast<Kit::FailureState *>(shell->currentPage());
+        QVERIFY(failure);
+        QVERIFY(failure->isVisible());
+        QCOMPARE(failure->text(), QStringLiteral("Page introuvable : Inventaire"));
+        QVERIFY(shell->sidebar()->isVisible());
+        QVERIFY(shell->topBar()->isVisible());
+        shell->onSubItemSelected(1, QStringLiteral("Autre"));
+        QCOMPARE(qobject_cast<Kit::FailureState *>(shell->currentPage())->text(),
+                 QStringLiteral("Page introuvable : Autre"));
+        shell->onSubItemSelected(1, QStringLiteral("Liste"));
+        QCOMPARE(shell->currentPageKey(), QStringLiteral("ProduitsPage"));
+    }
 
     void firstDisplayIsTheDashboard()
     {
@@ -243,7 +308,8 @@ private slots:
         QVERIFY(!shell->isDrawerOpen());
         QVERIFY(shell->sidebar());
         QCOMPARE(shell->sidebar()->width(), qMax(226, shell->sidebar()->labelsWidth()));
-        QCOMPARE(shell->sidebar()->activeSubItem(), QStringLiteral("Ventes payées")); // created afresh, on the page shown
+        QCOMPARE(shell->sidebar()->activeSubItem(),
+                 QStringLiteral("Ventes payées")); // created afresh, on the page shown
         QCOMPARE(shell->currentPage(), page);
         QCOMPARE(shell->topBar(), bar);
         QVERIFY(!menuButton->isVisible());

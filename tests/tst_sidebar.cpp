@@ -90,6 +90,7 @@ private slots:
             QVERIFY(menu->groupHeader(group.title));
             for (const QString &label : group.labels) {
                 QVERIFY2(menu->subItemRow(label), qPrintable(label));
+                QVERIFY2(!PageTable::lookup(1, label).missing, qPrintable(label));
                 QVERIFY2(PageTable::lookup(1, label).key != QLatin1String("UserPage"), qPrintable(label));
             }
         }

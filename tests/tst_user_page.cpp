@@ -3,11 +3,11 @@
 #include "core/widgets/kit/flow_layout.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
 #include "screens/admin/admin_table.h"
 #include "screens/admin/page_table.h"
 #include "screens/admin/users/roles_permissions_dialog.h"
 #include "screens/admin/users/user_page.h"
-#include "core/widgets/theme.h"
 #include "support/fixture.h"
 
 #include <QCheckBox>
@@ -25,7 +25,6 @@
 #include <memory>
 
 namespace {
-
 
 QByteArray jsonBytes(const QJsonValue &v)
 {
@@ -306,12 +305,13 @@ private slots:
         QVERIFY(!sideways->isAncestorOf(title));
     }
 
+    // Its own label only: a label no page claims is a failure to see.
     void shellOpensItForItsLabelAndUnknownOnes()
     {
         for (const QString &label : {QStringLiteral("Utilisateurs"), QStringLiteral("Inconnu")}) {
             const PageTable::Entry &e = PageTable::lookup(0, label);
             std::unique_ptr<QWidget> made(PageTable::create(e));
-            QVERIFY(qobject_cast<UserPage *>(made.get()));
+            QCOMPARE(qobject_cast<UserPage *>(made.get()) != nullptr, label == QStringLiteral("Utilisateurs"));
         }
     }
 
@@ -320,7 +320,8 @@ private slots:
         openPage();
         RolesPermissionsDialog *d = openRolesOfRow(0);
         QVERIFY(d);
-        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("rolesTitleLabel"))->text(), QStringLiteral("Rôles & permissions"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("rolesTitleLabel"))->text(),
+                 QStringLiteral("Rôles & permissions"));
         QCOMPARE(d->findChild<QLabel *>(QStringLiteral("rolesNameLabel"))->text(), QStringLiteral("Aïssatou Diallo"));
         for (const QString &m : RolesPermissionsDialog::defaultModules()) {
             QCOMPARE(stateOf(d, m), QStringLiteral("Aucun"));

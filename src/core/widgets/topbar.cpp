@@ -7,6 +7,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/theme.h"
+#include "services/session_requests.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -127,31 +128,23 @@ QCoro::Task<> TopBar::loadPharmacie()
 {
     QPointer<TopBar> self(this);
     try {
-        ApiRequest request = ApiRequest::get(QStringLiteral("ma-pharmacies"), HeaderSet::AcceptToken);
-        request.withOwner(this);
-        const ApiReply reply = co_await Http::send(std::move(request));
+        const SessionRequests::Pharmacy reply = co_await SessionRequests::pharmacy(this);
         if (!self)
             co_return;
         m_loaded = true;
-        if (reply.status != 200) {
+        switch (reply.kind) {
+        case SessionRequests::Pharmacy::Kind::Refused:
             m_failed = true;
-            qDebug().noquote() << "Erreur ma-pharmacies:" << reply.status << QString::fromUtf8(reply.body);
+            qDebug().noquote() << "Erreur ma-pharmacies:" << reply.refusal;
             co_return;
-        }
-        const QJsonValue value = Http::decodeJson(reply);
-        if (value.isArray()) {
-            const QJsonArray list = value.toArray();
-            if (list.isEmpty())
-                co_return;
-            const QJsonValue first = list.first();
-            if (first.isNull())
-                m_pharmacie.reset();
-            else
-                m_pharmacie = Http::requireObject(first);
-        } else if (value.isObject()) {
-            m_pharmacie = value.toObject();
-        } else {
+        case SessionRequests::Pharmacy::Kind::Unchanged:
             co_return;
+        case SessionRequests::Pharmacy::Kind::None:
+            m_pharmacie.reset();
+            break;
+        case SessionRequests::Pharmacy::Kind::Record:
+            m_pharmacie = reply.record;
+            break;
         }
         refresh();
     } catch (const ApiError &e) {

@@ -289,7 +289,7 @@ void AdminLayout::onSubItemSelected(int index, const QString &label)
     _showPage();
 }
 
-const PageTable::Entry &AdminLayout::_getPage() const
+PageTable::Entry AdminLayout::_getPage() const
 {
     return PageTable::lookup(m_selectedIndex, m_selectedLabel);
 }
@@ -300,7 +300,7 @@ void AdminLayout::_showPage()
         m_sidebar->setSelectedIndex(m_selectedIndex);
         m_sidebar->setCurrentPage(m_selectedLabel);
     }
-    const PageTable::Entry &entry = _getPage();
+    const PageTable::Entry entry = _getPage();
     if (m_page && m_pageKey == entry.key)
         return;
     if (m_page) {

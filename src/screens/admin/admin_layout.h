@@ -33,7 +33,7 @@ public:
     // A sub-item (or "Utilisateurs", "Parametres") was chosen.
     void onSubItemSelected(int index, const QString &label);
     // The page for the current selection.
-    const PageTable::Entry &_getPage() const;
+    PageTable::Entry _getPage() const;
 
     // Closes the dialog that holds `insideDialog` (the active modal dialog when
     // null): with no result, or with a yes/no result the opener reads from the

@@ -1,5 +1,7 @@
 #include "screens/admin/page_table.h"
 
+#include "core/widgets/kit/page_kit.h"
+
 #include "screens/admin/analyses/depenses.h"
 #include "screens/admin/analyses/pertes.h"
 #include "screens/admin/dashboard/dashboard.h"
@@ -24,14 +26,17 @@
 #include "screens/admin/stocks/commande_regler.h"
 #include "screens/admin/stocks/historique_commande.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
-#include "screens/admin/ventes/journal_vente.h"
 #include "screens/admin/users/user_page.h"
+#include "screens/admin/ventes/journal_vente.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 #include "screens/admin/ventes/retour_produit.h"
 #include "screens/admin/ventes/vente_attente.h"
 #include "screens/admin/ventes/vente_credit.h"
 #include "screens/admin/ventes/vente_non_regler.h"
 #include "screens/admin/ventes/vente_regler.h"
+
+#include <QDebug>
+#include <QPushButton>
 
 namespace PageTable {
 
@@ -66,13 +71,14 @@ const QList<Entry> &entries()
         {QStringLiteral("Dépenses"), QStringLiteral("DepensesPage"), &make<DepensesPage>},
         {QStringLiteral("Parametres"), QStringLiteral("ParametrePage"), &make<ParametrePage>},
         {QStringLiteral("Liste des fournisseurs"), QStringLiteral("FournisseursPage"), &make<FournisseursPage>},
-        {QStringLiteral("Factures fournisseurs"), QStringLiteral("FournisseursHistoriquePage"), &make<FournisseursHistoriquePage>},
+        {QStringLiteral("Factures fournisseurs"), QStringLiteral("FournisseursHistoriquePage"),
+         &make<FournisseursHistoriquePage>},
         {QStringLiteral("Compte Fournisseur"), QStringLiteral("FournisseursComptePage"), &make<FournisseursComptePage>},
     };
     return table;
 }
 
-const Entry &fallback()
+const Entry &users()
 {
     static const Entry entry{QStringLiteral("Utilisateurs"), QStringLiteral("UserPage"), &make<UserPage>};
     return entry;
@@ -88,7 +94,7 @@ const Entry &home(int index)
     return homes.at(qBound(0, index, int(homes.size()) - 1));
 }
 
-const Entry &lookup(int selectedIndex, const QString &label)
+Entry lookup(int selectedIndex, const QString &label)
 {
     if (label.isEmpty())
         return home(selectedIndex);
@@ -96,12 +102,25 @@ const Entry &lookup(int selectedIndex, const QString &label)
         if (e.label == label)
             return e;
     }
-    return fallback();
+    if (label == users().label)
+        return users();
+    // A menu text that names no page is a mistake to see, never another page.
+    return Entry{label, QStringLiteral("missing:") + label, nullptr, true};
 }
 
 QWidget *create(const Entry &entry)
 {
-    QWidget *page = entry.create ? entry.create() : new PlaceholderPage(entry.label, entry.key);
+    QWidget *page = nullptr;
+    if (entry.missing) {
+        qDebug() << "PageTable: no page for the label" << entry.label;
+        auto *failure = new Kit::FailureState([] {});
+        failure->setText(QStringLiteral("Page introuvable : %1").arg(entry.label));
+        // Asking again finds no page either.
+        failure->retryButton()->hide();
+        page = failure;
+    } else {
+        page = entry.create ? entry.create() : new PlaceholderPage(entry.label, entry.key);
+    }
     page->setProperty("pageKey", entry.key);
     return page;
 }

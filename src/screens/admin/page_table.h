@@ -21,21 +21,29 @@ template <class T> QWidget *make()
 
 struct Entry
 {
-    QString label;  // the menu text, letter for letter
-    QString key;    // the page's class name; the shell keeps a page while its key stays
-    Factory create; // nullptr: a PlaceholderPage until the page exists
+    QString label;        // the menu text, letter for letter
+    QString key;          // the page's class name; the shell keeps a page while its key stays
+    Factory create;       // nullptr: a PlaceholderPage until the page exists
+    bool missing = false; // no page has this label: create() shows the failure state
 };
 
 // Labels in the order they are compared.
 const QList<Entry> &entries();
-// The page for a label no entry claims ("Utilisateurs" among them).
-const Entry &fallback();
+// The staff page, the side menu's "Utilisateurs" entry.
+const Entry &users();
+// The same entry under its former name.
+inline const Entry &fallback()
+{
+    return users();
+}
 // The home pages by selected index when no label is selected.
 const Entry &home(int index);
 
-// The entry for the current selection: an empty label gives the home page.
-const Entry &lookup(int selectedIndex, const QString &label);
-// A new page for the entry, with no arguments.
+// The entry for the current selection: an empty label gives the home page, a
+// label no page claims a missing entry (its key is the label's own).
+Entry lookup(int selectedIndex, const QString &label);
+// A new page for the entry, with no arguments; for a missing entry the kit's
+// failure state saying "Page introuvable : <label>".
 QWidget *create(const Entry &entry);
 
 using MenuGroup = SidebarGroup;

@@ -1,12 +1,15 @@
 #include "screens/auth/auth_card.h"
 
+#include "core/api_error.h"
 #include "core/widgets/keyboard.h"
 #include "core/widgets/kit/card_shadow.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "screens/app/client_module.h"
 #include "screens/auth/login.h"
 
+#include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -352,30 +356,47 @@ void AuthScreen::watchKeys(QWidget *widget)
     widget->installEventFilter(this);
 }
 
-QCoro::Task<bool> AuthScreen::sendRecoveryStep(RecoveryStep step)
+ClientModule *AuthScreen::clientModule()
 {
+    QString error;
+    ClientModule *module = ClientModule::load(&error);
+    if (!module) {
+        qWarning().noquote() << "mirvola_shell:" << error;
+        showAppToast(QStringLiteral("Installation incomplète : ") + error, false);
+    }
+    return module;
+}
+
+QCoro::Task<bool> AuthScreen::runRecoveryStep(std::function<QCoro::Task<QString>(ClientModule &)> request,
+                                              bool networkDetail)
+{
+    ClientModule *module = clientModule();
+    if (!module)
+        co_return false;
     setLoading(true);
     QPointer self(this);
     std::optional<QString> failure;
     bool ok = false;
     try {
-        const ApiReply reply =
-            co_await Http::send(ApiRequest::post(step.path, step.headers, step.body).withOwner(this));
+        const QString text = co_await request(*module);
         if (!self)
             co_return false;
-        const QJsonValue value = Http::decodeJson(reply);
-        ok = reply.status == 200;
-        showAppToast(Http::messageOr(value, ok ? step.successText : step.failureText), ok);
+        ok = true;
+        showAppToast(text, true);
     } catch (const ApiError &error) {
-        failure = error.message();
+        if (error.kind() == ApiError::Kind::Server && error.status() != 0) {
+            if (self)
+                showAppToast(error.message(), false);
+        } else {
+            failure = error.message();
+        }
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
     if (!self)
         co_return false;
     if (failure)
-        showAppToast(step.networkDetail ? QStringLiteral("Erreur réseau : ") + *failure
-                                        : QStringLiteral("Erreur réseau"),
+        showAppToast(networkDetail ? QStringLiteral("Erreur réseau : ") + *failure : QStringLiteral("Erreur réseau"),
                      false);
     setLoading(false);
     co_return ok;

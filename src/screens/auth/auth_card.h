@@ -1,11 +1,12 @@
 #pragma once
 
-#include "core/http.h"
-
 #include <QCoroTask>
 #include <QPushButton>
+#include <QString>
 #include <QWidget>
+#include <functional>
 
+class ClientModule;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -80,20 +81,14 @@ protected:
     void setLoading(bool loading);
     virtual void onEnter() = 0;
 
-    // One password-recovery request: POST, the reply decoded whatever its status,
-    // the toast of its `message` or the step's default texts, "Erreur réseau" on a
-    // failure. The loading flag is set while it runs. True on status 200 while the
-    // page is still shown.
-    struct RecoveryStep
-    {
-        QString path;
-        HeaderSet headers = HeaderSet::JsonAcceptNoToken;
-        JsonWriter body;
-        QString successText;
-        QString failureText;
-        bool networkDetail = false; // "Erreur réseau : " followed by the error's text
-    };
-    QCoro::Task<bool> sendRecoveryStep(RecoveryStep step);
+    // One password-recovery request, made by the client's module: its text in a green toast on success, the
+    // refusal's text in a red one, "Erreur réseau" when no readable reply came
+    // (followed by the error's text with `networkDetail`). The loading flag is
+    // set while it runs. True on success while the page is still shown.
+    QCoro::Task<bool> runRecoveryStep(std::function<QCoro::Task<QString>(ClientModule &)> request,
+                                      bool networkDetail = false);
+    // The rest of the client, loaded on first use; null after saying why in a toast.
+    ClientModule *clientModule();
 
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,8 +1,8 @@
 #include "screens/auth/email.h"
 
-#include "core/http.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
+#include "screens/app/client_module.h"
 #include "screens/auth/otp.h"
 
 #include <QLineEdit>
@@ -34,13 +34,11 @@ QCoro::Task<> EmailPage::sendEmail()
     // Trimmed once, so that the code is sent, checked and used for the same account.
     const QString email = m_emailEdit->text().trimmed();
     QPointer self(this);
-    RecoveryStep step{QStringLiteral("forget-password"),
-                      HeaderSet::JsonTypeOnly,
-                      JsonWriter().add(QStringLiteral("email"), email),
-                      QStringLiteral("Email envoyé avec succès"),
-                      QStringLiteral("Erreur"),
-                      true};
-    const bool sent = co_await sendRecoveryStep(std::move(step));
+    // Named: GCC may destroy a temporary of a suspended co_await expression twice.
+    const std::function<QCoro::Task<QString>(ClientModule &)> request = [this, email](ClientModule &client) {
+        return client.sendRecoveryCode(email, this);
+    };
+    const bool sent = co_await runRecoveryStep(request, true);
     if (sent && self)
         NavigationStack::of(this)->push(new OtpPage(email));
 }

@@ -1,19 +1,20 @@
 #include "screens/auth/login.h"
 
+#include "core/api_error.h"
 #include "core/config.h"
-#include "core/http.h"
 #include "core/store.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
-#include "screens/admin/admin_layout.h"
+#include "screens/app/client_module.h"
 #include "screens/auth/email.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -314,43 +315,37 @@ QCoro::Task<> LoginPage::login()
         showAppToast(QStringLiteral("Veuillez remplir tous les champs"), false);
         co_return;
     }
+    ClientModule *client = clientModule();
+    if (!client)
+        co_return;
     setLoading(true);
     QPointer self(this);
     bool failed = false;
     bool connectionLost = false;
+    std::optional<QString> refusal;
     try {
-        const ApiRequest request =
-            ApiRequest::post(QStringLiteral("auth"), HeaderSet::JsonAcceptNoToken,
-                             JsonWriter().add(QStringLiteral("email"), email).add(QStringLiteral("password"), password))
-                .withTimeout(g_timeoutMs)
-                .withOwner(this)
-                .asRead(); // signing in records nothing
-        const ApiReply reply = co_await Http::send(request);
+        const ClientModule::SignedIn session = co_await client->signIn(email, password, g_timeoutMs, this);
         if (!self)
             co_return;
-        const QJsonValue value = Http::decodeJson(reply);
-        if (reply.status == 200) {
-            const QJsonValue token = value.toObject().value(QStringLiteral("token"));
-            const QJsonValue user = value.toObject().value(QStringLiteral("user"));
-            if (!token.isString() || !user.isObject())
-                throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
-            const bool saved = co_await saveSession(token.toString(), user.toObject());
-            if (!self)
-                co_return;
-            if (!saved)
-                throw ApiError(QStringLiteral("Session non enregistrée"), ApiError::Kind::Type, 200);
-            NavigationStack::of(this)->push(new AdminLayout());
-        } else {
-            showAppToast(Http::messageOr(value, QStringLiteral("Erreur lors de la connexion")), false);
-        }
+        const bool saved = co_await saveSession(session.token, session.user);
+        if (!self)
+            co_return;
+        if (!saved)
+            throw ApiError(QStringLiteral("Session non enregistrée"), ApiError::Kind::Type, 200);
+        NavigationStack::of(this)->push(client->createShell());
     } catch (const ApiError &error) {
-        failed = true;
+        if (error.kind() == ApiError::Kind::Server && error.status() != 0)
+            refusal = error.message();
+        else
+            failed = true;
         connectionLost = error.isConnectionError();
     } catch (...) {
         failed = true;
     }
     if (!self)
         co_return;
+    if (refusal)
+        showAppToast(*refusal, false);
     if (failed)
         showAppToast(connectionLost ? (m_online ? QStringLiteral("Impossible de joindre le serveur en ligne")
                                                 : QStringLiteral("Impossible de joindre le serveur local"))

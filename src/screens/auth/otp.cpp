@@ -1,9 +1,9 @@
 #include "screens/auth/otp.h"
 
-#include "core/http.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "screens/app/client_module.h"
 #include "screens/auth/password.h"
 
 #include <QHBoxLayout>
@@ -68,14 +68,12 @@ QCoro::Task<> OtpPage::verifyOtp()
         }
         code << character;
     }
-    JsonWriter body;
-    body.add(QStringLiteral("email"), m_email);
-    for (int i = 0; i < code.size(); ++i)
-        body.add(QStringLiteral("nombre%1").arg(i + 1), code[i]);
     QPointer self(this);
-    RecoveryStep step{QStringLiteral("otp-verif"), HeaderSet::JsonAcceptNoToken, body, QStringLiteral("Code correct"),
-                      QStringLiteral("Code incorrect")};
-    const bool verified = co_await sendRecoveryStep(std::move(step));
+    // Named: GCC may destroy a temporary of a suspended co_await expression twice.
+    const std::function<QCoro::Task<QString>(ClientModule &)> request = [this, code](ClientModule &client) {
+        return client.verifyRecoveryCode(m_email, code, this);
+    };
+    const bool verified = co_await runRecoveryStep(request);
     if (verified && self)
         NavigationStack::of(this)->push(new PasswordPage(m_email));
 }

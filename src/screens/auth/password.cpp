@@ -1,8 +1,8 @@
 #include "screens/auth/password.h"
 
-#include "core/http.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
+#include "screens/app/client_module.h"
 #include "screens/auth/login.h"
 
 #include <QLineEdit>
@@ -45,11 +45,11 @@ QCoro::Task<> PasswordPage::updatePassword()
         co_return;
     }
     QPointer self(this);
-    RecoveryStep step{QStringLiteral("pasword-update"), HeaderSet::JsonAcceptNoToken,
-                      JsonWriter().add(QStringLiteral("email"), m_email).add(QStringLiteral("password"), password),
-                      QStringLiteral("Votre mot de passe a été réinitialisé avec succès"),
-                      QStringLiteral("Erreur lors de la modification")};
-    const bool updated = co_await sendRecoveryStep(std::move(step));
+    // Named: GCC may destroy a temporary of a suspended co_await expression twice.
+    const std::function<QCoro::Task<QString>(ClientModule &)> request = [this, password](ClientModule &client) {
+        return client.updatePassword(m_email, password, this);
+    };
+    const bool updated = co_await runRecoveryStep(request);
     if (updated && self)
         NavigationStack::of(this)->replaceAll(new LoginPage);
 }
