@@ -41,9 +41,6 @@ private slots:
         // Being moved onto request classes by their own change; the lead drops
         // each line once it has landed.
         const QStringList moving = {
-            QStringLiteral("screens/auth/login.cpp"),
-            QStringLiteral("screens/auth/auth_card.cpp"),
-            QStringLiteral("core/widgets/topbar.cpp"),
             QStringLiteral("screens/admin/ventes/sale_cart.cpp"),
             QStringLiteral("screens/admin/ventes/sale_product_row.cpp"),
             QStringLiteral("screens/admin/ventes/nouvelle_vente.cpp"),
