@@ -15,6 +15,7 @@
 #include "services/api_stocks.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDate>
 #include <QDebug>
