@@ -65,8 +65,7 @@ CartCard::CartCard(Config config, QWidget *parent)
     col->addWidget(buildHeading(content));
     col->addSpacing(m_config.headingGap);
 
-    m_empty = m_config.emptyState();
-    m_empty->setObjectName(QStringLiteral("cartEmptyState"));
+    m_empty = buildEmptyState();
     col->addWidget(m_empty);
     m_failure = new Kit::RowsFailureState([this] { _chargerPanier(); }, content);
     if (!m_config.failureName.isEmpty())
@@ -105,6 +104,25 @@ QWidget *CartCard::buildHeading(QWidget *parent)
         row->addWidget(m_countChip);
     }
     return heading;
+}
+
+QWidget *CartCard::buildEmptyState()
+{
+    QWidget *box = Kit::_buildEmptyState(Icons::Icon::Cart, m_config.emptyColour, QStringLiteral("Le panier est vide"),
+                                         m_config.emptyHint, m_config.emptyLook);
+    box->setObjectName(QStringLiteral("cartEmptyState"));
+    if (auto *title = box->findChild<QLabel *>(QStringLiteral("emptyTitleLabel")))
+        title->setObjectName(QStringLiteral("cartEmptyTitleLabel"));
+    auto *hint = box->findChild<QLabel *>(QStringLiteral("emptyHintLabel"));
+    if (hint)
+        hint->setObjectName(QStringLiteral("cartEmptyHintLabel"));
+    if (hint && !m_config.emptyHint.isEmpty()) {
+        // A wrapped label would otherwise take the narrow width of its own size hint.
+        hint->setMinimumWidth(
+            qMin(m_config.emptyLook.hintMaxWidth, hint->fontMetrics().horizontalAdvance(hint->text()) + 2));
+        hint->setMinimumHeight(hint->heightForWidth(hint->minimumWidth()));
+    }
+    return box;
 }
 
 QWidget *CartCard::buildTotal(QWidget *parent)

@@ -51,7 +51,10 @@ public:
         bool countChip = false;
         int headingGap = 16;
 
-        std::function<QWidget *()> emptyState; // named cartEmptyState
+        // The empty cart: the cart icon in `emptyColour`, "Le panier est vide" and the hint.
+        QColor emptyColour;
+        QString emptyHint;
+        Kit::EmptyStateLook emptyLook;
         QString failureName;                   // empty: the kit's own
 
         // The columns before the action column, text cells of the kit's list columns.
@@ -120,6 +123,7 @@ Q_SIGNALS:
 
 private:
     QWidget *buildHeading(QWidget *parent);
+    QWidget *buildEmptyState();
     QWidget *buildTotal(QWidget *parent);
     // The table and its columns, then its rows: the one place the card's table is made.
     QTableWidget *makeTable(QWidget *parent);

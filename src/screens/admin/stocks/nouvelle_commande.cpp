@@ -88,20 +88,6 @@ QString priceFieldText(const QJsonValue &value)
 // The purchase cart: its columns, prices and expiry, and the line dialog that edits them.
 namespace {
 
-QWidget *buildEmptyCart()
-{
-    Kit::EmptyStateLook look;
-    look.iconSize = 46;
-    look.discSize = 0;
-    look.discColour = Qt::transparent;
-    look.titleSize = 14;
-    look.titleWeight = QFont::Medium;
-    look.titleGap = 10;
-    look.margin = 24;
-    return Kit::_buildEmptyState(Icons::Icon::Cart, Theme::grey300, QStringLiteral("Le panier est vide"), QString(),
-                                 look);
-}
-
 Kit::ActionDialog *editLineDialog(QWidget *parent, const QJsonObject &record)
 {
     const PurchaseCartLine line{{record}};
@@ -193,7 +179,9 @@ CartCard::Config purchaseCartConfig()
     c.title = QStringLiteral("Panier de commande");
     c.countChip = true;
     c.headingGap = 18;
-    c.emptyState = buildEmptyCart;
+    c.emptyColour = Theme::grey300;
+    c.emptyLook = {.iconSize = 46, .discColour = Qt::transparent, .titleSize = 14, .titleWeight = QFont::Medium,
+                   .titleGap = 10, .margin = 24};
     c.failureName = QStringLiteral("cartFailureState");
     c.columns = {
         cartNumberColumn(QStringLiteral("No"), 13.5),

@@ -58,13 +58,8 @@ namespace {
 
 SaleFormPage::Form tillForm()
 {
-    SaleFormPage::Form form;
-    form.objectName = QStringLiteral("nouvelleVentePage");
-    form.icon = Icons::Icon::Cart;
-    form.title = QStringLiteral("Nouvelle vente");
-    form.row.searchDelayMs = NouvelleVentePage::kSearchDelayMs;
-    form.row.focusDelayMs = NouvelleVentePage::kFocusDelayMs;
-    form.row.ajouterHeight = 42;
+    SaleFormPage::Form form(QStringLiteral("nouvelleVentePage"), Icons::Icon::Cart, QStringLiteral("Nouvelle vente"),
+                            NouvelleVentePage::kSearchDelayMs, 42);
     form.row.enterPicks = true;
     form.row.emptyText = QStringLiteral("Aucun produit trouvé");
     form.wrapProductRow = true;

@@ -35,7 +35,6 @@ public:
     ~NouvelleVentePage() override;
 
     static constexpr int kSearchDelayMs = 300;
-    static constexpr int kFocusDelayMs = 100;
 
     QCoro::Task<> _chargerDonneesInitiales();
     void _onRechercheProduit(const QString &text);

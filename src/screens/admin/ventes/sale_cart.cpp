@@ -8,34 +8,9 @@
 #include "services/api_ventes.h"
 #include "services/sale_receipt.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 namespace {
-
-QWidget *buildEmptyState()
-{
-    Kit::EmptyStateLook look;
-    look.iconSize = 40;
-    look.discSize = 88;
-    look.discColour = Theme::grey200;
-    look.titleSize = 18;
-    look.titleWeight = QFont::Bold;
-    look.titleGap = 6;
-    look.hintSize = 13.5;
-    look.hintMaxWidth = 320;
-    look.margin = 36;
-    QWidget *box = Kit::_buildEmptyState(
-        Icons::Icon::Cart, Theme::textGrey, SaleCartCard::emptyTitle(),
-        QStringLiteral("Ajoutez un ou plusieurs médicaments au panier afin de finaliser la vente."), look);
-    box->findChild<QLabel *>(QStringLiteral("emptyTitleLabel"))->setObjectName(QStringLiteral("cartEmptyTitleLabel"));
-    QLabel *hint = box->findChild<QLabel *>(QStringLiteral("emptyHintLabel"));
-    hint->setObjectName(QStringLiteral("cartEmptyHintLabel"));
-    // A wrapped label would otherwise take the narrow width of its own size hint.
-    hint->setMinimumWidth(qMin(look.hintMaxWidth, hint->fontMetrics().horizontalAdvance(hint->text()) + 2));
-    hint->setMinimumHeight(hint->heightForWidth(hint->minimumWidth()));
-    return box;
-}
 
 // The quantity dialog of a line.
 Kit::ActionDialog *editDialog(QWidget *parent, const QJsonObject &record)
@@ -98,7 +73,10 @@ CartCard::Config saleConfig(const SaleCartCard::Options &options)
     c.variant = Kit::CardVariant::C;
     c.icon = Icons::Icon::Cart;
     c.title = QStringLiteral("Panier de vente");
-    c.emptyState = buildEmptyState;
+    c.emptyColour = Theme::textGrey;
+    c.emptyHint = QStringLiteral("Ajoutez un ou plusieurs médicaments au panier afin de finaliser la vente.");
+    c.emptyLook = {.iconSize = 40, .discSize = 88, .discColour = Theme::grey200, .titleSize = 18,
+                   .titleWeight = QFont::Bold, .titleGap = 6, .hintSize = 13.5, .hintMaxWidth = 320, .margin = 36};
     c.columns = {
         cartNumberColumn(QStringLiteral("NO"), 13),
         cartColumn<CartLine>(QStringLiteral("PRODUIT"),

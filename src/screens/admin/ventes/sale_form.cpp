@@ -133,6 +133,17 @@ QCoro::Task<bool> SaleForm::reloadAfterUnknownSale(SaleCartCard *cart)
 
 // ---------------------------------------------------------------- SaleFormPage
 
+SaleFormPage::Form::Form(QString name, Kit::IconRef bannerIcon, QString bannerTitle, int searchDelayMs,
+                         int ajouterHeight)
+    : objectName(std::move(name))
+    , icon(std::move(bannerIcon))
+    , title(std::move(bannerTitle))
+{
+    row.searchDelayMs = searchDelayMs;
+    row.focusDelayMs = kFocusDelayMs;
+    row.ajouterHeight = ajouterHeight;
+}
+
 SaleFormPage::SaleFormPage(Form form, QWidget *parent)
     : QWidget(parent)
     , m_form(std::move(form))

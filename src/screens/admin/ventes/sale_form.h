@@ -61,6 +61,8 @@ public:
     // Where the two forms differ.
     struct Form
     {
+        Form(QString name, Kit::IconRef bannerIcon, QString bannerTitle, int searchDelayMs, int ajouterHeight);
+
         QString objectName;
         Kit::IconRef icon = Icons::Icon::Cart;
         QString title;
@@ -73,6 +75,9 @@ public:
         // is shown; false: the text at once, the reload behind it.
         bool reloadBeforeSuccess = true;
     };
+
+    // The quantity takes the focus this long after a pick, and the search after an add.
+    static constexpr int kFocusDelayMs = 100;
 
     bool isLoading() const { return m_loading; }
     QList<QJsonObject> results() const { return m_row->results(); }

@@ -20,13 +20,8 @@ namespace {
 
 SaleFormPage::Form creditForm()
 {
-    SaleFormPage::Form form;
-    form.objectName = QStringLiteral("venteCreditPage");
-    form.icon = Kit::KitIcon::Payment;
-    form.title = QStringLiteral("Ventes à Crédits");
-    form.row.searchDelayMs = VenteCreditPage::kSearchDelayMs;
-    form.row.focusDelayMs = VenteCreditPage::kFocusDelayMs;
-    form.row.ajouterHeight = 48;
+    SaleFormPage::Form form(QStringLiteral("venteCreditPage"), Kit::KitIcon::Payment,
+                            QStringLiteral("Ventes à Crédits"), VenteCreditPage::kSearchDelayMs, 48);
     form.variant = Kit::CardVariant::A;
     form.cart.toastEditAfterReload = false;
     form.reloadBeforeSuccess = false;

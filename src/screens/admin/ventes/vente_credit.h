@@ -23,7 +23,6 @@ public:
     ~VenteCreditPage() override;
 
     static constexpr int kSearchDelayMs = 350;
-    static constexpr int kFocusDelayMs = 100;
     static constexpr int kMinSearchLength = 2;
 
     bool isSearching() const { return m_row->isSearching(); }
