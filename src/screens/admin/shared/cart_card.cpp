@@ -191,7 +191,8 @@ QTableWidget *CartCard::makeTable(QWidget *parent)
     // The kit's column rule: contents' widths, the product's name what is left; a
     // narrow card scrolls sideways, its bar under the last line rather than over it.
     Kit::Columns::keepFitted(table, m_config.nameColumn);
-    connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitHeight(); });
+    if (m_config.roomForScrollRange)
+        connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitHeight(); });
     return table;
 }
 
@@ -236,7 +237,8 @@ void CartCard::fitHeight()
     const int rows = int(capped ? m_config.shownLines : m_records.size());
     m_table->setVerticalScrollBarPolicy(capped ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     QScrollBar *bar = m_table->horizontalScrollBar();
-    const int scrollBar = bar->maximum() > 0 ? bar->sizeHint().height() : 0;
+    const int scrollBar = m_config.roomForScrollRange ? (bar->maximum() > 0 ? bar->sizeHint().height() : 0)
+                                                      : (bar->isVisible() ? bar->height() : 0);
     m_table->setFixedHeight(m_config.headHeight + rows * m_config.rowHeight + scrollBar + 4);
 }
 

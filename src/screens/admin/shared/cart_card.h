@@ -70,6 +70,10 @@ public:
         QMargins actionMargins;
         Kit::ActionSize actionSize = Kit::ActionSize::Row;
         int shownLines = 0; // beyond, the table scrolls inside the card; 0: it takes every line
+        // The height leaves room for the sideways scroll bar whenever the columns
+        // pass the view, followed as the range changes (the purchase cart); false:
+        // only for a bar shown when the lines are filled in (the sale cart).
+        bool roomForScrollRange = true;
         int tableGap = 16;
 
         // Total

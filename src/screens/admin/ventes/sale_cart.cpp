@@ -113,6 +113,7 @@ CartCard::Config saleConfig(const SaleCartCard::Options &options)
     c.actionMargins = QMargins(10, 0, 10, 0);
     c.actionSize = Kit::ActionSize::Compact;
     c.shownLines = 50;
+    c.roomForScrollRange = false;
     c.tableGap = 16;
     c.lineTotal = [](const QJsonObject &r) { return CartLine{r}.total(); };
     c.totalText = &SaleCartCard::totalText;
