@@ -182,6 +182,7 @@ private slots:
 
     void cleanup()
     {
+        Http::setWriteTimeoutMs(0);
         TestEnv::closeToasts();
         ToastHost::instance().setHost(nullptr);
         window.reset();
@@ -504,6 +505,32 @@ private slots:
         QCOMPARE(dialog->findChild<QLineEdit *>("editPrixCessionEdit")->text(), QStringLiteral("9100"));
         QCOMPARE(cell(0, 3), QStringLiteral("9000.00"));
         dialog->reject();
+    }
+
+    // While the line's change is on its way its dialog stays, Esc and "Annuler"
+    // without effect; an answer that never comes closes it, says so and reads
+    // the cart again.
+    void lineDialogStaysWhileSaving()
+    {
+        reopenWithCart({cartRow(7, 1, 2, 9000)});
+        DevOverride silent;
+        silent.noReply = true;
+        silent.times = 1;
+        env->server().setOverride("PUT", "paniers-achats-update/7", silent);
+        Http::setWriteTimeoutMs(2000);
+        QDialog *dialog = openEditDialog(0);
+        replaceText(dialog->findChild<QLineEdit *>("editQuantiteEdit"), "3");
+        auto *enregistrer = dialog->findChild<QPushButton *>("enregistrerButton");
+        const int loadsBefore = env->server().countTo("GET", "paniers-achats");
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QVERIFY(!enregistrer->isEnabled());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("annulerButton"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QTRY_VERIFY2(TestEnv::hasToast(ErrorText::unknownOutcome(), false), qPrintable(TestEnv::toastTexts().join(" | ")));
+        QTRY_VERIFY(!window->findChild<QDialog *>("editLigneDialog"));
+        QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), loadsBefore + 1);
+        QCOMPARE(env->server().countTo("PUT", "paniers-achats-update/7"), 1);
     }
 
     void emptyCartIsRefused()

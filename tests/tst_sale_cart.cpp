@@ -1,5 +1,7 @@
 // The sale cart card against the stand-in server: reading the lines, the table
 // and its total, adding, editing and deleting lines.
+#include "core/api_error.h"
+#include "core/http.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/sale_cart.h"
@@ -93,6 +95,7 @@ private slots:
 
     void cleanup()
     {
+        Http::setWriteTimeoutMs(0);
         TestEnv::closeToasts();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<QDialog *>(w))
@@ -433,6 +436,43 @@ private slots:
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
         QCOMPARE(env->server().countTo("GET", "paniers"), loadsBefore);
         QCOMPARE(cell(0, 3), QStringLiteral("2"));
+        // A refused change keeps the dialog and what was typed, its button back.
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(field->text(), quantite);
+        QVERIFY(dialog->findChild<QPushButton *>("enregistrerButton")->isEnabled());
+        dialog->reject();
+    }
+
+    // While the change is on its way the dialog stays, Esc and "Annuler" without
+    // effect (a second press cannot send it twice); an answer that never comes
+    // closes it, says so and reads the cart again.
+    void editDialogStaysWhileSaving()
+    {
+        env->server().setTable("paniers", QJsonArray{cartRow(4, 5, 2, 1500)});
+        load();
+        DevOverride silent;
+        silent.noReply = true;
+        silent.times = 1;
+        env->server().setOverride("PUT", "paniers-update/4", silent);
+        Http::setWriteTimeoutMs(2000);
+        QTest::mouseClick(rowButton(0, "modifierButton"), Qt::LeftButton);
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = openDialog("editQuantiteDialog")));
+        auto *field = dialog->findChild<QLineEdit *>("nouvelleQuantiteEdit");
+        field->selectAll();
+        QTest::keyClicks(field, "5");
+        auto *enregistrer = dialog->findChild<QPushButton *>("enregistrerButton");
+        const int loadsBefore = env->server().countTo("GET", "paniers");
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QVERIFY(!enregistrer->isEnabled());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("annulerButton"), Qt::LeftButton);
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QTRY_VERIFY2(TestEnv::hasToast(ErrorText::unknownOutcome(), false), qPrintable(TestEnv::toastTexts().join(" | ")));
+        QTRY_VERIFY(!openDialog("editQuantiteDialog"));
+        QTRY_COMPARE(env->server().countTo("GET", "paniers"), loadsBefore + 1);
+        QCOMPARE(env->server().countTo("PUT", "paniers-update/4"), 1);
     }
 
     void deleteLine()

@@ -117,29 +117,9 @@ QList<QJsonObject> read(const QJsonValue &reply)
 
 // ---------------------------------------------------------- PurchaseCartLine
 
-qint64 PurchaseCartLine::id() const
-{
-    return Format::readCount(record.value(key("id")));
-}
-qint64 PurchaseCartLine::produitId() const
-{
-    return Format::readCount(record.value(key("produit_id")));
-}
-qint64 PurchaseCartLine::quantite() const
-{
-    return Format::readQuantity(record.value(key("quantite")));
-}
-double PurchaseCartLine::prixPublic() const
-{
-    return Format::readAmount(record.value(key("prix_public")));
-}
 double PurchaseCartLine::prixCession() const
 {
     return Format::readAmount(record.value(key("prix_cession")));
-}
-QString PurchaseCartLine::designation() const
-{
-    return Format::text(record.value(key("produit")).toObject().value(key("designation")));
 }
 QString PurchaseCartLine::datePeremption() const
 {
@@ -150,16 +130,24 @@ QList<PurchaseCartLine> PurchaseCartLine::fromReply(const QJsonArray &reply)
 {
     QList<PurchaseCartLine> out;
     for (const QJsonObject &record : Format::rowRecords(reply))
-        out.append(PurchaseCartLine{record});
+        out.append(PurchaseCartLine{{record}});
     return out;
+}
+
+JsonWriter PurchaseOrderRequest::toJson() const
+{
+    JsonWriter body = JsonWriter()
+                          .add(QStringLiteral("statuts"), statuts)
+                          .add(QStringLiteral("montantTotal"), montantTotal)
+                          .add(QStringLiteral("identifiant"), identifiant)
+                          .add(QStringLiteral("dateFacture"), dateFacture);
+    addIdOrNull(body, QStringLiteral("fournisseur_id"), fournisseurId);
+    return body;
 }
 
 double purchaseTotal(const QList<PurchaseCartLine> &lines)
 {
-    double total = 0;
-    for (const PurchaseCartLine &line : lines)
-        total += line.total();
-    return total;
+    return linesTotal(lines);
 }
 
 // ------------------------------------------------------- PurchaseInvoiceLine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/sales.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -30,17 +32,11 @@ inline constexpr int kMaxResults = 20;
 QList<QJsonObject> read(const QJsonValue &reply);
 } // namespace PurchaseProducts
 
-// One line of the purchase cart (`paniers-achats`).
-struct PurchaseCartLine
+// One line of the purchase cart (`paniers-achats`): a cart line with its
+// cession price and expiry date, totalled at the cession price.
+struct PurchaseCartLine : CartLine
 {
-    QJsonObject record;
-
-    qint64 id() const;
-    qint64 produitId() const;
-    qint64 quantite() const;
-    double prixPublic() const;
     double prixCession() const;
-    QString designation() const;
     QString datePeremption() const;
     double total() const { return prixCession() * static_cast<double>(quantite()); }
 
@@ -49,6 +45,19 @@ struct PurchaseCartLine
 
 // The cart total: prix_cession times quantite over the lines, from 0.
 double purchaseTotal(const QList<PurchaseCartLine> &lines);
+
+// The body of POST `achats-store`, keys in the server's order; the total goes as
+// a decimal, the supplier as null when none is chosen.
+struct PurchaseOrderRequest
+{
+    int statuts = 0;
+    double montantTotal = 0;
+    QString identifiant;
+    QString dateFacture;
+    std::optional<qint64> fournisseurId;
+
+    JsonWriter toJson() const;
+};
 
 // A line of an order's `ligne_achat`.
 namespace PurchaseInvoiceLine {

@@ -176,10 +176,57 @@ JsonWriter CreditSaleRequest::toJson() const
         .add(QStringLiteral("dateFacture"), dateFacture)
         .add(QStringLiteral("mode_paiement_id"), modePaiementId)
         .add(QStringLiteral("date_remboursement"), dateRemboursement);
-    if (clientId)
-        body.add(QStringLiteral("fournisseur_id"), *clientId);
-    else
-        body.addNull(QStringLiteral("fournisseur_id"));
+    addIdOrNull(body, QStringLiteral("fournisseur_id"), clientId);
     body.add(QStringLiteral("montant_restant"), montantRestant);
     return body;
+}
+
+JsonWriter CounterSaleRequest::toJson() const
+{
+    return JsonWriter()
+        .add(QStringLiteral("statuts"), statuts)
+        .add(QStringLiteral("remise"), remise)
+        .add(QStringLiteral("montantTotal"), montantTotal)
+        .add(QStringLiteral("montant_recu"), montantRecu)
+        .add(QStringLiteral("dateFacture"), dateFacture)
+        .add(QStringLiteral("mode_paiement_id"), modePaiementId);
+}
+
+// ------------------------------------------------------------------ CartLine
+
+qint64 CartLine::id() const
+{
+    return Format::readCount(record.value(key("id")));
+}
+qint64 CartLine::produitId() const
+{
+    return Format::readCount(record.value(key("produit_id")));
+}
+qint64 CartLine::quantite() const
+{
+    return Format::readQuantity(record.value(key("quantite")));
+}
+double CartLine::prixPublic() const
+{
+    return Format::readAmount(record.value(key("prix_public")));
+}
+QString CartLine::designation() const
+{
+    return Format::text(record.value(key("produit")).toObject().value(key("designation")));
+}
+
+QList<CartLine> CartLine::fromReply(const QJsonArray &reply)
+{
+    QList<CartLine> out;
+    for (const QJsonObject &record : Format::rowRecords(reply))
+        out.append(CartLine{record});
+    return out;
+}
+
+void addIdOrNull(JsonWriter &body, const QString &key, std::optional<qint64> id)
+{
+    if (id)
+        body.add(key, *id);
+    else
+        body.addNull(key);
 }

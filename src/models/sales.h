@@ -88,6 +88,56 @@ inline QString defaultKey()
 int statuts(const QString &key);
 } // namespace SaleType
 
+// One line of a server-side cart (`paniers`, and the purchase cart's lines),
+// read leniently: a missing or unreadable price counts 0, a quantity is a count
+// ("2.0" counts 2).
+struct CartLine
+{
+    QJsonObject record;
+
+    qint64 id() const;
+    qint64 produitId() const;
+    qint64 quantite() const;
+    double prixPublic() const;
+    QString designation() const;
+    double total() const { return prixPublic() * static_cast<double>(quantite()); }
+
+    // The readable records of a cart reply, in order: an element without its id
+    // is no line (it could be neither changed nor removed).
+    static QList<CartLine> fromReply(const QJsonArray &reply);
+};
+
+// The sum of the lines' totals, from 0.
+template <typename Line> double linesTotal(const QList<Line> &lines)
+{
+    double total = 0;
+    for (const Line &line : lines)
+        total += line.total();
+    return total;
+}
+
+// The sum of price times quantity over the lines, from 0.
+inline double totalGeneral(const QList<CartLine> &lines)
+{
+    return linesTotal(lines);
+}
+
+// `key`: the id, or null when there is none (a sale or order without its party).
+void addIdOrNull(JsonWriter &body, const QString &key, std::optional<qint64> id);
+
+// The body of POST `ventes-store`, keys in the server's order.
+struct CounterSaleRequest
+{
+    int statuts = 0;
+    qint64 remise = 0;
+    qint64 montantTotal = 0; // the net plus the discount
+    qint64 montantRecu = 0;  // the net
+    QString dateFacture;
+    int modePaiementId = 1;
+
+    JsonWriter toJson() const;
+};
+
 // The body of POST `ventes-store-credit`, keys in the server's order. Every amount
 // is a whole number; the client's id travels as `fournisseur_id` (null: no client).
 struct CreditSaleRequest

@@ -1,5 +1,6 @@
 #include "services/api_stocks.h"
 
+#include "core/format.h"
 #include "core/http.h"
 #include "core/query.h"
 #include "services/endpoints.h"
@@ -97,4 +98,96 @@ QCoro::Task<QJsonObject> ApiStocksService::commandesAttente(int page, QString se
 QCoro::Task<QJsonObject> ApiStocksService::commandesNonReglees(int page, QString search)
 {
     return orderList(Endpoints::Id::CommandesNonReglerV02, page, std::move(search), m_owner);
+}
+
+// ------------------------------------------------------------------ new order
+
+QCoro::Task<QList<PurchaseCartLine>> ApiStocksService::panierAchats()
+{
+    const ApiReply reply = co_await Http::send(
+        ApiRequest::get(QStringLiteral("paniers-achats"), HeaderSet::AcceptToken).withOwner(m_owner));
+    if (reply.status != 200)
+        throw Http::refused(reply);
+    const QJsonArray lines = Http::requireArray(Http::decodeJson(reply));
+    for (const QJsonValue &v : lines)
+        Http::requireObject(v);
+    co_return PurchaseCartLine::fromReply(lines);
+}
+
+QCoro::Task<WriteReply> ApiStocksService::ajouterAuPanierAchat(qint64 produitId, qint64 quantite, qint64 prixPublic,
+                                                               qint64 prixCession, QString datePeremption)
+{
+    const JsonWriter body = JsonWriter()
+                                .add(QStringLiteral("id"), produitId)
+                                .add(QStringLiteral("quantite"), quantite)
+                                .add(QStringLiteral("prix_public"), prixPublic)
+                                .add(QStringLiteral("prix_cession"), prixCession)
+                                .add(QStringLiteral("date_peremption"), datePeremption);
+    return Http::write(
+        ApiRequest::post(QStringLiteral("paniers-achats-store"), HeaderSet::JsonToken, body).withOwner(m_owner),
+        QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
+}
+
+QCoro::Task<WriteReply> ApiStocksService::modifierPanierAchat(qint64 lineId, qint64 quantite, qint64 produitId,
+                                                              double prixPublic, double prixCession,
+                                                              QString datePeremption)
+{
+    const JsonWriter body = JsonWriter()
+                                .add(QStringLiteral("quantite"), quantite)
+                                .add(QStringLiteral("produit_id"), produitId)
+                                .add(QStringLiteral("prix_public"), prixPublic)
+                                .add(QStringLiteral("prix_cession"), prixCession)
+                                .add(QStringLiteral("date_peremption"), datePeremption);
+    const ApiReply reply = co_await Http::send(
+        ApiRequest::put(QStringLiteral("paniers-achats-update/%1").arg(lineId), HeaderSet::JsonToken, body)
+            .withOwner(m_owner));
+    WriteReply outcome = Http::readWrite(reply, QStringLiteral("Quantité modifiée"), QString());
+    if (outcome.ok)
+        co_return outcome;
+    // A body the server did not write as its answer (an error page) is shown as it came.
+    const QString raw = QStringLiteral("Erreur serveur: ") + QString::fromUtf8(reply.body);
+    try {
+        const QJsonValue value = Http::decodeJson(reply);
+        const QJsonValue m = value.toObject().value(QStringLiteral("message"));
+        if (!value.isObject() || (!m.isUndefined() && !m.isNull() && !m.isString()))
+            outcome.message = raw;
+        else
+            outcome.message = Http::messageOr(value, ErrorText::server());
+    } catch (const ApiError &) {
+        outcome.message = raw;
+    }
+    co_return outcome;
+}
+
+QCoro::Task<QList<QJsonObject>> ApiStocksService::produitsCommandes()
+{
+    const ApiReply reply = co_await Http::send(
+        ApiRequest::get(QStringLiteral("produits-commandes-02"), HeaderSet::AcceptToken).withOwner(m_owner));
+    if (reply.status != 200)
+        throw Http::refused(reply);
+    co_return PurchaseProducts::read(Http::decodeJson(reply));
+}
+
+QCoro::Task<QList<QJsonObject>> ApiStocksService::rechercherProduitsCommandes(QString term)
+{
+    const QString path =
+        QueryBuilder().add(QStringLiteral("search"), term).appendTo(QStringLiteral("produits-commandes-02"));
+    const QJsonValue value = co_await Http::answer(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner),
+                                                   ErrorText::serverWithStatus);
+    co_return PurchaseProducts::read(value);
+}
+
+QCoro::Task<QList<QJsonObject>> ApiStocksService::fournisseurs()
+{
+    const QJsonValue value = co_await Http::answer(
+        ApiRequest::get(QStringLiteral("fournisseurs"), HeaderSet::AcceptToken).withOwner(m_owner),
+        ErrorText::serverWithStatus);
+    co_return Format::rowRecords(Http::requireArray(value));
+}
+
+QCoro::Task<WriteReply> ApiStocksService::validerCommande(PurchaseOrderRequest request)
+{
+    return Http::write(
+        ApiRequest::post(QStringLiteral("achats-store"), HeaderSet::JsonToken, request.toJson()).withOwner(m_owner),
+        QStringLiteral("Commande réussie avec succès"), ErrorText::server());
 }

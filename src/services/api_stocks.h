@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/http.h"
+#include "models/purchases.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QPointer>
@@ -35,6 +38,34 @@ public:
     QCoro::Task<QJsonObject> commandesReglees(int page, QString search);     // commandes-regler-v02
     QCoro::Task<QJsonObject> commandesAttente(int page, QString search);     // commandes-attentes-v02
     QCoro::Task<QJsonObject> commandesNonReglees(int page, QString search);  // commandes-non-regler-v02
+    // The new order: its cart, product search, suppliers and the order itself.
+    // Reads throw ApiError with the request layer's text; writes return their
+    // outcome (recorded or refused) and throw only when no reply came
+    // (ApiError::isUnknownOutcome once sent).
+
+    // GET paniers-achats: the user's purchase cart. An element that is not an
+    // object makes the whole reply unreadable (type error).
+    QCoro::Task<QList<PurchaseCartLine>> panierAchats();
+    // POST paniers-achats-store {id, quantite, prix_public, prix_cession,
+    // date_peremption}: "Produit ajouté au panier", else the server's `message` or "Erreur".
+    QCoro::Task<WriteReply> ajouterAuPanierAchat(qint64 produitId, qint64 quantite, qint64 prixPublic,
+                                                 qint64 prixCession, QString datePeremption);
+    // PUT paniers-achats-update/<lineId> {quantite, produit_id, prix_public,
+    // prix_cession, date_peremption}, the prices as decimals: the server's
+    // `message` or "Quantité modifiée". A refusal says the server's `message`,
+    // "Erreur serveur" without one, or "Erreur serveur: " and the body when the
+    // body is no object or its `message` no text.
+    QCoro::Task<WriteReply> modifierPanierAchat(qint64 lineId, qint64 quantite, qint64 produitId, double prixPublic,
+                                                double prixCession, QString datePeremption);
+    // GET produits-commandes-02 (the catalogue) and ?search=: the products, as
+    // PurchaseProducts::read reads them.
+    QCoro::Task<QList<QJsonObject>> produitsCommandes();
+    QCoro::Task<QList<QJsonObject>> rechercherProduitsCommandes(QString term);
+    // GET fournisseurs: the supplier records (those with an id).
+    QCoro::Task<QList<QJsonObject>> fournisseurs();
+    // POST achats-store: "Commande réussie avec succès", else the server's
+    // `message` or "Erreur serveur".
+    QCoro::Task<WriteReply> validerCommande(PurchaseOrderRequest request);
 
 private:
     QPointer<QObject> m_owner;

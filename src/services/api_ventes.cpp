@@ -1,6 +1,7 @@
 #include "services/api_ventes.h"
 
 #include "core/http.h"
+#include "core/format.h"
 #include "core/query.h"
 #include "services/endpoints.h"
 
@@ -136,4 +137,97 @@ QCoro::Task<QJsonArray> ApiVenteService::produitsRetournables()
     for (const QJsonValue &v : produits)
         Http::requireObject(v);
     co_return produits;
+}
+
+// ---------------------------------------------------------- till and credit sale
+
+QCoro::Task<QList<CartLine>> ApiVenteService::panier()
+{
+    const ApiReply reply =
+        co_await Http::send(ApiRequest::get(QStringLiteral("paniers"), HeaderSet::AcceptToken).withOwner(m_owner));
+    if (reply.status != 200)
+        throw Http::refused(reply);
+    co_return CartLine::fromReply(Http::requireArray(Http::decodeJson(reply)));
+}
+
+QCoro::Task<WriteReply> ApiVenteService::ajouterAuPanier(qint64 produitId, qint64 quantite)
+{
+    const JsonWriter body = JsonWriter().add(QStringLiteral("id"), produitId).add(QStringLiteral("quantite"), quantite);
+    return Http::write(ApiRequest::post(QStringLiteral("paniers-store"), HeaderSet::JsonToken, body).withOwner(m_owner),
+                       QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
+}
+
+QCoro::Task<WriteReply> ApiVenteService::modifierPanier(qint64 lineId, qint64 quantite, qint64 produitId)
+{
+    const JsonWriter body =
+        JsonWriter().add(QStringLiteral("quantite"), quantite).add(QStringLiteral("produit_id"), produitId);
+    ApiRequest request =
+        ApiRequest::put(QStringLiteral("paniers-update/%1").arg(lineId), HeaderSet::JsonToken, body).withOwner(m_owner);
+    WriteReply outcome = co_await Http::write(std::move(request), QString(), QStringLiteral("Erreur"));
+    if (outcome.ok)
+        outcome.message = QStringLiteral("Quantité modifiée");
+    co_return outcome;
+}
+
+ProductSearchReply ApiVenteService::readRecherche(const ApiReply &reply, bool bareArray)
+{
+    if (reply.status != 200)
+        throw Http::refused(reply);
+    return ProductSearchReply::read(Http::decodeJson(reply), bareArray);
+}
+
+QCoro::Task<ProductSearchReply> ApiVenteService::rechercherProduits(QString text, bool bareArray)
+{
+    const QString path =
+        QueryBuilder().add(QStringLiteral("search"), text).appendTo(QStringLiteral("produits-ventes-02"));
+    const ApiReply reply = co_await Http::send(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner));
+    co_return readRecherche(reply, bareArray);
+}
+
+QCoro::Task<QList<QJsonObject>> ApiVenteService::produitsVentes()
+{
+    const QJsonValue value = co_await Http::answer(
+        ApiRequest::get(QStringLiteral("produits-ventes-02"), HeaderSet::AcceptToken).withOwner(m_owner),
+        ErrorText::serverWithStatus);
+    co_return ProductSearchReply::read(value, true).produits;
+}
+
+QCoro::Task<QStringList> ApiVenteService::modesPaiementVente()
+{
+    const QString path =
+        QueryBuilder().add(QStringLiteral("search"), QString()).appendTo(QStringLiteral("produits-ventes-02"));
+    const QJsonValue value = co_await Http::answer(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner),
+                                                   ErrorText::serverWithStatus);
+    co_return PaymentMode::labels(Http::requireArray(Http::requireObject(value).value(QStringLiteral("mode"))));
+}
+
+QCoro::Task<QStringList> ApiVenteService::modesPaiement()
+{
+    const ApiReply reply =
+        co_await Http::send(ApiRequest::get(QStringLiteral("mode-paiements"), HeaderSet::None).withOwner(m_owner));
+    if (reply.status != 200)
+        throw Http::refused(reply);
+    co_return PaymentMode::labels(Http::requireArray(Http::decodeJson(reply)));
+}
+
+QCoro::Task<QList<QJsonObject>> ApiVenteService::clients()
+{
+    const QJsonValue value = co_await Http::answer(
+        ApiRequest::get(QStringLiteral("clients"), HeaderSet::AcceptToken).withOwner(m_owner),
+        ErrorText::serverWithStatus);
+    co_return Format::rowRecords(Http::requireArray(value));
+}
+
+QCoro::Task<WriteReply> ApiVenteService::validerVente(CounterSaleRequest request)
+{
+    return Http::write(
+        ApiRequest::post(QStringLiteral("ventes-store"), HeaderSet::JsonToken, request.toJson()).withOwner(m_owner),
+        venteDefault(), ErrorText::server());
+}
+
+QCoro::Task<WriteReply> ApiVenteService::validerVenteCredit(CreditSaleRequest request)
+{
+    return Http::write(ApiRequest::post(QStringLiteral("ventes-store-credit"), HeaderSet::JsonToken, request.toJson())
+                           .withOwner(m_owner),
+                       venteDefault(), ErrorText::server());
 }

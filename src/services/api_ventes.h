@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/http.h"
 #include "models/retour_produit.h"
+#include "models/sales.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -61,6 +63,40 @@ public:
     // GET produits with Accept json and the token: the products a return may name,
     // each an object. A refused status fails with "Erreur serveur <status>".
     QCoro::Task<QJsonArray> produitsRetournables();
+    // The till and the credit sale: their cart, product search, choices and the sale.
+    // Reads throw ApiError with the request layer's text; writes return their
+    // outcome (recorded or refused) and throw only when no reply came
+    // (ApiError::isUnknownOutcome once sent).
+
+    // GET paniers: the user's cart lines. "Erreur serveur <status>" with the
+    // server's `message`; a reply that is not an array is a type error.
+    QCoro::Task<QList<CartLine>> panier();
+    // POST paniers-store {id, quantite}: "Produit ajouté au panier", else the
+    // server's `message` or "Erreur".
+    QCoro::Task<WriteReply> ajouterAuPanier(qint64 produitId, qint64 quantite);
+    // PUT paniers-update/<lineId> {quantite, produit_id}: "Quantité modifiée"
+    // whatever the server says, else its `message` or "Erreur".
+    QCoro::Task<WriteReply> modifierPanier(qint64 lineId, qint64 quantite, qint64 produitId);
+
+    // GET produits-ventes-02 ?search=: the products found and, when the reply has
+    // them, the payment modes. `bareArray` also takes a bare array of products.
+    QCoro::Task<ProductSearchReply> rechercherProduits(QString text, bool bareArray);
+    static ProductSearchReply readRecherche(const ApiReply &reply, bool bareArray = false);
+    // GET produits-ventes-02: the credit sale's first product list ("Erreur serveur <status>").
+    QCoro::Task<QList<QJsonObject>> produitsVentes();
+    // GET produits-ventes-02 ?search= (empty): the labels of its `mode` list.
+    QCoro::Task<QStringList> modesPaiementVente();
+    // GET mode-paiements, no header at all: the labels of the list.
+    QCoro::Task<QStringList> modesPaiement();
+    // GET clients: the client records (those with an id).
+    QCoro::Task<QList<QJsonObject>> clients();
+
+    // POST ventes-store / ventes-store-credit: "Vente réussie avec succès", else
+    // the server's `message` or "Erreur serveur".
+    QCoro::Task<WriteReply> validerVente(CounterSaleRequest request);
+    QCoro::Task<WriteReply> validerVenteCredit(CreditSaleRequest request);
+
+    static QString venteDefault() { return QStringLiteral("Vente réussie avec succès"); }
 
 private:
     QPointer<QObject> m_owner;

@@ -2,59 +2,39 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
-#include "core/http.h"
-#include "core/query.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/autocomplete_field.h"
-#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/page_kit.h"
-#include "core/widgets/kit/paged_list.h"
-#include "core/widgets/kit/request_step.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/sales.h"
+#include "screens/admin/shared/cart_card.h"
 #include "screens/admin/shared/product_rows.h"
 #include "services/api_stocks.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
+#include <QApplication>
 #include <QDate>
 #include <QDebug>
 #include <QDialog>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
-
-enum Column { ColNo, ColProduit, ColPrixPublic, ColPrixCession, ColDate, ColQte, ColTotal, ColAction, ColumnCount };
-
-constexpr int kHeadHeight = 52;
-constexpr int kRowHeight = 62;
-
-QString searchPath(const QString &term)
-{
-    return QueryBuilder().add(QStringLiteral("search"), term).appendTo(QStringLiteral("produits-commandes-02"));
-}
 
 // The green gradient of the page's two main buttons.
 QString gradientButtonSheet()
@@ -105,9 +85,143 @@ QString priceFieldText(const QJsonValue &value)
     return QString::number(Format::truncatedInteger(Format::readAmount(value)).value_or(0));
 }
 
-QString rawText(const ApiReply &reply)
+} // namespace
+
+// The purchase cart: its columns, prices and expiry, and the line dialog that edits them.
+namespace {
+
+Kit::ActionDialog *editLineDialog(QWidget *parent, const QJsonObject &record)
 {
-    return QString::fromUtf8(reply.body);
+    const PurchaseCartLine line{{record}};
+    Kit::ActionDialog *dialog = cartEditDialog(parent, 500, QStringLiteral("editLigneDialog"),
+                                               QStringLiteral("Modifier la ligne"), [](Kit::DialogHeader &head) {
+                                                   head.iconSize = 18;
+                                                   head.badge = 28;
+                                                   head.badgeRadius = 8;
+                                               });
+    dialog->addSpacing(6);
+    Kit::DialogText name;
+    name.text = line.designation();
+    name.font = Theme::font(13.5);
+    name.colour = Theme::textGrey;
+    name.objectName = QStringLiteral("editProduitLabel");
+    name.indent = 40;
+    dialog->addText(name);
+    dialog->addSpacing(12);
+    dialog->addDivider(Theme::grey200);
+    dialog->addSpacing(12);
+
+    auto field = [dialog](const char *objectName, const QString &label, const QString &value, Kit::NumberRule rule) {
+        auto *f = new QLineEdit(dialog);
+        f->setObjectName(QString::fromLatin1(objectName));
+        Kit::InputFieldOptions o;
+        o.rule = rule;
+        o.look = Kit::InputFieldLook::PurchaseOrder;
+        Kit::DialogField d;
+        d.edit = f;
+        d.row = Kit::_inputField(f, label, o);
+        d.text = value;
+        f->setMinimumHeight(48);
+        dialog->addField(d);
+    };
+    field("editPrixPublicEdit", QStringLiteral("Prix Public"), priceFieldText(record.value(QStringLiteral("prix_public"))),
+          Kit::NumberRule::Amount);
+    dialog->addSpacing(14);
+    field("editPrixCessionEdit", QStringLiteral("Prix Cession"),
+          priceFieldText(record.value(QStringLiteral("prix_cession"))), Kit::NumberRule::Amount);
+    dialog->addSpacing(14);
+    auto *date = new QLineEdit(dialog);
+    date->setObjectName(QStringLiteral("editDatePeremptionEdit"));
+    Kit::_modalFieldDecoration(date);
+    date->setMinimumHeight(48);
+    date->setText(line.datePeremption());
+    Kit::openDatePickerOnClick(date, Kit::DateTheme::Green);
+    dialog->addWidget(labelled(date, QStringLiteral("Date Péremption"), 5));
+    dialog->addSpacing(14);
+    field("editQuantiteEdit", QStringLiteral("Qté"), Format::quantityText(record.value(QStringLiteral("quantite"))),
+          Kit::NumberRule::Quantity);
+    dialog->addSpacing(24);
+    dialog->setButtons(Kit::cartEditButtons(QStringLiteral("Enregistrer")));
+    return dialog;
+}
+
+std::optional<CartCard::Update> readLineDialog(Kit::ActionDialog *dialog, const QJsonObject &record, qint64 lineId)
+{
+    auto field = [dialog](const char *name) { return dialog->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+    const Format::Typed quantite = Kit::readNumberField(field("editQuantiteEdit"));
+    if (!quantite.hasValue()) {
+        showSnackBar(dialog, quantite.isRefused() ? quantite.refusal : Format::quantityInvalidText());
+        return std::nullopt;
+    }
+    if (const std::optional<QString> refusal =
+            Kit::firstRefusal({{field("editPrixPublicEdit"), QStringLiteral("Prix Public")},
+                               {field("editPrixCessionEdit"), QStringLiteral("Prix Cession")}})) {
+        showSnackBar(dialog, *refusal);
+        return std::nullopt;
+    }
+    // The prices go as decimals, whole francs written with ".0".
+    const double prixPublic = double(Kit::readNumberField(field("editPrixPublicEdit")).value);
+    const double prixCession = double(Kit::readNumberField(field("editPrixCessionEdit")).value);
+    const QString date = field("editDatePeremptionEdit")->text();
+    const qint64 produitId = PurchaseCartLine{{record}}.produitId();
+    return CartCard::Update([=, q = quantite.value](QObject *owner) {
+        return ApiStocksService(owner).modifierPanierAchat(lineId, q, produitId, prixPublic, prixCession, date);
+    });
+}
+
+CartCard::Config purchaseCartConfig()
+{
+    using L = PurchaseCartLine;
+    auto text = [](QString (*read)(const L &), int weight = QFont::Normal, QColor colour = Theme::textDark) {
+        return [read, weight, colour](const L &l) { return Kit::ListCell{read(l), colour, weight, 13.5}; };
+    };
+    CartCard::Config c;
+    c.objectName = QStringLiteral("purchaseCartCard");
+    c.variant = Kit::Card::Raised;
+    c.title = QStringLiteral("Panier de commande");
+    c.countChip = true;
+    c.headingGap = 18;
+    c.emptyColour = Theme::grey300;
+    c.emptyLook = {.iconSize = 46, .discColour = Qt::transparent, .titleSize = 14, .titleWeight = QFont::Medium,
+                   .titleGap = 10, .margin = 24};
+    c.failureName = QStringLiteral("cartFailureState");
+    c.columns = {
+        cartNumberColumn(QStringLiteral("No"), 13.5),
+        cartColumn<L>(QStringLiteral("Produit"), text([](const L &l) { return l.designation(); })),
+        cartColumn<L>(QStringLiteral("Prix public"), text([](const L &l) { return Format::fixed2(l.prixPublic()); })),
+        cartColumn<L>(QStringLiteral("Prix Cession"),
+                      text([](const L &l) { return Format::fixed2(l.prixCession()); }, QFont::DemiBold)),
+        cartColumn<L>(QStringLiteral("Date Péremption"), text([](const L &l) { return l.datePeremption(); })),
+        cartColumn<L>(QStringLiteral("Qté"), text([](const L &l) { return QString::number(l.quantite()); })),
+        cartColumn<L>(QStringLiteral("Total"),
+                      text([](const L &l) { return Format::fixed2(l.total()); }, QFont::Bold, Theme::darkGreen)),
+    };
+    c.actionHeading = QStringLiteral("Action");
+    c.rowHeight = 62;
+    c.headHeight = 52;
+    c.tableSheet =
+        QStringLiteral("QTableWidget { border: none; border-radius: 12px; background: white; }"
+                       "QHeaderView::section { background: %1; color: %2; border: none; padding: 0 7px;"
+                       " font-weight: 700; font-size: 12.5px; }"
+                       "QTableWidget::item { padding: 0 7px; border-bottom: 1px solid %3; }")
+            .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::textGrey), Theme::rgba(Theme::grey200));
+    c.tint = Kit::RowTint::SurfaceHalf;
+    c.actionMargins = QMargins(7, 0, 7, 0);
+    c.tableGap = 18;
+    c.lineTotal = [](const QJsonObject &r) { return L{{r}}.total(); };
+    c.totalText = [](double total) { return Format::money(total); };
+    c.totalTint = 0.08;
+    c.totalSize = 20;
+    c.load = [](QObject *owner) -> QCoro::Task<QList<QJsonObject>> {
+        co_return cartRecords(co_await ApiStocksService(owner).panierAchats());
+    };
+    c.remove = [](QObject *owner, qint64 id) { return ApiStocksService(owner).deletePaniersStocks(id); };
+    c.editDialog = editLineDialog;
+    c.readEdit = readLineDialog;
+    c.toastEditAfterReload = false;
+    c.editNoReplyText = QStringLiteral("Problème réseau ou serveur");
+    c.deleteQuestion = QStringLiteral("Supprimer %1 du panier ?");
+    return c;
 }
 
 } // namespace
@@ -139,6 +253,24 @@ NouvelleCommandePage::NouvelleCommandePage(QWidget *parent)
     _chargerPanier();
 }
 
+QCoro::Task<> NouvelleCommandePage::_chargerPanier()
+{
+    co_await m_cart->_chargerPanier();
+}
+
+QList<PurchaseCartLine> NouvelleCommandePage::panier() const
+{
+    QList<PurchaseCartLine> out;
+    for (const QJsonObject &record : m_cart->records())
+        out.append(PurchaseCartLine{{record}});
+    return out;
+}
+
+double NouvelleCommandePage::totalGeneral() const
+{
+    return m_cart->total();
+}
+
 NouvelleCommandePage::~NouvelleCommandePage() = default;
 
 std::optional<qint64> NouvelleCommandePage::fournisseurId() const
@@ -163,7 +295,8 @@ QWidget *NouvelleCommandePage::buildContent()
                                    Kit::Banner::BrandToDark));
     col->addSpacing(20);
     col->addWidget(buildProductCard());
-    col->addWidget(buildCartCard());
+    m_cart = new CartCard(purchaseCartConfig(), content);
+    col->addWidget(m_cart);
     col->addWidget(buildDetailsCard());
     col->addStretch(1);
     return content;
@@ -235,7 +368,7 @@ QWidget *NouvelleCommandePage::buildProductCard()
     m_failure = new Kit::FailureState(
         [this] {
             _chargerProduits();
-            if (m_cartFailure->isShown())
+            if (m_cart->loadFailed())
                 _chargerPanier();
         },
         body);
@@ -249,94 +382,6 @@ QWidget *NouvelleCommandePage::buildProductCard()
     connect(m_produit, &Kit::AutocompleteField::pickDropped, this, [this] { m_produitId.reset(); });
     connect(m_produit, &QLineEdit::textChanged, this, [this] { refreshSearchDecoration(); });
     connect(m_produitClear, &QAction::triggered, this, &NouvelleCommandePage::viderProduit);
-    return Kit::_card(body, Kit::Card::Raised);
-}
-
-QWidget *NouvelleCommandePage::buildCartCard()
-{
-    auto *body = new QWidget;
-    auto *col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-
-    auto *head = new QHBoxLayout;
-    head->addWidget(cardTitle(QStringLiteral("Panier de commande"), body));
-    head->addStretch(1);
-    m_countChip = Kit::plainLabel(QString(), Theme::font(12, QFont::DemiBold), Theme::darkGreen, body);
-    m_countChip->setObjectName(QStringLiteral("countChipLabel"));
-    m_countChip->setFixedHeight(26);
-    m_countChip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 13px; padding: 0 12px; }")
-                                   .arg(Theme::rgba(Theme::brand, 0.10)));
-    head->addWidget(m_countChip);
-    col->addLayout(head);
-    col->addSpacing(18);
-
-    Kit::EmptyStateLook look;
-    look.iconSize = 42;
-    look.discSize = 42;
-    look.discColour = Qt::transparent;
-    look.titleSize = 14;
-    look.titleWeight = QFont::Medium;
-    look.titleGap = 10;
-    look.margin = 24;
-    m_emptyCart =
-        Kit::_buildEmptyState(Icons::Icon::Cart, Theme::grey300, QStringLiteral("Le panier est vide"), QString(), look);
-    m_emptyCart->setObjectName(QStringLiteral("cartEmptyState"));
-    col->addWidget(m_emptyCart);
-    m_cartFailure = new Kit::RowsFailureState([this] { _chargerPanier(); }, body);
-    m_cartFailure->setObjectName(QStringLiteral("cartFailureState"));
-    col->addWidget(m_cartFailure);
-
-    m_table = new QTableWidget(0, ColumnCount, body);
-    m_cells = new Kit::LazyCellWidgets(m_table);
-    m_table->setObjectName(QStringLiteral("cartTable"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("No"), QStringLiteral("Produit"), QStringLiteral("Prix public"),
-                                        QStringLiteral("Prix Cession"), QStringLiteral("Date Péremption"),
-                                        QStringLiteral("Qté"), QStringLiteral("Total"), QStringLiteral("Action")});
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setShowGrid(false);
-    m_table->setWordWrap(false);
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QHeaderView *h = m_table->horizontalHeader();
-    h->setHighlightSections(false);
-    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    h->setMinimumSectionSize(40);
-    h->setFixedHeight(kHeadHeight);
-    m_table->setStyleSheet(
-        QStringLiteral("QTableWidget { border: none; border-radius: 12px; background: white; }"
-                       "QHeaderView::section { background: %1; color: %2; border: none; padding: 0 7px;"
-                       " font-weight: 700; font-size: 12.5px; }"
-                       "QTableWidget::item { padding: 0 7px; border-bottom: 1px solid %3; }")
-            .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::textGrey), Theme::rgba(Theme::grey200)));
-    // The kit's column rule keeps the product's name its room; a narrow card
-    // scrolls the cart sideways, its bar under the last line rather than over it.
-    Kit::Columns::keepFitted(m_table, ColProduit);
-    connect(m_table->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitCartHeight(); });
-    col->addWidget(m_table);
-    col->addSpacing(18);
-
-    auto *totalBox = new QFrame(body);
-    totalBox->setObjectName(QStringLiteral("totalBox"));
-    totalBox->setStyleSheet(QStringLiteral("QFrame#totalBox { background: %1; border-radius: 12px; }")
-                                .arg(Theme::rgba(Theme::brand, 0.08)));
-    auto *totalRow = new QHBoxLayout(totalBox);
-    totalRow->setContentsMargins(18, 12, 18, 12);
-    totalRow->addWidget(
-        Kit::plainLabel(QStringLiteral("Total Général : "), Theme::font(15, QFont::Medium), Theme::textGrey, totalBox));
-    m_total = Kit::plainLabel(QString(), Theme::font(20, QFont::ExtraBold), Theme::darkGreen, totalBox);
-    m_total->setObjectName(QStringLiteral("totalGeneralLabel"));
-    totalRow->addWidget(m_total);
-    auto *totalLine = new QHBoxLayout;
-    totalLine->addStretch(1);
-    totalLine->addWidget(totalBox);
-    col->addLayout(totalLine);
-
-    fillCart();
     return Kit::_card(body, Kit::Card::Raised);
 }
 
@@ -478,15 +523,12 @@ QCoro::Task<> NouvelleCommandePage::fetchFournisseurs()
     QPointer<NouvelleCommandePage> self(this);
     m_fournisseursLoading = true;
     try {
-        const QJsonValue reply = co_await Http::answer(
-            ApiRequest::get(QStringLiteral("fournisseurs"), HeaderSet::AcceptToken).withOwner(this),
-            ErrorText::serverWithStatus);
+        const QList<QJsonObject> suppliers = co_await ApiStocksService(this).fournisseurs();
         if (!self)
             co_return;
-        const QJsonArray list = Http::requireArray(reply);
         m_listeFournisseurs.clear();
         QList<Kit::AutocompleteField::Option> options;
-        for (const QJsonObject &supplier : Format::rowRecords(list)) {
+        for (const QJsonObject &supplier : suppliers) {
             m_listeFournisseurs.append(supplier);
             options.append(Kit::AutocompleteField::Option{Supplier::optionText(supplier), QVariant(supplier)});
         }
@@ -513,13 +555,9 @@ QCoro::Task<> NouvelleCommandePage::_chargerProduits()
     QList<QJsonObject> produits;
     QString failure;
     try {
-        const ApiReply reply = co_await Http::send(
-            ApiRequest::get(QStringLiteral("produits-commandes-02"), HeaderSet::AcceptToken).withOwner(this));
+        produits = co_await ApiStocksService(this).produitsCommandes();
         if (!self)
             co_return;
-        if (reply.status != 200)
-            throw Http::refused(reply);
-        produits = PurchaseProducts::read(Http::decodeJson(reply));
     } catch (const std::exception &e) {
         if (!self)
             co_return;
@@ -569,11 +607,10 @@ QCoro::Task<> NouvelleCommandePage::_rechercherProduits(QString term, quint64 se
     QPointer<NouvelleCommandePage> self(this);
     QList<QJsonObject> produits;
     try {
-        const QJsonValue reply = co_await Http::answer(
-            ApiRequest::get(searchPath(term), HeaderSet::AcceptToken).withOwner(this), ErrorText::serverWithStatus);
+        QList<QJsonObject> found = co_await ApiStocksService(this).rechercherProduitsCommandes(term);
         if (!self || seq != m_rechercheSeq)
             co_return;
-        produits = PurchaseProducts::read(reply);
+        produits = std::move(found);
     } catch (const std::exception &e) {
         if (!self || seq != m_rechercheSeq)
             co_return;
@@ -616,93 +653,6 @@ void NouvelleCommandePage::viderProduit()
 
 // --------------------------------------------------------------------- cart
 
-void NouvelleCommandePage::fitCartHeight()
-{
-    const int rows = static_cast<int>(m_panier.size());
-    QScrollBar *bar = m_table->horizontalScrollBar();
-    const int scrollBar = bar->maximum() > 0 ? bar->sizeHint().height() : 0;
-    m_table->setFixedHeight(kHeadHeight + rows * kRowHeight + scrollBar + 4);
-}
-
-void NouvelleCommandePage::fillCart()
-{
-    m_countChip->setText(QString::number(m_panier.size()) + QStringLiteral(" article(s)"));
-    m_total->setText(Format::money(totalGeneral()));
-    m_table->clearContents();
-    m_table->setRowCount(static_cast<int>(m_panier.size()));
-    for (int r = 0; r < m_panier.size(); ++r) {
-        const PurchaseCartLine &line = m_panier.at(r);
-        const QColor background = Kit::_rowColor(r, Kit::RowTint::SurfaceHalf);
-        auto cell = [&](int column, const QString &text, const QFont &font, const QColor &colour) {
-            auto *item = new QTableWidgetItem(text);
-            item->setFont(font);
-            item->setForeground(colour);
-            item->setBackground(background);
-            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            m_table->setItem(r, column, item);
-        };
-        cell(ColNo, QString::number(r + 1), Theme::font(13.5), Theme::textGrey);
-        cell(ColProduit, line.designation(), Theme::font(13.5), Theme::textDark);
-        cell(ColPrixPublic, Format::fixed2(line.prixPublic()), Theme::font(13.5), Theme::textDark);
-        cell(ColPrixCession, Format::fixed2(line.prixCession()), Theme::font(13.5, QFont::DemiBold), Theme::textDark);
-        cell(ColDate, line.datePeremption(), Theme::font(13.5), Theme::textDark);
-        cell(ColQte, QString::number(line.quantite()), Theme::font(13.5), Theme::textDark);
-        cell(ColTotal, Format::fixed2(line.total()), Theme::font(13.5, QFont::Bold), Theme::darkGreen);
-        cell(ColAction, QString(), Theme::font(12), Theme::textDark);
-    }
-    m_cells->reset(int(m_panier.size()), {ColAction}, [this](int r, int) -> QWidget * {
-        QPushButton *modifier =
-            Kit::_actionButton(QStringLiteral("Modifier"), Theme::blue, [this, r] { _showEditModal(r); });
-        modifier->setObjectName(QStringLiteral("modifierButton"));
-        QPushButton *supprimer =
-            Kit::_actionButton(QStringLiteral("Supprimer"), Theme::danger, [this, r] { _supprimerDuPanier(r); });
-        supprimer->setObjectName(QStringLiteral("supprimerButton"));
-        QWidget *actions = Kit::rowActionsCell(Kit::_rowColor(r, Kit::RowTint::SurfaceHalf), {modifier, supprimer},
-                                               QMargins(7, 0, 7, 0));
-        actions->setObjectName(QStringLiteral("cartActions"));
-        return actions;
-    });
-    fitCartHeight();
-    showCartState();
-}
-
-void NouvelleCommandePage::showCartState()
-{
-    // A cart that could not be read is not an empty cart.
-    const bool failed = m_cartFailure->isShown();
-    m_countChip->setVisible(!failed);
-    m_emptyCart->setVisible(!failed && m_panier.isEmpty());
-    m_table->setVisible(!failed && !m_panier.isEmpty());
-    // Nor has it a total: "0 GNF" would read as an empty cart's.
-    m_total->parentWidget()->setVisible(!failed);
-}
-
-QCoro::Task<> NouvelleCommandePage::_chargerPanier()
-{
-    QPointer<NouvelleCommandePage> self(this);
-    const quint64 serial = ++m_panierLoads;
-    try {
-        const ApiReply reply = co_await Http::send(
-            ApiRequest::get(QStringLiteral("paniers-achats"), HeaderSet::AcceptToken).withOwner(this));
-        // A later load was sent: its reply is the one that counts.
-        if (!self || serial != m_panierLoads)
-            co_return;
-        if (reply.status != 200)
-            throw Http::refused(reply);
-        const QJsonArray lines = Http::requireArray(Http::decodeJson(reply));
-        for (const QJsonValue &v : lines)
-            Http::requireObject(v);
-        m_panier = PurchaseCartLine::fromReply(lines);
-        m_cartFailure->loaded();
-        fillCart();
-    } catch (const std::exception &e) {
-        if (!self || serial != m_panierLoads)
-            co_return;
-        if (m_cartFailure->failed(e))
-            showCartState();
-    }
-}
-
 QCoro::Task<> NouvelleCommandePage::_ajouterAuPanier()
 {
     if (m_adding)
@@ -721,226 +671,21 @@ QCoro::Task<> NouvelleCommandePage::_ajouterAuPanier()
         showAppToast(*refusal, false);
         co_return;
     }
-    std::optional<JsonWriter> body =
-        JsonWriter()
-            .add(QStringLiteral("id"), *m_produitId)
-            .add(QStringLiteral("quantite"), quantite.value)
-            .add(QStringLiteral("prix_public"), Kit::readNumberField(m_prixPublic).value)
-            .add(QStringLiteral("prix_cession"), Kit::readNumberField(m_prixCession).value);
-    body->add(QStringLiteral("date_peremption"), m_datePeremption->text());
-
     QPointer<NouvelleCommandePage> self(this);
     m_adding = true;
     m_ajouter->setEnabled(false);
-    bool added = false;
-    std::optional<NoReply> noReply;
-    try {
-        const WriteReply outcome = co_await Http::write(
-            ApiRequest::post(QStringLiteral("paniers-achats-store"), HeaderSet::JsonToken, *body).withOwner(this),
-            QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
-        if (!self)
-            co_return;
-        showAppToast(outcome.message, outcome.ok);
-        added = outcome.ok;
-    } catch (const std::exception &e) {
-        noReply = NoReply::of(e);
-    }
+    const CartCard::AddResult added = co_await m_cart->ajouterLigne(ApiStocksService(this).ajouterAuPanierAchat(
+        *m_produitId, quantite.value, Kit::readNumberField(m_prixPublic).value,
+        Kit::readNumberField(m_prixCession).value, m_datePeremption->text()));
     if (!self)
         co_return;
     m_adding = false;
     m_ajouter->setEnabled(true);
-    if (noReply) {
-        showAppToast(noReply->text(QStringLiteral("Erreur réseau")), false);
-        // The line may be in the cart: show the cart the server holds.
-        if (noReply->unknown)
-            _chargerPanier();
-        co_return;
-    }
-    if (!added)
+    if (added != CartCard::AddResult::Added)
         co_return;
     viderProduit();
     m_produitFocus->start();
     _chargerPanier();
-}
-
-void NouvelleCommandePage::_showEditModal(int row)
-{
-    if (row < 0 || row >= m_panier.size())
-        return;
-    const PurchaseCartLine line = m_panier.at(row);
-
-    auto *dialog = new Kit::ActionDialog(Kit::cartEditLook(500), this);
-    dialog->setObjectName(QStringLiteral("editLigneDialog"));
-    dialog->setWindowTitle(QStringLiteral("Modifier la ligne"));
-    Kit::DialogHeader head;
-    head.icon = Icons::Icon::Edit;
-    head.iconColour = Theme::brand;
-    head.iconSize = 18;
-    head.badge = 28;
-    head.badgeRadius = 8;
-    head.title = QStringLiteral("Modifier la ligne");
-    head.titleFont = Theme::font(17, QFont::Bold);
-    dialog->addHeader(head);
-    dialog->addSpacing(6);
-    Kit::DialogText name;
-    name.text = line.designation();
-    name.font = Theme::font(13.5);
-    name.colour = Theme::textGrey;
-    name.objectName = QStringLiteral("editProduitLabel");
-    name.indent = 40;
-    dialog->addText(name);
-    dialog->addSpacing(12);
-    dialog->addDivider(Theme::grey200);
-    dialog->addSpacing(12);
-
-    auto field = [dialog](const char *objectName, const QString &label, const QString &value, Kit::NumberRule rule) {
-        auto *f = new QLineEdit(dialog);
-        f->setObjectName(QString::fromLatin1(objectName));
-        Kit::InputFieldOptions o;
-        o.rule = rule;
-        o.look = Kit::InputFieldLook::PurchaseOrder;
-        Kit::DialogField d;
-        d.edit = f;
-        d.row = Kit::_inputField(f, label, o);
-        d.text = value;
-        f->setMinimumHeight(48);
-        dialog->addField(d);
-    };
-    field("editPrixPublicEdit", QStringLiteral("Prix Public"),
-          priceFieldText(line.record.value(QStringLiteral("prix_public"))), Kit::NumberRule::Amount);
-    dialog->addSpacing(14);
-    field("editPrixCessionEdit", QStringLiteral("Prix Cession"),
-          priceFieldText(line.record.value(QStringLiteral("prix_cession"))), Kit::NumberRule::Amount);
-    dialog->addSpacing(14);
-    auto *date = new QLineEdit(dialog);
-    date->setObjectName(QStringLiteral("editDatePeremptionEdit"));
-    Kit::_modalFieldDecoration(date);
-    date->setMinimumHeight(48);
-    date->setText(line.datePeremption());
-    Kit::openDatePickerOnClick(date, Kit::DateTheme::Green);
-    dialog->addWidget(labelled(date, QStringLiteral("Date Péremption"), 5));
-    dialog->addSpacing(14);
-    field("editQuantiteEdit", QStringLiteral("Qté"),
-          Format::quantityText(line.record.value(QStringLiteral("quantite"))), Kit::NumberRule::Quantity);
-    dialog->addSpacing(24);
-
-    dialog->setButtons(Kit::cartEditButtons(QStringLiteral("Enregistrer")));
-    QPushButton *enregistrer = dialog->actionButton();
-    dialog->onAction([this, dialog, enregistrer, line] { enregistrerLigne(dialog, enregistrer, line); });
-    dialog->open();
-}
-
-void NouvelleCommandePage::enregistrerLigne(QDialog *dialog, QPushButton *button, PurchaseCartLine line)
-{
-    auto field = [dialog](const char *name) { return dialog->findChild<QLineEdit *>(QString::fromLatin1(name)); };
-    const Format::Typed quantite = Kit::readNumberField(field("editQuantiteEdit"));
-    if (!quantite.hasValue()) {
-        showSnackBar(dialog, quantite.isRefused() ? quantite.refusal : Format::quantityInvalidText());
-        return;
-    }
-    if (const std::optional<QString> refusal =
-            Kit::firstRefusal({{field("editPrixPublicEdit"), QStringLiteral("Prix Public")},
-                               {field("editPrixCessionEdit"), QStringLiteral("Prix Cession")}})) {
-        showSnackBar(dialog, *refusal);
-        return;
-    }
-    button->setEnabled(false);
-    // The prices go as decimals, whole francs written with ".0".
-    _modifierQuantite(QPointer<QDialog>(dialog), QPointer<QPushButton>(button), std::move(line), quantite.value,
-                      field("editDatePeremptionEdit")->text(),
-                      double(Kit::readNumberField(field("editPrixPublicEdit")).value),
-                      double(Kit::readNumberField(field("editPrixCessionEdit")).value));
-}
-
-QCoro::Task<> NouvelleCommandePage::_modifierQuantite(QPointer<QDialog> dialog, QPointer<QPushButton> button,
-                                                      PurchaseCartLine line, qint64 quantite, QString datePeremption,
-                                                      double prixPublic, double prixCession)
-{
-    const std::optional<qint64> id = Kit::rowIdOrRefuse(line.record.value(QStringLiteral("id")));
-    if (!id) {
-        if (button)
-            button->setEnabled(true);
-        co_return;
-    }
-    QPointer<NouvelleCommandePage> self(this);
-    const JsonWriter body = JsonWriter()
-                                .add(QStringLiteral("quantite"), quantite)
-                                .add(QStringLiteral("produit_id"), line.produitId())
-                                .add(QStringLiteral("prix_public"), prixPublic)
-                                .add(QStringLiteral("prix_cession"), prixCession)
-                                .add(QStringLiteral("date_peremption"), datePeremption);
-    bool done = false;
-    bool unknown = false;
-    try {
-        const ApiReply reply = co_await Http::send(
-            ApiRequest::put(QStringLiteral("paniers-achats-update/%1").arg(*id), HeaderSet::JsonToken, body)
-                .withOwner(this));
-        if (!self)
-            co_return;
-        if (Http::isSuccessStatus(reply.status)) {
-            showAppToast(Http::readWrite(reply, QStringLiteral("Quantité modifiée"), QString()).message, true);
-            done = true;
-        } else {
-            QString message;
-            try {
-                const QJsonValue value = Http::decodeJson(reply);
-                const QJsonValue m = value.toObject().value(QStringLiteral("message"));
-                if (!value.isObject() || (!m.isUndefined() && !m.isNull() && !m.isString()))
-                    message = QStringLiteral("Erreur serveur: ") + rawText(reply);
-                else
-                    message = Http::messageOr(value, QStringLiteral("Erreur serveur"));
-            } catch (const ApiError &) {
-                message = QStringLiteral("Erreur serveur: ") + rawText(reply);
-            }
-            showAppToast(message, false);
-        }
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        const NoReply noReply = NoReply::of(e);
-        unknown = noReply.unknown;
-        showAppToast(noReply.text(QStringLiteral("Problème réseau ou serveur")), false);
-    }
-    if (done || unknown) {
-        // Changed, or perhaps changed: the cart the server holds is shown.
-        // The dialog stays until the change is made, so a refused one keeps what was typed.
-        if (dialog)
-            dialog->accept();
-        _chargerPanier();
-    } else if (button) {
-        button->setEnabled(true);
-    }
-}
-
-void NouvelleCommandePage::_supprimerDuPanier(int row)
-{
-    if (row < 0 || row >= m_panier.size())
-        return;
-    const PurchaseCartLine line = m_panier.at(row);
-    Kit::ConfirmOptions options;
-    options.question = QStringLiteral("Supprimer ") + line.designation() + QStringLiteral(" du panier ?");
-    QPointer<NouvelleCommandePage> self(this);
-    Kit::_confirmDelete(this, options, [self, line] {
-        if (self)
-            self->_deleteProduit(line);
-    });
-}
-
-QCoro::Task<> NouvelleCommandePage::_deleteProduit(PurchaseCartLine line)
-{
-    const std::optional<qint64> id = Kit::rowIdOrRefuse(line.record.value(QStringLiteral("id")));
-    if (!id)
-        co_return;
-    QPointer<NouvelleCommandePage> self(this);
-    bool unknown = false;
-    const std::optional<QString> message =
-        co_await Kit::requestOrToast(this, ApiStocksService(this).deletePaniersStocks(*id), &unknown);
-    if (!self)
-        co_return;
-    if (message)
-        showAppToast(*message, true);
-    if (message || unknown)
-        _chargerPanier();
 }
 
 // -------------------------------------------------------------------- order
@@ -950,12 +695,12 @@ QCoro::Task<> NouvelleCommandePage::submitVente()
     if (m_submitting)
         co_return;
     // A cart that could not be read is no empty cart: the refusal says why.
-    if (m_cartFailure->isShown()) {
-        showAppToast(m_cartFailure->text(), false);
+    if (m_cart->loadFailed()) {
+        showAppToast(m_cart->failureText(), false);
         co_return;
     }
     // An order without a line would record an empty invoice.
-    if (m_panier.isEmpty()) {
+    if (m_cart->records().isEmpty()) {
         showAppToast(QStringLiteral("Le panier est vide"), false);
         co_return;
     }
@@ -963,22 +708,17 @@ QCoro::Task<> NouvelleCommandePage::submitVente()
     m_submitting = true;
     m_valider->setEnabled(false);
 
-    JsonWriter body = JsonWriter()
-                          .add(QStringLiteral("statuts"), SaleType::statuts(m_statuts))
-                          .add(QStringLiteral("montantTotal"), totalGeneral())
-                          .add(QStringLiteral("identifiant"), m_numFacture->text())
-                          .add(QStringLiteral("dateFacture"), m_dateAchat->text());
-    if (const std::optional<qint64> fournisseur = fournisseurId())
-        body.add(QStringLiteral("fournisseur_id"), *fournisseur);
-    else
-        body.addNull(QStringLiteral("fournisseur_id"));
+    PurchaseOrderRequest order;
+    order.statuts = SaleType::statuts(m_statuts);
+    order.montantTotal = totalGeneral();
+    order.identifiant = m_numFacture->text();
+    order.dateFacture = m_dateAchat->text();
+    order.fournisseurId = fournisseurId();
 
     std::optional<WriteReply> reply;
     std::optional<NoReply> noReply;
     try {
-        reply = co_await Http::write(
-            ApiRequest::post(QStringLiteral("achats-store"), HeaderSet::JsonToken, body).withOwner(this),
-            QStringLiteral("Commande réussie avec succès"), QStringLiteral("Erreur serveur"));
+        reply = co_await ApiStocksService(this).validerCommande(std::move(order));
     } catch (const std::exception &e) {
         noReply = NoReply::of(e);
     }
@@ -991,7 +731,7 @@ QCoro::Task<> NouvelleCommandePage::submitVente()
         co_await _chargerPanier();
         if (!self)
             co_return;
-        showAppToast(m_panier.isEmpty() && !m_cartFailure->isShown()
+        showAppToast(m_cart->records().isEmpty() && !m_cart->loadFailed()
                          ? QStringLiteral("Le serveur n'a pas confirmé la commande ; le panier rechargé est vide : "
                                           "elle a été enregistrée, vérifiez l'historique avant de recommencer")
                          : ErrorText::unknownOutcome(),

@@ -9,18 +9,14 @@
 #include <QWidget>
 #include <optional>
 
-class QDialog;
-class QLabel;
+class CartCard;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
 class QTimer;
 
 namespace Kit {
 class FailureState;
-class LazyCellWidgets;
-class RowsFailureState;
 class AutocompleteField;
 class RequiredDropdown;
 } // namespace Kit
@@ -46,8 +42,8 @@ public:
     std::optional<qint64> fournisseurId() const;
     QList<QJsonObject> produitsTrouves() const { return m_produitsTrouves; }
     QList<QJsonObject> fournisseurs() const { return m_listeFournisseurs; }
-    const QList<PurchaseCartLine> &panier() const { return m_panier; }
-    double totalGeneral() const { return purchaseTotal(m_panier); }
+    QList<PurchaseCartLine> panier() const;
+    double totalGeneral() const;
 
     QCoro::Task<> fetchFournisseurs();
     QCoro::Task<> _chargerProduits();
@@ -56,8 +52,6 @@ public:
     void _selectionnerProduit(const QJsonObject &product);
     QCoro::Task<> _chargerPanier();
     QCoro::Task<> _ajouterAuPanier();
-    void _showEditModal(int row);
-    void _supprimerDuPanier(int row);
     QCoro::Task<> submitVente();
 
 protected:
@@ -66,19 +60,11 @@ protected:
 private:
     QWidget *buildContent();
     QWidget *buildProductCard();
-    QWidget *buildCartCard();
     QWidget *buildDetailsCard();
-    void fillCart();
-    void showCartState();
-    void fitCartHeight();
     void viderProduit();
     void refreshSearchDecoration();
     void setProductOptions();
     void openExpiryPicker();
-    QCoro::Task<> _modifierQuantite(QPointer<QDialog> dialog, QPointer<QPushButton> button, PurchaseCartLine line,
-                                    qint64 quantite, QString datePeremption, double prixPublic, double prixCession);
-    void enregistrerLigne(QDialog *dialog, QPushButton *button, PurchaseCartLine line);
-    QCoro::Task<> _deleteProduit(PurchaseCartLine line);
 
     // State
     bool m_chargement = true;
@@ -90,8 +76,6 @@ private:
     QList<QJsonObject> m_produitsTrouves;
     quint64 m_rechercheSeq = 0;
     bool m_rechercheEnCours = false;
-    QList<PurchaseCartLine> m_panier;
-    quint64 m_panierLoads = 0;
     bool m_adding = false;
     bool m_submitting = false;
 
@@ -110,12 +94,7 @@ private:
     QLineEdit *m_prixCession = nullptr;
     QLineEdit *m_datePeremption = nullptr;
     QPushButton *m_ajouter = nullptr;
-    QLabel *m_countChip = nullptr;
-    QWidget *m_emptyCart = nullptr;
-    Kit::RowsFailureState *m_cartFailure = nullptr;
-    QTableWidget *m_table = nullptr;
-    Kit::LazyCellWidgets *m_cells = nullptr;
-    QLabel *m_total = nullptr;
+    CartCard *m_cart = nullptr;
     Kit::AutocompleteField *m_fournisseur = nullptr;
     QAction *m_fournisseurClear = nullptr;
     Kit::RequiredDropdown *m_type = nullptr;

@@ -14,6 +14,7 @@
 #include "screens/admin/shared/product_rows.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/sale_form.h"
+#include "services/api_ventes.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -82,11 +83,6 @@ SaleProductRow::SaleProductRow(const Options &options, QWidget *body, const Plac
         connect(clear, &QAction::triggered, this, &SaleProductRow::clearFields);
 }
 
-QString SaleProductRow::searchPath(const QString &text)
-{
-    return QueryBuilder().add(QStringLiteral("search"), text).appendTo(QStringLiteral("produits-ventes-02"));
-}
-
 bool SaleProductRow::isSearching() const
 {
     return m_search->isSearching();
@@ -97,15 +93,15 @@ void SaleProductRow::startSearchTimer()
     Kit::Debounce::start(m_searchTimer);
 }
 
-QCoro::Task<std::optional<SaleProductRow::Fetched>> SaleProductRow::fetch(quint64 serial, QString text)
+QCoro::Task<std::optional<SaleProductRow::Fetched>> SaleProductRow::fetch(quint64 serial, QString text,
+                                                                           bool bareArray)
 {
     QPointer<SaleProductRow> self(this);
     Fetched fetched;
     try {
-        fetched.reply =
-            co_await Http::send(ApiRequest::get(searchPath(text), HeaderSet::AcceptToken).withOwner(m_page));
+        fetched.reply = co_await ApiVenteService(m_page).rechercherProduits(text, bareArray);
     } catch (const std::exception &e) {
-        fetched.reply = ApiReply{};
+        fetched.reply = ProductSearchReply{};
         fetched.failure = Kit::failureText(e);
     }
     if (!self || serial != m_searchSequence)

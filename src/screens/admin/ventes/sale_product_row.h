@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http.h"
+#include "models/sales.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -38,16 +38,14 @@ public:
     // Puts a cell of the row (labelled field or button) into the form's layout.
     using Place = std::function<void(QWidget *cell, int stretch)>;
     // A search's reply; `failure` is the error's text (Kit::failureText) when the
-    // exchange failed (the reply is then empty).
+    // exchange failed or its reply could not be read (the reply is then empty).
     struct Fetched {
-        ApiReply reply;
+        ProductSearchReply reply;
         std::optional<QString> failure;
     };
 
     // The cells are made children of `body` and placed one by one, in tab order.
     SaleProductRow(const Options &options, QWidget *body, const Place &place, QWidget *page);
-
-    static QString searchPath(const QString &text);
 
     // Where "Ajouter" sends the line, and what it reloads once the line is in.
     void setCart(SaleCartCard *cart) { m_cart = cart; }
@@ -67,9 +65,10 @@ public:
     // A new search: the replies to the ones before it are dropped.
     quint64 nextSearch() { return ++m_searchSequence; }
     quint64 currentSearch() const { return m_searchSequence; }
-    // Sends the search for `text`; none when the row is gone or a later search or
-    // a clearing has come since `serial`.
-    QCoro::Task<std::optional<Fetched>> fetch(quint64 serial, QString text);
+    // Sends the search for `text` (`bareArray`: a bare array of products is the
+    // list too); none when the row is gone or a later search or a clearing has
+    // come since `serial`.
+    QCoro::Task<std::optional<Fetched>> fetch(quint64 serial, QString text, bool bareArray);
     // A search that failed: not "nothing found". The failure comes as a toast, the
     // field keeps its text and offers nothing; the next keystroke searches again.
     void showSearchFailure(const QString &text);

@@ -1,9 +1,6 @@
 #include "screens/admin/ventes/vente_credit.h"
 
-#include "core/api_error.h"
 #include "core/format.h"
-#include "core/query.h"
-#include "core/widgets/icons.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/shimmer.h"
@@ -12,71 +9,35 @@
 #include "screens/admin/shared/sale_entries.h"
 #include "screens/admin/shared/settlement_dialogs.h"
 #include "screens/admin/ventes/print_box.h"
-#include "screens/admin/ventes/sale_cart.h"
-#include "screens/admin/ventes/sale_form.h"
-#include "screens/admin/ventes/sale_product_row.h"
-#include "services/receipt_printing.h"
+#include "services/api_ventes.h"
 
-#include <QComboBox>
 #include <QDate>
-#include <QDebug>
-#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kProductsPath = QStringLiteral("produits-ventes-02");
-
-// The products of a `produits-ventes-02` reply: its `produits`, or the reply itself
-// when it is a bare array. Throws ApiError on another shape.
-QList<QJsonObject> productsOf(const ApiReply &reply)
+SaleFormPage::Form creditForm()
 {
-    return ProductSearchReply::read(Http::decodeJson(reply), true).produits;
-}
-
-QList<Kit::AutocompleteField::Option> productOptions(const QList<QJsonObject> &produits)
-{
-    QList<Kit::AutocompleteField::Option> out;
-    out.reserve(produits.size());
-    for (const QJsonObject &p : produits)
-        out.append(Kit::AutocompleteField::Option{Product::optionText(p), QVariant(p)});
-    return out;
-}
-
-QString today()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QLineEdit *dateField(const QString &objectName, QWidget *parent)
-{
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(objectName);
-    Kit::_dateInputDecoration(field);
-    field->setMinimumHeight(42);
-    Kit::openDatePickerOnClick(field, Kit::DateTheme::Green);
-    return field;
+    SaleFormPage::Form form(QStringLiteral("venteCreditPage"), Icons::Icon::Payment,
+                            QStringLiteral("Ventes à Crédits"), VenteCreditPage::kSearchDelayMs, 48);
+    form.variant = Kit::Card::Raised;
+    form.cart.toastEditAfterReload = false;
+    form.reloadBeforeSuccess = false;
+    return form;
 }
 
 } // namespace
 
 VenteCreditPage::VenteCreditPage(QWidget *parent)
-    : QWidget(parent)
-    , m_saleType(SaleType::defaultKey())
+    : SaleFormPage(creditForm(), parent)
 {
-    setObjectName(QStringLiteral("venteCreditPage"));
-    m_stack =
-        Kit::loadingThenScrolling(this, buildContent(), Theme::grey300, {{60, 14, 16}, {120, 14, 16}, {250, 14, 0}});
-
+    buildPage();
     connect(m_row, &SaleProductRow::searchDue, this,
             [this] { _rechercherProduits(m_row->currentSearch(), m_row->search()->text().trimmed()); });
     connect(m_row->search(), &Kit::AutocompleteField::userEdited, this, &VenteCreditPage::_onRechercheProduit);
@@ -89,7 +50,6 @@ VenteCreditPage::VenteCreditPage(QWidget *parent)
         if (m_clientsFailed)
             fetchClients();
     });
-    connect(m_cart, &SaleCartCard::cartLoaded, this, &VenteCreditPage::_calculerMontantNet);
 
     // Page start: the four loads side by side, each filling its own part.
     _chargerProduits();
@@ -98,7 +58,7 @@ VenteCreditPage::VenteCreditPage(QWidget *parent)
     fetchClients();
     m_remise->setText(QStringLiteral("0"));
     _calculerMontantNet();
-    m_date->setText(today());
+    m_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 VenteCreditPage::~VenteCreditPage() = default;
@@ -120,56 +80,10 @@ QString VenteCreditPage::clientText(const QJsonObject &client)
            Format::text(client.value(QStringLiteral("nom")));
 }
 
-QWidget *VenteCreditPage::buildContent()
-{
-    auto *content = new QWidget;
-    m_content = content;
-    content->setObjectName(QStringLiteral("pageContent"));
-    auto *col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(0);
-    col->addWidget(Kit::_cardBread(Kit::breadTitle(Icons::Icon::Payment, QStringLiteral("Ventes à Crédits")),
-                                   Kit::Banner::DeepToBrand));
-    col->addSpacing(10);
-    col->addWidget(buildProductCard());
-    SaleCartCard::Options cart;
-    cart.toastEditAfterReload = false;
-    m_cart = new SaleCartCard(cart, content);
-    m_row->setCart(m_cart);
-    col->addWidget(m_cart);
-    col->addWidget(buildValidationCard());
-    col->addStretch(1);
-    return content;
-}
-
-QWidget *VenteCreditPage::buildProductCard()
-{
-    auto *body = new QWidget;
-    auto *col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    col->addWidget(SaleForm::cardHeader(Icons::Icon::Search, QStringLiteral("Ajouter un produit")));
-
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-
-    SaleProductRow::Options options;
-    options.searchDelayMs = kSearchDelayMs;
-    options.focusDelayMs = kFocusDelayMs;
-    options.ajouterHeight = 48;
-    m_row = new SaleProductRow(
-        options, body, [row](QWidget *cell, int stretch) { row->addWidget(cell, stretch, Qt::AlignBottom); }, this);
-    col->addLayout(row);
-    return Kit::_card(body, Kit::Card::Raised);
-}
-
 QWidget *VenteCreditPage::buildValidationCard()
 {
-    auto *body = new QWidget;
-    auto *col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    col->addWidget(SaleForm::cardHeader(Icons::Icon::CheckCircle, QStringLiteral("Validation de la vente")));
+    QVBoxLayout *col = nullptr;
+    QWidget *body = headedBody(Icons::Icon::CheckCircle, QStringLiteral("Validation de la vente"), col);
 
     auto *first = new QGridLayout;
     first->setHorizontalSpacing(10);
@@ -188,24 +102,9 @@ QWidget *VenteCreditPage::buildValidationCard()
     m_client->setRowPainter(Kit::AutocompleteField::personRowPainter());
     m_client->setSource({});
     first->addWidget(Kit::_labeledField(m_client, QStringLiteral("Choisir un client")), 0, 0, Qt::AlignTop);
-
-    m_type = Kit::_buildDropdown(QStringLiteral("Choisir le type"), Kit::saleTypeEntries(), m_saleType,
-                                 [this](const QVariant &v) { m_saleType = v.toString(); });
-    m_type->setObjectName(QStringLiteral("typeDropdown"));
-    first->addWidget(m_type, 0, 1, Qt::AlignTop);
-
-    m_remise = new QLineEdit(body);
-    m_remise->setObjectName(QStringLiteral("remiseEdit"));
-    Kit::InputFieldOptions remise;
-    remise.rule = Kit::NumberRule::Amount;
-    remise.onChanged = [this](const QString &) { _calculerMontantNet(); };
-    first->addWidget(Kit::_inputField(m_remise, QStringLiteral("Remise"), remise), 0, 2, Qt::AlignTop);
-
-    m_net = new QLineEdit(body);
-    m_net->setObjectName(QStringLiteral("netEdit"));
-    Kit::InputFieldOptions readOnly;
-    readOnly.readOnly = true;
-    first->addWidget(Kit::_inputField(m_net, QStringLiteral("Montant Net à payer"), readOnly), 0, 3, Qt::AlignTop);
+    first->addWidget(makeTypeDropdown(), 0, 1, Qt::AlignTop);
+    first->addWidget(makeRemise(body), 0, 2, Qt::AlignTop);
+    first->addWidget(makeNet(body), 0, 3, Qt::AlignTop);
 
     m_recu = new QLineEdit(body);
     m_recu->setObjectName(QStringLiteral("recuEdit"));
@@ -216,37 +115,22 @@ QWidget *VenteCreditPage::buildValidationCard()
 
     m_restant = new QLineEdit(body);
     m_restant->setObjectName(QStringLiteral("restantEdit"));
+    Kit::InputFieldOptions readOnly;
+    readOnly.readOnly = true;
     first->addWidget(Kit::_inputField(m_restant, QStringLiteral("Montant Restant"), readOnly), 1, 1, Qt::AlignTop);
 
-    m_date = dateField(QStringLiteral("dateEdit"), body);
-    first->addWidget(Kit::_labeledField(m_date, QStringLiteral("Date de vente")), 1, 2, Qt::AlignTop);
+    first->addWidget(makeDate(body), 1, 2, Qt::AlignTop);
     m_dateRemboursement = dateField(QStringLiteral("dateRemboursementEdit"), body);
     first->addWidget(Kit::_labeledField(m_dateRemboursement, QStringLiteral("Date de remboursement")), 1, 3,
                      Qt::AlignTop);
     for (int c = 0; c < 4; ++c)
         first->setColumnStretch(c, 1);
     col->addLayout(first);
-
-    col->addSpacing(16);
-    auto *divider = new QFrame(body);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::rgba(Theme::grey200)));
-    col->addWidget(divider);
-    col->addSpacing(16);
+    addDivider(col, body);
 
     auto *second = new QGridLayout;
     second->setHorizontalSpacing(10);
-    m_mode = new QComboBox(body);
-    m_mode->setObjectName(QStringLiteral("modeCombo"));
-    Kit::_dropdownDecoration(m_mode);
-    m_mode->setMinimumHeight(42);
-    connect(m_mode, &QComboBox::activated, this, [this](int index) {
-        const QVariant v = m_mode->itemData(index);
-        if (v.isValid())
-            m_modeNumber = v.toInt();
-    });
-    Kit::reloadWhenOpenedEmpty(m_mode, [this] { fetchPaymentModes(); });
-    second->addWidget(Kit::_labeledField(m_mode, QStringLiteral("Mode de paiement")), 0, 0, Qt::AlignVCenter);
+    second->addWidget(makeMode(body), 0, 0, Qt::AlignVCenter);
     m_valider = SaleForm::validerButton(body);
     connect(m_valider, &QPushButton::clicked, this, [this] { submitVente(); });
     second->addWidget(m_valider, 0, 1, Qt::AlignVCenter);
@@ -259,31 +143,14 @@ QWidget *VenteCreditPage::buildValidationCard()
     return Kit::_card(body, Kit::Card::Raised);
 }
 
-void VenteCreditPage::finishLoading()
-{
-    m_loading = false;
-    m_stack->setCurrentIndex(1);
-}
-
-void VenteCreditPage::setModeLabels(const QStringList &labels)
-{
-    m_modeLabels = labels;
-    m_mode->clear();
-    for (const Kit::DropdownEntry &e : Kit::_paymentModeItem(PaymentMode::numbered(labels), Kit::ModeItemBy::Number))
-        m_mode->addItem(e.text, e.value);
-    m_mode->setCurrentIndex(m_mode->findData(m_modeNumber));
-}
-
 QCoro::Task<> VenteCreditPage::_chargerProduits()
 {
     QPointer<VenteCreditPage> self(this);
     QList<QJsonObject> produits;
     try {
-        const QJsonValue reply = co_await Http::answer(
-            ApiRequest::get(kProductsPath, HeaderSet::AcceptToken).withOwner(this), ErrorText::serverWithStatus);
+        produits = co_await ApiVenteService(this).produitsVentes();
         if (!self)
             co_return;
-        produits = ProductSearchReply::read(reply, true).produits;
     } catch (const std::exception &e) {
         if (!self)
             co_return;
@@ -291,26 +158,13 @@ QCoro::Task<> VenteCreditPage::_chargerProduits()
         Kit::choiceListFailed(e);
     }
     m_row->setResults(produits);
-    finishLoading();
+    m_loading = false;
+    m_stack->setCurrentIndex(1);
 }
 
-QCoro::Task<> VenteCreditPage::fetchPaymentModes()
+QCoro::Task<QStringList> VenteCreditPage::modesRequest()
 {
-    if (m_modesLoading)
-        co_return;
-    QPointer<VenteCreditPage> self(this);
-    m_modesLoading = true;
-    try {
-        const QStringList labels = co_await Kit::fetchPaymentModes(this);
-        if (!self)
-            co_return;
-        setModeLabels(labels);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        Kit::choiceListFailed(e);
-    }
-    m_modesLoading = false;
+    return ApiVenteService(this).modesPaiement();
 }
 
 QCoro::Task<> VenteCreditPage::fetchClients()
@@ -320,17 +174,12 @@ QCoro::Task<> VenteCreditPage::fetchClients()
     QPointer<VenteCreditPage> self(this);
     m_clientsLoading = true;
     try {
-        const QJsonValue value =
-            co_await Http::answer(ApiRequest::get(QStringLiteral("clients"), HeaderSet::AcceptToken).withOwner(this),
-                                  ErrorText::serverWithStatus);
+        const QList<QJsonObject> clients = co_await ApiVenteService(this).clients();
         if (!self)
             co_return;
-        QList<QJsonObject> clients;
         QList<Kit::AutocompleteField::Option> options;
-        for (const QJsonObject &client : Format::rowRecords(Http::requireArray(value))) {
-            clients.append(client);
+        for (const QJsonObject &client : clients)
             options.append(Kit::AutocompleteField::Option{clientText(client), QVariant(client)});
-        }
         m_clients = clients;
         m_client->setSource(options);
         m_clientsFailed = false;
@@ -353,7 +202,7 @@ void VenteCreditPage::_onRechercheProduit(const QString &text)
     // An edit drops the reply on its way at once, not only when the next search leaves.
     m_row->nextSearch();
     // Until the reply comes the field offers the products of the last load.
-    m_row->search()->setOptions(productOptions(m_row->results()));
+    m_row->search()->setOptions(SaleForm::productOptions(m_row->results(), Product::optionText));
     m_row->search()->setSearching(true);
     m_row->startSearchTimer();
 }
@@ -361,37 +210,21 @@ void VenteCreditPage::_onRechercheProduit(const QString &text)
 QCoro::Task<> VenteCreditPage::_rechercherProduits(quint64 serial, QString text)
 {
     QPointer<VenteCreditPage> self(this);
-    const std::optional<SaleProductRow::Fetched> fetched = co_await m_row->fetch(serial, text);
+    const std::optional<SaleProductRow::Fetched> fetched = co_await m_row->fetch(serial, text, true);
     if (!self || !fetched)
         co_return;
-    QList<QJsonObject> produits;
-    std::optional<QString> failure = fetched->failure;
-    if (!failure) {
-        try {
-            if (fetched->reply.status != 200)
-                throw Http::refused(fetched->reply);
-            produits = productsOf(fetched->reply);
-        } catch (const std::exception &e) {
-            failure = Kit::failureText(e);
-        }
-    }
-    if (failure) {
-        m_row->showSearchFailure(*failure);
+    if (fetched->failure) {
+        m_row->showSearchFailure(*fetched->failure);
         co_return;
     }
-    applyResults(produits);
+    applyResults(fetched->reply.produits);
 }
 
 void VenteCreditPage::applyResults(QList<QJsonObject> produits)
 {
     m_row->setResults(std::move(produits));
     m_row->search()->setSearching(false);
-    m_row->search()->setOptions(productOptions(m_row->results()));
-}
-
-void VenteCreditPage::_selectionnerProduit(const QJsonObject &product)
-{
-    m_row->selectionner(product);
+    m_row->search()->setOptions(SaleForm::productOptions(m_row->results(), Product::optionText));
 }
 
 void VenteCreditPage::_selectionnerClient(const QJsonObject &client)
@@ -401,11 +234,6 @@ void VenteCreditPage::_selectionnerClient(const QJsonObject &client)
         m_selectedClient = Format::readCount(id);
     else
         m_selectedClient.reset();
-}
-
-QCoro::Task<> VenteCreditPage::_ajouterAuPanier()
-{
-    return m_row->ajouterAuPanier();
 }
 
 void VenteCreditPage::_calculerMontantNet()
@@ -429,103 +257,36 @@ void VenteCreditPage::_calculerMontantRestant()
     m_restant->setText(Format::fixed2(double(dueSent - Kit::readNumberField(m_recu).value)));
 }
 
-SaleReceipt VenteCreditPage::_genererRecu() const
+QList<QPair<const QLineEdit *, QString>> VenteCreditPage::amountFields() const
 {
-    SaleReceipt receipt;
-    receipt.date = m_date->text();
-    receipt.lines = m_cart->receiptLines();
-    receipt.remise = double(Kit::readNumberField(m_remise).value);
-    receipt.net = Format::readAmountText(m_net->text());
-    return receipt;
+    return {{m_remise, QStringLiteral("Remise")}, {m_recu, QStringLiteral("Montant Réçu")}};
 }
 
-QCoro::Task<> VenteCreditPage::submitVente()
+std::optional<QString> VenteCreditPage::saleRefusal() const
 {
-    if (m_submitting)
-        co_return;
-    // Amounts shown refused are never sent as other numbers.
-    if (const std::optional<QString> refused =
-            Kit::firstRefusal({{m_remise, QStringLiteral("Remise")}, {m_recu, QStringLiteral("Montant Réçu")}})) {
-        showAppToast(*refused, false);
-        co_return;
-    }
-    const Format::Typed typedRemise = Kit::readNumberField(m_remise);
-    const Format::Typed typedRecu = Kit::readNumberField(m_recu);
-    if (const QString refusal = m_cart->refusal(double(typedRemise.value)); !refusal.isNull()) {
-        showAppToast(refusal, false);
-        co_return;
-    }
     // An amount left to pay is owed by someone: without a client it could never be settled.
-    if (!m_selectedClient && SaleForm::truncatedAmount(m_restant->text()) > 0) {
-        showAppToast(QStringLiteral("Choisissez un client pour la vente à crédit"), false);
-        co_return;
-    }
-    QPointer<VenteCreditPage> self(this);
-    m_submitting = true;
-    m_valider->setEnabled(false);
+    if (!m_selectedClient && SaleForm::truncatedAmount(m_restant->text()) > 0)
+        return QStringLiteral("Choisissez un client pour la vente à crédit");
+    return std::nullopt;
+}
 
+QCoro::Task<WriteReply> VenteCreditPage::sendSale()
+{
     CreditSaleRequest request;
     request.statuts = SaleType::statuts(m_saleType);
-    request.remise = typedRemise.value;
+    request.remise = Kit::readNumberField(m_remise).value;
     request.montantTotal = SaleForm::truncatedAmount(m_net->text()) + request.remise;
-    request.montantRecu = typedRecu.value;
+    request.montantRecu = Kit::readNumberField(m_recu).value;
     request.dateFacture = m_date->text();
     request.modePaiementId = m_modeNumber;
     request.dateRemboursement = m_dateRemboursement->text();
     request.clientId = m_selectedClient;
     request.montantRestant = SaleForm::truncatedAmount(m_restant->text());
-    const JsonWriter body = request.toJson();
+    return ApiVenteService(this).validerVenteCredit(std::move(request));
+}
 
-    std::optional<WriteReply> reply;
-    std::optional<NoReply> noReply;
-    try {
-        reply = co_await Http::write(
-            ApiRequest::post(QStringLiteral("ventes-store-credit"), HeaderSet::JsonToken, body).withOwner(this),
-            QStringLiteral("Vente réussie avec succès"), QStringLiteral("Erreur serveur"));
-    } catch (const std::exception &e) {
-        noReply = NoReply::of(e);
-    }
-    if (!self)
-        co_return;
-
-    if (noReply) {
-        if (noReply->unknown) {
-            // The sale may be recorded: the cart the server holds tells.
-            const bool sold = co_await SaleForm::reloadAfterUnknownSale(m_cart);
-            if (!self)
-                co_return;
-            if (sold) {
-                m_remise->clear();
-                m_net->clear();
-            }
-        } else {
-            showAppToast(QStringLiteral("Probleme du serveur"), false);
-        }
-    } else if (!reply->ok) {
-        showAppToast(reply->message, false);
-    } else {
-        // The receipt is of the lines still shown, before the reload empties them.
-        if (m_imprimer->isChecked()) {
-            const QString failure = co_await ReceiptPrinting::imprimerRecu(_genererRecu());
-            if (!self)
-                co_return;
-            if (!failure.isNull())
-                showAppToast(failure, false);
-        }
-        QCoro::Task<bool> reload = m_cart->_chargerPanier();
-        m_remise->clear();
-        m_net->clear();
-        showAppToast(QStringLiteral("Vente réussie avec succès"), true);
-        // The button comes back once the emptied cart is shown, so that a second
-        // press cannot send the lines just sold.
-        co_await reload;
-        if (!self)
-            co_return;
-    }
-    m_submitting = false;
-    m_valider->setEnabled(true);
-    // The next sale starts from the keyboard: the button just pressed lost the focus
-    // while it was disabled.
-    if (reply && reply->ok)
-        m_row->search()->setFocus(Qt::OtherFocusReason);
+void VenteCreditPage::resetAmounts()
+{
+    m_remise->clear();
+    m_net->clear();
 }

@@ -1,0 +1,427 @@
+#include "screens/admin/shared/cart_card.h"
+
+#include "core/api_error.h"
+#include "core/format.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/badge_delegate.h"
+#include "core/widgets/kit/column_fit.h"
+#include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/lazy_cells.h"
+#include "core/widgets/kit/request_step.h"
+#include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
+#include "models/sales.h"
+
+#include <QDebug>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+Kit::ActionDialog *cartEditDialog(QWidget *parent, int width, const QString &objectName, const QString &title,
+                                  const std::function<void(Kit::DialogHeader &)> &look)
+{
+    auto *dialog = new Kit::ActionDialog(Kit::cartEditLook(width), parent);
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(title);
+    Kit::DialogHeader head;
+    head.icon = Icons::Icon::Edit;
+    head.iconColour = Theme::brand;
+    head.title = title;
+    head.titleFont = Theme::font(17, QFont::Bold);
+    look(head);
+    dialog->addHeader(head);
+    return dialog;
+}
+
+Kit::ListColumn cartNumberColumn(const QString &header, qreal size)
+{
+    Kit::ListColumn c;
+    c.header = header;
+    c.text = [size](const Kit::ListRow &r) {
+        return Kit::ListCell{QString::number(r.number), Theme::textGrey, QFont::Normal, size};
+    };
+    return c;
+}
+
+CartCard::CartCard(Config config, QWidget *parent)
+    : QWidget(parent)
+    , m_config(std::move(config))
+{
+    setObjectName(m_config.objectName);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(buildHeading(content));
+    col->addSpacing(m_config.headingGap);
+
+    m_empty = buildEmptyState();
+    col->addWidget(m_empty);
+    m_failure = new Kit::RowsFailureState([this] { _chargerPanier(); }, content);
+    if (!m_config.failureName.isEmpty())
+        m_failure->setObjectName(m_config.failureName);
+    col->addWidget(m_failure);
+    m_table = makeTable(content);
+    col->addWidget(m_table);
+    col->addSpacing(m_config.tableGap);
+    col->addWidget(buildTotal(content));
+
+    outer->addWidget(Kit::_card(content, m_config.variant, this));
+    fillTable();
+}
+
+QWidget *CartCard::buildHeading(QWidget *parent)
+{
+    auto *heading = new QWidget(parent);
+    auto *row = new QHBoxLayout(heading);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    if (m_config.icon) {
+        auto *icon = new QLabel(heading);
+        icon->setPixmap(Icons::pixmap(*m_config.icon, Theme::brand, 22));
+        row->addWidget(icon);
+    }
+    QLabel *title = Kit::plainLabel(m_config.title, Theme::font(15, QFont::Bold), Theme::textDark, heading);
+    title->setObjectName(QStringLiteral("cartTitleLabel"));
+    row->addWidget(title);
+    row->addStretch(1);
+    if (m_config.countChip) {
+        m_countChip = Kit::plainLabel(QString(), Theme::font(12, QFont::DemiBold), Theme::darkGreen, heading);
+        m_countChip->setObjectName(QStringLiteral("countChipLabel"));
+        m_countChip->setFixedHeight(26);
+        m_countChip->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 13px; padding: 0 12px; }")
+                                       .arg(Theme::rgba(Theme::brand, 0.10)));
+        row->addWidget(m_countChip);
+    }
+    return heading;
+}
+
+QWidget *CartCard::buildEmptyState()
+{
+    QWidget *box = Kit::_buildEmptyState(Icons::Icon::Cart, m_config.emptyColour, QStringLiteral("Le panier est vide"),
+                                         m_config.emptyHint, m_config.emptyLook);
+    box->setObjectName(QStringLiteral("cartEmptyState"));
+    if (auto *title = box->findChild<QLabel *>(QStringLiteral("emptyTitleLabel")))
+        title->setObjectName(QStringLiteral("cartEmptyTitleLabel"));
+    auto *hint = box->findChild<QLabel *>(QStringLiteral("emptyHintLabel"));
+    if (hint)
+        hint->setObjectName(QStringLiteral("cartEmptyHintLabel"));
+    if (hint && !m_config.emptyHint.isEmpty()) {
+        // A wrapped label would otherwise take the narrow width of its own size hint.
+        hint->setMinimumWidth(
+            qMin(m_config.emptyLook.hintMaxWidth, hint->fontMetrics().horizontalAdvance(hint->text()) + 2));
+        hint->setMinimumHeight(hint->heightForWidth(hint->minimumWidth()));
+    }
+    return box;
+}
+
+QWidget *CartCard::buildTotal(QWidget *parent)
+{
+    auto *totalBox = new QFrame(parent);
+    totalBox->setObjectName(QStringLiteral("totalBox"));
+    totalBox->setStyleSheet(QStringLiteral("QFrame#totalBox { background: %1; border-radius: 12px; }")
+                                .arg(Theme::rgba(Theme::brand, m_config.totalTint)));
+    auto *totalRow = new QHBoxLayout(totalBox);
+    totalRow->setContentsMargins(18, 12, 18, 12);
+    if (m_config.totalSpacing >= 0)
+        totalRow->setSpacing(m_config.totalSpacing);
+    if (m_config.totalIcon) {
+        auto *wallet = new QLabel(totalBox);
+        wallet->setPixmap(Icons::pixmap(Icons::Icon::Payment, Theme::darkGreen, 22));
+        totalRow->addWidget(wallet);
+    }
+    totalRow->addWidget(
+        Kit::plainLabel(QStringLiteral("Total Général : "), Theme::font(15, QFont::Medium), Theme::textGrey, totalBox));
+    m_total = Kit::plainLabel(m_config.totalText(0), Theme::font(m_config.totalSize, QFont::ExtraBold),
+                              Theme::darkGreen, totalBox);
+    m_total->setObjectName(QStringLiteral("totalGeneralLabel"));
+    totalRow->addWidget(m_total);
+    m_totalBox = totalBox;
+
+    auto *line = new QWidget(parent);
+    auto *h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addStretch(1);
+    h->addWidget(totalBox);
+    return line;
+}
+
+QTableWidget *CartCard::makeTable(QWidget *parent)
+{
+    // The card's own action column closes the descriptors: its buttons reach the card.
+    m_config.columns.append(Kit::ListColumn::widgetColumn(m_config.actionHeading, 0,
+                                                          [this](const Kit::ListRow &r) { return actionsCell(r.index); }));
+    auto *table = new QTableWidget(0, int(m_config.columns.size()), parent);
+    table->setObjectName(QStringLiteral("cartTable"));
+    QStringList headings;
+    for (const Kit::ListColumn &c : std::as_const(m_config.columns))
+        headings << c.header;
+    table->setHorizontalHeaderLabels(headings);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(m_config.rowHeight);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setShowGrid(false);
+    table->setWordWrap(false);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A cart longer than the table shows scrolls inside it: lines get their buttons as they come into view.
+    m_cells = new Kit::LazyCellWidgets(table);
+    if (m_config.paintedRows)
+        table->setItemDelegate(new Kit::RowCellDelegate(Theme::grey200, 12, table));
+    if (m_config.badgeColumn >= 0)
+        table->setItemDelegateForColumn(m_config.badgeColumn, new Kit::BadgeDelegate(table, false, Theme::grey200));
+    QHeaderView *head = table->horizontalHeader();
+    head->setHighlightSections(false);
+    head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    head->setMinimumSectionSize(40);
+    head->setFixedHeight(m_config.headHeight);
+    table->setStyleSheet(m_config.tableSheet);
+    // The kit's column rule: contents' widths, the product's name what is left; a
+    // narrow card scrolls sideways, its bar under the last line rather than over it.
+    Kit::Columns::keepFitted(table, m_config.nameColumn);
+    if (m_config.roomForScrollRange)
+        connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitHeight(); });
+    return table;
+}
+
+void CartCard::fillTable()
+{
+    if (m_countChip)
+        m_countChip->setText(QString::number(m_records.size()) + QStringLiteral(" article(s)"));
+    m_total->setText(m_config.totalText(total()));
+    m_table->clearContents();
+    m_table->setRowCount(int(m_records.size()));
+    QList<int> widgetColumns;
+    for (int c = 0; c < m_config.columns.size(); ++c)
+        if (m_config.columns.at(c).widget)
+            widgetColumns << c;
+    for (int r = 0; r < m_records.size(); ++r) {
+        const QColor background = Kit::_rowColor(r, m_config.tint);
+        const Kit::ListRow row{m_records.at(r), r, r + 1};
+        for (int c = 0; c < m_config.columns.size(); ++c) {
+            const Kit::ListColumn &column = m_config.columns.at(c);
+            const Kit::ListCell cell = column.text ? column.text(row) : Kit::ListCell();
+            auto *item = new QTableWidgetItem(cell.text);
+            item->setFont(Theme::font(cell.size > 0 ? cell.size : 12, cell.weight));
+            item->setForeground(cell.colour.isValid() ? cell.colour : Theme::textDark);
+            item->setBackground(background);
+            item->setTextAlignment(column.align);
+            m_table->setItem(r, c, item);
+        }
+    }
+    m_cells->reset(int(m_records.size()), widgetColumns, [this](int r, int c) {
+        return m_config.columns.at(c).widget(Kit::ListRow{m_records.at(r), r, r + 1});
+    });
+    fitHeight();
+    // Shown one at a time, so that the card takes the height of what it shows.
+    showCartState();
+}
+
+void CartCard::fitHeight()
+{
+    // The page scrolls, not the table, up to `shownLines` lines; a longer cart
+    // scrolls inside the table, so that the card (and its shadow) keeps a bounded size.
+    const bool capped = m_config.shownLines > 0 && m_records.size() > m_config.shownLines;
+    const int rows = int(capped ? m_config.shownLines : m_records.size());
+    m_table->setVerticalScrollBarPolicy(capped ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    QScrollBar *bar = m_table->horizontalScrollBar();
+    const int scrollBar = m_config.roomForScrollRange ? (bar->maximum() > 0 ? bar->sizeHint().height() : 0)
+                                                      : (bar->isVisible() ? bar->height() : 0);
+    m_table->setFixedHeight(m_config.headHeight + rows * m_config.rowHeight + scrollBar + 4);
+}
+
+void CartCard::showCartState()
+{
+    // A cart that could not be read is not an empty cart.
+    const bool failed = m_failure->isShown();
+    if (m_countChip)
+        m_countChip->setVisible(!failed);
+    m_empty->setVisible(!failed && m_records.isEmpty());
+    m_table->setVisible(!failed && !m_records.isEmpty());
+    // Nor has it a total: "0 GNF" would read as an empty cart's.
+    m_totalBox->setVisible(!failed);
+}
+
+QWidget *CartCard::actionsCell(int r)
+{
+    QPushButton *modifier = Kit::_actionButton(
+        QStringLiteral("Modifier"), Theme::blue, [this, r] { _showEditModal(r); }, m_config.actionSize);
+    modifier->setObjectName(QStringLiteral("modifierButton"));
+    QPushButton *supprimer = Kit::_actionButton(
+        QStringLiteral("Supprimer"), Theme::danger, [this, r] { _supprimerDuPanier(r); }, m_config.actionSize);
+    supprimer->setObjectName(QStringLiteral("supprimerButton"));
+    QWidget *actions =
+        Kit::rowActionsCell(Kit::_rowColor(r, m_config.tint), {modifier, supprimer}, m_config.actionMargins);
+    actions->setObjectName(QStringLiteral("cartActions"));
+    return actions;
+}
+
+double CartCard::total() const
+{
+    double sum = 0;
+    for (const QJsonObject &record : m_records)
+        sum += m_config.lineTotal(record);
+    return sum;
+}
+
+bool CartCard::loadFailed() const
+{
+    return m_failure->isShown();
+}
+
+QString CartCard::failureText() const
+{
+    return m_failure->text();
+}
+
+QCoro::Task<bool> CartCard::_chargerPanier()
+{
+    QPointer<CartCard> self(this);
+    const quint64 serial = ++m_loadsSent;
+    try {
+        QList<QJsonObject> records = co_await m_config.load(this);
+        // A later load was sent: its reply is the one that counts.
+        if (!self || serial != m_loadsSent)
+            co_return false;
+        m_failure->loaded();
+        m_records = std::move(records);
+        fillTable();
+        Q_EMIT cartLoaded();
+        co_return true;
+    } catch (const std::exception &e) {
+        if (!self || serial != m_loadsSent)
+            co_return false;
+        qDebug().noquote() << QStringLiteral("Erreur chargement panier : ") + QString::fromUtf8(e.what());
+        if (m_failure->failed(e))
+            showCartState();
+    }
+    co_return false;
+}
+
+QCoro::Task<CartCard::AddResult> CartCard::ajouterLigne(QCoro::Task<WriteReply> request)
+{
+    QPointer<CartCard> self(this);
+    std::optional<NoReply> noReply;
+    try {
+        const WriteReply outcome = co_await std::move(request);
+        if (!self)
+            co_return AddResult::Refused;
+        showAppToast(outcome.message, outcome.ok);
+        if (outcome.ok)
+            co_return AddResult::Added;
+    } catch (const std::exception &e) {
+        noReply = NoReply::of(e);
+    }
+    // The line may be in the cart: show the cart the server holds.
+    if (self && noReply)
+        co_await afterNoReply(*noReply, QStringLiteral("Erreur réseau"));
+    co_return AddResult::Refused;
+}
+
+QCoro::Task<> CartCard::afterNoReply(NoReply noReply, QString text)
+{
+    showAppToast(noReply.text(text), false);
+    if (noReply.unknown)
+        co_await _chargerPanier();
+}
+
+void CartCard::_showEditModal(int row)
+{
+    if (row < 0 || row >= m_records.size())
+        return;
+    const QJsonObject line = m_records.at(row);
+    Kit::ActionDialog *dialog = m_config.editDialog(this, line);
+    dialog->onAction([this, dialog, line] {
+        const std::optional<qint64> id = Format::readId(line.value(QStringLiteral("id")));
+        std::optional<Update> update = m_config.readEdit(dialog, line, id.value_or(0));
+        if (!update || !Kit::rowIdOrRefuse(id))
+            return;
+        // The dialog stays, Esc and "Annuler" without effect, until the change is
+        // made: a refused one keeps what was typed.
+        dialog->setBusy(true);
+        _modifierQuantite(QPointer<Kit::ActionDialog>(dialog), std::move(*update));
+    });
+    dialog->open();
+}
+
+QCoro::Task<> CartCard::_modifierQuantite(QPointer<Kit::ActionDialog> dialog, Update update)
+{
+    QPointer<CartCard> self(this);
+    std::optional<NoReply> noReply;
+    bool done = false;
+    try {
+        const WriteReply outcome = co_await update(this);
+        if (!self)
+            co_return;
+        done = outcome.ok;
+        if (!done)
+            showAppToast(outcome.message, false);
+        else if (!m_config.toastEditAfterReload)
+            showAppToast(outcome.message, true);
+        if (done) {
+            if (dialog)
+                dialog->accept();
+            co_await _chargerPanier();
+            if (!self)
+                co_return;
+            if (m_config.toastEditAfterReload)
+                showAppToast(outcome.message, true);
+        }
+    } catch (const std::exception &e) {
+        noReply = NoReply::of(e);
+    }
+    if (!self || done)
+        co_return;
+    if (dialog) {
+        dialog->setBusy(false);
+        // Perhaps changed: the cart the server holds is shown instead of the dialog.
+        if (noReply && noReply->unknown)
+            dialog->accept();
+    }
+    if (noReply)
+        co_await afterNoReply(*noReply, m_config.editNoReplyText);
+}
+
+void CartCard::_supprimerDuPanier(int row)
+{
+    if (row < 0 || row >= m_records.size())
+        return;
+    const QJsonObject line = m_records.at(row);
+    Kit::ConfirmOptions options;
+    options.question = m_config.deleteQuestion.arg(CartLine{line}.designation());
+    if (!m_config.deleteDetail)
+        options.detail.clear();
+    QPointer<CartCard> self(this);
+    Kit::_confirmDelete(this, options, [self, line] {
+        if (self)
+            self->_deleteProduit(line);
+    });
+}
+
+QCoro::Task<> CartCard::_deleteProduit(QJsonObject line)
+{
+    const std::optional<qint64> id = Kit::rowIdOrRefuse(line.value(QStringLiteral("id")));
+    if (!id)
+        co_return;
+    QPointer<CartCard> self(this);
+    bool unknown = false;
+    const std::optional<QString> message = co_await Kit::requestOrToast(this, m_config.remove(this, *id), &unknown);
+    if (!self)
+        co_return;
+    if (message)
+        showAppToast(*message, true);
+    if (message || unknown)
+        co_await _chargerPanier();
+}

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "core/http.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/paged_list.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QMargins>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QTableWidget;
+namespace Kit {
+class ActionDialog;
+struct DialogHeader;
+class LazyCellWidgets;
+class RowsFailureState;
+} // namespace Kit
+
+// The card of a server-side cart: its heading, the table of the lines the server
+// holds for the signed-in user (or its empty or failed state) and the total, with
+// the edit and delete actions of each line. The lines live on the server: every
+// change is followed by a full load. The sale and purchase carts are two
+// configurations of it.
+class CartCard : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class AddResult {
+        Ignored, // empty quantity: nothing happened
+        Refused, // a failure toast was shown, the entry keeps what was typed
+        Added,   // the success toast was shown; the caller resets its entry and reloads
+    };
+
+    // A line's change as the edit dialog read it, ready to be sent.
+    using Update = std::function<QCoro::Task<WriteReply>(QObject *owner)>;
+
+    struct Config
+    {
+        QString objectName;
+        Kit::Card variant = Kit::Card::Raised;
+
+        // Heading: an optional icon, the title, optionally the count of lines.
+        std::optional<Icons::Icon> icon;
+        QString title;
+        bool countChip = false;
+        int headingGap = 16;
+
+        // The empty cart: the cart icon in `emptyColour`, "Le panier est vide" and the hint.
+        QColor emptyColour;
+        QString emptyHint;
+        Kit::EmptyStateLook emptyLook;
+        QString failureName;                   // empty: the kit's own
+
+        // The columns before the action column, text cells of the kit's list columns.
+        QList<Kit::ListColumn> columns;
+        QString actionHeading;
+        int nameColumn = 1;
+        int badgeColumn = -1;     // drawn as the kit's badge
+        bool paintedRows = false; // the kit's row delegate paints every cell's tint and rule
+        int rowHeight = 52;
+        int headHeight = 44;
+        QString tableSheet;
+        Kit::RowTint tint = Kit::RowTint::Fafbfc;
+        QMargins actionMargins;
+        Kit::ActionSize actionSize = Kit::ActionSize::Row;
+        int shownLines = 0; // beyond, the table scrolls inside the card; 0: it takes every line
+        // The height leaves room for the sideways scroll bar whenever the columns
+        // pass the view, followed as the range changes (the purchase cart); false:
+        // only for a bar shown when the lines are filled in (the sale cart).
+        bool roomForScrollRange = true;
+        int tableGap = 16;
+
+        // Total
+        std::function<double(const QJsonObject &)> lineTotal;
+        std::function<QString(double)> totalText;
+        bool totalIcon = false;
+        qreal totalTint = 0.07;
+        int totalSize = 22;
+        int totalSpacing = -1; // -1: the style's
+
+        // Requests: request-class methods, each building its request before it suspends.
+        std::function<QCoro::Task<QList<QJsonObject>>(QObject *owner)> load;
+        std::function<QCoro::Task<QString>(QObject *owner, qint64 lineId)> remove;
+
+        // The line's edit dialog: its heading, the line's name, its fields and its
+        // buttons; then the update its fields make, or none when one is refused
+        // (the dialog has said why).
+        std::function<Kit::ActionDialog *(QWidget *parent, const QJsonObject &line)> editDialog;
+        std::function<std::optional<Update>(Kit::ActionDialog *dialog, const QJsonObject &line, qint64 lineId)>
+            readEdit;
+        // "Quantité modifiée" once the reload is done; false: at once, the reload behind it.
+        bool toastEditAfterReload = true;
+        QString editNoReplyText = QStringLiteral("Erreur réseau");
+
+        QString deleteQuestion; // %1: the line's designation
+        bool deleteDetail = true;
+    };
+
+    explicit CartCard(Config config, QWidget *parent = nullptr);
+
+    const QList<QJsonObject> &records() const { return m_records; }
+    double total() const;
+    // The load failed and nothing stands in the lines' place but the failure.
+    bool loadFailed() const;
+    QString failureText() const;
+
+    // Reads the cart. True when the reply replaced the lines. Shows nothing but
+    // the failure; a reply older than a later load is dropped. Never throws.
+    QCoro::Task<bool> _chargerPanier();
+    // A line's add, already sent: its toast, and after a lost reply the cart read
+    // again. Never throws.
+    QCoro::Task<AddResult> ajouterLigne(QCoro::Task<WriteReply> request);
+
+    // The row buttons' actions: the edit dialog and the delete confirmation.
+    void _showEditModal(int row);
+    void _supprimerDuPanier(int row);
+
+Q_SIGNALS:
+    // After every load that replaced the lines, so that the page recomputes its amounts.
+    void cartLoaded();
+
+private:
+    QWidget *buildHeading(QWidget *parent);
+    QWidget *buildEmptyState();
+    QWidget *buildTotal(QWidget *parent);
+    // The table and its columns, then its rows: the one place the card's table is made.
+    QTableWidget *makeTable(QWidget *parent);
+    void fillTable();
+    void fitHeight();
+    void showCartState();
+    QWidget *actionsCell(int row);
+
+    QCoro::Task<> _modifierQuantite(QPointer<Kit::ActionDialog> dialog, Update update);
+    QCoro::Task<> _deleteProduit(QJsonObject line);
+    // A cart write that got no answer: its text, and the cart read again when the
+    // server may have made the change.
+    QCoro::Task<> afterNoReply(NoReply noReply, QString text);
+
+    Config m_config;
+    QList<QJsonObject> m_records;
+    quint64 m_loadsSent = 0;
+    QLabel *m_countChip = nullptr;
+    QTableWidget *m_table = nullptr;
+    Kit::LazyCellWidgets *m_cells = nullptr;
+    QWidget *m_empty = nullptr;
+    Kit::RowsFailureState *m_failure = nullptr;
+    QWidget *m_totalBox = nullptr;
+    QLabel *m_total = nullptr;
+};
+
+// A text column of a cart: the cell of a line of the cart's type.
+template <typename Line>
+Kit::ListColumn cartColumn(const QString &header, std::function<Kit::ListCell(const Line &)> cell)
+{
+    Kit::ListColumn c;
+    c.header = header;
+    c.text = [cell = std::move(cell)](const Kit::ListRow &r) { return cell(Line{{r.record}}); };
+    return c;
+}
+
+// A line's edit dialog with its heading: the green edit icon and the title,
+// sized by `look`.
+Kit::ActionDialog *cartEditDialog(QWidget *parent, int width, const QString &objectName, const QString &title,
+                                  const std::function<void(Kit::DialogHeader &)> &look);
+
+// The line's number, in grey.
+Kit::ListColumn cartNumberColumn(const QString &header, qreal size);
+
+// The records of a request class's cart lines.
+template <typename Line> QList<QJsonObject> cartRecords(const QList<Line> &lines)
+{
+    QList<QJsonObject> out;
+    out.reserve(lines.size());
+    for (const Line &line : lines)
+        out.append(line.record);
+    return out;
+}
