@@ -38,28 +38,13 @@ private slots:
 
     void widgetsSendThroughRequestClasses()
     {
-        // Being moved onto request classes by their own change; the lead drops
-        // each line once it has landed.
-        const QStringList moving = {
-            QStringLiteral("screens/admin/ventes/sale_cart.cpp"),
-            QStringLiteral("screens/admin/ventes/sale_product_row.cpp"),
-            QStringLiteral("screens/admin/ventes/nouvelle_vente.cpp"),
-            QStringLiteral("screens/admin/ventes/vente_credit.cpp"),
-            QStringLiteral("screens/admin/stocks/nouvelle_commande.cpp"),
-        };
         const QRegularExpression call(QStringLiteral(
             "\\bHttp::(send|answer|message|write)\\s*\\(|\\bApiRequest(::\\w+\\s*\\(|\\s+\\w+\\s*[=;])"));
         const QString src = QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src/"));
         QStringList bad;
-        for (const QString &file : offenders("screens", call) + offenders("core/widgets", call)) {
-            const QString relative = QDir(src).relativeFilePath(QDir::cleanPath(file));
-            if (!moving.contains(relative))
-                bad << relative;
-        }
+        for (const QString &file : offenders("screens", call) + offenders("core/widgets", call))
+            bad << QDir(src).relativeFilePath(QDir::cleanPath(file));
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
-        // The allowance names files that exist: a moved file leaves no stale line.
-        for (const QString &file : moving)
-            QVERIFY2(QFile::exists(src + QLatin1Char('/') + file), qPrintable(file));
     }
 
     void coreIncludesNoDomainModel()

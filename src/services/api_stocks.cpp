@@ -105,7 +105,7 @@ QCoro::Task<QJsonObject> ApiStocksService::commandesNonReglees(int page, QString
 QCoro::Task<QList<PurchaseCartLine>> ApiStocksService::panierAchats()
 {
     const ApiReply reply = co_await Http::send(
-        ApiRequest::get(QStringLiteral("paniers-achats"), HeaderSet::AcceptToken).withOwner(m_owner));
+        ApiRequest::get(Endpoints::path(Endpoints::Id::PaniersAchats), HeaderSet::AcceptToken).withOwner(m_owner));
     if (reply.status != 200)
         throw Http::refused(reply);
     const QJsonArray lines = Http::requireArray(Http::decodeJson(reply));
@@ -124,7 +124,7 @@ QCoro::Task<WriteReply> ApiStocksService::ajouterAuPanierAchat(qint64 produitId,
                                 .add(QStringLiteral("prix_cession"), prixCession)
                                 .add(QStringLiteral("date_peremption"), datePeremption);
     return Http::write(
-        ApiRequest::post(QStringLiteral("paniers-achats-store"), HeaderSet::JsonToken, body).withOwner(m_owner),
+        ApiRequest::post(Endpoints::path(Endpoints::Id::PaniersAchatsStore), HeaderSet::JsonToken, body).withOwner(m_owner),
         QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
 }
 
@@ -139,7 +139,7 @@ QCoro::Task<WriteReply> ApiStocksService::modifierPanierAchat(qint64 lineId, qin
                                 .add(QStringLiteral("prix_cession"), prixCession)
                                 .add(QStringLiteral("date_peremption"), datePeremption);
     const ApiReply reply = co_await Http::send(
-        ApiRequest::put(QStringLiteral("paniers-achats-update/%1").arg(lineId), HeaderSet::JsonToken, body)
+        ApiRequest::put(Endpoints::path(Endpoints::Id::PaniersAchatsUpdate, lineId), HeaderSet::JsonToken, body)
             .withOwner(m_owner));
     WriteReply outcome = Http::readWrite(reply, QStringLiteral("Quantité modifiée"), QString());
     if (outcome.ok)
@@ -162,7 +162,7 @@ QCoro::Task<WriteReply> ApiStocksService::modifierPanierAchat(qint64 lineId, qin
 QCoro::Task<QList<QJsonObject>> ApiStocksService::produitsCommandes()
 {
     const ApiReply reply = co_await Http::send(
-        ApiRequest::get(QStringLiteral("produits-commandes-02"), HeaderSet::AcceptToken).withOwner(m_owner));
+        ApiRequest::get(Endpoints::path(Endpoints::Id::ProduitsCommandes02), HeaderSet::AcceptToken).withOwner(m_owner));
     if (reply.status != 200)
         throw Http::refused(reply);
     co_return PurchaseProducts::read(Http::decodeJson(reply));
@@ -171,7 +171,7 @@ QCoro::Task<QList<QJsonObject>> ApiStocksService::produitsCommandes()
 QCoro::Task<QList<QJsonObject>> ApiStocksService::rechercherProduitsCommandes(QString term)
 {
     const QString path =
-        QueryBuilder().add(QStringLiteral("search"), term).appendTo(QStringLiteral("produits-commandes-02"));
+        QueryBuilder().add(QStringLiteral("search"), term).appendTo(Endpoints::path(Endpoints::Id::ProduitsCommandes02));
     const QJsonValue value = co_await Http::answer(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner),
                                                    ErrorText::serverWithStatus);
     co_return PurchaseProducts::read(value);
@@ -180,7 +180,7 @@ QCoro::Task<QList<QJsonObject>> ApiStocksService::rechercherProduitsCommandes(QS
 QCoro::Task<QList<QJsonObject>> ApiStocksService::fournisseurs()
 {
     const QJsonValue value = co_await Http::answer(
-        ApiRequest::get(QStringLiteral("fournisseurs"), HeaderSet::AcceptToken).withOwner(m_owner),
+        ApiRequest::get(Endpoints::path(Endpoints::Id::Fournisseurs), HeaderSet::AcceptToken).withOwner(m_owner),
         ErrorText::serverWithStatus);
     co_return Format::rowRecords(Http::requireArray(value));
 }
@@ -188,6 +188,6 @@ QCoro::Task<QList<QJsonObject>> ApiStocksService::fournisseurs()
 QCoro::Task<WriteReply> ApiStocksService::validerCommande(PurchaseOrderRequest request)
 {
     return Http::write(
-        ApiRequest::post(QStringLiteral("achats-store"), HeaderSet::JsonToken, request.toJson()).withOwner(m_owner),
+        ApiRequest::post(Endpoints::path(Endpoints::Id::AchatsStore), HeaderSet::JsonToken, request.toJson()).withOwner(m_owner),
         QStringLiteral("Commande réussie avec succès"), ErrorText::server());
 }

@@ -144,7 +144,7 @@ QCoro::Task<QJsonArray> ApiVenteService::produitsRetournables()
 QCoro::Task<QList<CartLine>> ApiVenteService::panier()
 {
     const ApiReply reply =
-        co_await Http::send(ApiRequest::get(QStringLiteral("paniers"), HeaderSet::AcceptToken).withOwner(m_owner));
+        co_await Http::send(ApiRequest::get(Endpoints::path(Endpoints::Id::Paniers), HeaderSet::AcceptToken).withOwner(m_owner));
     if (reply.status != 200)
         throw Http::refused(reply);
     co_return CartLine::fromReply(Http::requireArray(Http::decodeJson(reply)));
@@ -153,7 +153,7 @@ QCoro::Task<QList<CartLine>> ApiVenteService::panier()
 QCoro::Task<WriteReply> ApiVenteService::ajouterAuPanier(qint64 produitId, qint64 quantite)
 {
     const JsonWriter body = JsonWriter().add(QStringLiteral("id"), produitId).add(QStringLiteral("quantite"), quantite);
-    return Http::write(ApiRequest::post(QStringLiteral("paniers-store"), HeaderSet::JsonToken, body).withOwner(m_owner),
+    return Http::write(ApiRequest::post(Endpoints::path(Endpoints::Id::PaniersStore), HeaderSet::JsonToken, body).withOwner(m_owner),
                        QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
 }
 
@@ -162,7 +162,7 @@ QCoro::Task<WriteReply> ApiVenteService::modifierPanier(qint64 lineId, qint64 qu
     const JsonWriter body =
         JsonWriter().add(QStringLiteral("quantite"), quantite).add(QStringLiteral("produit_id"), produitId);
     ApiRequest request =
-        ApiRequest::put(QStringLiteral("paniers-update/%1").arg(lineId), HeaderSet::JsonToken, body).withOwner(m_owner);
+        ApiRequest::put(Endpoints::path(Endpoints::Id::PaniersUpdate, lineId), HeaderSet::JsonToken, body).withOwner(m_owner);
     WriteReply outcome = co_await Http::write(std::move(request), QString(), QStringLiteral("Erreur"));
     if (outcome.ok)
         outcome.message = QStringLiteral("Quantité modifiée");
@@ -179,7 +179,7 @@ ProductSearchReply ApiVenteService::readRecherche(const ApiReply &reply, bool ba
 QCoro::Task<ProductSearchReply> ApiVenteService::rechercherProduits(QString text, bool bareArray)
 {
     const QString path =
-        QueryBuilder().add(QStringLiteral("search"), text).appendTo(QStringLiteral("produits-ventes-02"));
+        QueryBuilder().add(QStringLiteral("search"), text).appendTo(Endpoints::path(Endpoints::Id::ProduitsVentes02));
     const ApiReply reply = co_await Http::send(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner));
     co_return readRecherche(reply, bareArray);
 }
@@ -187,7 +187,7 @@ QCoro::Task<ProductSearchReply> ApiVenteService::rechercherProduits(QString text
 QCoro::Task<QList<QJsonObject>> ApiVenteService::produitsVentes()
 {
     const QJsonValue value = co_await Http::answer(
-        ApiRequest::get(QStringLiteral("produits-ventes-02"), HeaderSet::AcceptToken).withOwner(m_owner),
+        ApiRequest::get(Endpoints::path(Endpoints::Id::ProduitsVentes02), HeaderSet::AcceptToken).withOwner(m_owner),
         ErrorText::serverWithStatus);
     co_return ProductSearchReply::read(value, true).produits;
 }
@@ -195,7 +195,7 @@ QCoro::Task<QList<QJsonObject>> ApiVenteService::produitsVentes()
 QCoro::Task<QStringList> ApiVenteService::modesPaiementVente()
 {
     const QString path =
-        QueryBuilder().add(QStringLiteral("search"), QString()).appendTo(QStringLiteral("produits-ventes-02"));
+        QueryBuilder().add(QStringLiteral("search"), QString()).appendTo(Endpoints::path(Endpoints::Id::ProduitsVentes02));
     const QJsonValue value = co_await Http::answer(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner),
                                                    ErrorText::serverWithStatus);
     co_return PaymentMode::labels(Http::requireArray(Http::requireObject(value).value(QStringLiteral("mode"))));
@@ -204,7 +204,7 @@ QCoro::Task<QStringList> ApiVenteService::modesPaiementVente()
 QCoro::Task<QStringList> ApiVenteService::modesPaiement()
 {
     const ApiReply reply =
-        co_await Http::send(ApiRequest::get(QStringLiteral("mode-paiements"), HeaderSet::None).withOwner(m_owner));
+        co_await Http::send(ApiRequest::get(Endpoints::path(Endpoints::Id::ModePaiements), HeaderSet::None).withOwner(m_owner));
     if (reply.status != 200)
         throw Http::refused(reply);
     co_return PaymentMode::labels(Http::requireArray(Http::decodeJson(reply)));
@@ -213,7 +213,7 @@ QCoro::Task<QStringList> ApiVenteService::modesPaiement()
 QCoro::Task<QList<QJsonObject>> ApiVenteService::clients()
 {
     const QJsonValue value = co_await Http::answer(
-        ApiRequest::get(QStringLiteral("clients"), HeaderSet::AcceptToken).withOwner(m_owner),
+        ApiRequest::get(Endpoints::path(Endpoints::Id::Clients), HeaderSet::AcceptToken).withOwner(m_owner),
         ErrorText::serverWithStatus);
     co_return Format::rowRecords(Http::requireArray(value));
 }
@@ -221,13 +221,13 @@ QCoro::Task<QList<QJsonObject>> ApiVenteService::clients()
 QCoro::Task<WriteReply> ApiVenteService::validerVente(CounterSaleRequest request)
 {
     return Http::write(
-        ApiRequest::post(QStringLiteral("ventes-store"), HeaderSet::JsonToken, request.toJson()).withOwner(m_owner),
+        ApiRequest::post(Endpoints::path(Endpoints::Id::VentesStore), HeaderSet::JsonToken, request.toJson()).withOwner(m_owner),
         venteDefault(), ErrorText::server());
 }
 
 QCoro::Task<WriteReply> ApiVenteService::validerVenteCredit(CreditSaleRequest request)
 {
-    return Http::write(ApiRequest::post(QStringLiteral("ventes-store-credit"), HeaderSet::JsonToken, request.toJson())
+    return Http::write(ApiRequest::post(Endpoints::path(Endpoints::Id::VentesStoreCredit), HeaderSet::JsonToken, request.toJson())
                            .withOwner(m_owner),
                        venteDefault(), ErrorText::server());
 }

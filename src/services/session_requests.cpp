@@ -1,6 +1,7 @@
 #include "services/session_requests.h"
 
 #include "core/http.h"
+#include "services/endpoints.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ QCoro::Task<SessionRequests::SignedIn> SessionRequests::signIn(QString email, QS
                                                                QObject *owner)
 {
     const ApiRequest request =
-        ApiRequest::post(QStringLiteral("auth"), HeaderSet::JsonAcceptNoToken,
+        ApiRequest::post(Endpoints::path(Endpoints::Id::Auth), HeaderSet::JsonAcceptNoToken,
                          JsonWriter().add(QStringLiteral("email"), email).add(QStringLiteral("password"), password))
             .withTimeout(timeoutMs)
             .withOwner(owner)
@@ -40,7 +41,7 @@ QCoro::Task<SessionRequests::SignedIn> SessionRequests::signIn(QString email, QS
 
 QCoro::Task<QString> SessionRequests::sendRecoveryCode(QString email, QObject *owner)
 {
-    return recoveryStep(ApiRequest::post(QStringLiteral("forget-password"), HeaderSet::JsonTypeOnly,
+    return recoveryStep(ApiRequest::post(Endpoints::path(Endpoints::Id::ForgetPassword), HeaderSet::JsonTypeOnly,
                                          JsonWriter().add(QStringLiteral("email"), email))
                             .withOwner(owner),
                         QStringLiteral("Email envoyé avec succès"), QStringLiteral("Erreur"));
@@ -53,14 +54,14 @@ QCoro::Task<QString> SessionRequests::verifyRecoveryCode(QString email, QStringL
     for (int i = 0; i < code.size(); ++i)
         body.add(QStringLiteral("nombre%1").arg(i + 1), code[i]);
     return recoveryStep(
-        ApiRequest::post(QStringLiteral("otp-verif"), HeaderSet::JsonAcceptNoToken, body).withOwner(owner),
+        ApiRequest::post(Endpoints::path(Endpoints::Id::OtpVerif), HeaderSet::JsonAcceptNoToken, body).withOwner(owner),
         QStringLiteral("Code correct"), QStringLiteral("Code incorrect"));
 }
 
 QCoro::Task<QString> SessionRequests::updatePassword(QString email, QString password, QObject *owner)
 {
     return recoveryStep(
-        ApiRequest::post(QStringLiteral("pasword-update"), HeaderSet::JsonAcceptNoToken,
+        ApiRequest::post(Endpoints::path(Endpoints::Id::PaswordUpdate), HeaderSet::JsonAcceptNoToken,
                          JsonWriter().add(QStringLiteral("email"), email).add(QStringLiteral("password"), password))
             .withOwner(owner),
         QStringLiteral("Votre mot de passe a été réinitialisé avec succès"),
@@ -70,7 +71,7 @@ QCoro::Task<QString> SessionRequests::updatePassword(QString email, QString pass
 QCoro::Task<SessionRequests::Pharmacy> SessionRequests::pharmacy(QObject *owner)
 {
     const ApiReply reply =
-        co_await Http::send(ApiRequest::get(QStringLiteral("ma-pharmacies"), HeaderSet::AcceptToken).withOwner(owner));
+        co_await Http::send(ApiRequest::get(Endpoints::path(Endpoints::Id::MaPharmacies), HeaderSet::AcceptToken).withOwner(owner));
     if (reply.status != 200)
         throw Http::refused(
             reply, QStringLiteral("Erreur serveur %1 : %2").arg(reply.status).arg(QString::fromUtf8(reply.body)));
