@@ -122,8 +122,12 @@ void paintPiece(QPainter *p, const Piece &piece, const QRect &box, const TableLo
         return;
     p->setFont(cellFont(cell, look));
     p->setPen(cell.colour.isValid() ? cell.colour : look.bodyColour);
-    p->drawText(content, int(Qt::AlignLeft | Qt::AlignVCenter),
-                p->fontMetrics().elidedText(cell.text, Qt::ElideRight, content.width()));
+    // Laid out at its measured width, the text is whole: only a cell cut short elides it.
+    if (content.width() >= piece.textWidth)
+        p->drawText(content, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), cell.text);
+    else
+        p->drawText(content, int(Qt::AlignLeft | Qt::AlignVCenter),
+                    p->fontMetrics().elidedText(cell.text, Qt::ElideRight, content.width()));
 }
 
 QColor fillOf(const TableLook &look, int row)
@@ -193,6 +197,8 @@ public:
             for (const RowAction &a : actions)
                 w += RowButton::sizeFor(a).width();
             w += col.actionGap * qMax(0, int(actions.size()) - 1);
+            // Buttons are whole pixels: no rounding slack as for text.
+            return w + 2 * m_look.cellPadding;
         }
         return w + 2 * m_look.cellPadding + (w > 0 ? 1 : 0);
     }
@@ -202,7 +208,7 @@ public:
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override
     {
-        const QRect inner = option.rect.adjusted(m_look.cellPadding, 0, -m_look.cellPadding, -1);
+        const QRect inner = option.rect.adjusted(m_look.cellPadding, 0, -m_look.cellPadding, 0);
         const QSize hint = editor->sizeHint();
         if (!hint.isValid()) {
             editor->setGeometry(inner);

@@ -57,7 +57,7 @@ Kit::ListColumn shelfColumn(bool pill, int width)
     return Kit::ListColumn::cellColumn(QStringLiteral("RAYONS"), width, [](const Kit::ListRow &r) {
         Kit::ListCell pill = Kit::ListCell::chip(Shelf::ofProduct(r.record), Theme::darkGreen,
                                                  Kit::withOpacity(Theme::brand, 0.10), 12, QFont::DemiBold, 13,
-                                                 QMargins(10, 0, 10, 0), QStringLiteral("shelfPillLabel"));
+                                                 QMargins(14, 0, 14, 0), QStringLiteral("shelfPillLabel"));
         pill.minimum = QSize(28, 26);
         return pill;
     });
