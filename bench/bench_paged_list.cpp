@@ -75,6 +75,23 @@ void BM_PagedListReplyToPainted(benchmark::State &state)
 }
 BENCHMARK(BM_PagedListReplyToPainted)->Arg(50)->Arg(500)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The paint alone of a page already filled: what the page costs besides its rows.
+void BM_PagedListPaintOnly(benchmark::State &state)
+{
+    VenteNonRegler page;
+    page.resize(1280, 860);
+    page.show();
+    settle();
+    page.list()->applyReply(reply(static_cast<int>(state.range(0))));
+    settle();
+    (void)page.grab();
+    for (auto _ : state) {
+        QPixmap shot = page.grab();
+        benchmark::DoNotOptimize(shot);
+    }
+}
+BENCHMARK(BM_PagedListPaintOnly)->Arg(50)->Unit(benchmark::kMillisecond);
+
 // The fill alone (no layout, no paint), the figure this bench printed before.
 void BM_PagedListFillPage(benchmark::State &state)
 {

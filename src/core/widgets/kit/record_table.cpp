@@ -5,6 +5,8 @@
 #include "core/widgets/kit/lazy_cells.h"
 
 #include <QEnterEvent>
+#include <QHash>
+#include <QResizeEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,9 +33,16 @@ QString escapeAmpersands(QString text)
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
+// The few faces of a table's cells, made once: cells are measured and painted often.
 QFont cellFont(const ListCell &cell, const TableLook &look)
 {
-    return Theme::font(cell.size > 0 ? cell.size : look.bodySize, cell.weight);
+    static QHash<quint64, QFont> fonts;
+    const qreal size = cell.size > 0 ? cell.size : look.bodySize;
+    const quint64 key = (quint64(qRound(size * 100)) << 32) | quint32(cell.weight);
+    auto it = fonts.constFind(key);
+    if (it == fonts.constEnd())
+        it = fonts.insert(key, Theme::font(size, cell.weight));
+    return *it;
 }
 
 // One line of a cell, as laid out: the pill (or the text alone) and its text.
@@ -146,6 +155,8 @@ public:
         , m_look(look)
         , m_model(model)
     {
+        // The needs are measured once per fill: the column rule asks for them on every fit.
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_needs.clear(); });
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -187,6 +198,17 @@ public:
     // A cell's width need, padding included: the widest line, or the row's buttons.
     int need(int row, int column) const
     {
+        const size_t columns = size_t(m_model->columnCount());
+        const size_t at = size_t(row) * columns + size_t(column);
+        if (m_needs.size() != size_t(m_model->rowCount()) * columns)
+            m_needs.assign(size_t(m_model->rowCount()) * columns, -1);
+        if (m_needs[at] < 0)
+            m_needs[at] = measureNeed(row, column);
+        return m_needs[at];
+    }
+
+    int measureNeed(int row, int column) const
+    {
         const ListColumn &col = m_model->columns().at(column);
         int w = 0;
         if (col.text) {
@@ -223,6 +245,7 @@ public:
 private:
     const TableLook &m_look;
     RecordModel *m_model;
+    mutable std::vector<int> m_needs;
 };
 
 // A row's buttons side by side, placed once: their sizes are fixed.
@@ -757,7 +780,9 @@ void RecordTable::resizeEvent(QResizeEvent *event)
         m_border->setGeometry(rect());
         m_border->raise();
     }
-    fitColumns();
+    // The height follows the rows: only a new width shares the columns again.
+    if (event->oldSize().width() != width())
+        fitColumns();
     fitHeight();
 }
 
