@@ -94,6 +94,8 @@ private:
     {
         return qobject_cast<T *>(frame()->cellWidget(row, column));
     }
+    // A painted amount chip.
+    const Kit::ListCell &chip(int row, int column) const { return frame()->recordTable()->cell(row, column); }
     int rowOf(const QString &identifiant) const
     {
         for (int r = 0; r < rows(); ++r)
@@ -159,7 +161,7 @@ private slots:
         QCOMPARE(text(0, 1), QStringLiteral("15-12-2026"));
         QCOMPARE(cell<QPushButton>(0, 2)->text(), QStringLiteral("CA-2026-0007"));
         QCOMPARE(text(0, 3), QStringLiteral("-"));
-        QCOMPARE(cell<QLabel>(0, 4)->text(), money("248 000"));
+        QCOMPARE(frame()->cellText(0, 4), money("248 000"));
         QCOMPARE(text(2, 3), QStringLiteral("UBIPHARM CONAKRY"));
         QCOMPARE(cell<QPushButton>(0, 5)->text(), QStringLiteral("Valider"));
         QCOMPARE(cell<QPushButton>(0, 6)->text(), QStringLiteral("Supprimer"));
@@ -204,16 +206,18 @@ private slots:
         const int h = rowOf(QStringLiteral("CA-2026-0003"));
         QVERIFY(h >= 0);
         QCOMPARE(text(h, 3), QStringLiteral("UBIPHARM CONAKRY"));
-        auto *paid = cell<Kit::AmountChip>(h, 5);
-        auto *reste = cell<Kit::AmountChip>(h, 6);
-        QCOMPARE(paid->text(), money("0"));
-        QCOMPARE(paid->colour(), Theme::orange);
-        QCOMPARE(reste->text(), money("637 500"));
-        QCOMPARE(reste->colour(), Kit::Colors::redAccent);
+        const Kit::ListCell &paid = chip(h, 5);
+        const Kit::ListCell &reste = chip(h, 6);
+        QCOMPARE(paid.name, QStringLiteral("paidChip"));
+        QCOMPARE(paid.text, money("0"));
+        QCOMPARE(paid.colour, Theme::orange);
+        QCOMPARE(reste.name, QStringLiteral("resteChip"));
+        QCOMPARE(reste.text, money("637 500"));
+        QCOMPARE(reste.colour, Kit::Colors::redAccent);
         // A settled order shows two green chips.
         const int settled = rowOf(QStringLiteral("CA-2026-0001"));
-        QCOMPARE(cell<Kit::AmountChip>(settled, 5)->colour(), Theme::brand);
-        QCOMPARE(cell<Kit::AmountChip>(settled, 6)->colour(), Theme::brand);
+        QCOMPARE(chip(settled, 5).colour, Theme::brand);
+        QCOMPARE(chip(settled, 6).colour, Theme::brand);
         savePage(QStringLiteral("HistoriqueCommandePage"));
     }
 

@@ -61,6 +61,8 @@ private:
     {
         return qobject_cast<T *>(frame()->cellWidget(row, column));
     }
+    // A painted amount chip.
+    const Kit::ListCell &chip(int row, int column) const { return frame()->recordTable()->cell(row, column); }
     int rowOf(const QString &identifiant) const
     {
         for (int r = 0; r < rows(); ++r)
@@ -119,9 +121,9 @@ private slots:
         QCOMPARE(rows(), 2);
         const int r = rowOf(QStringLiteral("CA-2026-0002"));
         QCOMPARE(text(r, 3), QStringLiteral("PHARMAGUI DISTRIBUTION"));
-        QCOMPARE(cell<QLabel>(r, 5)->text(), money("300 000"));
-        QCOMPARE(cell<Kit::AmountChip>(r, 6)->text(), money("560 000"));
-        QCOMPARE(cell<Kit::AmountChip>(r, 6)->colour(), Kit::Colors::redAccent);
+        QCOMPARE(frame()->cellText(r, 5), money("300 000"));
+        QCOMPARE(chip(r, 6).text, money("560 000"));
+        QCOMPARE(chip(r, 6).colour, Kit::Colors::redAccent);
         QCOMPARE(cell<QPushButton>(r, 7)->text(), QStringLiteral("Régler la facture"));
         savePage(QStringLiteral("CommandeNonRegler"));
     }
@@ -169,8 +171,8 @@ private slots:
         QCOMPARE(loads("commandes-regler-v02").last().rawQuery, QStringLiteral("page=1&search="));
         const int r = rowOf(QStringLiteral("CA-2026-0002"));
         QVERIFY(r >= 0);
-        QCOMPARE(cell<Kit::AmountChip>(r, 5)->text(), money("860 000"));
-        QCOMPARE(cell<Kit::AmountChip>(r, 5)->colour(), Theme::brand);
+        QCOMPARE(chip(r, 5).text, money("860 000"));
+        QCOMPARE(chip(r, 5).colour, Theme::brand);
         savePage(QStringLiteral("CommandeRegler"));
         QTest::mouseClick(cell<QPushButton>(r, 6), Qt::LeftButton);
         QDialog *history = waitDialog("settlementHistoryDialog");
@@ -285,7 +287,7 @@ private slots:
         env->server().replaceById("achats", order);
         open<CommandeNonRegler>();
         const int r = rowOf(QStringLiteral("CA-2026-0002"));
-        QCOMPARE(cell<Kit::AmountChip>(r, 6)->text(), money("550 000"));
+        QCOMPARE(chip(r, 6).text, money("550 000"));
         QDialog *d = openPayment(QStringLiteral("CA-2026-0002"));
         QCOMPARE(dialogChild<QLabel>(d, "resteLabel")->text(), QStringLiteral("Reste à payer : ") + money("550 000"));
         dialogChild<QComboBox>(d, "modeCombo")->setCurrentIndex(0);

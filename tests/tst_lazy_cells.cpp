@@ -101,6 +101,21 @@ private slots:
         QCOMPARE(far->text(), QStringLiteral("Ligne 15001"));
     }
 
+    // A table that makes no row at once: only what comes into view gets its widgets.
+    void noEagerRowsMakesOnlyWhatIsInView()
+    {
+        open(500);
+        cells->setEagerRows(0);
+        built = 0;
+        fill(500);
+        QTRY_VERIFY(view->findChild<QPushButton *>(QStringLiteral("row0Button")));
+        QTest::qWait(50); // what does not happen: widgets made for rows far from view
+        QVERIFY2(built <= 500 / 40 + 2 * LazyCellWidgets::kMarginRows, qPrintable(QString::number(built)));
+        QVERIFY(!view->findChild<QPushButton *>(QStringLiteral("row400Button")));
+        // On demand, still.
+        QVERIFY(cells->widget(400, 1));
+    }
+
     void refillingDropsTheOldWidgets()
     {
         open(500);

@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(cell(0, 3), QStringLiteral("240"));
         QCOMPARE(cell(0, 4), QStringLiteral("3\u202F500"));
         QCOMPARE(cell(0, 6), QStringLiteral("2028-10-25"));
-        QCOMPARE(frame()->cellWidget(0, 1)->findChild<QLabel *>("shelfPillLabel")->text(),
+        QCOMPARE(frame()->recordTable()->piece(0, 1, QStringLiteral("shelfPillLabel"))->text,
                  QStringLiteral("ANTALGIQUES"));
         QCOMPARE(frame()->findChild<QLabel *>("pagerLabel")->text(), QStringLiteral("Page 1 sur 3"));
         QVERIFY(!page->toolbarFolded());
@@ -294,7 +294,7 @@ private slots:
         typeSearch("PARACÉTAMOL 500");
         QTRY_COMPARE(loads().size(), 2);
         waitLoaded();
-        QCOMPARE(frame()->cellWidget(0, 1)->findChild<QLabel *>("shelfPillLabel")->text(), QString());
+        QCOMPARE(frame()->recordTable()->piece(0, 1, QStringLiteral("shelfPillLabel"))->text, QString());
         rowWidget<QPushButton>(0, "supprimerRowButton")->click();
         Kit::ConfirmDialog *confirm = nullptr;
         QTRY_VERIFY((confirm = page->findChild<Kit::ConfirmDialog *>()));

@@ -255,9 +255,10 @@ private slots:
         QVERIFY(chip);
         QTRY_COMPARE(chip->text(), QString::number(model()->rowCount()));
         QVERIFY(chip->isVisibleTo(page));
-        auto *badge = frame()->cellWidget(0, 6)->findChild<QLabel *>("expiryBadgeLabel");
+        const Kit::ListCell *badge = frame()->recordTable()->piece(0, 6, QStringLiteral("expiryBadgeLabel"));
         QVERIFY(badge);
-        QVERIFY(QDate::fromString(badge->text(), Qt::ISODate) < QDate::currentDate());
+        QCOMPARE(badge->colour, Theme::danger);
+        QVERIFY(QDate::fromString(badge->text, Qt::ISODate) < QDate::currentDate());
     }
 
     // The confirmation names every expired product the server holds (not only

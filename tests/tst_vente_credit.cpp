@@ -472,10 +472,10 @@ private slots:
                     row = i;
             return row >= 0;
         }());
-        QWidget *date = list->cellWidget(row, 1);
-        QVERIFY(date);
-        QCOMPARE(date->findChild<QLabel *>("repaymentDateLabel")->text(), QStringLiteral("2027-01-15"));
-        QVERIFY(date->findChild<QWidget *>("overdueChip"));
+        const Kit::ListCell *chip = list->recordTable()->piece(row, 1, QStringLiteral("overdueChip"));
+        QVERIFY(chip);
+        QCOMPARE(chip->text, QStringLiteral("2027-01-15"));
+        QCOMPARE(list->cellText(row, 1).section(QLatin1Char('\n'), 1), QStringLiteral("2027-01-15"));
         delete unpaidPage;
     }
 

@@ -90,6 +90,11 @@ private:
             return qobject_cast<T *>(w);
         return w ? w->findChild<T *>(QString::fromLatin1(name)) : nullptr;
     }
+    // A painted piece of a cell (chips, the repayment date) by its name.
+    const Kit::ListCell *piece(int row, int column, const char *name) const
+    {
+        return list->recordTable()->piece(row, column, QString::fromLatin1(name));
+    }
     int rowOf(const QString &identifiant) const
     {
         for (int i = 0; i < list->rows().size(); ++i)
@@ -326,11 +331,16 @@ private slots:
         QCOMPARE(p->modeLabels().size(), 5);
 
         const int row = rowOf("FV-2026-0005");
-        QCOMPARE(inCell<QLabel>(row, 5, "resteChip")->text(), QStringLiteral("8") + G + "000 ");
-        QCOMPARE(inCell<QLabel>(rowOf("FV-2026-0004"), 1, "repaymentDateLabel")->text(), QStringLiteral("2026-12-30"));
-        QVERIFY(inCell<QWidget>(rowOf("FV-2026-0004"), 1, "overdueChip"));
-        QVERIFY(inCell<QWidget>(row, 1, "repaidChip"));
-        QVERIFY(!inCell<QWidget>(rowOf("FV-2026-0008"), 1, "repaymentDateLabel"));
+        QCOMPARE(piece(row, 5, "resteChip")->text, QStringLiteral("8") + G + "000 ");
+        QCOMPARE(piece(rowOf("FV-2026-0004"), 1, "overdueChip")->text, QStringLiteral("2026-12-30"));
+        QCOMPARE(piece(rowOf("FV-2026-0004"), 1, "overdueChip")->colour, Theme::danger);
+        QVERIFY(!piece(rowOf("FV-2026-0004"), 1, "repaidChip"));
+        QVERIFY(piece(row, 1, "repaidChip"));
+        QCOMPARE(piece(row, 1, "repaidChip")->colour, Theme::darkGreen);
+        // No repayment date: the date alone, no chip under it.
+        const int noDate = rowOf("FV-2026-0008");
+        QVERIFY(!piece(noDate, 1, "overdueChip") && !piece(noDate, 1, "repaidChip"));
+        QVERIFY(!list->cellText(noDate, 1).contains(QLatin1Char('\n')));
 
         QTest::mouseClick(inCell<QPushButton>(row, 6, "reglerButton"), Qt::LeftButton);
         auto *d = dialogOf<PaymentDialog>("paymentDialog");
@@ -406,9 +416,9 @@ private slots:
         open("VenteNonRegler");
         QTRY_VERIFY(!static_cast<VenteNonRegler *>(page.data())->modesLoading());
         const int row = rowOf("FV-2026-0005");
-        QCOMPARE(qobject_cast<QLabel *>(list->cellWidget(row, 3))->text(), QStringLiteral("12") + G + "000 ");
-        QCOMPARE(qobject_cast<QLabel *>(list->cellWidget(row, 4))->text(), QStringLiteral("5") + G + "502 ");
-        QCOMPARE(inCell<QLabel>(row, 5, "resteChip")->text(), QStringLiteral("6") + G + "498 ");
+        QCOMPARE(list->cellText(row, 3), QStringLiteral("12") + G + "000 ");
+        QCOMPARE(list->cellText(row, 4), QStringLiteral("5") + G + "502 ");
+        QCOMPARE(piece(row, 5, "resteChip")->text, QStringLiteral("6") + G + "498 ");
         QTest::mouseClick(inCell<QPushButton>(row, 6, "reglerButton"), Qt::LeftButton);
         auto *d = dialogOf<PaymentDialog>("paymentDialog");
         QVERIFY(d);

@@ -1,6 +1,7 @@
 #include "support/layout_check.h"
 
 #include "core/widgets/elided_label.h"
+#include "core/widgets/kit/record_table.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -450,6 +451,8 @@ private:
         }
 
         checkHeadings(table);
+        if (auto records = qobject_cast<Kit::RecordTable *>(table))
+            checkPainted(records, column);
 
         // Every action button in view as the table opens, or, where the window may
         // scroll its tables, at one end of the sideways scroll.
@@ -487,6 +490,49 @@ private:
                     .arg(viewport->width()));
         }
         bar->setValue(was);
+    }
+
+    // The painted cells of a kit table (texts, chips, badges): each piece whole in
+    // its cell (the name column may elide) and, unless the window may scroll its
+    // tables sideways, in the table's view, as a widget of the cell would have to be.
+    void checkPainted(Kit::RecordTable *table, int nameColumn)
+    {
+        const int tol = m_options.tolerance;
+        const int rows = qMin(table->model()->rowCount(), 200);
+        const int room = table->viewport()->width();
+        const int padding = table->look().cellPadding;
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            if (c == nameColumn || table->isColumnHidden(c))
+                continue;
+            const QString heading = table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            for (int r = 0; r < rows; ++r) {
+                const QRect cell = table->visualRect(table->model()->index(r, c));
+                const QRect inner = cell.adjusted(padding - tol, -tol, tol - padding, tol);
+                const QString text = table->cellText(r, c);
+                // A piece is laid out at its need, cut to the cell: narrower than its need is cut.
+                for (const QRect &piece : table->pieceRects(r, c)) {
+                    if (!inner.contains(piece))
+                        add(table, text, QStringLiteral("painted-cut:") + heading,
+                            QStringLiteral("painted cell %1 outside its cell %2 (column %3)")
+                                .arg(rectText(piece), rectText(cell), heading));
+                    else if (!m_options.sideScroll && (piece.left() < -tol || piece.right() > room - 1 + tol))
+                        add(table, text, QStringLiteral("painted-out:") + heading,
+                            QStringLiteral("painted cell %1 out of the table's view %2 wide (column %3)")
+                                .arg(rectText(piece))
+                                .arg(room)
+                                .arg(heading));
+                }
+                const int need = table->itemDelegateForIndex(table->model()->index(r, c))
+                                     ->sizeHint(QStyleOptionViewItem(), table->model()->index(r, c))
+                                     .width();
+                if (cell.width() + tol < need)
+                    add(table, text, QStringLiteral("painted-short:") + heading,
+                        QStringLiteral("painted cell %1 px wide, it needs %2 (column %3)")
+                            .arg(cell.width())
+                            .arg(need)
+                            .arg(heading));
+            }
+        }
     }
 
     // Each heading whole in its section, and the section in the table's view

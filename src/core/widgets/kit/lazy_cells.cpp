@@ -29,7 +29,7 @@ void LazyCellWidgets::reset(int rows, const QList<int> &columns, Factory make)
     m_columns = columns;
     m_make = std::move(make);
     m_rows = qMin(rows, model->rowCount());
-    for (int r = 0; r < qMin(m_rows, kEagerRows); ++r)
+    for (int r = 0; r < qMin(m_rows, m_eager); ++r)
         this->make(r);
     schedule();
 }
@@ -53,7 +53,7 @@ bool LazyCellWidgets::eventFilter(QObject *watched, QEvent *event)
 
 void LazyCellWidgets::schedule()
 {
-    if (m_pending || m_rows <= kEagerRows)
+    if (m_pending || m_rows <= m_eager)
         return;
     m_pending = true;
     QTimer::singleShot(0, this, [this] {
@@ -65,7 +65,7 @@ void LazyCellWidgets::schedule()
 void LazyCellWidgets::sync()
 {
     const QRect seen = m_view->viewport()->visibleRegion().boundingRect();
-    if (seen.isEmpty() || m_rows <= kEagerRows)
+    if (seen.isEmpty() || m_rows <= m_eager)
         return;
     const QHeaderView *rowsHead = m_view->verticalHeader();
     const int first = qMax(0, rowsHead->logicalIndexAt(seen.top()));
@@ -77,7 +77,7 @@ void LazyCellWidgets::sync()
     // Rows well away from the screen give their widgets back; the first rows stay.
     QList<int> far;
     for (auto it = m_made.cbegin(); it != m_made.cend(); ++it)
-        if (it.key() >= kEagerRows && (it.key() < from - 2 * kMarginRows || it.key() > to + 2 * kMarginRows))
+        if (it.key() >= m_eager && (it.key() < from - 2 * kMarginRows || it.key() > to + 2 * kMarginRows))
             far << it.key();
     for (int r : far)
         drop(r);

@@ -30,6 +30,8 @@ public:
     // The widget of a cell, made now if it was not there yet.
     QWidget *widget(int row, int column);
     int made() const { return int(m_made.size()); }
+    // How many first rows get their widgets at once (kEagerRows unless told).
+    void setEagerRows(int rows) { m_eager = qMax(0, rows); }
 
     static constexpr int kEagerRows = 60;
     static constexpr int kMarginRows = 20;
@@ -47,6 +49,7 @@ private:
     QList<int> m_columns;
     Factory m_make;
     int m_rows = 0;
+    int m_eager = kEagerRows;
     QHash<int, bool> m_made; // rows whose widgets exist
     bool m_pending = false;
 };

@@ -67,271 +67,6 @@ PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, const QS
     return out;
 }
 
-// ------------------------------------------------------------------- columns
-
-ListColumn ListColumn::number(const QString &header, int width)
-{
-    ListColumn c;
-    c.header = header;
-    c.width = width;
-    c.text = [](const ListRow &r) { return ListCell{QString::number(r.number), Theme::textGrey}; };
-    return c;
-}
-
-ListColumn ListColumn::textColumn(const QString &header, int width, std::function<QString(const QJsonObject &)> text,
-                                  Qt::Alignment align)
-{
-    ListColumn c;
-    c.header = header;
-    c.width = width;
-    c.align = align;
-    c.text = [text = std::move(text)](const ListRow &r) { return ListCell{text(r.record)}; };
-    return c;
-}
-
-ListColumn ListColumn::money(const QString &header, int width, std::function<double(const QJsonObject &)> amount,
-                             const QColor &colour, int weight)
-{
-    ListColumn c;
-    c.header = header;
-    c.width = width;
-    c.text = [amount = std::move(amount), colour, weight](const ListRow &r) {
-        return ListCell{Format::money(amount(r.record)), colour, weight};
-    };
-    return c;
-}
-
-ListColumn ListColumn::widgetColumn(const QString &header, int width, std::function<QWidget *(const ListRow &)> make,
-                                    Qt::Alignment align)
-{
-    ListColumn c;
-    c.header = header;
-    c.width = width;
-    c.align = align;
-    c.widget = std::move(make);
-    return c;
-}
-
-// --------------------------------------------------------------------- model
-
-// Text cells are computed once per reply, so painting never calls back into
-// the page's cell functions.
-class PagedListModel : public QAbstractTableModel
-{
-public:
-    PagedListModel(const PagedListConfig &config, QObject *parent)
-        : QAbstractTableModel(parent)
-        , m_config(config)
-    {
-        QStringList headings;
-        for (const ListColumn &col : config.columns)
-            headings << col.header;
-        m_nameColumn = nameColumnOf(headings);
-    }
-
-    void setRows(const QList<QJsonObject> &rows, int page)
-    {
-        beginResetModel();
-        m_cells.clear();
-        const int columns = int(m_config.columns.size());
-        m_cells.resize(size_t(rows.size()) * size_t(columns));
-        m_rowCount = int(rows.size());
-        for (int i = 0; i < m_rowCount; ++i) {
-            const ListRow row{rows.at(i), i, numberOf(i, page)};
-            for (int c = 0; c < columns; ++c) {
-                const ListColumn &col = m_config.columns.at(c);
-                if (col.text)
-                    m_cells[size_t(i) * columns + c] = col.text(row);
-            }
-        }
-        endResetModel();
-    }
-
-    int numberOf(int index, int page) const
-    {
-        return m_config.numberStep > 0 ? (page - 1) * m_config.numberStep + index + 1 : index + 1;
-    }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rowCount; }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : int(m_config.columns.size());
-    }
-
-    const ListCell &cell(const QModelIndex &index) const
-    {
-        return m_cells[size_t(index.row()) * m_config.columns.size() + index.column()];
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        if (role == Qt::DisplayRole)
-            return cell(index).text;
-        if (role == Qt::TextAlignmentRole)
-            return int(m_config.columns.at(index.column()).align);
-        // The name column elides a long name: its whole text comes on hover.
-        if (role == Qt::ToolTipRole && index.column() == m_nameColumn)
-            return cell(index).text;
-        return {};
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || section < 0 || section >= m_config.columns.size())
-            return {};
-        if (role == Qt::DisplayRole)
-            return m_headings.value(section, m_config.columns.at(section).header);
-        if (role == Qt::TextAlignmentRole)
-            return int((m_config.columns.at(section).align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
-        return {};
-    }
-
-    // A heading as shown: on two lines when the table is short of room.
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role) override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-            section >= m_config.columns.size())
-            return false;
-        while (m_headings.size() <= section)
-            m_headings << m_config.columns.at(m_headings.size()).header;
-        m_headings[section] = value.toString();
-        emit headerDataChanged(orientation, section, section);
-        return true;
-    }
-
-private:
-    const PagedListConfig &m_config;
-    QStringList m_headings;
-    int m_nameColumn = -1;
-    std::vector<ListCell> m_cells;
-    int m_rowCount = 0;
-};
-
-namespace {
-
-constexpr int kCellPadding = 7; // columns 14 apart: a 1366 px window holds every column
-
-QColor rowFill(const PagedListConfig &config, int row)
-{
-    return config.tint ? _rowColor(row, *config.tint) : QColor(Qt::white);
-}
-
-// Row fill, the cell's text and the thin line under each row.
-class CellDelegate : public QStyledItemDelegate
-{
-public:
-    CellDelegate(const PagedListConfig &config, PagedListModel *model, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_config(config)
-        , m_model(model)
-    {
-    }
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        p->save();
-        p->fillRect(option.rect, Qt::white);
-        p->fillRect(option.rect, rowFill(m_config, index.row()));
-        const ListCell &cell = m_model->cell(index);
-        if (!cell.text.isEmpty()) {
-            QFont f = Theme::font(cell.size > 0 ? cell.size : 13.5, cell.weight);
-            p->setFont(f);
-            p->setPen(cell.colour.isValid() ? cell.colour : Theme::textDark);
-            const QRect r = option.rect.adjusted(kCellPadding, 0, -kCellPadding, 0);
-            const Qt::Alignment align = m_config.columns.at(index.column()).align;
-            p->drawText(r, int(align | Qt::AlignVCenter),
-                        p->fontMetrics().elidedText(cell.text, Qt::ElideRight, r.width()));
-        }
-        p->setPen(QPen(Theme::grey200, 0.6));
-        p->drawLine(QPointF(option.rect.left(), option.rect.bottom() + 0.5),
-                    QPointF(option.rect.right() + 1, option.rect.bottom() + 0.5));
-        p->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
-    {
-        return QSize(textWidth(m_model->cell(index)), m_config.rowHeight);
-    }
-
-    // The width a cell's text needs, padding included.
-    static int textWidth(const ListCell &cell)
-    {
-        if (cell.text.isEmpty())
-            return 2 * kCellPadding;
-        const QFontMetrics fm(Theme::font(cell.size > 0 ? cell.size : 13.5, cell.weight));
-        return fm.horizontalAdvance(cell.text) + 2 * kCellPadding + 1;
-    }
-
-private:
-    const PagedListConfig &m_config;
-    PagedListModel *m_model;
-};
-
-// The table's corners are clipped to the list's radius.
-class RoundedBox : public QWidget
-{
-public:
-    RoundedBox(qreal radius, QWidget *parent)
-        : QWidget(parent)
-        , m_radius(radius)
-    {
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        if (m_radius <= 0)
-            return;
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        setMask(QRegion(path.toFillPolygon().toPolygon()));
-    }
-
-private:
-    qreal m_radius;
-};
-
-QWidget *alignedCell(QWidget *content, Qt::Alignment align)
-{
-    auto *box = new QWidget;
-    box->setAttribute(Qt::WA_TranslucentBackground);
-    auto *l = new QHBoxLayout(box);
-    l->setContentsMargins(kCellPadding, 0, kCellPadding, 0);
-    l->setSpacing(0);
-    l->addWidget(content, 0, (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
-    if (!(align & (Qt::AlignRight | Qt::AlignHCenter)))
-        l->addStretch(1);
-    return box;
-}
-
-// Calls `onResize` after each resize of the widget it watches.
-class ResizeWatcher : public QObject
-{
-public:
-    ResizeWatcher(QWidget *watched, std::function<void()> onResize)
-        : QObject(watched)
-        , m_onResize(std::move(onResize))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            m_onResize();
-        return false;
-    }
-
-private:
-    std::function<void()> m_onResize;
-};
-
-} // namespace
-
 // --------------------------------------------------------------------- frame
 
 PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
@@ -492,69 +227,22 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
 
 void PagedListFrame::buildTable(QVBoxLayout *tableCol)
 {
-    m_tableBox = new RoundedBox(m_config.roundedTable ? 12 : 0, m_tablePanel);
-    auto *boxCol = new QVBoxLayout(m_tableBox);
-    boxCol->setContentsMargins(0, 0, 0, 0);
-    m_model = new PagedListModel(m_config, this);
-    m_table = new QTableView(m_tableBox);
-    m_table->setObjectName(QStringLiteral("listTable"));
-    m_table->setModel(m_model);
-    m_table->setItemDelegate(new CellDelegate(m_config, m_model, m_table));
-    m_cells = new LazyCellWidgets(m_table);
-    m_table->setShowGrid(false);
-    m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_config.rowHeight);
-    QHeaderView *head = m_table->horizontalHeader();
-    head->setFixedHeight(m_config.headerHeight);
-    head->setHighlightSections(false);
-    head->setSectionsClickable(false);
-    QFont headFont = Theme::font(12.5, QFont::Bold);
-    headFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-    head->setFont(headFont);
-    head->setStyleSheet(QStringLiteral("QHeaderView { background: %1; border: none; }"
-                                       "QHeaderView::section { background: %1; color: %2; border: none;"
-                                       " padding: 0 %3px; }")
-                            .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::textGrey))
-                            .arg(kCellPadding));
-    // A palette, not a style sheet: a sheet here would reach the cell widgets and
-    // drop the colours their labels carry in their palettes.
-    QPalette tablePal = m_table->palette();
-    tablePal.setColor(QPalette::Base, Qt::white);
-    m_table->setPalette(tablePal);
-    head->setMinimumSectionSize(40);
-    head->setStretchLastSection(false);
-    head->setSectionResizeMode(QHeaderView::Fixed);
-    boxCol->addWidget(m_table);
-    tableCol->addWidget(m_tableBox);
-    // The box takes its width after the frame's own resize: the columns follow it.
-    new ResizeWatcher(m_tableBox, [this] {
-        fitColumns();
-        fitTableHeight();
-    });
-    fitColumns();
+    TableLook look;
+    look.rowHeight = m_config.rowHeight;
+    look.headerHeight = m_config.headerHeight;
+    look.tint = m_config.tint;
+    look.radius = m_config.roundedTable ? 12 : 0;
+    look.numberStep = m_config.numberStep;
+    m_records = new RecordTable(m_config.columns, look, m_tablePanel);
+    m_records->setObjectName(QStringLiteral("listTable"));
+    m_table = m_records;
+    tableCol->addWidget(m_records);
 }
 
 void PagedListFrame::fitColumns()
 {
-    if (!m_model || !m_tableBox)
-        return;
-    // The kit's one column rule over the cells made for the first rows; a Part's
-    // width is only a floor for the name column, never for the others.
-    QStringList headings;
-    for (const ListColumn &col : m_config.columns)
-        headings << col.header;
-    const int name = nameColumnOf(headings);
-    const int nameMin = name >= 0 ? qMax(m_config.columns.at(name).width, nameColumnWidth()) : 0;
-    // The box has its new width before the table inside it does.
-    m_columnsWidth = Columns::fit(m_table, name, nameMin, m_tableBox->width());
+    if (m_records)
+        m_records->fitColumns();
 }
 
 PagedListFrame::~PagedListFrame() = default;
@@ -661,28 +349,23 @@ void PagedListFrame::fillTable()
         m_pager->setPages(m_current, m_last);
         return;
     }
-    m_model->setRows(m_rows, m_current);
-    QList<int> widgetColumns;
-    for (int c = 0; c < m_config.columns.size(); ++c)
-        if (m_config.columns.at(c).widget)
-            widgetColumns << c;
-    const int page = m_current;
-    m_cells->reset(int(m_rows.size()), widgetColumns, [this, page](int i, int c) -> QWidget * {
-        const ListColumn &col = m_config.columns.at(c);
-        const ListRow row{m_rows.at(i), i, m_model->numberOf(i, page)};
-        return alignedCell(col.widget(row), col.align);
-    });
-    fitColumns();
-    fitTableHeight();
+    m_records->setRows(m_rows, m_current);
     m_pager->setPages(m_current, m_last);
 }
 
 QWidget *PagedListFrame::cellWidget(int row, int column) const
 {
-    QWidget *box = m_cells ? m_cells->widget(row, column) : nullptr;
-    if (!box || !box->layout() || box->layout()->count() == 0)
-        return nullptr;
-    return box->layout()->itemAt(0)->widget();
+    return m_records ? m_records->cellWidget(row, column) : nullptr;
+}
+
+QString PagedListFrame::cellText(int row, int column) const
+{
+    return m_records ? m_records->cellText(row, column) : QString();
+}
+
+QPushButton *PagedListFrame::actionButton(int row, const QString &name) const
+{
+    return m_records ? m_records->actionButton(row, name) : nullptr;
 }
 
 void PagedListFrame::setLoading(bool loading)
@@ -712,18 +395,6 @@ void PagedListFrame::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     fitColumns();
-    fitTableHeight();
-}
-
-void PagedListFrame::fitTableHeight()
-{
-    if (!m_tableBox)
-        return; // a page's own table sets its height as it fills
-    // The table never scrolls vertically (the page does); it keeps room for its
-    // horizontal scroll bar when the columns are wider than the card.
-    const bool scrolls = m_columnsWidth > m_tableBox->width() && m_tableBox->width() > 0;
-    const int bar = scrolls ? m_table->horizontalScrollBar()->sizeHint().height() : 0;
-    m_table->setFixedHeight(m_config.headerHeight + int(m_rows.size()) * m_config.rowHeight + bar);
 }
 
 } // namespace Kit

@@ -3,6 +3,7 @@
 #include "core/http.h"
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/theme.h"
 
 #include <QAbstractTableModel>
@@ -20,9 +21,6 @@ class QBoxLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QTableView;
-namespace Kit {
-class LazyCellWidgets;
-}
 class QTimer;
 class QVBoxLayout;
 
@@ -49,52 +47,6 @@ struct PagedReply
     // the page numbers are not integers or the last page is out of sense. A row
     // without `rowKey` (Format::hasRowKey) is not kept; an empty key keeps every record.
     static PagedReply read(const QJsonValue &reply, Envelope envelope, const QString &rowKey = QStringLiteral("id"));
-};
-
-// The row a cell is drawn for.
-struct ListRow
-{
-    const QJsonObject &record;
-    int index;  // position on the page, from 0
-    int number; // the N° shown: index + 1, or (page - 1) × step + index + 1
-};
-
-// A text cell's look; invalid colour and 0 size take the table's body style.
-struct ListCell
-{
-    ListCell() = default;
-    ListCell(QString t, QColor c = QColor(), int w = QFont::Normal, qreal s = 0)
-        : text(std::move(t))
-        , colour(std::move(c))
-        , weight(w)
-        , size(s)
-    {
-    }
-    QString text;
-    QColor colour;
-    int weight = QFont::Normal;
-    qreal size = 0;
-};
-
-// A column: its heading, its width (0 shares the free width) and its cell, either
-// text (drawn by the table, no widget per cell) or a kit widget (chips, buttons).
-struct ListColumn
-{
-    QString header;
-    int width = 0;
-    std::function<ListCell(const ListRow &)> text;
-    std::function<QWidget *(const ListRow &)> widget;
-    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-
-    // The N° column: the row's number in grey.
-    static ListColumn number(const QString &header = QStringLiteral("N°"), int width = 60);
-    static ListColumn textColumn(const QString &header, int width, std::function<QString(const QJsonObject &)> text,
-                                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
-    // An amount in the list money format (Format::money), optionally emphasised.
-    static ListColumn money(const QString &header, int width, std::function<double(const QJsonObject &)> amount,
-                            const QColor &colour = QColor(), int weight = QFont::Normal);
-    static ListColumn widgetColumn(const QString &header, int width, std::function<QWidget *(const ListRow &)> make,
-                                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 };
 
 struct PagedListConfig
@@ -156,8 +108,6 @@ struct PagedListConfig
     QString emptyName = QStringLiteral("emptyPanel");
 };
 
-class PagedListModel;
-
 class PagedListFrame : public QWidget
 {
     Q_OBJECT
@@ -202,8 +152,14 @@ public:
     FailureState *failureState() const { return m_failurePanel; }
     // The panel shown: loadingPanel, emptyPanel, failureState or tablePanel.
     QWidget *visiblePanel() const { return m_visible; }
-    // The widget of a widget cell, for tests and for a page's busy buttons.
+    // The kit table of the columns (nullptr with a table of the page's own).
+    RecordTable *recordTable() const { return m_records; }
+    // The widget of an actions or widget cell, for tests and for a page's busy buttons.
     QWidget *cellWidget(int row, int column) const;
+    // What a painted cell shows (RecordTable::cellText).
+    QString cellText(int row, int column) const;
+    // A row's action button by object name, made now if its row was not near the screen.
+    QPushButton *actionButton(int row, const QString &name) const;
 
     // Fills the table from a reply as a successful load would (benchmarks).
     void applyReply(const QJsonValue &reply);
@@ -218,7 +174,6 @@ protected:
 private:
     void buildTable(QVBoxLayout *tableCol);
     void fitColumns();
-    void fitTableHeight();
     void onSearchEdited();
     void showState();
     void fillTable();
@@ -231,7 +186,6 @@ private:
     bool m_loading = true;
     bool m_failed = false;
     bool m_hasLoaded = false;
-    int m_columnsWidth = 0;
     QString m_shownSearch; // the search of the rows on screen
     int m_failedPage = 1;
     quint64 m_generation = 0;
@@ -249,10 +203,8 @@ private:
     QWidget *m_emptyPanel = nullptr;
     FailureState *m_failurePanel = nullptr;
     QWidget *m_tablePanel = nullptr;
-    QWidget *m_tableBox = nullptr;
     QTableView *m_table = nullptr;
-    PagedListModel *m_model = nullptr;
-    LazyCellWidgets *m_cells = nullptr;
+    RecordTable *m_records = nullptr;
     Pagination *m_pager = nullptr;
 };
 

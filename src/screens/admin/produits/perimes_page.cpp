@@ -20,20 +20,13 @@ namespace {
 // The expiry date in a red badge: the date is past.
 Kit::ListColumn expiredDateColumn()
 {
-    return Kit::ListColumn::widgetColumn(QStringLiteral("DATE PEREMPTION"), 175, [](const Kit::ListRow &r) {
-        auto *holder = new QWidget;
-        auto *row = new QHBoxLayout(holder);
-        row->setContentsMargins(0, 0, 0, 0);
+    return Kit::ListColumn::cellColumn(QStringLiteral("DATE PEREMPTION"), 175, [](const Kit::ListRow &r) {
         const QString date = Format::text(r.record.value(QStringLiteral("date_peremption")));
-        QLabel *badge = Kit::plainLabel(date, Theme::font(12.5, QFont::Bold), Theme::danger, holder);
-        badge->setObjectName(QStringLiteral("expiryBadgeLabel"));
-        badge->setStyleSheet(
-            QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; }")
-                .arg(Theme::rgba(Theme::danger, 0.10), Theme::rgba(Theme::danger)));
-        badge->setVisible(!date.isEmpty());
-        row->addWidget(badge);
-        row->addStretch(1);
-        return static_cast<QWidget *>(holder);
+        Kit::ListCell badge = Kit::ListCell::chip(date, Theme::danger, Kit::withOpacity(Theme::danger, 0.10), 12.5,
+                                                  QFont::Bold, 8, QMargins(14, 4, 14, 4),
+                                                  QStringLiteral("expiryBadgeLabel"));
+        badge.hidden = date.isEmpty();
+        return badge;
     });
 }
 

@@ -54,20 +54,12 @@ Kit::ListColumn shelfColumn(bool pill, int width)
     if (!pill)
         return Kit::ListColumn::textColumn(QStringLiteral("RAYONS"), width,
                                            [](const QJsonObject &p) { return Shelf::ofProduct(p); });
-    return Kit::ListColumn::widgetColumn(QStringLiteral("RAYONS"), width, [](const Kit::ListRow &r) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *row = new QHBoxLayout(holder);
-        row->setContentsMargins(0, 0, 0, 0);
-        QLabel *label =
-            Kit::plainLabel(Shelf::ofProduct(r.record), Theme::font(12, QFont::DemiBold), Theme::darkGreen, holder);
-        label->setObjectName(QStringLiteral("shelfPillLabel"));
-        label->setMinimumSize(28, 26);
-        label->setStyleSheet(
-            QStringLiteral("QLabel { background: %1; color: %2; border-radius: 13px; padding: 0 10px; }")
-                .arg(Theme::rgba(Theme::brand, 0.10), Theme::rgba(Theme::darkGreen)));
-        row->addWidget(label);
-        row->addStretch();
-        return holder;
+    return Kit::ListColumn::cellColumn(QStringLiteral("RAYONS"), width, [](const Kit::ListRow &r) {
+        Kit::ListCell pill = Kit::ListCell::chip(Shelf::ofProduct(r.record), Theme::darkGreen,
+                                                 Kit::withOpacity(Theme::brand, 0.10), 12, QFont::DemiBold, 13,
+                                                 QMargins(14, 0, 14, 0), QStringLiteral("shelfPillLabel"));
+        pill.minimum = QSize(28, 26);
+        return pill;
     });
 }
 
@@ -149,33 +141,21 @@ ProductRowActions::ProductRowActions(QWidget *page)
 
 Kit::ListColumn ProductRowActions::actionsColumn(int width)
 {
-    return Kit::ListColumn::widgetColumn(QStringLiteral("ACTIONS"), width, [this](const Kit::ListRow &r) -> QWidget * {
-        auto *holder = new QWidget;
-        auto *row = new QHBoxLayout(holder);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
+    QPointer<ProductRowActions> self(this);
+    return Kit::ListColumn::actionsColumn(QStringLiteral("ACTIONS"), width, [self](const Kit::ListRow &r) {
         const QJsonObject record = r.record;
-        QPointer<ProductRowActions> self(this);
-        QPushButton *edit = Kit::_actionButton(
-            QStringLiteral("Modifier"), Theme::blue,
-            [self, record] {
-                if (self)
-                    self->_showEditModal(record);
-            },
-            holder);
-        edit->setObjectName(QStringLiteral("modifierRowButton"));
-        QPushButton *remove = Kit::_actionButton(
-            QStringLiteral("Supprimer"), Theme::danger,
-            [self, record] {
-                if (self)
-                    self->_confirmDelete(record);
-            },
-            holder);
-        remove->setObjectName(QStringLiteral("supprimerRowButton"));
-        row->addWidget(edit);
-        row->addWidget(remove);
-        row->addStretch();
-        return holder;
+        return QList<Kit::RowAction>{
+            Kit::RowAction::button(QStringLiteral("Modifier"), Theme::blue, QStringLiteral("modifierRowButton"),
+                                   [self, record] {
+                                       if (self)
+                                           self->_showEditModal(record);
+                                   }),
+            Kit::RowAction::button(QStringLiteral("Supprimer"), Theme::danger, QStringLiteral("supprimerRowButton"),
+                                   [self, record] {
+                                       if (self)
+                                           self->_confirmDelete(record);
+                                   }),
+        };
     });
 }
 

@@ -28,23 +28,25 @@ CommandeAttentePage::CommandeAttentePage(QWidget *parent)
                              QStringLiteral("Commandes en attente"), this, m_generating);
     QPointer<CommandeAttentePage> self(this);
     auto rowButton = [self](const QString &label, const QColor &colour, const char *name, bool confirm) {
-        return Kit::ListColumn::widgetColumn(
+        return Kit::ListColumn::actionsColumn(
             confirm ? QStringLiteral("VALIDER") : QStringLiteral("SUPPRIMER"), 150,
-            [self, label, colour, name, confirm](const Kit::ListRow &row) -> QWidget * {
+            [self, label, colour, name, confirm](const Kit::ListRow &row) {
                 const std::optional<qint64> id = PurchaseOrder::id(row.record);
                 const QString identifiant = PurchaseOrder::identifiant(row.record);
-                QPushButton *b = Kit::_actionButton(label, colour, [self, id, identifiant, confirm] {
-                    if (!self || !id)
-                        return;
-                    if (confirm)
-                        self->_showConfirmModal(*id, identifiant);
-                    else
-                        self->_showDeleteModal(*id, identifiant);
-                });
-                b->setObjectName(QString::fromLatin1(name));
-                b->setProperty("orderId", id ? QVariant(*id) : QVariant());
-                b->setEnabled(!id || !self || !self->m_running.contains(*id));
-                return b;
+                Kit::RowAction a = Kit::RowAction::button(label, colour, QString::fromLatin1(name),
+                                                          [self, id, identifiant, confirm] {
+                                                              if (!self || !id)
+                                                                  return;
+                                                              if (confirm)
+                                                                  self->_showConfirmModal(*id, identifiant);
+                                                              else
+                                                                  self->_showDeleteModal(*id, identifiant);
+                                                          });
+                a.setup = [self, id](QPushButton *b) {
+                    b->setProperty("orderId", id ? QVariant(*id) : QVariant());
+                    b->setEnabled(!id || !self || !self->m_running.contains(*id));
+                };
+                return QList<Kit::RowAction>{a};
             });
     };
     config.columns.append(rowButton(QStringLiteral("Valider"), Theme::brand, "validerButton", true));

@@ -53,27 +53,24 @@ Kit::PagedListConfig config(ListRequest request, Icons::Icon icon, const QString
     c.columns = {
         Kit::ListColumn::number(QStringLiteral("N°"), 70),
         Kit::ListColumn::textColumn(QStringLiteral("DATE"), 120, &PurchaseOrder::listDate),
-        Kit::ListColumn::widgetColumn(QStringLiteral("FACTURE"), 170,
-                                      [owner, busy](const Kit::ListRow &row) -> QWidget * {
-                                          const QJsonObject order = row.record;
-                                          QPushButton *link = Kit::_actionDetails(
-                                              PurchaseOrder::identifiant(order), [owner, busy, order] {
-                                                  if (owner)
-                                                      _showFactureModal(owner, order, busy);
-                                              });
-                                          link->setObjectName(QStringLiteral("factureButton"));
-                                          return link;
-                                      }),
+        Kit::ListColumn::actionsColumn(QStringLiteral("FACTURE"), 170,
+                                       [owner, busy](const Kit::ListRow &row) {
+                                           const QJsonObject order = row.record;
+                                           return QList<Kit::RowAction>{Kit::RowAction::link(
+                                               PurchaseOrder::identifiant(order), QStringLiteral("factureButton"),
+                                               [owner, busy, order] {
+                                                   if (owner)
+                                                       _showFactureModal(owner, order, busy);
+                                               })};
+                                       }),
         Kit::ListColumn::textColumn(QStringLiteral("FOURNISSEUR"), 0, &PurchaseOrder::supplierColumn),
-        Kit::ListColumn::widgetColumn(
+        Kit::ListColumn::cellColumn(
             QStringLiteral("MONTANT"), 150,
-            [](const Kit::ListRow &row) -> QWidget * {
-                QLabel *l = Kit::plainLabel(Kit::_formatMoney(PurchaseOrder::montantTotal(row.record)),
-                                            Theme::font(13.5, QFont::DemiBold), Theme::textDark);
-                l->setObjectName(QStringLiteral("montantLabel"));
-                // The table's style sheet would otherwise paint it black.
-                l->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(Theme::textDark.name()));
-                return l;
+            [](const Kit::ListRow &row) {
+                Kit::ListCell cell(Kit::_formatMoney(PurchaseOrder::montantTotal(row.record)), Theme::textDark,
+                                   QFont::DemiBold);
+                cell.name = QStringLiteral("montantLabel");
+                return cell;
             },
             Qt::AlignRight | Qt::AlignVCenter),
     };
@@ -107,25 +104,24 @@ Kit::InvoiceDialog *_showFactureModal(QWidget *page, const QJsonObject &order, K
 
 Kit::ListColumn paidChipColumn(const QString &header)
 {
-    return Kit::ListColumn::widgetColumn(
+    return Kit::ListColumn::cellColumn(
         header, 150,
-        [](const Kit::ListRow &row) -> QWidget * {
-            Kit::AmountChip *chip =
-                Kit::_buildPaidChip(PurchaseOrder::totalReglements(row.record), PurchaseOrder::reste(row.record));
-            chip->setObjectName(QStringLiteral("paidChip"));
-            return chip;
+        [](const Kit::ListRow &row) {
+            const double reste = PurchaseOrder::reste(row.record);
+            return Kit::ListCell::amountChip(Kit::_formatMoney(PurchaseOrder::totalReglements(row.record)),
+                                             Kit::paidColour(reste), QStringLiteral("paidChip"));
         },
         Qt::AlignRight | Qt::AlignVCenter);
 }
 
 Kit::ListColumn resteChipColumn(const QString &header)
 {
-    return Kit::ListColumn::widgetColumn(
+    return Kit::ListColumn::cellColumn(
         header, 150,
-        [](const Kit::ListRow &row) -> QWidget * {
-            Kit::AmountChip *chip = Kit::_buildResteChip(PurchaseOrder::reste(row.record), Kit::Colors::redAccent);
-            chip->setObjectName(QStringLiteral("resteChip"));
-            return chip;
+        [](const Kit::ListRow &row) {
+            const double reste = PurchaseOrder::reste(row.record);
+            return Kit::ListCell::amountChip(Kit::_formatMoney(reste), Kit::resteColour(reste, Kit::Colors::redAccent),
+                                             QStringLiteral("resteChip"));
         },
         Qt::AlignRight | Qt::AlignVCenter);
 }

@@ -29,28 +29,25 @@ CommandeNonRegler::CommandeNonRegler(QWidget *parent)
     Kit::PagedListConfig config =
         CommandeList::config(&ApiStocksService::commandesNonReglees, Icons::Icon::Receipt,
                              QStringLiteral("Commandes non réglées"), this, m_generating);
-    config.columns.append(Kit::ListColumn::widgetColumn(
+    config.columns.append(Kit::ListColumn::cellColumn(
         QStringLiteral("PAYÉ"), 150,
-        [](const Kit::ListRow &row) -> QWidget * {
-            QLabel *l = Kit::plainLabel(Kit::_formatMoney(PurchaseOrder::totalReglements(row.record)),
-                                        Theme::font(13.5), Theme::textDark);
-            l->setObjectName(QStringLiteral("payeLabel"));
-            l->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(Theme::textDark.name()));
-            return l;
+        [](const Kit::ListRow &row) {
+            Kit::ListCell cell(Kit::_formatMoney(PurchaseOrder::totalReglements(row.record)), Theme::textDark);
+            cell.name = QStringLiteral("payeLabel");
+            return cell;
         },
         Qt::AlignRight | Qt::AlignVCenter));
     config.columns.append(CommandeList::resteChipColumn());
     QPointer<CommandeNonRegler> self(this);
     config.columns.append(
-        Kit::ListColumn::widgetColumn(QStringLiteral("ACTIONS"), 190, [self](const Kit::ListRow &row) -> QWidget * {
+        Kit::ListColumn::actionsColumn(QStringLiteral("ACTIONS"), 190, [self](const Kit::ListRow &row) {
             const std::optional<qint64> id = PurchaseOrder::id(row.record);
             const double reste = PurchaseOrder::reste(row.record);
-            QPushButton *b = Kit::_actionButton(Kit::FixedAction::ReglerFacture, [self, id, reste] {
-                if (self)
-                    self->_showPaymentModal(id, reste);
-            });
-            b->setObjectName(QStringLiteral("reglerButton"));
-            return b;
+            return QList<Kit::RowAction>{Kit::RowAction::fixed(Kit::FixedAction::ReglerFacture,
+                                                               QStringLiteral("reglerButton"), [self, id, reste] {
+                                                                   if (self)
+                                                                       self->_showPaymentModal(id, reste);
+                                                               })};
         }));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

@@ -23,15 +23,14 @@ CommandeRegler::CommandeRegler(QWidget *parent)
     config.columns.append(CommandeList::paidChipColumn());
     QPointer<CommandeRegler> self(this);
     config.columns.append(
-        Kit::ListColumn::widgetColumn(QStringLiteral("RÈGLEMENTS"), 150, [self](const Kit::ListRow &row) -> QWidget * {
+        Kit::ListColumn::actionsColumn(QStringLiteral("RÈGLEMENTS"), 150, [self](const Kit::ListRow &row) {
             const std::optional<QJsonArray> settlements = PurchaseOrder::settlements(row.record);
-            QPushButton *b = Kit::_actionButton(Kit::FixedAction::Details, [self, settlements] {
-                // Without an array there is nothing to show, and nothing is said.
-                if (self && settlements)
-                    self->_showPaymentHistoryModal(*settlements);
-            });
-            b->setObjectName(QStringLiteral("detailsButton"));
-            return b;
+            return QList<Kit::RowAction>{
+                Kit::RowAction::fixed(Kit::FixedAction::Details, QStringLiteral("detailsButton"), [self, settlements] {
+                    // Without an array there is nothing to show, and nothing is said.
+                    if (self && settlements)
+                        self->_showPaymentHistoryModal(*settlements);
+                })};
         }));
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

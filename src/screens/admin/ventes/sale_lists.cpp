@@ -38,14 +38,13 @@ Kit::ListColumn factureColumn(QWidget *page, Kit::BusyFlag *generating, int widt
 {
     QPointer<QWidget> owner(page);
     QPointer<Kit::BusyFlag> flag(generating);
-    return Kit::ListColumn::widgetColumn(QStringLiteral("FACTURES"), width, [owner, flag](const Kit::ListRow &row) {
+    return Kit::ListColumn::actionsColumn(QStringLiteral("FACTURES"), width, [owner, flag](const Kit::ListRow &row) {
         const QJsonObject sale = row.record;
-        QPushButton *b = Kit::_actionDetails(SaleRecord::identifiant(sale), [owner, flag, sale] {
-            if (owner)
-                Kit::_showFactureModal(owner, Kit::saleInvoiceData(sale), Kit::saleInvoiceOptions(flag));
-        });
-        b->setObjectName(QStringLiteral("factureButton"));
-        return b;
+        return QList<Kit::RowAction>{
+            Kit::RowAction::link(SaleRecord::identifiant(sale), QStringLiteral("factureButton"), [owner, flag, sale] {
+                if (owner)
+                    Kit::_showFactureModal(owner, Kit::saleInvoiceData(sale), Kit::saleInvoiceOptions(flag));
+            })};
     });
 }
 

@@ -7,7 +7,6 @@
 #include "screens/admin/shared/invoice_dialog.h"
 #include "screens/admin/ventes/sale_lists.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace Kit;
@@ -33,31 +32,30 @@ VenteAttentePage::VenteAttentePage(QWidget *parent)
         ListColumn::money(QStringLiteral("MONTANT"), 130, &SaleRecord::montantTotal),
         ListColumn::money(QStringLiteral("REMISE"), 110, &SaleRecord::remise),
         ListColumn::money(QStringLiteral("MONTANT NET"), 140, &SaleRecord::net, Theme::darkGreen, QFont::Bold),
-        ListColumn::widgetColumn(QStringLiteral("ACTIONS"), 250,
-                                 [self](const ListRow &row) {
-                                     auto *box = new QWidget;
-                                     auto *h = new QHBoxLayout(box);
-                                     h->setContentsMargins(0, 0, 0, 0);
-                                     h->setSpacing(6);
-                                     auto *valider = _actionButton(QStringLiteral("Valider"), Theme::blue, nullptr);
-                                     valider->setObjectName(QStringLiteral("validerButton"));
-                                     auto *supprimer =
-                                         _actionButton(QStringLiteral("Supprimer"), Theme::danger, nullptr);
-                                     supprimer->setObjectName(QStringLiteral("supprimerButton"));
-                                     h->addWidget(valider);
-                                     h->addWidget(supprimer);
-                                     const SaleLists::Buttons buttons{valider, supprimer};
-                                     const QJsonObject sale = row.record;
-                                     auto act = [self, sale, buttons](SaleLists::RowAction action) {
-                                         if (self)
-                                             SaleLists::confirmRowAction(self, self->m_list, sale, action, buttons);
-                                     };
-                                     QObject::connect(valider, &QPushButton::clicked, valider,
-                                                      [act] { act(SaleLists::RowAction::Validate); });
-                                     QObject::connect(supprimer, &QPushButton::clicked, supprimer,
-                                                      [act] { act(SaleLists::RowAction::Delete); });
-                                     return box;
-                                 }),
+        ListColumn::actionsColumn(
+            QStringLiteral("ACTIONS"), 250,
+            [self](const ListRow &row) {
+                const QJsonObject sale = row.record;
+                // Both buttons of the row stay disabled while either one's question or request runs.
+                auto setup = [self, sale](SaleLists::RowAction action) {
+                    return [self, sale, action](QPushButton *b) {
+                        QObject::connect(b, &QPushButton::clicked, b, [self, sale, action, b] {
+                            SaleLists::Buttons buttons;
+                            for (QPushButton *sibling : b->parentWidget()->findChildren<QPushButton *>())
+                                buttons << sibling;
+                            if (self)
+                                SaleLists::confirmRowAction(self, self->m_list, sale, action, buttons);
+                        });
+                    };
+                };
+                Kit::RowAction valider = Kit::RowAction::button(QStringLiteral("Valider"), Theme::blue,
+                                                                QStringLiteral("validerButton"), nullptr);
+                valider.setup = setup(SaleLists::RowAction::Validate);
+                Kit::RowAction supprimer = Kit::RowAction::button(QStringLiteral("Supprimer"), Theme::danger,
+                                                                  QStringLiteral("supprimerButton"), nullptr);
+                supprimer.setup = setup(SaleLists::RowAction::Delete);
+                return QList<Kit::RowAction>{valider, supprimer};
+            }),
     };
     m_list = new PagedListFrame(std::move(c), this);
     auto *col = new QVBoxLayout(this);

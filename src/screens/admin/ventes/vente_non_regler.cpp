@@ -9,8 +9,6 @@
 #include "screens/admin/shared/settlement_dialogs.h"
 #include "screens/admin/ventes/sale_lists.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace Kit;
@@ -18,24 +16,13 @@ using namespace Kit;
 namespace {
 
 // The repayment date of a credit sale: green with a check when repaid, red otherwise.
-QWidget *repaymentChip(const QString &date, bool repaid)
+ListCell repaymentChip(const QString &date, bool repaid)
 {
     const QColor colour = repaid ? Theme::darkGreen : Theme::danger;
-    auto *chip = new QWidget;
-    chip->setObjectName(repaid ? QStringLiteral("repaidChip") : QStringLiteral("overdueChip"));
-    chip->setStyleSheet(QStringLiteral("QWidget#%1 { background: %2; border-radius: 10px; }")
-                            .arg(chip->objectName(), Theme::rgba(repaid ? Theme::brand : Theme::danger, 0.10)));
-    auto *h = new QHBoxLayout(chip);
-    h->setContentsMargins(8, 2, 10, 2);
-    h->setSpacing(4);
-    auto *icon = new QLabel;
-    icon->setPixmap(Icons::pixmap(repaid ? Icons::Icon::CheckCircle : Icons::Icon::Close, colour, 13));
-    h->addWidget(icon);
-    QLabel *text = plainLabel(date, Theme::font(11.5, QFont::Bold), colour);
-    text->setObjectName(QStringLiteral("repaymentDateLabel"));
-    // The chip's sheet would otherwise give the label the default text colour.
-    text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Theme::rgba(colour)));
-    h->addWidget(text);
+    ListCell chip = ListCell::chip(date, colour, withOpacity(repaid ? Theme::brand : Theme::danger, 0.10), 11.5,
+                                   QFont::Bold, 10, QMargins(8, 2, 10, 2),
+                                   repaid ? QStringLiteral("repaidChip") : QStringLiteral("overdueChip"));
+    chip.icon = Icons::Icon(repaid ? Icons::Icon::CheckCircle : Icons::Icon::Close).pixmap(colour, 13);
     return chip;
 }
 
@@ -57,51 +44,42 @@ VenteNonRegler::VenteNonRegler(QWidget *parent)
     QPointer<VenteNonRegler> self(this);
     c.columns = {
         ListColumn::number(),
-        ListColumn::widgetColumn(QStringLiteral("DATE"), 150,
-                                 [](const ListRow &row) {
-                                     auto *box = new QWidget;
-                                     auto *v = new QVBoxLayout(box);
-                                     v->setContentsMargins(0, 0, 0, 0);
-                                     v->setSpacing(4);
-                                     v->addWidget(plainLabel(SaleRecord::dateFacture(row.record),
-                                                             Theme::font(13.5, QFont::DemiBold), Theme::textDark));
-                                     const QString repay = SaleRecord::dateRemboursement(row.record);
-                                     if (!repay.isEmpty())
-                                         v->addWidget(repaymentChip(repay, SaleRecord::rembourse(row.record)), 0,
-                                                      Qt::AlignLeft);
-                                     return box;
-                                 }),
+        ListColumn::cellColumn(QStringLiteral("DATE"), 150,
+                               [](const ListRow &row) {
+                                   ListCell cell(SaleRecord::dateFacture(row.record), Theme::textDark,
+                                                 QFont::DemiBold);
+                                   const QString repay = SaleRecord::dateRemboursement(row.record);
+                                   if (!repay.isEmpty())
+                                       cell.below.push_back(repaymentChip(repay, SaleRecord::rembourse(row.record)));
+                                   return cell;
+                               }),
         SaleLists::factureColumn(this, m_generating),
-        ListColumn::widgetColumn(QStringLiteral("MONTANT"), 0,
-                                 [](const ListRow &row) {
-                                     return plainLabel(_formatMoney(SaleRecord::net(row.record)),
-                                                       Theme::font(13.5, QFont::DemiBold), Theme::textDark);
-                                 }),
-        ListColumn::widgetColumn(QStringLiteral("PAYÉ"), 140,
-                                 [](const ListRow &row) {
-                                     return plainLabel(_formatMoney(SaleRecord::totalReglements(row.record)),
-                                                       Theme::font(13.5), Theme::textDark);
-                                 }),
-        ListColumn::widgetColumn(QStringLiteral("RESTE"), 150,
-                                 [](const ListRow &row) {
-                                     AmountChip *chip = _buildResteChip(SaleRecord::reste(row.record));
-                                     chip->setObjectName(QStringLiteral("resteChip"));
-                                     // Inside the table the palette colour of the label is not used.
-                                     chip->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::rgba(chip->colour())));
-                                     return chip;
-                                 }),
-        ListColumn::widgetColumn(QStringLiteral("ACTIONS"), 190,
-                                 [self](const ListRow &row) {
-                                     const QJsonObject sale = row.record;
-                                     QPushButton *b = _actionButton(FixedAction::ReglerFacture, [self, sale] {
-                                         if (!self)
-                                             return;
-                                         self->_showPaymentModal(SaleRecord::id(sale),
-                                                                 SaleRecord::reste(sale));
-                                     });
-                                     b->setObjectName(QStringLiteral("reglerButton"));
-                                     return b;
-                                 }),
+        ListColumn::cellColumn(QStringLiteral("MONTANT"), 0,
+                               [](const ListRow &row) {
+                                   return ListCell(_formatMoney(SaleRecord::net(row.record)), Theme::textDark,
+                                                   QFont::DemiBold);
+                               }),
+        ListColumn::cellColumn(QStringLiteral("PAYÉ"), 140,
+                               [](const ListRow &row) {
+                                   return ListCell(_formatMoney(SaleRecord::totalReglements(row.record)),
+                                                   Theme::textDark);
+                               }),
+        ListColumn::cellColumn(QStringLiteral("RESTE"), 150,
+                               [](const ListRow &row) {
+                                   const double reste = SaleRecord::reste(row.record);
+                                   return ListCell::amountChip(_formatMoney(reste), resteColour(reste),
+                                                               QStringLiteral("resteChip"));
+                               }),
+        ListColumn::actionsColumn(QStringLiteral("ACTIONS"), 190,
+                                  [self](const ListRow &row) {
+                                      const QJsonObject sale = row.record;
+                                      return QList<Kit::RowAction>{Kit::RowAction::fixed(
+                                          FixedAction::ReglerFacture, QStringLiteral("reglerButton"), [self, sale] {
+                                              if (self)
+                                                  self->_showPaymentModal(SaleRecord::id(sale),
+                                                                          SaleRecord::reste(sale));
+                                          })};
+                                  }),
     };
     m_list = new PagedListFrame(std::move(c), this);
     auto *col = new QVBoxLayout(this);

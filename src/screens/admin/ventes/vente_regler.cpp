@@ -8,7 +8,6 @@
 #include "screens/admin/shared/settlement_dialogs.h"
 #include "screens/admin/ventes/sale_lists.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace Kit;
@@ -33,30 +32,29 @@ VenteRegler::VenteRegler(QWidget *parent)
         ListColumn::money(QStringLiteral("REMISE"), 110, &SaleRecord::remise),
         ListColumn::money(QStringLiteral("MONTANT NET"), 140, &SaleRecord::net, Theme::darkGreen, QFont::Bold),
         ListColumn::money(QStringLiteral("MONTANT PAYÉ"), 150, &SaleRecord::totalReglements),
-        ListColumn::widgetColumn(
-            QStringLiteral("ACTIONS"), 250,
-            [self](const ListRow &row) {
-                auto *box = new QWidget;
-                auto *h = new QHBoxLayout(box);
-                h->setContentsMargins(0, 0, 0, 0);
-                h->setSpacing(6);
-                const QJsonObject sale = row.record;
-                auto *details = _actionButton(QStringLiteral("Détails..."), Theme::brand, [self, sale] {
-                    if (self)
-                        _showUserModal(self, SaleRecord::reglements(sale).value_or(QJsonArray()));
-                });
-                details->setObjectName(QStringLiteral("detailsButton"));
-                auto *supprimer = _actionButton(QStringLiteral("Supprimer"), Theme::danger, nullptr);
-                supprimer->setObjectName(QStringLiteral("supprimerButton"));
-                h->addWidget(details);
-                h->addWidget(supprimer);
-                const SaleLists::Buttons buttons{supprimer};
-                QObject::connect(supprimer, &QPushButton::clicked, supprimer, [self, sale, buttons] {
-                    if (self)
-                        SaleLists::confirmRowAction(self, self->m_list, sale, SaleLists::RowAction::Delete, buttons);
-                });
-                return box;
-            }),
+        ListColumn::actionsColumn(QStringLiteral("ACTIONS"), 250,
+                                  [self](const ListRow &row) {
+                                      const QJsonObject sale = row.record;
+                                      Kit::RowAction details = Kit::RowAction::button(
+                                          QStringLiteral("Détails..."), Theme::brand, QStringLiteral("detailsButton"),
+                                          [self, sale] {
+                                              if (self)
+                                                  _showUserModal(self,
+                                                                 SaleRecord::reglements(sale).value_or(QJsonArray()));
+                                          });
+                                      Kit::RowAction supprimer = Kit::RowAction::button(
+                                          QStringLiteral("Supprimer"), Theme::danger, QStringLiteral("supprimerButton"),
+                                          nullptr);
+                                      supprimer.setup = [self, sale](QPushButton *b) {
+                                          const SaleLists::Buttons buttons{b};
+                                          QObject::connect(b, &QPushButton::clicked, b, [self, sale, buttons] {
+                                              if (self)
+                                                  SaleLists::confirmRowAction(self, self->m_list, sale,
+                                                                              SaleLists::RowAction::Delete, buttons);
+                                          });
+                                      };
+                                      return QList<Kit::RowAction>{details, supprimer};
+                                  }),
     };
     m_list = new PagedListFrame(std::move(c), this);
     auto *col = new QVBoxLayout(this);

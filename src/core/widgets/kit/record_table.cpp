@@ -1,0 +1,915 @@
+#include "core/widgets/kit/record_table.h"
+
+#include "core/format.h"
+#include "core/widgets/kit/column_fit.h"
+#include "core/widgets/kit/lazy_cells.h"
+
+#include <QEnterEvent>
+#include <QHash>
+#include <QResizeEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace Kit {
+
+QColor withOpacity(QColor colour, qreal opacity)
+{
+    colour.setAlphaF(float(opacity));
+    return colour;
+}
+
+namespace {
+
+QColor alpha(QColor c, qreal a)
+{
+    return withOpacity(std::move(c), a);
+}
+
+QString escapeAmpersands(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// The few faces of a table's cells, made once: cells are measured and painted often.
+QFont cellFont(const ListCell &cell, const TableLook &look)
+{
+    static QHash<quint64, QFont> fonts;
+    const qreal size = cell.size > 0 ? cell.size : look.bodySize;
+    const quint64 key = (quint64(qRound(size * 100)) << 32) | quint32(cell.weight);
+    auto it = fonts.constFind(key);
+    if (it == fonts.constEnd())
+        it = fonts.insert(key, Theme::font(size, cell.weight));
+    return *it;
+}
+
+// One line of a cell, as laid out: the pill (or the text alone) and its text.
+struct Piece
+{
+    const ListCell *cell;
+    QSize size;
+    int textWidth;
+};
+
+Piece measure(const ListCell &cell, const TableLook &look)
+{
+    const QFontMetrics fm(cellFont(cell, look));
+    const int textWidth = cell.text.isEmpty() ? 0 : fm.horizontalAdvance(cell.text);
+    const qreal dpr = cell.icon.isNull() ? 1.0 : cell.icon.devicePixelRatio();
+    const QSize icon = cell.icon.isNull() ? QSize() : (QSizeF(cell.icon.size()) / dpr).toSize();
+    int w = textWidth + (icon.isValid() ? icon.width() + (textWidth > 0 ? cell.iconGap : 0) : 0);
+    int h = qMax(fm.height(), icon.isValid() ? icon.height() : 0);
+    if (cell.fill.isValid()) {
+        w += cell.padding.left() + cell.padding.right();
+        h += cell.padding.top() + cell.padding.bottom();
+        w = qMax(w, cell.minimum.width());
+        h = qMax(h, cell.minimum.height());
+    }
+    return Piece{&cell, QSize(w, h), textWidth};
+}
+
+// A cell's lines from the first down.
+QList<Piece> piecesOf(const ListCell &cell, const TableLook &look)
+{
+    QList<Piece> out;
+    out << measure(cell, look);
+    for (const ListCell &line : cell.below)
+        out << measure(line, look);
+    return out;
+}
+
+bool isPlain(const ListCell &cell)
+{
+    return !cell.fill.isValid() && cell.icon.isNull() && cell.below.empty();
+}
+
+// The pieces' rectangles in `inner`: the block centred upright, each line aligned.
+QList<QRect> place(const QList<Piece> &pieces, const QRect &inner, Qt::Alignment align, int gap)
+{
+    int total = 0;
+    for (const Piece &p : pieces)
+        total += p.size.height();
+    total += gap * int(pieces.size() - 1);
+    int y = inner.top() + (inner.height() - total) / 2;
+    QList<QRect> out;
+    for (const Piece &p : pieces) {
+        const int w = qMin(p.size.width(), inner.width());
+        int x = inner.left();
+        if (align & Qt::AlignRight)
+            x = inner.right() + 1 - w;
+        else if (align & Qt::AlignHCenter)
+            x = inner.left() + (inner.width() - w) / 2;
+        out << QRect(x, y, w, p.size.height());
+        y += p.size.height() + gap;
+    }
+    return out;
+}
+
+void paintPiece(QPainter *p, const Piece &piece, const QRect &box, const TableLook &look)
+{
+    const ListCell &cell = *piece.cell;
+    if (cell.hidden)
+        return;
+    QRect content = box;
+    if (cell.fill.isValid()) {
+        p->setRenderHint(QPainter::Antialiasing, true);
+        p->setPen(Qt::NoPen);
+        p->setBrush(cell.fill);
+        const qreal r = qMin<qreal>(cell.radius, box.height() / 2.0);
+        p->drawRoundedRect(QRectF(box), r, r);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        content = box.marginsRemoved(cell.padding);
+    }
+    if (!cell.icon.isNull()) {
+        const QSize icon = (QSizeF(cell.icon.size()) / cell.icon.devicePixelRatio()).toSize();
+        p->drawPixmap(QPoint(content.left(), content.top() + (content.height() - icon.height()) / 2), cell.icon);
+        content.setLeft(content.left() + icon.width() + cell.iconGap);
+    }
+    if (cell.text.isEmpty())
+        return;
+    p->setFont(cellFont(cell, look));
+    p->setPen(cell.colour.isValid() ? cell.colour : look.bodyColour);
+    // Laid out at its measured width, the text is whole: only a cell cut short elides it.
+    if (content.width() >= piece.textWidth)
+        p->drawText(content, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), cell.text);
+    else
+        p->drawText(content, int(Qt::AlignLeft | Qt::AlignVCenter),
+                    p->fontMetrics().elidedText(cell.text, Qt::ElideRight, content.width()));
+}
+
+QColor fillOf(const TableLook &look, int row)
+{
+    if (look.rowFill)
+        return look.rowFill(row);
+    return look.tint ? _rowColor(row, *look.tint) : QColor(Qt::white);
+}
+
+// The row fill, the painted cell and the thin rule under each row.
+class RecordDelegate : public QStyledItemDelegate
+{
+public:
+    RecordDelegate(const TableLook &look, RecordModel *model, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_look(look)
+        , m_model(model)
+    {
+        // The needs are measured once per fill: the column rule asks for them on every fit.
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_needs.clear(); });
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        p->save();
+        p->fillRect(option.rect, Qt::white);
+        p->fillRect(option.rect, fillOf(m_look, index.row()));
+        const ListColumn &col = m_model->columns().at(index.column());
+        if (col.text) {
+            const ListCell &cell = m_model->cell(index.row(), index.column());
+            const QRect inner = option.rect.adjusted(m_look.cellPadding, 0, -m_look.cellPadding, 0);
+            if (isPlain(cell)) {
+                if (!cell.text.isEmpty() && !cell.hidden) {
+                    p->setFont(cellFont(cell, m_look));
+                    p->setPen(cell.colour.isValid() ? cell.colour : m_look.bodyColour);
+                    p->drawText(inner, int(col.align | Qt::AlignVCenter),
+                                p->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width()));
+                }
+            } else {
+                const QList<Piece> pieces = piecesOf(cell, m_look);
+                const QList<QRect> boxes = place(pieces, inner, col.align, cell.lineGap);
+                for (int i = 0; i < pieces.size(); ++i)
+                    paintPiece(p, pieces.at(i), boxes.at(i), m_look);
+            }
+        }
+        if (m_look.line.isValid()) {
+            p->setPen(QPen(m_look.line, 0.6));
+            p->drawLine(QPointF(option.rect.left(), option.rect.bottom() + 0.5),
+                        QPointF(option.rect.right() + 1, option.rect.bottom() + 0.5));
+        }
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        return QSize(need(index.row(), index.column()), m_look.rowHeight);
+    }
+
+    // A cell's width need, padding included: the widest line, or the row's buttons.
+    int need(int row, int column) const
+    {
+        const size_t columns = size_t(m_model->columnCount());
+        const size_t at = size_t(row) * columns + size_t(column);
+        if (m_needs.size() != size_t(m_model->rowCount()) * columns)
+            m_needs.assign(size_t(m_model->rowCount()) * columns, -1);
+        if (m_needs[at] < 0)
+            m_needs[at] = measureNeed(row, column);
+        return m_needs[at];
+    }
+
+    int measureNeed(int row, int column) const
+    {
+        const ListColumn &col = m_model->columns().at(column);
+        int w = 0;
+        if (col.text) {
+            for (const Piece &piece : piecesOf(m_model->cell(row, column), m_look))
+                w = qMax(w, piece.size.width());
+        } else if (col.actions) {
+            const QList<RowAction> &actions = m_model->actions(row, column);
+            for (const RowAction &a : actions)
+                w += RowButton::sizeFor(a).width();
+            w += col.actionGap * qMax(0, int(actions.size()) - 1);
+            // Buttons are whole pixels: no rounding slack as for text.
+            return w + 2 * m_look.cellPadding;
+        }
+        return w + 2 * m_look.cellPadding + (w > 0 ? 1 : 0);
+    }
+
+    // A cell widget keeps its own size, aligned inside the cell's padding as a
+    // painted cell would be; one without a size takes the inner width.
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override
+    {
+        const QRect inner = option.rect.adjusted(m_look.cellPadding, 0, -m_look.cellPadding, 0);
+        const QSize hint = editor->sizeHint();
+        if (!hint.isValid()) {
+            editor->setGeometry(inner);
+            return;
+        }
+        const Qt::Alignment align = m_model->columns().at(index.column()).align;
+        const QSize size(qMin(hint.width(), inner.width()), qMin(hint.height(), inner.height()));
+        editor->setGeometry(QStyle::alignedRect(Qt::LeftToRight, (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                                                size, inner));
+    }
+
+private:
+    const TableLook &m_look;
+    RecordModel *m_model;
+    mutable std::vector<int> m_needs;
+};
+
+// A row's buttons side by side, placed once: their sizes are fixed.
+class ActionStrip : public QWidget
+{
+public:
+    ActionStrip(const QList<RowAction> &actions, int gap)
+    {
+        int x = 0;
+        int h = 0;
+        for (const RowAction &a : actions) {
+            auto *b = new RowButton(a, this);
+            const QSize s = b->sizeHint();
+            b->setGeometry(x, 0, s.width(), s.height());
+            x += s.width() + gap;
+            h = qMax(h, s.height());
+            m_buttons << b;
+        }
+        m_size = QSize(qMax(0, x - gap), h);
+        for (RowButton *b : std::as_const(m_buttons))
+            b->move(b->x(), (h - b->height()) / 2);
+    }
+    QSize sizeHint() const override { return m_size; }
+
+private:
+    QList<RowButton *> m_buttons;
+    QSize m_size;
+};
+
+// The border round the table, above its rows.
+class BorderOverlay : public QWidget
+{
+public:
+    BorderOverlay(QColor colour, int radius, QWidget *parent)
+        : QWidget(parent)
+        , m_colour(std::move(colour))
+        , m_radius(radius)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(m_colour, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    }
+
+private:
+    QColor m_colour;
+    int m_radius;
+};
+
+} // namespace
+
+// ------------------------------------------------------------------- cells
+
+ListCell ListCell::chip(QString text, QColor colour, QColor fill, qreal size, int weight, qreal radius,
+                        QMargins padding, QString name)
+{
+    ListCell c(std::move(text), std::move(colour), weight, size);
+    c.fill = std::move(fill);
+    c.radius = radius;
+    c.padding = padding;
+    c.name = std::move(name);
+    return c;
+}
+
+ListCell ListCell::amountChip(QString text, QColor colour, QString name)
+{
+    const QColor fill = alpha(colour, 0.10);
+    return chip(std::move(text), colour, fill, 12.5, QFont::Bold, 20, QMargins(12, 5, 12, 5), std::move(name));
+}
+
+RowAction RowAction::button(QString text, QColor colour, QString name, std::function<void()> run)
+{
+    RowAction a;
+    a.text = std::move(text);
+    a.colour = std::move(colour);
+    a.name = std::move(name);
+    a.run = std::move(run);
+    return a;
+}
+
+RowAction RowAction::fixed(FixedAction which, QString name, std::function<void()> run)
+{
+    switch (which) {
+    case FixedAction::ReglerFacture:
+        return button(QStringLiteral("Régler la facture"), Theme::brand, std::move(name), std::move(run));
+    case FixedAction::Details:
+        return button(QStringLiteral("Détails"), Colors::detailsBlue, std::move(name), std::move(run));
+    case FixedAction::Supprimer: {
+        RowAction a = button(QStringLiteral("Supprimer"), Theme::danger, std::move(name), std::move(run));
+        a.icon = Icons::pixmap(Icons::Icon::Trash, Qt::white, 16);
+        return a;
+    }
+    }
+    return RowAction();
+}
+
+RowAction RowAction::link(QString text, QString name, std::function<void()> run, QColor textColour, QColor tint)
+{
+    RowAction a = button(std::move(text), std::move(textColour), std::move(name), std::move(run));
+    a.look = Look::Link;
+    a.tint = std::move(tint);
+    return a;
+}
+
+// ----------------------------------------------------------------- columns
+
+ListColumn ListColumn::number(const QString &header, int width)
+{
+    ListColumn c;
+    c.header = header;
+    c.width = width;
+    c.text = [](const ListRow &r) { return ListCell{QString::number(r.number), Theme::textGrey}; };
+    return c;
+}
+
+ListColumn ListColumn::textColumn(const QString &header, int width, std::function<QString(const QJsonObject &)> text,
+                                  Qt::Alignment align)
+{
+    ListColumn c;
+    c.header = header;
+    c.width = width;
+    c.align = align;
+    c.text = [text = std::move(text)](const ListRow &r) { return ListCell{text(r.record)}; };
+    return c;
+}
+
+ListColumn ListColumn::money(const QString &header, int width, std::function<double(const QJsonObject &)> amount,
+                             const QColor &colour, int weight)
+{
+    ListColumn c;
+    c.header = header;
+    c.width = width;
+    c.text = [amount = std::move(amount), colour, weight](const ListRow &r) {
+        return ListCell{Format::money(amount(r.record)), colour, weight};
+    };
+    return c;
+}
+
+ListColumn ListColumn::cellColumn(const QString &header, int width, std::function<ListCell(const ListRow &)> cell,
+                                  Qt::Alignment align)
+{
+    ListColumn c;
+    c.header = header;
+    c.width = width;
+    c.align = align;
+    c.text = std::move(cell);
+    return c;
+}
+
+ListColumn ListColumn::actionsColumn(const QString &header, int width,
+                                     std::function<QList<RowAction>(const ListRow &)> actions, Qt::Alignment align)
+{
+    ListColumn c;
+    c.header = header;
+    c.width = width;
+    c.align = align;
+    c.actions = std::move(actions);
+    return c;
+}
+
+ListColumn ListColumn::widgetColumn(const QString &header, int width, std::function<QWidget *(const ListRow &)> make,
+                                    Qt::Alignment align)
+{
+    ListColumn c;
+    c.header = header;
+    c.width = width;
+    c.align = align;
+    c.widget = std::move(make);
+    return c;
+}
+
+// ------------------------------------------------------------------- model
+
+RecordModel::RecordModel(QList<ListColumn> columns, const TableLook &look, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_columns(std::move(columns))
+    , m_numberStep(look.numberStep)
+{
+    QStringList headings;
+    for (const ListColumn &col : std::as_const(m_columns))
+        headings << col.header;
+    m_nameColumn = look.nameColumn == -2 ? nameColumnOf(headings) : look.nameColumn;
+}
+
+void RecordModel::setRows(QList<QJsonObject> rows, int page)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_page = page;
+    compute();
+    endResetModel();
+}
+
+void RecordModel::refresh()
+{
+    beginResetModel();
+    compute();
+    endResetModel();
+}
+
+void RecordModel::compute()
+{
+    const size_t columns = size_t(m_columns.size());
+    const size_t count = size_t(m_rows.size()) * columns;
+    m_cells.assign(count, ListCell());
+    m_actions.assign(count, QList<RowAction>());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const ListRow row{m_rows.at(i), i, numberOf(i)};
+        for (size_t c = 0; c < columns; ++c) {
+            const ListColumn &col = m_columns.at(qsizetype(c));
+            if (col.text)
+                m_cells[size_t(i) * columns + c] = col.text(row);
+            else if (col.actions)
+                m_actions[size_t(i) * columns + c] = col.actions(row);
+        }
+    }
+}
+
+const ListCell &RecordModel::cell(int row, int column) const
+{
+    return m_cells[size_t(row) * size_t(m_columns.size()) + size_t(column)];
+}
+
+const QList<RowAction> &RecordModel::actions(int row, int column) const
+{
+    return m_actions[size_t(row) * size_t(m_columns.size()) + size_t(column)];
+}
+
+int RecordModel::numberOf(int index) const
+{
+    return m_numberStep > 0 ? (m_page - 1) * m_numberStep + index + 1 : index + 1;
+}
+
+int RecordModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int RecordModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant RecordModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const ListColumn &col = m_columns.at(index.column());
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        if (col.text)
+            return cell(index.row(), index.column()).text;
+        if (col.actions && role == Qt::AccessibleTextRole) {
+            QStringList texts;
+            for (const RowAction &a : actions(index.row(), index.column()))
+                texts << a.text;
+            return texts.join(QLatin1String(" | "));
+        }
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int(col.align);
+    if (role == Qt::ToolTipRole && col.text) {
+        const ListCell &c = cell(index.row(), index.column());
+        if (!c.toolTip.isEmpty())
+            return c.toolTip;
+        // The name column elides a long name: its whole text comes on hover.
+        if (index.column() == m_nameColumn)
+            return c.text;
+    }
+    return {};
+}
+
+QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_headings.value(section, m_columns.at(section).header);
+    if (role == Qt::TextAlignmentRole)
+        return int((m_columns.at(section).align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    return {};
+}
+
+bool RecordModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
+        return false;
+    while (m_headings.size() <= section)
+        m_headings << m_columns.at(m_headings.size()).header;
+    m_headings[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+// ------------------------------------------------------------------- table
+
+RecordTable::RecordTable(QList<ListColumn> columns, TableLook look, QWidget *parent)
+    : QTableView(parent)
+    , m_look(std::move(look))
+    , m_model(new RecordModel(std::move(columns), m_look, this))
+{
+    setModel(m_model);
+    setItemDelegate(new RecordDelegate(m_look, m_model, this));
+    m_cells = new LazyCellWidgets(this);
+    setShowGrid(false);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes from one row action to the next, not to an unseen current cell.
+    setTabKeyNavigation(false);
+    setVerticalScrollBarPolicy(m_look.followsRows ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(m_look.rowHeight);
+    QHeaderView *head = horizontalHeader();
+    head->setFixedHeight(m_look.headerHeight);
+    head->setHighlightSections(false);
+    head->setSectionsClickable(false);
+    QFont headFont = Theme::font(m_look.headerFontSize, m_look.headerWeight);
+    headFont.setLetterSpacing(QFont::AbsoluteSpacing, m_look.headerLetterSpacing);
+    head->setFont(headFont);
+    // The header's own sheet: no cell widget lives under it.
+    head->setStyleSheet(QStringLiteral("QHeaderView { background: %1; border: none; }"
+                                       "QHeaderView::section { background: %1; color: %2; border: none;"
+                                       " padding: 0 %3px; }")
+                            .arg(Theme::rgba(m_look.headerFill), Theme::rgba(m_look.headerText))
+                            .arg(m_look.cellPadding));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    setPalette(pal);
+    head->setMinimumSectionSize(40);
+    head->setStretchLastSection(false);
+    head->setSectionResizeMode(QHeaderView::Fixed);
+    if (m_look.border.isValid())
+        m_border = new BorderOverlay(m_look.border, m_look.radius, this);
+    fitColumns();
+    fitHeight();
+}
+
+RecordTable::~RecordTable() = default;
+
+void RecordTable::setRows(QList<QJsonObject> rows, int page)
+{
+    m_model->setRows(std::move(rows), page);
+    fillWidgets();
+}
+
+void RecordTable::refreshRows()
+{
+    m_model->refresh();
+    fillWidgets();
+}
+
+const QList<QJsonObject> &RecordTable::rows() const
+{
+    return m_model->rows();
+}
+
+const QList<ListColumn> &RecordTable::columns() const
+{
+    return m_model->columns();
+}
+
+void RecordTable::fillWidgets()
+{
+    QList<int> widgetColumns;
+    const QList<ListColumn> &cols = m_model->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols.at(c).widget || cols.at(c).actions)
+            widgetColumns << c;
+    QPointer<RecordModel> model(m_model);
+    m_cells->reset(int(m_model->rows().size()), widgetColumns, [model](int r, int c) -> QWidget * {
+        if (!model)
+            return nullptr;
+        const ListColumn &col = model->columns().at(c);
+        if (col.widget)
+            return col.widget(ListRow{model->rows().at(r), r, model->numberOf(r)});
+        const QList<RowAction> &actions = model->actions(r, c);
+        if (actions.isEmpty())
+            return nullptr;
+        if (actions.size() == 1)
+            return new RowButton(actions.first());
+        return new ActionStrip(actions, col.actionGap);
+    });
+    fitColumns();
+    fitHeight();
+}
+
+QString RecordTable::cellText(int row, int column) const
+{
+    if (row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount())
+        return {};
+    const ListColumn &col = m_model->columns().at(column);
+    if (col.text) {
+        const ListCell &c = m_model->cell(row, column);
+        QStringList lines{c.hidden ? QString() : c.text};
+        for (const ListCell &line : c.below)
+            lines << (line.hidden ? QString() : line.text);
+        return lines.join(QLatin1Char('\n'));
+    }
+    if (col.actions) {
+        QStringList texts;
+        for (const RowAction &a : m_model->actions(row, column))
+            texts << a.text;
+        return texts.join(QLatin1String(" | "));
+    }
+    return {};
+}
+
+const ListCell &RecordTable::cell(int row, int column) const
+{
+    return m_model->cell(row, column);
+}
+
+const ListCell *RecordTable::piece(int row, int column, const QString &name) const
+{
+    if (row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount() ||
+        !m_model->columns().at(column).text)
+        return nullptr;
+    const ListCell &c = m_model->cell(row, column);
+    if (c.name == name && !c.hidden)
+        return &c;
+    for (const ListCell &line : c.below)
+        if (line.name == name && !line.hidden)
+            return &line;
+    return nullptr;
+}
+
+QWidget *RecordTable::cellWidget(int row, int column)
+{
+    return m_cells->widget(row, column);
+}
+
+QPushButton *RecordTable::actionButton(int row, const QString &name)
+{
+    const QList<ListColumn> &cols = m_model->columns();
+    for (int c = 0; c < cols.size(); ++c) {
+        if (!cols.at(c).actions)
+            continue;
+        QWidget *w = cellWidget(row, c);
+        if (!w)
+            continue;
+        if (auto *b = qobject_cast<QPushButton *>(w); b && b->objectName() == name)
+            return b;
+        if (auto *b = w->findChild<QPushButton *>(name))
+            return b;
+    }
+    return nullptr;
+}
+
+QList<QRect> RecordTable::pieceRects(int row, int column) const
+{
+    if (row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount() ||
+        !m_model->columns().at(column).text)
+        return {};
+    const QRect rect = visualRect(m_model->index(row, column));
+    const QRect inner = rect.adjusted(m_look.cellPadding, 0, -m_look.cellPadding, 0);
+    const ListCell &c = m_model->cell(row, column);
+    const QList<Piece> pieces = piecesOf(c, m_look);
+    QList<QRect> boxes;
+    if (isPlain(c)) {
+        const QSize s = pieces.first().size;
+        boxes << QStyle::alignedRect(Qt::LeftToRight,
+                                     (m_model->columns().at(column).align & Qt::AlignHorizontal_Mask) |
+                                         Qt::AlignVCenter,
+                                     QSize(qMin(s.width(), inner.width()), s.height()), inner);
+    } else {
+        boxes = place(pieces, inner, m_model->columns().at(column).align, c.lineGap);
+    }
+    QList<QRect> out;
+    for (int i = 0; i < boxes.size(); ++i)
+        if (!pieces.at(i).cell->hidden && pieces.at(i).size.width() > 0)
+            out << boxes.at(i);
+    return out;
+}
+
+int RecordTable::fitColumns(int room)
+{
+    if (m_fitting)
+        return m_columnsWidth;
+    m_fitting = true;
+    const QList<ListColumn> &cols = m_model->columns();
+    int name = m_model->nameColumn();
+    // A column's width is only a floor for the name column, never for the others.
+    const int nameMin = name >= 0 && name < cols.size() ? qMax(cols.at(name).width, nameColumnWidth()) : 0;
+    if (name < 0)
+        name = int(cols.size()); // none: the free width goes to every column alike
+    m_columnsWidth = Columns::fit(this, name, nameMin, room < 0 ? width() : room);
+    m_fitting = false;
+    return m_columnsWidth;
+}
+
+int RecordTable::fittedHeight() const
+{
+    const bool scrolls = m_columnsWidth > width() && width() > 0;
+    const int bar = scrolls ? horizontalScrollBar()->sizeHint().height() : 0;
+    return m_look.headerHeight + int(m_model->rows().size()) * m_look.rowHeight + bar;
+}
+
+void RecordTable::fitHeight()
+{
+    if (m_look.followsRows)
+        setFixedHeight(fittedHeight());
+}
+
+void RecordTable::setEagerRows(int rows)
+{
+    m_cells->setEagerRows(rows);
+}
+
+void RecordTable::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (m_look.radius > 0) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), m_look.radius, m_look.radius);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+    if (m_border) {
+        m_border->setGeometry(rect());
+        m_border->raise();
+    }
+    // The height follows the rows: only a new width shares the columns again.
+    if (event->oldSize().width() != width())
+        fitColumns();
+    fitHeight();
+}
+
+// ------------------------------------------------------------------ button
+
+namespace {
+
+struct ButtonMetrics
+{
+    QFont font;
+    int height;  // 0: from the text
+    int padding; // on either side
+    int vpad;    // above and below (the link)
+    qreal radius;
+};
+
+ButtonMetrics metricsOf(RowAction::Look look)
+{
+    switch (look) {
+    case RowAction::Look::Compact:
+        return {Theme::font(12, QFont::DemiBold), 30, 12, 0, 7};
+    case RowAction::Look::Link:
+        return {Theme::font(13.5, QFont::Bold), 0, 10, 6, 8};
+    case RowAction::Look::Filled:
+        break;
+    }
+    return {Theme::font(13, QFont::DemiBold), 38, 11, 0, 8};
+}
+
+constexpr int kIconGap = 6;
+
+} // namespace
+
+RowButton::RowButton(const RowAction &action, QWidget *parent)
+    : QPushButton(escapeAmpersands(action.text), parent)
+    , m_look(action.look)
+    , m_label(action.text)
+    , m_colour(action.colour)
+    , m_tint(action.tint)
+    , m_icon(action.icon)
+{
+    setObjectName(action.name);
+    setCursor(Qt::PointingHandCursor);
+    setFont(metricsOf(m_look).font);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFixedSize(sizeFor(action));
+    if (action.run)
+        connect(this, &QPushButton::clicked, this, [run = action.run] { run(); });
+    if (action.setup)
+        action.setup(this);
+}
+
+QSize RowButton::sizeFor(const RowAction &action)
+{
+    const ButtonMetrics m = metricsOf(action.look);
+    const QFontMetrics fm(m.font);
+    int w = fm.horizontalAdvance(action.text) + 2 * m.padding + 4;
+    if (!action.icon.isNull())
+        w += int(action.icon.width() / action.icon.devicePixelRatio()) + kIconGap;
+    const int h = m.height > 0 ? m.height : fm.height() + 2 * m.vpad;
+    if (action.look == RowAction::Look::Link)
+        w -= 4;
+    return QSize(w, h);
+}
+
+QSize RowButton::sizeHint() const
+{
+    return minimumSize();
+}
+
+void RowButton::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    update();
+    QPushButton::enterEvent(event);
+}
+
+void RowButton::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QPushButton::leaveEvent(event);
+}
+
+void RowButton::paintEvent(QPaintEvent *)
+{
+    const ButtonMetrics m = metricsOf(m_look);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill;
+    QColor text = Qt::white;
+    if (m_look == RowAction::Look::Link) {
+        fill = m_hover ? alpha(m_tint, qMin(1.0, m_tint.alphaF() * 2)) : m_tint;
+        text = m_colour;
+    } else if (!isEnabled()) {
+        fill = alpha(m_colour, 0.5);
+    } else if (isDown()) {
+        fill = m_colour.darker(112);
+    } else {
+        fill = m_hover ? m_colour.lighter(108) : m_colour;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()), m.radius, m.radius);
+    if (hasFocus()) {
+        // Where the keyboard is: a ring inside the button.
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(m_look == RowAction::Look::Link ? m_colour : QColor(255, 255, 255, 200), 1.2));
+        p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), m.radius - 2, m.radius - 2);
+    }
+    QRect content = rect().adjusted(m.padding, 0, -m.padding, 0);
+    const QFontMetrics fm(m.font);
+    int need = fm.horizontalAdvance(m_label);
+    QSize icon;
+    if (!m_icon.isNull()) {
+        icon = (QSizeF(m_icon.size()) / m_icon.devicePixelRatio()).toSize();
+        need += icon.width() + kIconGap;
+    }
+    int x = content.left() + qMax(0, (content.width() - need) / 2);
+    if (!m_icon.isNull()) {
+        p.drawPixmap(QPoint(x, (height() - icon.height()) / 2), m_icon);
+        x += icon.width() + kIconGap;
+    }
+    p.setFont(m.font);
+    p.setPen(text);
+    p.drawText(QRect(x, 0, content.right() + 1 - x, height()), int(Qt::AlignLeft | Qt::AlignVCenter),
+               fm.elidedText(m_label, Qt::ElideRight, content.right() + 1 - x));
+}
+
+} // namespace Kit

@@ -1,0 +1,273 @@
+#pragma once
+
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/theme.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QJsonObject>
+#include <QList>
+#include <QMargins>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSize>
+#include <QString>
+#include <QTableView>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The one table of the application: a list of JSON records shown through column
+// descriptors. Cells are painted (text, amounts, chips, badges, the row tint and
+// rule); only row actions are widgets, light self-painting buttons made for the
+// rows near the screen. The columns share the width by the kit's one rule.
+namespace Kit {
+
+class LazyCellWidgets;
+
+// `colour` at `opacity` (0..1): the fills of chips and badges.
+QColor withOpacity(QColor colour, qreal opacity);
+
+// The row a cell is drawn for.
+struct ListRow
+{
+    const QJsonObject &record;
+    int index;  // position in the table, from 0
+    int number; // the N° shown: index + 1, or (page - 1) × step + index + 1
+};
+
+// A painted cell: a text, optionally inside a pill (chips, badges), with an icon
+// before it and further lines under it. An invalid colour and a 0 size take the
+// table's body style.
+struct ListCell
+{
+    ListCell() = default;
+    ListCell(QString t, QColor c = QColor(), int w = QFont::Normal, qreal s = 0)
+        : text(std::move(t))
+        , colour(std::move(c))
+        , weight(w)
+        , size(s)
+    {
+    }
+    QString text;
+    QColor colour;
+    int weight = QFont::Normal;
+    qreal size = 0;
+
+    QColor fill;         // a pill behind the text; invalid: plain text
+    qreal radius = 0;    // the pill's corners, at most half its height
+    QMargins padding;    // inside the pill
+    QSize minimum;       // the pill's least size
+    QPixmap icon;        // before the text, `iconGap` apart
+    int iconGap = 4;
+    QString name;        // what tests and the layout check know the piece by
+    QString toolTip;     // empty: the name column's whole text
+    bool hidden = false; // an empty piece keeps its place but shows nothing
+    std::vector<ListCell> below; // lines under this one, `lineGap` apart, the block centred
+    int lineGap = 4;
+
+    // A pill of text on a fill: radius, padding and font given.
+    static ListCell chip(QString text, QColor colour, QColor fill, qreal size, int weight, qreal radius,
+                         QMargins padding, QString name = QString());
+    // The amount chip: the colour at 10 % behind the amount in that colour, 12.5 bold, a pill.
+    static ListCell amountChip(QString text, QColor colour, QString name = QStringLiteral("amountChip"));
+};
+
+// A row's action: a light button (filled, compact, or the flat link of an
+// invoice number) that runs `run` when clicked or pressed with the keyboard.
+struct RowAction
+{
+    enum class Look {
+        Filled,  // 38 high, radius 8, white 13 semi-bold (`_actionButton`)
+        Compact, // 30 high, radius 7, white 12 semi-bold
+        Link,    // bold 13.5 text on a tint, radius 8 (`_actionDetails`)
+    };
+    QString text;
+    QColor colour; // the fill (Filled, Compact) or the text (Link)
+    Look look = Look::Filled;
+    QColor tint;   // Link: behind the text
+    QPixmap icon;  // before the text (white on the filled looks)
+    QString name;  // the button's object name
+    std::function<void()> run;
+    // The page's own touch on the button once made (enabled state, properties).
+    std::function<void(QPushButton *)> setup;
+
+    static RowAction button(QString text, QColor colour, QString name, std::function<void()> run);
+    static RowAction fixed(FixedAction which, QString name, std::function<void()> run);
+    static RowAction link(QString text, QString name, std::function<void()> run,
+                          QColor textColour = QColor(0x09, 0x8A, 0x18),
+                          QColor tint = QColor::fromRgbF(0x0D / 255.0, 0xAA / 255.0, 0x1F / 255.0, 0.08));
+};
+
+// A column: its heading, its width (0 shares the free width; for the name column
+// a floor) and its cell: painted (`text`), row actions (`actions`), or, for what
+// neither can show, a widget of the page's own (`widget`).
+struct ListColumn
+{
+    QString header;
+    int width = 0;
+    std::function<ListCell(const ListRow &)> text;
+    std::function<QWidget *(const ListRow &)> widget;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    std::function<QList<RowAction>(const ListRow &)> actions;
+    int actionGap = 6; // between a row's buttons
+
+    // The N° column: the row's number in grey.
+    static ListColumn number(const QString &header = QStringLiteral("N°"), int width = 60);
+    static ListColumn textColumn(const QString &header, int width, std::function<QString(const QJsonObject &)> text,
+                                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    // An amount in the list money format (Format::money), optionally emphasised.
+    static ListColumn money(const QString &header, int width, std::function<double(const QJsonObject &)> amount,
+                            const QColor &colour = QColor(), int weight = QFont::Normal);
+    // Any painted cell: chips, badges, two lines.
+    static ListColumn cellColumn(const QString &header, int width, std::function<ListCell(const ListRow &)> cell,
+                                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    static ListColumn actionsColumn(const QString &header, int width,
+                                    std::function<QList<RowAction>(const ListRow &)> actions,
+                                    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    static ListColumn widgetColumn(const QString &header, int width, std::function<QWidget *(const ListRow &)> make,
+                                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+};
+
+// How a table looks and sizes itself.
+struct TableLook
+{
+    int rowHeight = 62;
+    int headerHeight = 52;
+    std::optional<RowTint> tint = RowTint::SurfaceHalf; // none: white rows
+    std::function<QColor(int row)> rowFill;             // a page's own fill; before `tint`
+    QColor headerFill = Theme::surface;
+    QColor headerText = Theme::textGrey;
+    qreal headerFontSize = 12.5;
+    int headerWeight = QFont::Bold;
+    qreal headerLetterSpacing = 0.3;
+    qreal bodySize = 13.5;
+    QColor bodyColour = Theme::textDark;
+    QColor line = Theme::grey200; // the rule under each row; invalid: none
+    QColor border;                // round the table; invalid: none
+    int radius = 12;              // the table's corners
+    int cellPadding = 7;          // on either side of a cell: columns 14 apart
+    // The height follows the rows and the page scrolls; false: a table of its own
+    // height that scrolls its rows.
+    bool followsRows = true;
+    int numberStep = 0; // 0: N° from 1; 50: (page - 1) × 50 + i + 1
+    int nameColumn = -2; // the column that takes the free width: -2 looks it up among the headings, -1 none
+};
+
+// The records and their cells, computed once per fill so that painting never
+// calls back into a page's cell functions.
+class RecordModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    RecordModel(QList<ListColumn> columns, const TableLook &look, QObject *parent = nullptr);
+
+    void setRows(QList<QJsonObject> rows, int page = 1);
+    // The cells computed again from the same rows (a page changed what they show).
+    void refresh();
+    const QList<QJsonObject> &rows() const { return m_rows; }
+    const QList<ListColumn> &columns() const { return m_columns; }
+    const ListCell &cell(int row, int column) const;
+    const QList<RowAction> &actions(int row, int column) const;
+    int numberOf(int index) const;
+    int page() const { return m_page; }
+    int nameColumn() const { return m_nameColumn; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // A heading as shown: on two lines when the table is short of room.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role) override;
+
+private:
+    void compute();
+
+    QList<ListColumn> m_columns;
+    int m_numberStep = 0;
+    QList<QJsonObject> m_rows;
+    int m_page = 1;
+    QStringList m_headings;
+    int m_nameColumn = -1;
+    std::vector<ListCell> m_cells;
+    std::vector<QList<RowAction>> m_actions;
+};
+
+class RecordTable : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit RecordTable(QList<ListColumn> columns, TableLook look = TableLook(), QWidget *parent = nullptr);
+    ~RecordTable() override;
+
+    void setRows(QList<QJsonObject> rows, int page = 1);
+    void refreshRows();
+    const QList<QJsonObject> &rows() const;
+    const QList<ListColumn> &columns() const;
+    const TableLook &look() const { return m_look; }
+    RecordModel *recordModel() const { return m_model; }
+
+    // What a cell shows: its lines joined by '\n', a row's action texts joined by ' | '.
+    QString cellText(int row, int column) const;
+    const ListCell &cell(int row, int column) const;
+    // A painted piece of a cell by its name, the cell itself or one of its lines (nullptr: none).
+    const ListCell *piece(int row, int column, const QString &name) const;
+    // The widget of an actions or widget cell, made now if its row was not near
+    // the screen yet: a lone button, or the row's buttons side by side.
+    QWidget *cellWidget(int row, int column);
+    // A row's action button by object name, made now (nullptr: none).
+    QPushButton *actionButton(int row, const QString &name);
+    // Where a cell's painted pieces are (pills, text) in viewport coordinates.
+    QList<QRect> pieceRects(int row, int column) const;
+
+    // The one column rule at `room` pixels (-1: the table's width); the total.
+    int fitColumns(int room = -1);
+    int columnsWidth() const { return m_columnsWidth; }
+    // Heading, rows and, when the columns pass the width, the scroll bar.
+    int fittedHeight() const;
+    // Only the first `rows` rows get their widgets at once, the others as they come near the screen.
+    void setEagerRows(int rows);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fillWidgets();
+    void fitHeight();
+
+    TableLook m_look;
+    RecordModel *m_model;
+    LazyCellWidgets *m_cells;
+    QWidget *m_border = nullptr;
+    int m_columnsWidth = 0;
+    bool m_fitting = false;
+};
+
+// The light button of a row action: it paints itself (no style sheet, no
+// layout), keeps its object name, and is clicked or pressed as any button.
+class RowButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit RowButton(const RowAction &action, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The size a button of `action` takes, without making it.
+    static QSize sizeFor(const RowAction &action);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    RowAction::Look m_look;
+    QString m_label;
+    QColor m_colour;
+    QColor m_tint;
+    QPixmap m_icon;
+    bool m_hover = false;
+};
+
+} // namespace Kit

@@ -1,0 +1,269 @@
+// The kit table on its own: painted cells (text, chips, two lines), row actions
+// as light buttons that the mouse and the keyboard both reach, the one column
+// rule, the height that follows the rows or a table that scrolls, and the look options.
+#include "core/widgets/kit/column_fit.h"
+#include "core/widgets/kit/lazy_cells.h"
+#include "core/widgets/kit/record_table.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace Kit;
+
+namespace {
+
+QList<QJsonObject> records(int count)
+{
+    QList<QJsonObject> out;
+    for (int i = 1; i <= count; ++i)
+        out << QJsonObject{{"id", i},
+                           {"designation", QStringLiteral("PRODUIT %1").arg(i)},
+                           {"reste", i % 2 ? 500.0 * i : 0.0},
+                           {"date", QStringLiteral("2026-12-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))},
+                           {"rembourse", i % 3 == 0}};
+    return out;
+}
+
+} // namespace
+
+class TestRecordTable : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> window;
+    QPointer<RecordTable> table;
+    QList<int> ran;         // the ids whose action ran
+    QList<int> removed;
+
+    QList<ListColumn> columns()
+    {
+        return {
+            ListColumn::number(),
+            ListColumn::textColumn("DESIGNATION", 0, [](const QJsonObject &r) { return r.value("designation").toString(); }),
+            ListColumn::cellColumn("DATE", 150,
+                                   [](const ListRow &row) {
+                                       ListCell cell(row.record.value("date").toString(), Theme::textDark,
+                                                     QFont::DemiBold);
+                                       if (row.record.value("rembourse").toBool())
+                                           cell.below.push_back(ListCell::chip("réglé", Theme::darkGreen,
+                                                                               withOpacity(Theme::brand, 0.1), 11.5,
+                                                                               QFont::Bold, 10, QMargins(8, 2, 10, 2),
+                                                                               "repaidChip"));
+                                       return cell;
+                                   }),
+            ListColumn::cellColumn("RESTE", 150,
+                                   [](const ListRow &row) {
+                                       const double reste = row.record.value("reste").toDouble();
+                                       return ListCell::amountChip(_formatMoney(reste), resteColour(reste),
+                                                                   "resteChip");
+                                   },
+                                   Qt::AlignRight | Qt::AlignVCenter),
+            ListColumn::actionsColumn("ACTIONS", 0,
+                                      [this](const ListRow &row) {
+                                          const int id = row.record.value("id").toInt();
+                                          RowAction edit = RowAction::button("Modifier", Theme::blue, "modifierButton",
+                                                                             [this, id] { ran << id; });
+                                          RowAction remove = RowAction::fixed(FixedAction::Supprimer, "supprimerButton",
+                                                                              [this, id] { removed << id; });
+                                          // A page's own touch: row 2's delete is held while a request runs.
+                                          remove.setup = [id](QPushButton *b) { b->setEnabled(id != 2); };
+                                          return QList<RowAction>{edit, remove};
+                                      }),
+        };
+    }
+
+    void open(int rows, TableLook look = TableLook(), int width = 1100)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(width, 700);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        if (look.followsRows) {
+            // As the lists lay it out: the table as high as its rows in a scrolling page.
+            auto *area = new QScrollArea(window.get());
+            area->setWidgetResizable(true);
+            auto *content = new QWidget;
+            auto *inner = new QVBoxLayout(content);
+            table = new RecordTable(columns(), look, content);
+            inner->addWidget(table);
+            inner->addStretch(1);
+            area->setWidget(content);
+            col->addWidget(area);
+        } else {
+            table = new RecordTable(columns(), look, window.get());
+            col->addWidget(table);
+        }
+        table->setRows(records(rows));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+private slots:
+    void init()
+    {
+        ran.clear();
+        removed.clear();
+    }
+    void cleanup() { window.reset(); }
+
+    // What each kind of cell shows, as text and as pieces a test or the layout check can find.
+    void paintedCellsShowTheirTexts()
+    {
+        open(3);
+        QCOMPARE(table->model()->rowCount(), 3);
+        QCOMPARE(table->cellText(0, 0), QStringLiteral("1"));
+        QCOMPARE(table->cellText(2, 1), QStringLiteral("PRODUIT 3"));
+        // Row 3 is settled: its date comes with the chip under it.
+        QCOMPARE(table->cellText(2, 2), QStringLiteral("2026-12-04\nréglé"));
+        QCOMPARE(table->cellText(0, 2), QStringLiteral("2026-12-02"));
+        const ListCell *chip = table->piece(2, 2, "repaidChip");
+        QVERIFY(chip);
+        QCOMPARE(chip->colour, Theme::darkGreen);
+        QVERIFY(!table->piece(0, 2, "repaidChip"));
+        QCOMPARE(table->piece(0, 3, "resteChip")->text, _formatMoney(500));
+        QCOMPARE(table->piece(0, 3, "resteChip")->colour, resteColour(500));
+        QCOMPARE(table->piece(1, 3, "resteChip")->colour, Theme::brand);
+        QCOMPARE(table->cellText(0, 4), QStringLiteral("Modifier | Supprimer"));
+        // Painted: no widget in a text cell; the pieces lie inside their cells.
+        QVERIFY(!table->cellWidget(0, 1));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                for (const QRect &piece : table->pieceRects(r, c))
+                    QVERIFY(table->visualRect(table->model()->index(r, c)).contains(piece));
+        QCOMPARE(table->pieceRects(2, 2).size(), 2);
+        // The name column's whole text on hover.
+        QCOMPARE(table->model()->index(1, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("PRODUIT 2"));
+    }
+
+    void rowActionsRunFromMouseAndKeyboard()
+    {
+        open(4);
+        QPushButton *edit = table->actionButton(1, "modifierButton");
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QStringLiteral("Modifier"));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QCOMPARE(ran, QList<int>{2});
+        // The page's setup: row 2's delete disabled, a click does nothing.
+        QPushButton *held = table->actionButton(1, "supprimerButton");
+        QVERIFY(!held->isEnabled());
+        QTest::mouseClick(held, Qt::LeftButton);
+        QVERIFY(removed.isEmpty());
+        // Tab reaches a row's buttons in order; Space presses the one focused.
+        QPushButton *first = table->actionButton(0, "modifierButton");
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(first->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), table->actionButton(0, "supprimerButton"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(removed, QList<int>{1});
+        QVERIFY(!table->actionButton(0, "noSuchButton"));
+    }
+
+    // The buttons of a row: one light widget each, no style sheet, placed side by side in their cell.
+    void actionButtonsAreLightAndInTheirCell()
+    {
+        open(5);
+        const QRect cell = table->visualRect(table->model()->index(0, 4));
+        QPushButton *edit = table->actionButton(0, "modifierButton");
+        QPushButton *remove = table->actionButton(0, "supprimerButton");
+        QVERIFY(edit->styleSheet().isEmpty());
+        QVERIFY(!edit->layout());
+        const QRect a(edit->mapTo(table->viewport(), QPoint()), edit->size());
+        const QRect b(remove->mapTo(table->viewport(), QPoint()), remove->size());
+        QVERIFY(cell.contains(a));
+        QVERIFY(cell.contains(b));
+        QVERIFY(a.right() < b.left());
+        QCOMPARE(edit->height(), 38);
+    }
+
+    // The table as high as its rows (the page scrolls), or of its own height with its rows scrolling.
+    void heightFollowsRowsOrScrolls_data()
+    {
+        QTest::addColumn<bool>("follows");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("follows, 3 rows") << true << 3;
+        QTest::newRow("follows, 40 rows") << true << 40;
+        QTest::newRow("scrolls, 40 rows") << false << 40;
+    }
+    void heightFollowsRowsOrScrolls()
+    {
+        QFETCH(bool, follows);
+        QFETCH(int, rows);
+        TableLook look;
+        look.followsRows = follows;
+        look.rowHeight = 50;
+        look.headerHeight = 40;
+        open(rows, look);
+        if (follows) {
+            QCOMPARE(table->height(), 40 + rows * 50);
+            QCOMPARE(table->verticalScrollBar()->maximum(), 0);
+        } else {
+            QVERIFY(table->height() < 40 + rows * 50);
+            QTRY_VERIFY(table->verticalScrollBar()->maximum() > 0);
+            // Rows far down get their buttons when scrolled to.
+            table->setEagerRows(0);
+            table->setRows(records(rows));
+            table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+            auto lastRowHasButtons = [this, rows] {
+                for (QPushButton *b : table->viewport()->findChildren<QPushButton *>())
+                    if (table->rowAt(b->mapTo(table->viewport(), QPoint()).y()) == rows - 1)
+                        return true;
+                return false;
+            };
+            QTRY_VERIFY(lastRowHasButtons());
+        }
+    }
+
+    // The one column rule: the name column takes what the others leave, the others what they need.
+    void columnsShareTheWidth()
+    {
+        open(3);
+        QHeaderView *head = table->horizontalHeader();
+        int total = 0;
+        for (int c = 0; c < head->count(); ++c)
+            total += head->sectionSize(c);
+        QCOMPARE(total, table->viewport()->width());
+        QCOMPARE(table->columnsWidth(), total);
+        QVERIFY(head->sectionSize(1) >= nameColumnWidth());
+        // The actions column holds both buttons whole.
+        const int buttons = table->actionButton(0, "modifierButton")->width() +
+                            table->actionButton(0, "supprimerButton")->width();
+        QVERIFY(head->sectionSize(4) >= buttons + 2 * table->look().cellPadding);
+    }
+
+    // Far more rows than a screen: widgets only near the screen, text cells painted for all.
+    void longTablesMakeFewWidgets()
+    {
+        open(20000);
+        QVERIFY(table->viewport()->findChildren<QPushButton *>().size() <= 2 * (LazyCellWidgets::kEagerRows + 1));
+        QCOMPARE(table->cellText(19999, 1), QStringLiteral("PRODUIT 20000"));
+        QVERIFY(table->actionButton(19999, "modifierButton"));
+    }
+
+    // The look options reach what is painted: the rows' fill, a border, the header's colours.
+    void lookReachesThePicture()
+    {
+        TableLook look;
+        look.rowFill = [](int row) { return row == 1 ? QColor(Qt::yellow) : QColor(Qt::white); };
+        look.border = QColor(Qt::red);
+        look.radius = 0;
+        look.headerFill = QColor(Qt::blue);
+        open(3, look);
+        const QImage shot = table->grab().toImage();
+        const QRect second = table->visualRect(table->model()->index(1, 1));
+        const QPoint inRow = table->viewport()->mapTo(table, second.topLeft() + QPoint(second.width() - 4, 4));
+        QCOMPARE(shot.pixelColor(inRow), QColor(Qt::yellow));
+        QCOMPARE(shot.pixelColor(table->width() / 2, 0), QColor(Qt::red));
+        QCOMPARE(shot.pixelColor(table->width() - 4, 4), QColor(Qt::blue));
+    }
+};
+
+QTEST_MAIN(TestRecordTable)
+#include "tst_record_table.moc"
