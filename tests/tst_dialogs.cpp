@@ -7,6 +7,7 @@
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/invoice_dialog.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/settlement_dialogs.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -147,8 +148,15 @@ class TestDialogs : public QObject
     // The named button of the table's first row, once the rows are shown.
     QPushButton *rowButton(const char *table, const char *name) const
     {
-        auto *t = child<QTableWidget>(QString::fromLatin1(table));
         QPushButton *b = nullptr;
+        if (auto *records = qobject_cast<Kit::RecordTable *>(child<QTableView>(QString::fromLatin1(table)))) {
+            [&] {
+                QTRY_VERIFY(records->model()->rowCount() > 0 &&
+                            (b = records->actionButton(0, QString::fromLatin1(name))) != nullptr);
+            }();
+            return b;
+        }
+        auto *t = child<QTableWidget>(QString::fromLatin1(table));
         auto find = [&] {
             for (int c = 0; c < t->columnCount() && !b; ++c)
                 if (QWidget *cell = t->rowCount() > 0 ? t->cellWidget(0, c) : nullptr)
