@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QTest>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -148,22 +147,11 @@ class TestDialogs : public QObject
     // The named button of the table's first row, once the rows are shown.
     QPushButton *rowButton(const char *table, const char *name) const
     {
+        auto *t = child<Kit::RecordTable>(QString::fromLatin1(table));
         QPushButton *b = nullptr;
-        if (auto *records = qobject_cast<Kit::RecordTable *>(child<QTableView>(QString::fromLatin1(table)))) {
-            [&] {
-                QTRY_VERIFY(records->model()->rowCount() > 0 &&
-                            (b = records->actionButton(0, QString::fromLatin1(name))) != nullptr);
-            }();
-            return b;
-        }
-        auto *t = child<QTableWidget>(QString::fromLatin1(table));
-        auto find = [&] {
-            for (int c = 0; c < t->columnCount() && !b; ++c)
-                if (QWidget *cell = t->rowCount() > 0 ? t->cellWidget(0, c) : nullptr)
-                    b = cell->findChild<QPushButton *>(QString::fromLatin1(name));
-            return b != nullptr;
-        };
-        [&] { QTRY_VERIFY(find()); }();
+        [&] {
+            QTRY_VERIFY(t->model()->rowCount() > 0 && (b = t->actionButton(0, QString::fromLatin1(name))) != nullptr);
+        }();
         return b;
     }
     // Waits for the dialog's entry animation to end, then keeps its picture.
