@@ -6,7 +6,7 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
-#include "screens/admin/admin_table.h"
+#include "core/widgets/kit/record_table.h"
 #include "screens/admin/analyses/depenses.h"
 #include "support/failed_loads.h"
 #include "support/fixture.h"
@@ -54,7 +54,7 @@ private:
             qFatal("no widget %s", qPrintable(name));
         return w;
     }
-    AdminTable *table() const { return depenses->findChild<AdminTable *>(QStringLiteral("depensesTable")); }
+    Kit::RecordTable *table() const { return depenses->findChild<Kit::RecordTable *>(QStringLiteral("depensesTable")); }
     QString total() const { return child<QLabel>("totalValueLabel")->text(); }
     QList<RecordedRequest> creations() const { return env->server().requestsTo("POST", QStringLiteral("depenses")); }
     QList<RecordedRequest> listLoads() const { return env->server().requestsTo("GET", QStringLiteral("depenses")); }
@@ -112,8 +112,8 @@ private slots:
         QCOMPARE(listLoads()[0].rawQuery, QStringLiteral("page=1"));
         QCOMPARE(listLoads()[0].header("Authorization"), "Bearer " + env->token().toUtf8());
 
-        AdminTable *t = table();
-        QCOMPARE(t->rowCount(), 10);
+        Kit::RecordTable *t = table();
+        QCOMPARE(t->model()->rowCount(), 10);
         // Newest first; a time just before midnight UTC keeps its UTC day.
         QCOMPARE(t->cellText(0, 1), QStringLiteral("14/12/2026"));
         QCOMPARE(t->cellText(0, 2), QStringLiteral("Electricité"));
@@ -134,7 +134,7 @@ private slots:
         QTRY_COMPARE(depenses->currentPage(), 2);
         QTRY_VERIFY(!depenses->listLoading());
         QCOMPARE(listLoads().last().rawQuery, QStringLiteral("page=2"));
-        QCOMPARE(table()->rowCount(), 3);
+        QCOMPARE(table()->model()->rowCount(), 3);
         QCOMPARE(table()->cellText(0, 0), QStringLiteral("1"));
         // The current page's button does nothing.
         QTest::mouseClick(depenses->findChild<QPushButton *>(QStringLiteral("page2Button")), Qt::LeftButton);
@@ -235,7 +235,7 @@ private slots:
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_VERIFY(table() && table()->isVisible());
         QCOMPARE(listLoads().size(), 2);
-        const int rows = table()->rowCount();
+        const int rows = table()->model()->rowCount();
         const QString shownTotal = total();
 
         env->server().setOverride("GET", QStringLiteral("depenses"),
@@ -250,7 +250,7 @@ private slots:
         QTRY_COMPARE(listLoads().size(), 3);
         QTRY_VERIFY(!depenses->listLoading());
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Réponse inattendue du serveur")});
-        QCOMPARE(table()->rowCount(), rows);
+        QCOMPARE(table()->model()->rowCount(), rows);
         QCOMPARE(total(), shownTotal);
     }
 
@@ -298,7 +298,7 @@ private slots:
             AppConfig::setBaseUrl(env->server().baseUrl());
             return;
         }
-        QCOMPARE(table()->rowCount(), 10);
+        QCOMPARE(table()->model()->rowCount(), 10);
         QTest::keyClicks(child<QLineEdit>("montantEdit"), QStringLiteral("700"));
         QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
         QTRY_COMPARE(creations().size(), 1);
@@ -388,7 +388,7 @@ private slots:
             env->server().removeById("depenses", id);
         else if (override == "200")
             env->server().setOverride("DELETE", QStringLiteral("depenses-delete/%1").arg(id), DevOverride{200, "{}"});
-        QTest::mouseClick(table()->cellWidget(0, 5)->findChild<QPushButton *>(QStringLiteral("supprimerButton")),
+        QTest::mouseClick(table()->actionButton(0, QStringLiteral("supprimerButton")),
                           Qt::LeftButton);
         Kit::ConfirmDialog *confirm = nullptr;
         QTRY_VERIFY((confirm = window->findChild<Kit::ConfirmDialog *>()) != nullptr);
@@ -413,7 +413,7 @@ private slots:
     void cancellingTheConfirmationSendsNothing()
     {
         openPage();
-        QTest::mouseClick(table()->cellWidget(0, 5)->findChild<QPushButton *>(QStringLiteral("supprimerButton")),
+        QTest::mouseClick(table()->actionButton(0, QStringLiteral("supprimerButton")),
                           Qt::LeftButton);
         Kit::ConfirmDialog *confirm = nullptr;
         QTRY_VERIFY((confirm = window->findChild<Kit::ConfirmDialog *>()) != nullptr);

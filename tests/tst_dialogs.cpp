@@ -6,7 +6,10 @@
 // under test-output/dialogs/.
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/form_kit.h"
+#include "screens/admin/shared/invoice_dialog.h"
 #include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/record_table.h"
+#include "screens/admin/shared/settlement_dialogs.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/clients/clients.h"
@@ -27,7 +30,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QTest>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -148,15 +150,11 @@ class TestDialogs : public QObject
     // The named button of the table's first row, once the rows are shown.
     QPushButton *rowButton(const char *table, const char *name) const
     {
-        auto *t = child<QTableWidget>(QString::fromLatin1(table));
+        auto *t = child<Kit::RecordTable>(QString::fromLatin1(table));
         QPushButton *b = nullptr;
-        auto find = [&] {
-            for (int c = 0; c < t->columnCount() && !b; ++c)
-                if (QWidget *cell = t->rowCount() > 0 ? t->cellWidget(0, c) : nullptr)
-                    b = cell->findChild<QPushButton *>(QString::fromLatin1(name));
-            return b != nullptr;
-        };
-        [&] { QTRY_VERIFY(find()); }();
+        [&] {
+            QTRY_VERIFY(t->model()->rowCount() > 0 && (b = t->actionButton(0, QString::fromLatin1(name))) != nullptr);
+        }();
         return b;
     }
     // Waits for the dialog's entry animation to end, then keeps its picture.

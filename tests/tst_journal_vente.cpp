@@ -6,6 +6,7 @@
 #include "core/widgets/save_document.h"
 #include "core/widgets/theme.h"
 #include "documents/background.h"
+#include "core/widgets/kit/record_table.h"
 #include "screens/admin/ventes/journal_vente.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -50,7 +50,7 @@ private:
         return w;
     }
     QString label(const char *name) const { return child<QLabel>(QString::fromLatin1(name))->text(); }
-    QTableWidget *table() const { return child<QTableWidget>("journalTable"); }
+    Kit::RecordTable *table() const { return child<Kit::RecordTable>("journalTable"); }
     QWidget *shown() const { return child<QStackedWidget>("journalArea")->currentWidget(); }
     QPushButton *telecharger() const { return child<QPushButton>("telechargerButton"); }
     QPushButton *cloturer() const { return child<QPushButton>("cloturerButton"); }
@@ -109,15 +109,15 @@ private slots:
         QCOMPARE(sent.header("Content-Type"), QByteArray("application/json"));
 
         QCOMPARE(shown(), static_cast<QWidget *>(table()->parentWidget()));
-        QCOMPARE(table()->rowCount(), 2);
-        QCOMPARE(table()->item(0, 1)->text(), QStringLiteral("AMOXICILLINE"));
-        QCOMPARE(table()->item(0, 2)->text(), QStringLiteral("1") + kNnbsp + QStringLiteral("500"));
-        QCOMPARE(table()->item(0, 4)->text(), QStringLiteral("3") + kNnbsp + QStringLiteral("000"));
+        QCOMPARE(table()->model()->rowCount(), 2);
+        QCOMPARE(table()->cellText(0, 1), QStringLiteral("AMOXICILLINE"));
+        QCOMPARE(table()->cellText(0, 2), QStringLiteral("1") + kNnbsp + QStringLiteral("500"));
+        QCOMPARE(table()->cellText(0, 4), QStringLiteral("3") + kNnbsp + QStringLiteral("000"));
         // The return is red, its quantity and amount negative.
-        QCOMPARE(table()->item(1, 3)->text(), QStringLiteral("-1"));
-        QCOMPARE(table()->item(1, 4)->text(), QStringLiteral("-1") + kNnbsp + QStringLiteral("500"));
-        QCOMPARE(table()->item(1, 1)->foreground().color(), QColor(0xB7, 0x1C, 0x1C));
-        QVERIFY(table()->item(0, 1)->foreground().color() != QColor(0xB7, 0x1C, 0x1C));
+        QCOMPARE(table()->cellText(1, 3), QStringLiteral("-1"));
+        QCOMPARE(table()->cellText(1, 4), QStringLiteral("-1") + kNnbsp + QStringLiteral("500"));
+        QCOMPARE(table()->cell(1, 1).colour, QColor(0xB7, 0x1C, 0x1C));
+        QVERIFY(table()->cell(0, 1).colour != QColor(0xB7, 0x1C, 0x1C));
         QCOMPARE(label("montantTotalLabel"), QStringLiteral("1") + kNnbsp + QStringLiteral("500"));
         QCOMPARE(label("remiseLabel"), QStringLiteral("500"));
         QCOMPARE(label("montantNetLabel"), QStringLiteral("1") + kNnbsp + QStringLiteral("000"));
@@ -159,7 +159,7 @@ private slots:
     {
         openPage();
         // The stand-in journal lists today's validated sales.
-        QVERIFY(table()->rowCount() > 0 || shown() == child<QWidget>("journalEmptyState"));
+        QVERIFY(table()->model()->rowCount() > 0 || shown() == child<QWidget>("journalEmptyState"));
         window->grab().save(TestEnv::pagePath(QStringLiteral("JournalVentePage")));
     }
 
@@ -168,7 +168,7 @@ private slots:
         env->server().setOverride("GET", "ventes-historic",
                                   DevOverride{200, kTwoLines, "application/json", 0, false, 1});
         openPage();
-        QCOMPARE(table()->rowCount(), 2);
+        QCOMPARE(table()->model()->rowCount(), 2);
         // The next load answers late, then fails.
         env->server().setOverride("GET", "ventes-historic",
                                   DevOverride{500, R"({"message":"panne"})", "application/json", 300, false, 1});
@@ -195,7 +195,7 @@ private slots:
         QTRY_COMPARE(loads(), 3);
         QCOMPARE(env->server().requestsTo("GET", "ventes-historic").last().query("date_debut"),
                  QStringLiteral("2026-12-01"));
-        QTRY_COMPARE(table()->rowCount(), 2);
+        QTRY_COMPARE(table()->model()->rowCount(), 2);
         QVERIFY(!child<QWidget>("failureState")->isVisible());
     }
 
@@ -267,7 +267,7 @@ private slots:
         QTRY_VERIFY(TestEnv::hasToast("Vente clôturée avec succès", true));
         QTRY_COMPARE(loads(), 2);
         QTRY_VERIFY(!page->isLoading());
-        QCOMPARE(table()->rowCount(), 2);
+        QCOMPARE(table()->model()->rowCount(), 2);
         QCOMPARE(label("montantNetLabel"), QStringLiteral("1") + kNnbsp + QStringLiteral("000"));
         QVERIFY(telecharger()->isEnabled());
         QTRY_VERIFY(TestEnv::hasToast("Erreur serveur 500", false));

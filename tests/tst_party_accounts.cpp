@@ -3,6 +3,7 @@
 #include "core/http.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/kit/record_table.h"
 #include "screens/admin/clients/client_compte.h"
 #include "screens/admin/fournisseurs/fournisseurs_compte.h"
 #include "support/fixture.h"
@@ -16,7 +17,6 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -70,7 +70,7 @@ class TestPartyAccounts : public QObject
             qFatal("no widget %s", qPrintable(name));
         return w;
     }
-    QTableWidget *table() const { return child<QTableWidget>("accountsTable"); }
+    Kit::RecordTable *table() const { return child<Kit::RecordTable>("accountsTable"); }
     QList<RecordedRequest> loads(Kind kind) const { return env->server().requestsTo("POST", pathOf(kind)); }
     int finished(Kind kind) const { return int(finishedUrls.filter(pathOf(kind)).size()); }
 
@@ -85,7 +85,7 @@ class TestPartyAccounts : public QObject
 
     int rowOf(const QString &name) const
     {
-        for (int r = 0; r < table()->rowCount(); ++r)
+        for (int r = 0; r < table()->model()->rowCount(); ++r)
             if (table()->cellWidget(r, 1)->findChild<QLabel *>("nameLabel")->text() == name)
                 return r;
         return -1;
@@ -160,10 +160,10 @@ private slots:
         QCOMPARE(first.header("Content-Type"), QByteArray("application/json"));
         const int row = rowOf(party);
         QVERIFY(row >= 0);
-        QCOMPARE(table()->item(row, 2)->text(), invoiced);
-        QCOMPARE(table()->item(row, 3)->text(), paid);
-        QCOMPARE(table()->item(row, 4)->text(), owed);
-        QCOMPARE(table()->item(row, 4)->foreground().color(), QColor(0xDC, 0x26, 0x26));
+        QCOMPARE(table()->cellText(row, 2), invoiced);
+        QCOMPARE(table()->cellText(row, 3), paid);
+        QCOMPARE(table()->cellText(row, 4), owed);
+        QCOMPARE(table()->cell(row, 4).colour, QColor(0xDC, 0x26, 0x26));
         QVERIFY(window->grab().save(TestEnv::pagePath(pageClass)));
     }
 
@@ -193,7 +193,7 @@ private slots:
         QTRY_COMPARE(loads(Kind::Clients).size(), 3);
         QCOMPARE(loads(Kind::Clients).last().rawQuery, QStringLiteral("page=2&search=odie"));
         QTRY_COMPARE(page->currentPage(), 2);
-        QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("1"));
+        QCOMPARE(table()->cellText(0, 0), QStringLiteral("1"));
 
         child<QAction>("clearSearchAction")->trigger();
         QTRY_COMPARE(loads(Kind::Clients).size(), 4);
@@ -264,7 +264,7 @@ private slots:
         QVERIFY(!page->isLoading());
         QVERIFY(!child<QWidget>("failureState")->isVisible());
         QVERIFY(!child<QWidget>("refreshIndicator")->isVisible());
-        QCOMPARE(table()->rowCount(), 4);
+        QCOMPARE(table()->model()->rowCount(), 4);
     }
 
     // A credit sale and a supplier settlement made through the stand-in show after a refresh.
@@ -288,7 +288,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         open(kind);
-        QCOMPARE(table()->item(rowOf(party), 4)->text(), before);
+        QCOMPARE(table()->cellText(rowOf(party), 4), before);
 
         Raw done;
         if (kind == Kind::Clients) {
@@ -321,7 +321,7 @@ private slots:
         wheel(QPoint(0, 240));
         QTRY_COMPARE(loads(kind).size(), 2);
         QTRY_VERIFY(!page->isRefreshing());
-        QTRY_COMPARE(table()->item(rowOf(party), 4)->text(), after);
+        QTRY_COMPARE(table()->cellText(rowOf(party), 4), after);
     }
 
     void supplierRefusalLogsStatus()

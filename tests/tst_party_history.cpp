@@ -4,6 +4,7 @@
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/kit/record_table.h"
 #include "screens/admin/clients/client_historique.h"
 #include "screens/admin/fournisseurs/fournisseurs_historique.h"
 #include "screens/admin/shared/invoice_dialog.h"
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -42,7 +42,7 @@ class TestPartyHistory : public QObject
         return w;
     }
     Kit::AutocompleteField *field() const { return child<Kit::AutocompleteField>("partyEdit"); }
-    QTableWidget *table() const { return child<QTableWidget>("facturesTable"); }
+    Kit::RecordTable *table() const { return child<Kit::RecordTable>("facturesTable"); }
 
     void open(Kind kind)
     {
@@ -144,15 +144,15 @@ private slots:
         QCOMPARE(env->server().countTo("GET", path), 1);
         QVERIFY(table()->isVisible());
         int row = -1;
-        for (int r = 0; r < table()->rowCount(); ++r)
-            if (table()->cellWidget(r, 2)->findChild<QPushButton *>("factureButton")->text() == number)
+        for (int r = 0; r < table()->model()->rowCount(); ++r)
+            if (table()->actionButton(r, QStringLiteral("factureButton"))->text() == number)
                 row = r;
         QVERIFY(row >= 0);
-        QCOMPARE(table()->item(row, 5)->text(), netText);
+        QCOMPARE(table()->cellText(row, 5), netText);
         QVERIFY(window->grab().save(TestEnv::pagePath(pageClass)));
 
         // The dialog's totals come from the lines; the party as the invoice names it.
-        QTest::mouseClick(table()->cellWidget(row, 2)->findChild<QPushButton *>("factureButton"), Qt::LeftButton);
+        QTest::mouseClick(table()->actionButton(row, QStringLiteral("factureButton")), Qt::LeftButton);
         QDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = window->findChild<QDialog *>("invoiceDialog")));
         QTRY_VERIFY(dialog->isVisible());

@@ -4,6 +4,7 @@
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/kit/record_table.h"
 #include "screens/admin/clients/clients.h"
 #include "screens/admin/fournisseurs/fournisseurs.h"
 #include "support/fixture.h"
@@ -18,7 +19,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -57,7 +57,7 @@ class TestPartyRecords : public QObject
         return w;
     }
     QLineEdit *edit(const char *name) const { return child<QLineEdit>(QString::fromLatin1(name)); }
-    QTableWidget *table() const { return child<QTableWidget>("recordsTable"); }
+    Kit::RecordTable *table() const { return child<Kit::RecordTable>("recordsTable"); }
     QDialog *sheet() const { return page->findChild<QDialog *>("editSheet"); }
 
     void open(Kind kind, bool waitLoaded = true)
@@ -69,7 +69,7 @@ class TestPartyRecords : public QObject
             page = TestEnv::show<FournisseursPage>(QSize(1280, 900), window, how);
     }
 
-    // The text a row shows in a column: the item's, or the name label of a person cell.
+    // The text a row shows in a column: the painted cell's, or the name label of a person cell.
     QString cellText(int row, int column) const
     {
         if (QWidget *w = table()->cellWidget(row, column)) {
@@ -78,16 +78,15 @@ class TestPartyRecords : public QObject
             if (auto *phone = w->findChild<QLabel *>("telephoneLabel"))
                 return phone->text();
         }
-        return table()->item(row, column)->text();
+        return table()->cellText(row, column);
     }
     QPushButton *rowButton(int row, const char *name) const
     {
-        const int column = table()->columnCount() - (qstrcmp(name, "supprimerButton") == 0 ? 1 : 2);
-        return table()->cellWidget(row, column)->findChild<QPushButton *>(QString::fromLatin1(name));
+        return table()->actionButton(row, QString::fromLatin1(name));
     }
     int rowOf(const QString &firstField) const
     {
-        for (int r = 0; r < table()->rowCount(); ++r)
+        for (int r = 0; r < table()->model()->rowCount(); ++r)
             if (cellText(r, 1).startsWith(firstField))
                 return r;
         return -1;
@@ -157,7 +156,7 @@ private slots:
         const auto loads = env->server().requestsTo("GET", stemOf(kind) + "-v02");
         QCOMPARE(loads.size(), 1);
         QCOMPARE(loads.first().rawQuery, QStringLiteral("page=1&search="));
-        QCOMPARE(table()->rowCount(), kind == Kind::Clients ? 4 : 3);
+        QCOMPARE(table()->model()->rowCount(), kind == Kind::Clients ? 4 : 3);
         QCOMPARE(cellText(0, 0), QStringLiteral("1"));
         QCOMPARE(cellText(0, 1), first);
         QCOMPARE(cellText(0, 2), second);
@@ -371,7 +370,7 @@ private slots:
         click(child<QPushButton>("page2Button"));
         QTRY_COMPARE(requests().size(), 3);
         QCOMPARE(requests().last().rawQuery, QStringLiteral("page=2&search=client"));
-        QTRY_COMPARE(table()->rowCount(), 4);
+        QTRY_COMPARE(table()->model()->rowCount(), 4);
         QCOMPARE(cellText(0, 0), QStringLiteral("1")); // every page numbers from 1
 
         // A late reply to an older load is dropped: the rows stay those of the newest.
@@ -382,7 +381,7 @@ private slots:
         click(child<QPushButton>("page2Button")); // answered by the server's own route
         QTRY_COMPARE(finishedUrls.filter("clients-v02").size(), 5);
         QCOMPARE(page->currentPage(), 2);
-        QCOMPARE(table()->rowCount(), 4);
+        QCOMPARE(table()->model()->rowCount(), 4);
 
         // The close icon empties the box and reloads page 1 unfiltered.
         child<QAction>("clearSearchAction")->trigger();
@@ -413,7 +412,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>("retryButton"), Qt::LeftButton);
         QTRY_VERIFY(table()->isVisible());
         QVERIFY(!child<QWidget>("failureState")->isVisible());
-        const int rows = table()->rowCount();
+        const int rows = table()->model()->rowCount();
         QVERIFY(rows > 0);
 
         env->server().setOverride("GET", "fournisseurs-v02", DevOverride{503, "<html></html>"});
@@ -421,7 +420,7 @@ private slots:
         QTRY_VERIFY(!TestEnv::toastTexts().isEmpty());
         QTRY_VERIFY(!page->isLoading());
         QVERIFY(table()->isVisible());
-        QCOMPARE(table()->rowCount(), rows);
+        QCOMPARE(table()->model()->rowCount(), rows);
         QVERIFY(!child<QWidget>("failureState")->isVisible());
     }
 };

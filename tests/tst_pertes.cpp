@@ -3,7 +3,7 @@
 #include "core/http.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/page_kit.h"
-#include "screens/admin/admin_table.h"
+#include "core/widgets/kit/record_table.h"
 #include "screens/admin/analyses/pertes.h"
 #include "support/fixture.h"
 
@@ -76,12 +76,12 @@ private:
 
     void openPage(int width = 1300) { page = TestEnv::show<PertesPage>(QSize(width, 1000), window); }
 
-    AdminTable *table() const { return page->findChild<AdminTable *>(QStringLiteral("pertesTable")); }
+    Kit::RecordTable *table() const { return page->findChild<Kit::RecordTable *>(QStringLiteral("pertesTable")); }
     QStringList column(int c) const
     {
         QStringList out;
-        if (AdminTable *t = table())
-            for (int r = 0; r < t->rowCount(); ++r)
+        if (Kit::RecordTable *t = table())
+            for (int r = 0; r < t->model()->rowCount(); ++r)
                 out << t->cellText(r, c);
         return out;
     }
@@ -168,7 +168,7 @@ private slots:
         }();
         if (inYear < 12)
             QSKIP("the fixture's losses cross the new year");
-        QCOMPARE(table()->rowCount(), 10);
+        QCOMPARE(table()->model()->rowCount(), 10);
         QCOMPARE(column(0).first(), QStringLiteral("1"));
         QCOMPARE(column(1).first(), day(1));
         QVERIFY(!column(2).first().isEmpty());
@@ -197,7 +197,7 @@ private slots:
                               replyLoss("PARACÉTAMOL SIROP", "x", 6500, "2026-03-04")};
         env->server().setOverride("POST", QStringLiteral("pertes"), DevOverride{200, envelope(data, 1, 1)});
         openPage();
-        QCOMPARE(table()->rowCount(), 4);
+        QCOMPARE(table()->model()->rowCount(), 4);
         // A null date and a null name show empty cells; a quantity that is not a number is shown and worth 0.
         QCOMPARE(column(1), (QStringList{"2026-03-02", "2026-03-03", "", "2026-03-04"}));
         QCOMPARE(column(2).at(2), QString());
@@ -207,7 +207,7 @@ private slots:
         const int sent = loads().size();
 
         QTest::keyClicks(child<QLineEdit>("searchEdit"), QStringLiteral("parac"));
-        QTRY_COMPARE(table()->rowCount(), 2);
+        QTRY_COMPARE(table()->model()->rowCount(), 2);
         QCOMPARE(column(0), (QStringList{"1", "2"}));
         QCOMPARE(column(2), (QStringList{"PARACÉTAMOL 500MG", "PARACÉTAMOL SIROP"}));
         QCOMPARE(total(), QStringLiteral("9") + G + QStringLiteral("600 GNF"));
@@ -221,7 +221,7 @@ private slots:
         QVERIFY(!page->findChild<Kit::Pagination *>(QStringLiteral("pertesPager")));
 
         child<QLineEdit>("searchEdit")->clear();
-        QTRY_COMPARE(table() ? table()->rowCount() : 0, 4);
+        QTRY_COMPARE(table() ? table()->model()->rowCount() : 0, 4);
         QCOMPARE(loads().size(), sent); // the filter sends nothing
     }
 
@@ -279,14 +279,14 @@ private slots:
     void failedLoads()
     {
         openPage();
-        const int rows = table()->rowCount();
+        const int rows = table()->model()->rowCount();
         QVERIFY(rows > 0);
         // The same period failing keeps what is shown.
         env->server().setOverride("POST", QStringLiteral("pertes"), DevOverride{500, "{}"});
         QTest::mouseClick(child<QPushButton>("rechercherButton"), Qt::LeftButton);
         QTRY_COMPARE(loads().size(), 2);
         QTRY_VERIFY(!page->isLoading());
-        QCOMPARE(table()->rowCount(), rows);
+        QCOMPARE(table()->model()->rowCount(), rows);
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Erreur serveur 500")});
         TestEnv::closeToasts();
         // A new period failing clears the rows: they belong to the old one. A
@@ -335,7 +335,7 @@ private slots:
         QTRY_COMPARE(repliesFinished, 2); // the late reply came in too
         QTRY_VERIFY(!page->isLoading());
         QVERIFY(!column(2).contains(QStringLiteral("ANCIENNE")));
-        QVERIFY(table()->rowCount() > 0);
+        QVERIFY(table()->model()->rowCount() > 0);
     }
 
     void narrowFilterCard()

@@ -2,6 +2,7 @@
 #include "core/http.h"
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/kit/record_table.h"
 #include "screens/admin/produits/rayon_page.h"
 #include "support/fixture.h"
 
@@ -12,7 +13,6 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -33,21 +33,20 @@ private:
             qFatal("no widget %s", qPrintable(name));
         return w;
     }
-    QTableWidget *table() const { return child<QTableWidget>("rayonTable"); }
+    Kit::RecordTable *table() const { return child<Kit::RecordTable>("rayonTable"); }
     QLineEdit *field() const { return child<QLineEdit>("rayonEdit"); }
     QLabel *chip() const { return child<QLabel>("countChipLabel"); }
     bool tableShown() const { return table()->isVisibleTo(page); }
     QStringList names() const
     {
         QStringList out;
-        for (int r = 0; r < table()->rowCount(); ++r)
-            out << table()->item(r, 2)->text();
+        for (int r = 0; r < table()->model()->rowCount(); ++r)
+            out << table()->cellText(r, 2);
         return out;
     }
     QPushButton *rowButton(int row, const char *name) const
     {
-        QWidget *cell = table()->cellWidget(row, 3);
-        return cell->findChild<QPushButton *>(QString::fromLatin1(name));
+        return table()->actionButton(row, QString::fromLatin1(name));
     }
     int shelfCount() const { return int(env->server().table("rayons").size()); }
 
@@ -72,10 +71,10 @@ private slots:
     {
         openPage();
         QTRY_VERIFY(tableShown());
-        QCOMPARE(table()->rowCount(), shelfCount());
-        QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("1"));
-        QCOMPARE(table()->item(0, 1)->text(), QStringLiteral("10/01/2026"));
-        QCOMPARE(table()->item(0, 2)->text(), QStringLiteral("ANTIBIOTIQUES"));
+        QCOMPARE(table()->model()->rowCount(), shelfCount());
+        QCOMPARE(table()->cellText(0, 0), QStringLiteral("1"));
+        QCOMPARE(table()->cellText(0, 1), QStringLiteral("10/01/2026"));
+        QCOMPARE(table()->cellText(0, 2), QStringLiteral("ANTIBIOTIQUES"));
         QCOMPARE(chip()->text(), QString::number(shelfCount()));
         QVERIFY(chip()->isVisibleTo(page));
         // "Imprimer" has no action: shown disabled, not a button that silently does nothing.
@@ -165,7 +164,7 @@ private slots:
         QCOMPARE(posts.first().jsonKeys(), QStringList{"rayons"});
         QCOMPARE(posts.first().json()["rayons"].toString(), QStringLiteral("HYGIENE"));
         QCOMPARE(field()->text(), QString());
-        QTRY_COMPARE(table()->rowCount(), before + 1);
+        QTRY_COMPARE(table()->model()->rowCount(), before + 1);
         QVERIFY(names().contains(QStringLiteral("HYGIENE")));
         QCOMPARE(chip()->text(), QString::number(before + 1));
     }

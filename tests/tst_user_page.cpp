@@ -3,6 +3,7 @@
 #include "core/widgets/kit/flow_layout.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/admin_table.h"
 #include "screens/admin/page_table.h"
@@ -53,7 +54,12 @@ private:
 
     void openPage(int width = 1400, int height = 900) { page = TestEnv::show<UserPage>(QSize(width, height), window); }
 
-    AdminTable *table() const { return page->findChild<AdminTable *>(QStringLiteral("usersTable")); }
+    Kit::RecordTable *table() const { return page->findChild<Kit::RecordTable *>(QStringLiteral("usersTable")); }
+    QToolButton *rolesButton(int row) const
+    {
+        auto *button = qobject_cast<QToolButton *>(table()->cellWidget(row, 7));
+        return button && button->objectName() == QLatin1String("rolesButton") ? button : nullptr;
+    }
     QString errorShown() const
     {
         auto *l = page->findChild<QLabel *>(QStringLiteral("failureText"));
@@ -69,8 +75,7 @@ private:
 
     RolesPermissionsDialog *openRolesOfRow(int row)
     {
-        QWidget *cell = table()->cellWidget(row, 7);
-        auto *button = cell->findChild<QToolButton *>(QStringLiteral("rolesButton"));
+        QToolButton *button = rolesButton(row);
         if (!button)
             return nullptr;
         QTest::mouseClick(button, Qt::LeftButton);
@@ -123,9 +128,9 @@ private slots:
             QVERIFY(!u.toObject().contains(QStringLiteral("password"))); // the server never sends it
 
         QCOMPARE(child<QLabel>("usersCountLabel")->text(), QStringLiteral("Liste des utilisateurs (2)"));
-        AdminTable *t = table();
+        Kit::RecordTable *t = table();
         QVERIFY(t && t->isVisible());
-        QCOMPARE(t->rowCount(), 2);
+        QCOMPARE(t->model()->rowCount(), 2);
         const QStringList first{QStringLiteral("1"),
                                 QStringLiteral("MRV000101"),
                                 QStringLiteral("Aïssatou Diallo"),
@@ -137,7 +142,7 @@ private slots:
             QCOMPARE(t->cellText(0, c), first[c]);
         QCOMPARE(t->cellText(1, 2), QStringLiteral("Mamadou Camara"));
         QCOMPARE(t->cellText(1, 5), QStringLiteral("A+"));
-        auto *roles = t->cellWidget(1, 7)->findChild<QToolButton *>(QStringLiteral("rolesButton"));
+        QToolButton *roles = rolesButton(1);
         QCOMPARE(roles->toolTip(), QStringLiteral("Gérer les rôles"));
         QVERIFY(errorShown().isEmpty());
 
@@ -213,17 +218,17 @@ private slots:
                                QJsonObject{{"id", "6"}, {"prenom", QJsonValue()}, {"email", QJsonValue()}}};
         env->server().setOverride("GET", QStringLiteral("users"), DevOverride{200, jsonBytes(users)});
         openPage();
-        AdminTable *t = table();
+        Kit::RecordTable *t = table();
         QCOMPARE(child<QLabel>("usersCountLabel")->text(), QStringLiteral("Liste des utilisateurs (2)"));
-        QCOMPARE(t->rowCount(), 2);
+        QCOMPARE(t->model()->rowCount(), 2);
         QCOMPARE(t->cellText(0, 2), QStringLiteral(" Bah"));
         QCOMPARE(t->cellText(1, 2), QStringLiteral(" "));
         QCOMPARE(t->cellText(0, 1), QString());
         QCOMPARE(t->cellText(1, 4), QString());
         QCOMPARE(t->cellText(0, 5), QString()); // an empty group chip
-        QVERIFY(t->cellWidget(0, 5));
+        QVERIFY(t->piece(0, 5, QStringLiteral("chip")));
         QCOMPARE(t->cellText(0, 6), QStringLiteral("Suspendu"));
-        QVERIFY(!t->cellWidget(1, 6)); // no status in the record: no chip at all
+        QVERIFY(!t->piece(1, 6, QStringLiteral("chip"))); // no status in the record: no chip at all
     }
 
     void theFormSendsNothing()
@@ -291,7 +296,7 @@ private slots:
     {
         openPage(900, 800);
         auto *sideways = child<QScrollArea>("sidewaysScroll");
-        QTRY_VERIFY(table()->rowCount() > 0);
+        QTRY_VERIFY(table()->model()->rowCount() > 0);
         QCOMPARE(sideways->horizontalScrollBar()->maximum(), 0);
         QVERIFY(table()->width() <= sideways->viewport()->width());
         QScrollBar *own = table()->horizontalScrollBar();

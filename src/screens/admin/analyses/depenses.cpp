@@ -36,8 +36,6 @@ namespace {
 
 const QColor kGreen(0x09, 0x8A, 0x18);
 
-enum Column { ColN, ColCree, ColCategories, ColMode, ColMontant, ColSupprimer };
-
 Kit::PagerStyle expensesPager()
 {
     Kit::PagerStyle style;
@@ -457,49 +455,50 @@ QWidget *DepensesPage::_emptyState()
 
 QWidget *DepensesPage::_buildDepensesTable()
 {
-    AdminTable::Look look;
+    Kit::TableLook look = AdminTables::look();
     look.headerHeight = 48;
     look.rowHeight = 56;
     look.headerFill = QColor(0xF8, 0xFA, 0xFC);
     look.headerText = kGreen;
     look.border = Kit::Colors::border;
+    look.line = look.border;
     look.tint = Kit::RowTint::Fafbfd;
-    auto *table =
-        new AdminTable({QStringLiteral("N°"), QStringLiteral("CREE LE"), QStringLiteral("CATEGORIES"),
-                        QStringLiteral("MODE DE PAIEMENT"), QStringLiteral("MONTANT"), QStringLiteral("SUPPRIMER")},
-                       look);
-    table->setObjectName(QStringLiteral("depensesTable"));
-    table->setRows(int(m_depenses.size()));
     QPointer<DepensesPage> self(this);
     const QColor blue = Kit::Colors::linkBlue;
-    QColor paleBlue = blue;
-    paleBlue.setAlphaF(0.1);
-    for (int r = 0; r < m_depenses.size(); ++r) {
-        const QJsonObject &e = m_depenses.at(r);
-        const QJsonValue created = e.value(QStringLiteral("created_at"));
-        table->setText(r, ColN, QString::number(r + 1), Theme::font(13), Theme::textGrey);
-        table->setText(r, ColCree, created.isString() ? Format::isoToDisplayDate(Format::text(created)) : QString(),
-                       Theme::font(13.5), Theme::textDark);
-        table->setText(r, ColMode, modeLabelOf(e), Theme::font(13.5), Theme::textDark);
-        table->setText(r, ColMontant, formatMoney(e.value(QStringLiteral("montant"))), Theme::font(13.5, QFont::Bold),
-                       Theme::textDark);
-    }
-    const QList<QJsonObject> depenses = m_depenses;
-    table->setWidgetColumns({ColCategories, ColSupprimer}, [self, depenses, blue, paleBlue](int r, int c) -> QWidget * {
-        const QJsonObject &e = depenses.at(r);
-        if (c == ColCategories)
-            return AdminTable::chip(Format::text(e.value(QStringLiteral("categories"))), blue, paleBlue, 12,
-                                    Theme::font(12.5, QFont::DemiBold));
-        const QJsonValue id = e.value(QStringLiteral("id"));
-        QPushButton *supprimer = Kit::_actionButton(Kit::FixedAction::Supprimer, [self, id] {
-            if (!self)
-                return;
-            if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(id))
-                self->_confirmDelete(*rowId);
-        });
-        supprimer->setObjectName(QStringLiteral("supprimerButton"));
-        return supprimer;
-    });
-    table->fitColumns();
+    const QList<Kit::ListColumn> columns{
+        AdminTables::number(),
+        Kit::ListColumn::textColumn(QStringLiteral("CREE LE"), 0,
+                                    [](const QJsonObject &e) {
+                                        const QJsonValue created = e.value(QStringLiteral("created_at"));
+                                        return created.isString() ? Format::isoToDisplayDate(Format::text(created))
+                                                                  : QString();
+                                    }),
+        Kit::ListColumn::cellColumn(QStringLiteral("CATEGORIES"), 0,
+                                    [blue](const Kit::ListRow &r) {
+                                        return AdminTables::chip(Format::text(r.record.value(QStringLiteral("categories"))),
+                                                                 blue, Kit::withOpacity(blue, 0.1), 12);
+                                    }),
+        Kit::ListColumn::textColumn(QStringLiteral("MODE DE PAIEMENT"), 0, modeLabelOf),
+        Kit::ListColumn::cellColumn(QStringLiteral("MONTANT"), 0,
+                                    [](const Kit::ListRow &r) {
+                                        return Kit::ListCell(formatMoney(r.record.value(QStringLiteral("montant"))),
+                                                             QColor(), QFont::Bold);
+                                    }),
+        Kit::ListColumn::actionsColumn(QStringLiteral("SUPPRIMER"), 0,
+                                       [self](const Kit::ListRow &r) -> QList<Kit::RowAction> {
+                                           const QJsonValue id = r.record.value(QStringLiteral("id"));
+                                           return {Kit::RowAction::fixed(Kit::FixedAction::Supprimer,
+                                                                         QStringLiteral("supprimerButton"), [self, id] {
+                                                                             if (!self)
+                                                                                 return;
+                                                                             if (const std::optional<qint64> rowId =
+                                                                                     Kit::rowIdOrRefuse(id))
+                                                                                 self->_confirmDelete(*rowId);
+                                                                         })};
+                                       }),
+    };
+    auto *table = new Kit::RecordTable(columns, look);
+    table->setObjectName(QStringLiteral("depensesTable"));
+    table->setRows(m_depenses);
     return table;
 }

@@ -31,8 +31,6 @@ namespace {
 const QColor kDeepGreen(0x09, 0x65, 0x0C);
 const QColor kLossRed(0xB4, 0x23, 0x18);
 
-enum Column { ColN, ColDate, ColDesignation, ColPrix, ColQuantite, ColMontant };
-
 Kit::PagerStyle lossesPager()
 {
     Kit::PagerStyle style;
@@ -314,31 +312,34 @@ QWidget *PertesPage::_emptyState()
 
 QWidget *PertesPage::buildTable(const QList<QJsonObject> &rows)
 {
-    AdminTable::Look look;
+    Kit::TableLook look = AdminTables::look();
     look.headerHeight = 48;
     look.rowHeight = 54;
-    auto *table =
-        new AdminTable({QStringLiteral("N°"), QStringLiteral("DATE"), QStringLiteral("DÉSIGNATION"),
-                        QStringLiteral("PRIX ACHAT"), QStringLiteral("QTÉ PERDUE"), QStringLiteral("MONTANT TOTAL")},
-                       look);
+    const QList<Kit::ListColumn> columns{
+        AdminTables::number(),
+        Kit::ListColumn::textColumn(QStringLiteral("DATE"), 0, dateText),
+        Kit::ListColumn::cellColumn(QStringLiteral("DÉSIGNATION"), 0,
+                                    [](const Kit::ListRow &r) {
+                                        return Kit::ListCell(designation(r.record), QColor(), QFont::Medium);
+                                    }),
+        Kit::ListColumn::textColumn(QStringLiteral("PRIX ACHAT"), 0,
+                                    [](const QJsonObject &loss) {
+                                        return formatMoney(Format::readAmount(loss.value(QStringLiteral("prix_cession"))));
+                                    }),
+        Kit::ListColumn::cellColumn(QStringLiteral("QTÉ PERDUE"), 0,
+                                    [](const Kit::ListRow &r) {
+                                        return AdminTables::chip(Format::text(r.record.value(QStringLiteral("quantite"))),
+                                                                 kLossRed, QColor(0xFE, 0xE4, 0xE2), 12);
+                                    }),
+        Kit::ListColumn::cellColumn(QStringLiteral("MONTANT TOTAL"), 0,
+                                    [](const Kit::ListRow &r) {
+                                        return Kit::ListCell(formatMoney(lineValue(r.record)) + QStringLiteral(" GNF"),
+                                                             QColor(), QFont::Bold);
+                                    }),
+    };
+    auto *table = new Kit::RecordTable(columns, look);
     table->setObjectName(QStringLiteral("pertesTable"));
-    table->setRows(int(rows.size()));
-    const QColor paleRed(0xFE, 0xE4, 0xE2);
-    for (int r = 0; r < rows.size(); ++r) {
-        const QJsonObject &loss = rows.at(r);
-        table->setText(r, ColN, QString::number(r + 1), Theme::font(13), Theme::textGrey);
-        table->setText(r, ColDate, dateText(loss), Theme::font(13.5), Theme::textDark);
-        table->setText(r, ColDesignation, designation(loss), Theme::font(13.5, QFont::Medium), Theme::textDark);
-        table->setText(r, ColPrix, formatMoney(Format::readAmount(loss.value(QStringLiteral("prix_cession")))),
-                       Theme::font(13.5), Theme::textDark);
-        table->setText(r, ColMontant, formatMoney(lineValue(loss)) + QStringLiteral(" GNF"),
-                       Theme::font(13.5, QFont::Bold), Theme::textDark);
-    }
-    table->setWidgetColumns({ColQuantite}, [rows, paleRed](int r, int) -> QWidget * {
-        return AdminTable::chip(Format::text(rows.at(r).value(QStringLiteral("quantite"))), kLossRed, paleRed, 12,
-                                Theme::font(12.5, QFont::DemiBold));
-    });
-    table->fitColumns();
+    table->setRows(rows);
     return table;
 }
 

@@ -39,16 +39,15 @@ RecordsConfig ClientsPage::configuration()
     c.saveIcon = true;
     c.searchHint = QStringLiteral("Rechercher clients...");
 
-    Party::Column name;
-    name.header = QStringLiteral("PRENOM ET NOM");
-    name.widget = [](const QJsonObject &r, int) {
-        return Party::personCell(Party::initialOf(text(r, "prenom")), Party::displayName(r));
-    };
-    Party::Column phone;
-    phone.header = QStringLiteral("TELEPHONE");
-    phone.widget = [](const QJsonObject &r, int) { return Party::phoneCell(text(r, "telephone")); };
-    c.columns = {name, phone};
-    c.tint = Kit::RowTint::Fafbfd;
+    c.columns = {Kit::ListColumn::widgetColumn(QStringLiteral("PRENOM ET NOM"), 0,
+                                               [](const Kit::ListRow &r) {
+                                                   return Party::personCell(Party::initialOf(text(r.record, "prenom")),
+                                                                            Party::displayName(r.record));
+                                               }),
+                 Kit::ListColumn::widgetColumn(QStringLiteral("TELEPHONE"), 0, [](const Kit::ListRow &r) {
+                     return Party::phoneCell(text(r.record, "telephone"));
+                 })};
+    c.table.tint = Kit::RowTint::Fafbfd;
     c.editColour = QColor(0x25, 0x63, 0xEB);
     c.rowButtonIcons = true;
     c.emptyState = [] {

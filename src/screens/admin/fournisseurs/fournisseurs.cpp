@@ -17,13 +17,11 @@ QCoro::Task<QJsonObject> loadPage(QObject *owner, int page, QString search)
     return ApiFournisseursService(owner).listeFournisseurs(page, std::move(search));
 }
 
-Party::Column textColumn(const QString &header, const char *key, int weight = -1)
+Kit::ListColumn textColumn(const QString &header, const char *key, int weight = QFont::Normal)
 {
-    Party::Column c;
-    c.header = header;
-    c.text = [key](const QJsonObject &r, int) { return text(r, key); };
-    c.weight = weight;
-    return c;
+    return Kit::ListColumn::cellColumn(header, 0, [key, weight](const Kit::ListRow &r) {
+        return Kit::ListCell(text(r.record, key), QColor(), weight);
+    });
 }
 
 } // namespace
@@ -47,9 +45,9 @@ RecordsConfig FournisseursPage::configuration()
     c.columns = {textColumn(QStringLiteral("FOURNISSEUR"), "prenom", QFont::DemiBold),
                  textColumn(QStringLiteral("ADRESSE"), "nom"), textColumn(QStringLiteral("TÉLÉPHONE"), "telephone")};
     c.table.headerFill = Theme::surface;
-    c.table.lineColour = Theme::grey200;
-    c.table.outerBorder = false;
-    c.tint = Kit::RowTint::SurfaceHalf;
+    c.table.line = Theme::grey200;
+    c.table.border = QColor(); // none of its own
+    c.table.tint = Kit::RowTint::SurfaceHalf;
     c.editColour = Theme::blue;
     c.emptyState = [] {
         return Kit::_buildEmptyState(Icons::Icon::Truck, QStringLiteral("Aucun fournisseur enregistré"));

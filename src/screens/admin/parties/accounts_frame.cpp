@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <optional>
@@ -28,16 +27,11 @@ QString text(const QJsonObject &o, const char *key)
     return v.isNull() || v.isUndefined() ? QString() : Format::text(v);
 }
 
-Party::Column amountColumn(const QString &header, const char *key, const QColor &colour, int weight)
+Kit::ListColumn amountColumn(const QString &header, const char *key, const QColor &colour, int weight)
 {
-    Party::Column c;
-    c.header = header;
-    c.text = [key](const QJsonObject &r, int) {
-        return Format::money(Format::readAmount(r.value(QLatin1String(key))));
-    };
-    c.colour = colour;
-    c.weight = weight;
-    return c;
+    return Kit::ListColumn::money(
+        header, 0, [key](const QJsonObject &r) { return Format::readAmount(r.value(QLatin1String(key))); }, colour,
+        weight);
 }
 
 } // namespace
@@ -46,16 +40,13 @@ PartyAccountsPage::PartyAccountsPage(AccountsConfig config, QWidget *parent)
     : QWidget(parent)
     , m_config(std::move(config))
 {
-    Party::Column number;
-    number.header = QStringLiteral("N°");
-    number.text = [](const QJsonObject &, int row) { return QString::number(row + 1); };
-    number.colour = Theme::textGrey;
-    Party::Column party;
-    party.header = m_config.partyHeader;
-    party.widget = [](const QJsonObject &r, int) {
-        return Party::personCell(Party::initialOf(text(r, "prenom")), text(r, "prenom"), text(r, "telephone"), true);
-    };
-    m_columns = {number, party, amountColumn(QStringLiteral("MONTANT FACTURÉ"), "total_achats", QColor(), -1),
+    const Kit::ListColumn party =
+        Kit::ListColumn::widgetColumn(m_config.partyHeader, 0, [](const Kit::ListRow &r) {
+            return Party::personCell(Party::initialOf(text(r.record, "prenom")), text(r.record, "prenom"),
+                                     text(r.record, "telephone"), true);
+        });
+    m_columns = {Kit::ListColumn::number(), party,
+                 amountColumn(QStringLiteral("MONTANT FACTURÉ"), "total_achats", QColor(), QFont::Normal),
                  amountColumn(QStringLiteral("MONTANT PAYÉ"), "total_reglements", kPaid, QFont::DemiBold),
                  amountColumn(QStringLiteral("MONTANT RESTANT"), "reste_a_payer", kOwed, QFont::Bold)};
 
@@ -92,12 +83,14 @@ Kit::PagedListConfig PartyAccountsPage::listConfig()
     c.pager.labelColour = Kit::Colors::slate;
     c.pager.icons = Kit::PagerIcons::Slate;
     c.makeTable = [this](QWidget *parent) -> QTableView * {
-        m_table = Party::buildTable(m_columns, Party::TableLook(), parent);
+        Kit::TableLook look = Party::tableLook();
+        look.tint = Kit::RowTint::Fafbfd;
+        m_table = new Kit::RecordTable(m_columns, look, parent);
         m_table->setObjectName(QStringLiteral("accountsTable"));
         return m_table;
     };
     c.fillRows = [this](const QList<QJsonObject> &rows) {
-        Party::fillTable(m_table, m_columns, rows, [](int row) { return Kit::_rowColor(row, Kit::RowTint::Fafbfd); });
+        m_table->setRows(rows);
     };
     c.loadingPanel = [] { return Kit::_buildShimmer(Kit::Skeleton::BorderedBars); };
     c.emptyPanel = [title = m_config.emptyTitle, hint = m_config.emptyHint] {

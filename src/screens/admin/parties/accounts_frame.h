@@ -12,7 +12,6 @@
 #include <functional>
 
 class QScrollArea;
-class QTableWidget;
 namespace Kit {
 class PagedListFrame;
 }
@@ -61,7 +60,7 @@ private:
     void pulled(int pixels);
 
     AccountsConfig m_config;
-    QList<Party::Column> m_columns;
+    QList<Kit::ListColumn> m_columns;
     bool m_refreshing = false;
     int m_pull = 0;
     bool m_dragging = false;
@@ -71,5 +70,5 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_refreshRow = nullptr;
-    QTableWidget *m_table = nullptr;
+    Kit::RecordTable *m_table = nullptr;
 };

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -38,15 +39,10 @@ double amount(const QJsonObject &o, const char *key)
     return Format::readAmount(o.value(QLatin1String(key)));
 }
 
-Party::Column moneyColumn(const QString &header, std::function<double(const QJsonObject &)> value,
-                          QColor colour = QColor(), int weight = -1)
+Kit::ListColumn moneyColumn(const QString &header, std::function<double(const QJsonObject &)> value,
+                            QColor colour = QColor(), int weight = QFont::Normal)
 {
-    Party::Column c;
-    c.header = header;
-    c.text = [value](const QJsonObject &r, int) { return Format::money(value(r)); };
-    c.colour = colour;
-    c.weight = weight;
-    return c;
+    return Kit::ListColumn::money(header, 0, std::move(value), colour, weight);
 }
 
 double net(const QJsonObject &r)
@@ -150,36 +146,31 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     spin->addWidget(new Kit::Spinner(Theme::brand, 32, 3, m_resultSpinner), 0, Qt::AlignCenter);
     resultCol->addWidget(m_resultSpinner);
 
-    Party::Column number;
-    number.header = QStringLiteral("N°");
-    number.text = [](const QJsonObject &, int row) { return QString::number(row + 1); };
-    number.colour = Theme::textGrey;
-    Party::Column date;
-    date.header = QStringLiteral("DATE");
-    date.text = [](const QJsonObject &r, int) {
-        return r.contains(QStringLiteral("date_facture")) && !r.value(QStringLiteral("date_facture")).isNull()
-                   ? Format::text(r.value(QStringLiteral("date_facture")))
-                   : QStringLiteral("-");
-    };
-    Party::Column facture;
-    facture.header = QStringLiteral("FACTURES");
-    facture.widget = [this](const QJsonObject &r, int) -> QWidget * {
-        QPushButton *b = Kit::_actionDetails(text(r, QStringLiteral("identifiant")), nullptr, kDeepGreen);
-        b->setObjectName(QStringLiteral("factureButton"));
-        connect(b, &QPushButton::clicked, this, [this, r] { openInvoice(r); });
-        return b;
-    };
-    Party::Column reste;
-    reste.header = QStringLiteral("RESTE");
-    reste.widget = [](const QJsonObject &r, int) -> QWidget * {
-        Kit::AmountChip *chip = Kit::_buildResteChip(net(r) - amount(r, "totalReglements"));
-        chip->setObjectName(QStringLiteral("resteChip"));
-        // Inside a styled table a palette colour would give way to the style sheet's.
-        chip->setStyleSheet(QStringLiteral("color: %1;").arg(chip->colour().name()));
-        return chip;
-    };
+    QPointer<PartyHistoryPage> self(this);
+    const Kit::ListColumn date =
+        Kit::ListColumn::textColumn(QStringLiteral("DATE"), 0, [](const QJsonObject &r) {
+            return r.contains(QStringLiteral("date_facture")) && !r.value(QStringLiteral("date_facture")).isNull()
+                       ? Format::text(r.value(QStringLiteral("date_facture")))
+                       : QStringLiteral("-");
+        });
+    const Kit::ListColumn facture = Kit::ListColumn::actionsColumn(
+        QStringLiteral("FACTURES"), 0, [self](const Kit::ListRow &row) -> QList<Kit::RowAction> {
+            const QJsonObject r = row.record;
+            return {Kit::RowAction::link(text(r, QStringLiteral("identifiant")), QStringLiteral("factureButton"),
+                                         [self, r] {
+                                             if (self)
+                                                 self->openInvoice(r);
+                                         },
+                                         kDeepGreen)};
+        });
+    const Kit::ListColumn reste =
+        Kit::ListColumn::cellColumn(QStringLiteral("RESTE"), 0, [](const Kit::ListRow &row) {
+            const double left = net(row.record) - amount(row.record, "totalReglements");
+            return Kit::ListCell::amountChip(Kit::_formatMoney(left), Kit::resteColour(left),
+                                             QStringLiteral("resteChip"));
+        });
     m_columns = {
-        number,
+        Kit::ListColumn::number(),
         date,
         facture,
         moneyColumn(QStringLiteral("MONTANT"), [](const QJsonObject &r) { return amount(r, "montant_total"); }),
@@ -188,12 +179,14 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
         moneyColumn(QStringLiteral("MONTANT NET"), net, kDeepGreen, QFont::Bold),
         moneyColumn(QStringLiteral("PAYÉ"), [](const QJsonObject &r) { return amount(r, "totalReglements"); }),
         reste};
-    Party::TableLook look;
+    Kit::TableLook look = Party::tableLook();
+    look.tint = Kit::RowTint::Fafbfc;
     look.headerFill = QColor(0xF0, 0xF2, 0xF5);
-    look.lineColour = Kit::Colors::borderSoft;
+    look.line = Kit::Colors::borderSoft;
+    look.border = look.line;
     look.rowHeight = 58;
     look.radius = 10;
-    m_table = Party::buildTable(m_columns, look, result);
+    m_table = new Kit::RecordTable(m_columns, look, result);
     m_table->setObjectName(QStringLiteral("facturesTable"));
     resultCol->addWidget(m_table);
 
@@ -323,7 +316,7 @@ QCoro::Task<> PartyHistoryPage::rechercherFactures()
         m_invoicesFailureText = failure;
         m_invoicesFailure->setText(failure);
     }
-    Party::fillTable(m_table, m_columns, m_invoices, [](int row) { return Kit::_rowColor(row, Kit::RowTint::Fafbfc); });
+    m_table->setRows(m_invoices);
     setSearching(false);
 }
 

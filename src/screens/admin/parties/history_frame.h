@@ -14,7 +14,6 @@
 class QBoxLayout;
 class QLabel;
 class QPushButton;
-class QTableWidget;
 
 // The invoice history of one client or one supplier: the party is picked from
 // the whole list with an autocomplete field, its invoices come in one reply, and
@@ -59,7 +58,7 @@ private:
     void setSearching(bool on);
 
     HistoryConfig m_config;
-    QList<Party::Column> m_columns;
+    QList<Kit::ListColumn> m_columns;
     QList<QJsonObject> m_parties;
     QList<QJsonObject> m_invoices;
     bool m_loadingParties = true;
@@ -72,7 +71,7 @@ private:
     QBoxLayout *m_searchRow = nullptr;
     QWidget *m_resultCard = nullptr;
     QWidget *m_resultSpinner = nullptr;
-    QTableWidget *m_table = nullptr;
+    Kit::RecordTable *m_table = nullptr;
     QWidget *m_empty = nullptr;
     Kit::FailureState *m_partiesFailure = nullptr;
     Kit::FailureState *m_invoicesFailure = nullptr;

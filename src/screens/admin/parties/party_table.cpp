@@ -7,15 +7,13 @@
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/lazy_cells.h"
+#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/theme.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollBar>
-#include <QTableWidget>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
@@ -130,99 +128,15 @@ QWidget *phoneCell(const QString &text)
     return cell;
 }
 
-QTableWidget *buildTable(const QList<Column> &columns, const TableLook &look, QWidget *parent)
+Kit::TableLook tableLook()
 {
-    auto *table = new QTableWidget(0, int(columns.size()), parent);
-    QStringList headers;
-    for (const Column &c : columns)
-        headers << c.header;
-    table->setHorizontalHeaderLabels(headers);
-    table->verticalHeader()->hide();
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setFocusPolicy(Qt::NoFocus);
-    table->setShowGrid(false);
-    table->setWordWrap(false);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    table->verticalHeader()->setDefaultSectionSize(look.rowHeight);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    QHeaderView *header = table->horizontalHeader();
-    header->setFixedHeight(look.headerHeight);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setHighlightSections(false);
-    header->setMinimumSectionSize(40);
-    header->setFont(Theme::font(12.5, QFont::Bold));
-    table->setFont(Theme::font(13.5));
-    table->setStyleSheet(
-        QStringLiteral("QTableWidget { background: white; border: %1; border-radius: %2px; }%3"
-                       "QHeaderView::section { background: %4; color: %5; border: none;"
-                       " border-bottom: 1px solid %6; padding: 0 %7px; letter-spacing: 0.3px; }")
-            .arg(look.outerBorder ? QStringLiteral("1px solid %1").arg(look.lineColour.name()) : QStringLiteral("none"))
-            .arg(look.radius)
-            .arg(QString(), look.headerFill.name(), Theme::textGrey.name(), look.lineColour.name())
-            .arg(kItemPadding));
-    table->setItemDelegate(new Kit::RowCellDelegate(look.lineColour, kItemPadding, table));
-    new Kit::LazyCellWidgets(table);
-    // The kit's column rule: contents' widths, the name column what is left.
-    Kit::Columns::keepFitted(table, Kit::nameColumnOf(headers));
-    table->setProperty("lineColour", look.lineColour);
-    return table;
-}
-
-void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJsonObject> &rows,
-               const std::function<QColor(int)> &tint)
-{
-    table->clearContents();
-    table->setRowCount(int(rows.size()));
-    QList<int> widgetColumns;
-    for (int c = 0; c < columns.size(); ++c)
-        if (columns.at(c).widget)
-            widgetColumns << c;
-    for (int r = 0; r < rows.size(); ++r) {
-        const QColor background = tint(r);
-        for (int c = 0; c < columns.size(); ++c) {
-            const Column &col = columns.at(c);
-            auto *item = new QTableWidgetItem(col.text ? col.text(rows.at(r), r) : QString());
-            item->setBackground(background);
-            if (col.colour.isValid())
-                item->setForeground(col.colour);
-            if (col.weight >= 0) {
-                QFont f = table->font();
-                f.setWeight(QFont::Weight(col.weight));
-                item->setFont(f);
-            }
-            item->setTextAlignment((col.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            table->setItem(r, c, item);
-        }
-    }
-    auto *cells = table->findChild<Kit::LazyCellWidgets *>(QString(), Qt::FindDirectChildrenOnly);
-    cells->reset(int(rows.size()), widgetColumns, [columns, rows, tint](int r, int c) -> QWidget * {
-        const Column &col = columns.at(c);
-        QWidget *w = col.widget(rows.at(r), r);
-        if (!w)
-            return nullptr;
-        w->setAutoFillBackground(false);
-        auto *holder = new QWidget;
-        holder->setObjectName(QStringLiteral("cellHolder"));
-        // On the row's tint, above the row's rule that the delegate draws.
-        holder->setStyleSheet(
-            QStringLiteral("QWidget#cellHolder { background: %1; }").arg(tint(r).name(QColor::HexArgb)));
-        holder->setAttribute(Qt::WA_StyledBackground);
-        auto *l = new QHBoxLayout(holder);
-        l->setContentsMargins(kItemPadding + col.widgetPadding, 0, kItemPadding + col.widgetPadding, 0);
-        l->addWidget(w, 0, Qt::AlignVCenter);
-        l->addStretch(1);
-        return holder;
-    });
-    const int columnsWidth = Kit::Columns::fit(table);
-    // The table grows with its rows: the page scrolls, not the table.
-    int height =
-        table->horizontalHeader()->height() + 2 + table->rowCount() * table->verticalHeader()->defaultSectionSize();
-    if (columnsWidth > table->viewport()->width())
-        height += table->horizontalScrollBar()->sizeHint().height();
-    table->setFixedHeight(height);
+    Kit::TableLook look;
+    look.tint = Kit::RowTint::SurfaceHalf;
+    look.headerFill = QColor(0xF8, 0xFA, 0xFC);
+    look.line = QColor(0xE5, 0xE9, 0xF0);
+    look.border = look.line;
+    look.cellPadding = kItemPadding;
+    return look;
 }
 
 Kit::PagedListConfig listConfig(Icons::Icon icon, const QString &title, const QString &subtitle,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/record_table.h"
 
 #include <QColor>
 #include <QJsonObject>
@@ -8,7 +9,6 @@
 #include <QStringList>
 #include <functional>
 
-class QTableWidget;
 class QWidget;
 
 // What the client and supplier pages share: names and initials of a party, its
@@ -28,33 +28,9 @@ QWidget *personCell(const QString &initial, const QString &line, const QString &
 // A cell with a small telephone glyph before the text.
 QWidget *phoneCell(const QString &text);
 
-struct TableLook
-{
-    QColor headerFill = QColor(0xF8, 0xFA, 0xFC);
-    QColor lineColour = QColor(0xE5, 0xE9, 0xF0);
-    bool outerBorder = true;
-    int headerHeight = 52;
-    int rowHeight = 62;
-    int radius = 12;
-};
-
-// One column: its heading, and how a record fills its cell (a text or a widget).
-struct Column
-{
-    QString header;
-    std::function<QString(const QJsonObject &record, int row)> text;
-    std::function<QWidget *(const QJsonObject &record, int row)> widget;
-    QColor colour;   // text colour; invalid: the table's
-    int weight = -1; // text weight; -1: normal
-    bool alignRight = false;
-    int widgetPadding = 0; // on either side of a cell widget
-};
-
-// A table of records: at least as wide as its card, wider columns scroll sideways;
-// no selection, no editing; rows tinted by `tint(row)`.
-QTableWidget *buildTable(const QList<Column> &columns, const TableLook &look, QWidget *parent);
-void fillTable(QTableWidget *table, const QList<Column> &columns, const QList<QJsonObject> &rows,
-               const std::function<QColor(int)> &tint);
+// The party tables' look on the kit table: a pale header, thin blue-grey rules,
+// a rounded border, columns 24 apart.
+Kit::TableLook tableLook();
 
 // What the party lists share on the kit's paged list: the banner close above a
 // search in the dialogs' look with its clear icon, the table in a card of its

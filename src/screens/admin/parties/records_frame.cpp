@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,13 +107,12 @@ Kit::PagedListConfig PartyRecordsPage::listConfig()
     c.listHeading = m_config.listHeading;
     c.pager = m_config.pager;
     c.makeTable = [this](QWidget *parent) -> QTableView * {
-        m_table = Party::buildTable(allColumns(), m_config.table, parent);
+        m_table = new Kit::RecordTable(allColumns(), m_config.table, parent);
         m_table->setObjectName(QStringLiteral("recordsTable"));
         return m_table;
     };
     c.fillRows = [this](const QList<QJsonObject> &rows) {
-        Party::fillTable(m_table, allColumns(), rows,
-                         [tint = m_config.tint](int row) { return Kit::_rowColor(row, tint); });
+        m_table->setRows(rows);
     };
     c.loadingPanel = [shimmer = m_config.shimmer] { return Kit::_buildShimmer(shimmer); };
     c.emptyPanel = m_config.emptyState;
@@ -200,45 +198,37 @@ QWidget *PartyRecordsPage::buildAddCard()
     return Kit::_card(body, m_config.card);
 }
 
-QList<Party::Column> PartyRecordsPage::allColumns()
+QList<Kit::ListColumn> PartyRecordsPage::allColumns()
 {
-    QList<Party::Column> columns;
-    Party::Column number;
-    number.header = QStringLiteral("N°");
-    number.text = [](const QJsonObject &, int row) { return QString::number(row + 1); };
-    number.colour = Theme::textGrey;
-    columns << number << m_config.columns;
-
-    Party::Column edit;
-    edit.header = QStringLiteral("MODIFIER");
-    edit.widget = [this](const QJsonObject &record, int) -> QWidget * {
-        QPushButton *b =
-            m_config.rowButtonIcons
-                ? Kit::_actionButton(Icons::Icon::Edit, QStringLiteral("Modifier"), m_config.editColour, nullptr)
-                : Kit::_actionButton(QStringLiteral("Modifier"), m_config.editColour, nullptr);
-        b->setObjectName(QStringLiteral("modifierButton"));
-        connect(b, &QPushButton::clicked, this, [this, record] { showEditSheet(record); });
-        return b;
+    QList<Kit::ListColumn> columns{Kit::ListColumn::number()};
+    columns << m_config.columns;
+    auto button = [this](Icons::Icon icon, const QString &label, const QColor &colour, const QString &name,
+                         std::function<void()> run) {
+        Kit::RowAction a = Kit::RowAction::button(label, colour, name, std::move(run));
+        if (m_config.rowButtonIcons)
+            a.icon = Icons::pixmap(icon, Qt::white, 15);
+        return a;
     };
-    edit.widgetPadding = 12;
-    Party::Column del;
-    del.widgetPadding = 12;
-    del.header = QStringLiteral("SUPPRIMER");
-    del.widget = [this](const QJsonObject &record, int) -> QWidget * {
-        QPushButton *b =
-            m_config.rowButtonIcons
-                ? Kit::_actionButton(Icons::Icon::Trash, QStringLiteral("Supprimer"), m_config.deleteColour, nullptr)
-                : Kit::_actionButton(QStringLiteral("Supprimer"), m_config.deleteColour, nullptr);
-        b->setObjectName(QStringLiteral("supprimerButton"));
-        const qint64 id = Format::readCount(record.value(QStringLiteral("id")));
-        b->setEnabled(!m_deleting.contains(id));
-        connect(b, &QPushButton::clicked, this, [this, record] {
-            if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(record.value(QStringLiteral("id"))))
-                confirmDelete(*rowId, field(record, "prenom"));
+    columns << Kit::ListColumn::actionsColumn(
+        QStringLiteral("MODIFIER"), 0, [this, button](const Kit::ListRow &r) -> QList<Kit::RowAction> {
+            const QJsonObject record = r.record;
+            return {button(Icons::Icon::Edit, QStringLiteral("Modifier"), m_config.editColour,
+                           QStringLiteral("modifierButton"), [this, record] { showEditSheet(record); })};
         });
-        return b;
-    };
-    columns << edit << del;
+    columns << Kit::ListColumn::actionsColumn(
+        QStringLiteral("SUPPRIMER"), 0, [this, button](const Kit::ListRow &r) -> QList<Kit::RowAction> {
+            const QJsonObject record = r.record;
+            Kit::RowAction a = button(Icons::Icon::Trash, QStringLiteral("Supprimer"), m_config.deleteColour,
+                                      QStringLiteral("supprimerButton"), [this, record] {
+                                          if (const std::optional<qint64> rowId =
+                                                  Kit::rowIdOrRefuse(record.value(QStringLiteral("id"))))
+                                              confirmDelete(*rowId, field(record, "prenom"));
+                                      });
+            const qint64 id = Format::readCount(record.value(QStringLiteral("id")));
+            QPointer<PartyRecordsPage> self(this);
+            a.setup = [self, id](QPushButton *b) { b->setEnabled(!self || !self->m_deleting.contains(id)); };
+            return {a};
+        });
     return columns;
 }
 
@@ -414,12 +404,11 @@ QCoro::Task<> PartyRecordsPage::remove(qint64 id)
     QPointer<PartyRecordsPage> self(this);
     auto setRowEnabled = [this](qint64 rowId, bool enabled) {
         const QList<QJsonObject> &rows = m_list->rows();
-        for (int r = 0; r < rows.size() && r < m_table->rowCount(); ++r) {
+        for (int r = 0; r < rows.size() && r < m_table->model()->rowCount(); ++r) {
             if (Format::readCount(rows.at(r).value(QStringLiteral("id"))) != rowId)
                 continue;
-            if (QWidget *cell = m_table->cellWidget(r, m_table->columnCount() - 1))
-                if (auto *b = cell->findChild<QPushButton *>(QStringLiteral("supprimerButton")))
-                    b->setEnabled(enabled);
+            if (QPushButton *b = m_table->actionButton(r, QStringLiteral("supprimerButton")))
+                b->setEnabled(enabled);
         }
     };
     m_deleting.append(id);

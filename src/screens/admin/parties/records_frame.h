@@ -20,7 +20,6 @@
 
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 namespace Kit {
 class PagedListFrame;
 }
@@ -52,9 +51,8 @@ struct RecordsConfig
 
     QString searchHint;
     QString listHeading;          // empty: none
-    QList<Party::Column> columns; // before "MODIFIER" and "SUPPRIMER"
-    Party::TableLook table;
-    Kit::RowTint tint = Kit::RowTint::SurfaceHalf;
+    QList<Kit::ListColumn> columns; // before "MODIFIER" and "SUPPRIMER"
+    Kit::TableLook table = Party::tableLook();
     QColor editColour;
     QColor deleteColour = QColor(0xDC, 0x26, 0x26);
     bool rowButtonIcons = false;
@@ -100,7 +98,7 @@ protected:
 private:
     QWidget *buildAddCard();
     Kit::PagedListConfig listConfig();
-    QList<Party::Column> allColumns();
+    QList<Kit::ListColumn> allColumns();
 
     RecordsConfig m_config;
 
@@ -111,6 +109,6 @@ private:
     QLineEdit *m_fields[3] = {nullptr, nullptr, nullptr};
     QPushButton *m_save = nullptr;
     QWidget *m_saveSpinner = nullptr;
-    QTableWidget *m_table = nullptr;
+    Kit::RecordTable *m_table = nullptr;
     QPointer<Kit::ActionDialog> m_sheet;
 };

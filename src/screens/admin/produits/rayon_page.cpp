@@ -12,6 +12,8 @@
 #include "core/widgets/kit/ids.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/lazy_cells.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
@@ -22,7 +24,6 @@
 #include <QDialog>
 #include <QEasingCurve>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +31,6 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -120,29 +120,66 @@ RayonPage::RayonPage(QWidget *parent)
                               QStringLiteral("Ajoutez votre premier rayon via le champ ci-dessus."));
     empty->setObjectName(QStringLiteral("emptyState"));
     m_area->addWidget(empty);
-    m_table = new QTableWidget(0, 4, m_area);
-    m_table->setObjectName(QStringLiteral("rayonTable"));
-    m_cells = new Kit::LazyCellWidgets(m_table);
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("N°"), QStringLiteral("DATE"), QStringLiteral("RAYON"), QStringLiteral("ACTIONS")});
-    m_table->verticalHeader()->hide();
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setShowGrid(false);
-    m_table->verticalHeader()->setDefaultSectionSize(56);
-    m_table->horizontalHeader()->setFixedHeight(48);
-    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_table->setStyleSheet(
-        QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 10px; background: white; }"
-                       "QTableWidget::item { border-bottom: 1px solid %1; padding-left: 10px; color: %2; }"
-                       "QHeaderView::section { background: %3; color: %4; font-weight: 700; border: none;"
-                       " border-bottom: 1px solid %1; padding-left: 10px; }")
-            .arg(Theme::rgba(Kit::Colors::border), Theme::rgba(Theme::textDark), Theme::rgba(Theme::grey100),
-                 Theme::rgba(Theme::darkGreen)));
-    m_area->addWidget(m_table);
+    QPointer<RayonPage> self(this);
+    auto nameOf = [](const QJsonObject &shelf) {
+        const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
+        return nameValue.isString() ? Format::plainText(nameValue.toString()) : QString();
+    };
+    QList<Kit::ListColumn> columns{
+        Kit::ListColumn::cellColumn(QStringLiteral("N°"), 0,
+                                    [](const Kit::ListRow &r) { return Kit::ListCell(QString::number(r.number)); }),
+        Kit::ListColumn::textColumn(QStringLiteral("DATE"), 0,
+                                    [](const QJsonObject &shelf) {
+                                        return _formatDate(Format::text(shelf.value(QStringLiteral("created_at"))));
+                                    }),
+        Kit::ListColumn::cellColumn(QStringLiteral("RAYON"), 0,
+                                    [nameOf](const Kit::ListRow &r) {
+                                        return Kit::ListCell(nameOf(r.record), QColor(), QFont::DemiBold);
+                                    }),
+        Kit::ListColumn::actionsColumn(
+            QStringLiteral("ACTIONS"), 0,
+            [self, nameOf](const Kit::ListRow &r) -> QList<Kit::RowAction> {
+                const QJsonValue id = r.record.value(QStringLiteral("id"));
+                const QString name = nameOf(r.record);
+                Kit::RowAction edit = Kit::RowAction::button(QStringLiteral("Modifier"), Theme::blue,
+                                                             QStringLiteral("modifierButton"), [self, id, name] {
+                                                                 if (!self)
+                                                                     return;
+                                                                 if (const std::optional<qint64> rowId =
+                                                                         Kit::rowIdOrRefuse(id))
+                                                                     self->_showEditModal(*rowId, name);
+                                                             });
+                edit.icon = Icons::pixmap(Icons::Icon::Edit, Qt::white, 15);
+                Kit::RowAction del = Kit::RowAction::button(QStringLiteral("Supprimer"), Theme::danger,
+                                                            QStringLiteral("supprimerButton"), [self, id] {
+                                                                if (!self)
+                                                                    return;
+                                                                if (const std::optional<qint64> rowId =
+                                                                        Kit::rowIdOrRefuse(id))
+                                                                    self->_confirmDelete(*rowId);
+                                                            });
+                del.icon = Icons::pixmap(Icons::Icon::Trash, Qt::white, 15);
+                return {edit, del};
+            }),
+    };
+    columns.last().actionGap = 8;
+    Kit::TableLook look;
+    look.rowHeight = 56;
+    look.headerHeight = 48;
+    look.tint = Kit::RowTint::Fafbfd;
+    look.headerFill = Theme::grey100;
+    look.headerText = Theme::darkGreen;
+    look.headerFontSize = 13;
+    look.headerLetterSpacing = 0;
+    look.line = Kit::Colors::border;
+    look.border = Kit::Colors::border;
+    look.radius = 10;
+    look.cellPadding = 10;
     // The shelf's name is the name column: it takes what the others leave.
-    Kit::Columns::keepFitted(m_table, 2);
+    look.nameColumn = 2;
+    m_table = new Kit::RecordTable(columns, look, m_area);
+    m_table->setObjectName(QStringLiteral("rayonTable"));
+    m_area->addWidget(m_table);
     body->addWidget(m_area);
     col->addWidget(card);
     col->addStretch(1);
@@ -210,50 +247,11 @@ void RayonPage::_refreshView()
 
 void RayonPage::_fillTable()
 {
-    const QJsonArray &rows = *m_rows;
-    m_table->clearContents();
-    m_table->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        const QJsonObject shelf = rows.at(i).toObject();
-        const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
-        const QString name = nameValue.isString() ? Format::plainText(nameValue.toString()) : QString();
-        const QColor tint = Kit::_rowColor(i, Kit::RowTint::Fafbfd);
-        auto item = [&tint](const QString &text, bool bold = false) {
-            auto *it = new QTableWidgetItem(text);
-            it->setBackground(tint);
-            if (bold) {
-                QFont f = it->font();
-                f.setWeight(QFont::DemiBold);
-                it->setFont(f);
-            }
-            return it;
-        };
-        m_table->setItem(i, 0, item(QString::number(i + 1)));
-        m_table->setItem(i, 1, item(_formatDate(Format::text(shelf.value(QStringLiteral("created_at"))))));
-        m_table->setItem(i, 2, item(name, true));
-    }
-    m_cells->reset(int(rows.size()), {3}, [this, rows](int i, int) -> QWidget * {
-        const QJsonObject shelf = rows.at(i).toObject();
-        const QJsonValue id = shelf.value(QStringLiteral("id"));
-        const QJsonValue nameValue = shelf.value(QStringLiteral("rayons"));
-        const QString name = nameValue.isString() ? Format::plainText(nameValue.toString()) : QString();
-        QPushButton *edit =
-            Kit::_actionButton(Icons::Icon::Edit, QStringLiteral("Modifier"), Theme::blue, [this, id, name] {
-                if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(id))
-                    _showEditModal(*rowId, name);
-            });
-        edit->setObjectName(QStringLiteral("modifierButton"));
-        QPushButton *del =
-            Kit::_actionButton(Icons::Icon::Trash, QStringLiteral("Supprimer"), Theme::danger, [this, id] {
-                if (const std::optional<qint64> rowId = Kit::rowIdOrRefuse(id))
-                    _confirmDelete(*rowId);
-            });
-        del->setObjectName(QStringLiteral("supprimerButton"));
-        QWidget *actions =
-            Kit::rowActionsCell(Kit::_rowColor(i, Kit::RowTint::Fafbfd), {edit, del}, QMargins(8, 6, 8, 6), true);
-        return actions;
-    });
-    m_table->setMinimumHeight(48 + 56 * int(rows.size()) + 4);
+    QList<QJsonObject> rows;
+    rows.reserve(m_rows->size());
+    for (const QJsonValue &shelf : *m_rows)
+        rows << shelf.toObject();
+    m_table->setRows(std::move(rows));
 }
 
 QCoro::Task<> RayonPage::enregistrer()

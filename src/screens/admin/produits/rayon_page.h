@@ -10,13 +10,12 @@
 namespace Kit {
 class FailureState;
 class ActionDialog;
-class LazyCellWidgets;
+class RecordTable;
 }
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
 
 // The pharmacy's shelves: list, add, rename, delete. The list is not paged.
 class RayonPage : public QWidget
@@ -50,6 +49,5 @@ private:
     QLabel *m_countChip;
     QStackedWidget *m_area;
     Kit::FailureState *m_failure;
-    QTableWidget *m_table;
-    Kit::LazyCellWidgets *m_cells = nullptr;
+    Kit::RecordTable *m_table;
 };

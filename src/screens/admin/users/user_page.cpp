@@ -33,8 +33,6 @@ namespace {
 const QColor kDeepGreen(0x09, 0x65, 0x0C);
 const QColor kPageBackground(0xF4, 0xF6, 0xF8);
 
-enum Column { ColN, ColMatricule, ColNom, ColTelephone, ColEmail, ColGroupe, ColStatus, ColRoles, ColumnCount };
-
 QString textOf(const QJsonObject &record, const char *key)
 {
     return Format::text(record.value(QLatin1String(key)));
@@ -52,11 +50,9 @@ std::optional<QString> statusOf(const QJsonObject &record)
     return std::nullopt;
 }
 
-QLabel *greenChip(const QString &text)
+Kit::ListCell greenChip(const QString &text)
 {
-    QColor fill = Theme::brand;
-    fill.setAlphaF(0.08);
-    return AdminTable::chip(text, kDeepGreen, fill, 6, Theme::font(12.5, QFont::DemiBold));
+    return AdminTables::chip(text, kDeepGreen, Kit::withOpacity(Theme::brand, 0.08), 6);
 }
 
 } // namespace
@@ -319,47 +315,55 @@ QWidget *UserPage::buildTable(const QJsonArray &users)
                                     QStringLiteral("Liste des utilisateurs (%1)").arg(users.size()), heading));
     col->addSpacing(16);
 
-    AdminTable::Look look;
-    auto *table = new AdminTable({QStringLiteral("N"), QStringLiteral("MATRICULE"), QStringLiteral("PRÉNOM ET NOM"),
-                                  QStringLiteral("TÉLÉPHONE"), QStringLiteral("EMAIL"), QStringLiteral("GROUPE"),
-                                  QStringLiteral("STATUS"), QStringLiteral("RÔLES")},
-                                 look, box);
-    table->setObjectName(QStringLiteral("usersTable"));
-    table->setRows(int(users.size()));
     QPointer<UserPage> self(this);
-    for (int r = 0; r < users.size(); ++r) {
-        const QJsonObject u = users.at(r).toObject();
-        table->setText(r, ColN, QString::number(r + 1), Theme::font(13), Theme::textGrey);
-        table->setText(r, ColMatricule, textOf(u, "matricule"), Theme::font(13.5, QFont::Medium), Theme::textDark);
-        table->setText(r, ColNom, textOf(u, "prenom") + QLatin1Char(' ') + textOf(u, "nom"), Theme::font(13.5),
-                       Theme::textDark);
-        table->setText(r, ColTelephone, textOf(u, "telephone"), Theme::font(13.5), Theme::textDark);
-        table->setText(r, ColEmail, textOf(u, "email"), Theme::font(13.5), Theme::textDark);
-    }
-    table->setWidgetColumns({ColGroupe, ColStatus, ColRoles}, [self, users](int r, int c) -> QWidget * {
-        const QJsonObject u = users.at(r).toObject();
-        if (c == ColGroupe)
-            return greenChip(textOf(u, "groupe_sanguin"));
-        if (c == ColStatus) {
-            const std::optional<QString> status = statusOf(u);
-            return status ? greenChip(*status) : nullptr;
-        }
-        auto *roles = new QToolButton;
-        roles->setObjectName(QStringLiteral("rolesButton"));
-        roles->setToolTip(QStringLiteral("Gérer les rôles"));
-        roles->setIcon(Icons::icon(Icons::Icon::Shield, kDeepGreen, 18));
-        roles->setIconSize(QSize(18, 18));
-        roles->setFixedSize(36, 36);
-        roles->setCursor(Qt::PointingHandCursor);
-        roles->setStyleSheet(QStringLiteral("QToolButton { background: #F0F2F5; border: none; border-radius: 8px; }"
-                                            "QToolButton:hover { background: #E4E7EB; }"));
-        QObject::connect(roles, &QToolButton::clicked, roles, [self, u] {
-            if (self)
-                self->_showRolesModal(u);
-        });
-        return roles;
-    });
-    table->fitColumns();
+    auto text = [](const char *key, int weight = QFont::Normal) {
+        return [key, weight](const Kit::ListRow &r) { return Kit::ListCell(textOf(r.record, key), QColor(), weight); };
+    };
+    const QList<Kit::ListColumn> columns{
+        AdminTables::number(QStringLiteral("N")),
+        Kit::ListColumn::cellColumn(QStringLiteral("MATRICULE"), 0, text("matricule", QFont::Medium)),
+        Kit::ListColumn::textColumn(QStringLiteral("PRÉNOM ET NOM"), 0,
+                                    [](const QJsonObject &u) {
+                                        return textOf(u, "prenom") + QLatin1Char(' ') + textOf(u, "nom");
+                                    }),
+        Kit::ListColumn::cellColumn(QStringLiteral("TÉLÉPHONE"), 0, text("telephone")),
+        Kit::ListColumn::cellColumn(QStringLiteral("EMAIL"), 0, text("email")),
+        Kit::ListColumn::cellColumn(QStringLiteral("GROUPE"), 0,
+                                    [](const Kit::ListRow &r) { return greenChip(textOf(r.record, "groupe_sanguin")); }),
+        Kit::ListColumn::cellColumn(QStringLiteral("STATUS"), 0,
+                                    [](const Kit::ListRow &r) {
+                                        const std::optional<QString> status = statusOf(r.record);
+                                        return status ? greenChip(*status) : Kit::ListCell();
+                                    }),
+        // An icon button of its own look: not one of the row actions' looks.
+        Kit::ListColumn::widgetColumn(QStringLiteral("RÔLES"), 0,
+                                      [self](const Kit::ListRow &r) -> QWidget * {
+                                          auto *roles = new QToolButton;
+                                          roles->setObjectName(QStringLiteral("rolesButton"));
+                                          roles->setToolTip(QStringLiteral("Gérer les rôles"));
+                                          roles->setIcon(Icons::icon(Icons::Icon::Shield, kDeepGreen, 18));
+                                          roles->setIconSize(QSize(18, 18));
+                                          roles->setFixedSize(36, 36);
+                                          roles->setCursor(Qt::PointingHandCursor);
+                                          roles->setStyleSheet(
+                                              QStringLiteral("QToolButton { background: #F0F2F5; border: none;"
+                                                             " border-radius: 8px; }"
+                                                             "QToolButton:hover { background: #E4E7EB; }"));
+                                          const QJsonObject u = r.record;
+                                          QObject::connect(roles, &QToolButton::clicked, roles, [self, u] {
+                                              if (self)
+                                                  self->_showRolesModal(u);
+                                          });
+                                          return roles;
+                                      }),
+    };
+    auto *table = new Kit::RecordTable(columns, AdminTables::look(), box);
+    table->setObjectName(QStringLiteral("usersTable"));
+    QList<QJsonObject> rows;
+    rows.reserve(users.size());
+    for (const QJsonValue &u : users)
+        rows << u.toObject();
+    table->setRows(std::move(rows));
     col->addWidget(table);
     return box;
 }

@@ -14,6 +14,8 @@
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
@@ -26,14 +28,12 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -92,37 +92,6 @@ QPixmap spinnerFrame(qreal angle)
 } // namespace
 
 // ------------------------------------------------------------------ records
-
-QString JournalLine::designation() const
-{
-    return Format::text(record.value(QStringLiteral("designation")));
-}
-double JournalLine::prixPublic() const
-{
-    return Format::readAmount(record.value(QStringLiteral("prix_public")));
-}
-double JournalLine::quantite() const
-{
-    return Format::readAmount(record.value(QStringLiteral("quantite")));
-}
-
-JournalReply JournalReply::read(const QJsonObject &reply)
-{
-    JournalReply out;
-    // A reply without its `ventes` list is a failed load, not a day without sales.
-    for (const QJsonValue &v : Http::requireArray(reply.value(QStringLiteral("ventes"))))
-        out.ventes.append(JournalLine{v.toObject()});
-    out.remise = Format::readNonNegative(reply.value(QStringLiteral("remise")));
-    return out;
-}
-
-double JournalReply::total() const
-{
-    double total = 0;
-    for (const JournalLine &l : ventes)
-        total += l.montant();
-    return total;
-}
 
 // ------------------------------------------------------------------ the page
 
@@ -273,34 +242,58 @@ QWidget *JournalVentePage::buildTableArea()
     auto *col = new QVBoxLayout(m_tableBox);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(14);
-    m_table = new QTableWidget(0, 5, m_tableBox);
+    // Returns (a quantity below 0) are written in red, their quantity on a red badge.
+    auto ink = [](const Kit::ListRow &r) { return JournalLine{r.record}.isNegative() ? kDeepRed : Theme::textDark; };
+    const QList<Kit::ListColumn> columns{
+        Kit::ListColumn::cellColumn(QStringLiteral("N°"), 0,
+                                    [ink](const Kit::ListRow &r) {
+                                        return Kit::ListCell(QString::number(r.number), ink(r), QFont::Normal, 13);
+                                    }),
+        Kit::ListColumn::cellColumn(QStringLiteral("DÉSIGNATION"), 0,
+                                    [ink](const Kit::ListRow &r) {
+                                        return Kit::ListCell(JournalLine{r.record}.designation(), ink(r),
+                                                             QFont::Medium);
+                                    }),
+        Kit::ListColumn::cellColumn(QStringLiteral("PRIX PUBLIC"), 0,
+                                    [ink](const Kit::ListRow &r) {
+                                        return Kit::ListCell(Kit::_formatNumber(JournalLine{r.record}.prixPublic()),
+                                                             ink(r));
+                                    }),
+        Kit::ListColumn::cellColumn(QStringLiteral("QTE"), 0,
+                                    [](const Kit::ListRow &r) {
+                                        const JournalLine line{r.record};
+                                        const QColor colour = line.isNegative() ? QColor(Theme::danger)
+                                                                                : QColor(Theme::darkGreen);
+                                        const QColor fill = Kit::withOpacity(
+                                            line.isNegative() ? QColor(Theme::danger) : QColor(Theme::brand), 0.10);
+                                        Kit::ListCell badge = Kit::ListCell::chip(
+                                            Kit::_formatNumber(line.quantite()), colour, fill, 12.5, QFont::Bold, 8,
+                                            QMargins(10, 0, 10, 0), QStringLiteral("quantityBadge"));
+                                        badge.minimum = QSize(34, 26);
+                                        return badge;
+                                    }),
+        Kit::ListColumn::cellColumn(QStringLiteral("MONTANT TOTAL"), 0,
+                                    [ink](const Kit::ListRow &r) {
+                                        return Kit::ListCell(Kit::_formatNumber(JournalLine{r.record}.montant()),
+                                                             ink(r), QFont::Bold);
+                                    }),
+    };
+    Kit::TableLook look;
+    look.rowHeight = kRowHeight;
+    look.headerHeight = 44;
+    look.tint = Kit::RowTint::Fafbfc;
+    look.headerFill = Theme::grey100;
+    look.headerText = Theme::textGrey;
+    look.headerFontSize = 12;
+    look.headerLetterSpacing = 0;
+    look.line = Theme::grey200;
+    look.border = Theme::grey200;
+    look.radius = 10;
+    look.cellPadding = 12;
+    look.nameColumn = 1;
+    m_table = new Kit::RecordTable(columns, look, m_tableBox);
     m_table->setObjectName(QStringLiteral("journalTable"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("DÉSIGNATION"),
-                                        QStringLiteral("PRIX PUBLIC"), QStringLiteral("QTE"),
-                                        QStringLiteral("MONTANT TOTAL")});
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setShowGrid(false);
-    m_table->setWordWrap(false);
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Every cell paints its row's tint and rule, the quantity badge too.
-    m_table->setItemDelegate(new Kit::RowCellDelegate(Theme::grey200, 12, m_table));
-    m_table->setItemDelegateForColumn(3, new Kit::BadgeDelegate(m_table, false, Theme::grey200));
-    QHeaderView *head = m_table->horizontalHeader();
-    head->setHighlightSections(false);
-    head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    head->setFixedHeight(44);
-    head->setMinimumSectionSize(40);
-    m_table->setStyleSheet(
-        QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 10px; background: white; }"
-                       "QHeaderView::section { background: %2; color: %3; border: none; padding: 0 12px;"
-                       " font-weight: 700; font-size: 12px; }")
-            .arg(Theme::rgba(Theme::grey200), Theme::rgba(Theme::grey100), Theme::rgba(Theme::textGrey)));
     col->addWidget(m_table);
-    Kit::Columns::keepFitted(m_table, 1);
 
     auto *footer = new QFrame(m_tableBox);
     footer->setObjectName(QStringLiteral("journalFooter"));
@@ -371,34 +364,11 @@ void JournalVentePage::showLines()
                                                           : m_tableBox;
     if (current == m_tableBox) {
         const QList<JournalLine> &lines = *m_lines;
-        m_table->clearContents();
-        m_table->setRowCount(int(lines.size()));
-        for (int r = 0; r < lines.size(); ++r) {
-            const JournalLine &line = lines.at(r);
-            const bool red = line.isNegative();
-            const QColor background = Kit::_rowColor(r, Kit::RowTint::Fafbfc);
-            const QColor ink = red ? kDeepRed : Theme::textDark;
-            auto cell = [&](int column, const QString &text, const QFont &font) {
-                auto *item = new QTableWidgetItem(text);
-                item->setFont(font);
-                item->setForeground(ink);
-                item->setBackground(background);
-                m_table->setItem(r, column, item);
-                return item;
-            };
-            cell(0, QString::number(r + 1), Theme::font(13));
-            cell(1, line.designation(), Theme::font(13.5, QFont::Medium));
-            cell(2, Kit::_formatNumber(line.prixPublic()), Theme::font(13.5));
-            QTableWidgetItem *qte = cell(3, Kit::_formatNumber(line.quantite()), Theme::font(12.5, QFont::Bold));
-            if (red) {
-                qte->setData(Kit::BadgeDelegate::TextColourRole, QColor(Theme::danger));
-                QColor fill = Theme::danger;
-                fill.setAlphaF(0.10);
-                qte->setData(Kit::BadgeDelegate::FillColourRole, fill);
-            }
-            cell(4, Kit::_formatNumber(line.montant()), Theme::font(13.5, QFont::Bold));
-        }
-        m_table->setFixedHeight(m_table->horizontalHeader()->height() + int(lines.size()) * kRowHeight + 4);
+        QList<QJsonObject> rows;
+        rows.reserve(lines.size());
+        for (const JournalLine &line : lines)
+            rows << line.record;
+        m_table->setRows(std::move(rows));
     }
     m_totalLabel->setText(Kit::_formatNumber(total));
     m_remiseLabel->setText(Kit::_formatNumber(m_remise));

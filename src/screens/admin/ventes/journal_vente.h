@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/journal_line.h"
+
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -12,37 +14,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
 class QVariantAnimation;
 
 namespace Kit {
 class FailureState;
+class RecordTable;
 class Pagination;
 }
-
-// One sold line of the journal: `designation`, `prix_public`, `quantite` (below 0
-// for a return). A missing or unreadable price or quantity counts 0.
-struct JournalLine
-{
-    QJsonObject record;
-
-    QString designation() const;
-    double prixPublic() const;
-    double quantite() const;
-    double montant() const { return quantite() * prixPublic(); }
-    bool isNegative() const { return quantite() < 0; }
-};
-
-// The reply of `ventes-historic`: its lines and the period's discount.
-struct JournalReply
-{
-    QList<JournalLine> ventes;
-    double remise = 0;
-
-    // Throws ApiError (type) when `ventes` is not an array.
-    static JournalReply read(const QJsonObject &reply);
-    double total() const;
-};
 
 // "Journal de vente": the sold lines of a period with its totals, the closing of
 // the day and the journal saved as PDF.
@@ -103,7 +81,7 @@ private:
     QWidget *m_tableBox = nullptr;
     Kit::FailureState *m_failure = nullptr;
     QString m_failureText; // the failed load shown in place of the lines
-    QTableWidget *m_table = nullptr;
+    Kit::RecordTable *m_table = nullptr;
     QLabel *m_totalLabel = nullptr;
     QLabel *m_remiseLabel = nullptr;
     QLabel *m_netLabel = nullptr;

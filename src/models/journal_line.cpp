@@ -1,0 +1,37 @@
+#include "models/journal_line.h"
+
+#include "core/format.h"
+#include "core/http.h"
+
+#include <QJsonArray>
+
+QString JournalLine::designation() const
+{
+    return Format::text(record.value(QStringLiteral("designation")));
+}
+double JournalLine::prixPublic() const
+{
+    return Format::readAmount(record.value(QStringLiteral("prix_public")));
+}
+double JournalLine::quantite() const
+{
+    return Format::readAmount(record.value(QStringLiteral("quantite")));
+}
+
+JournalReply JournalReply::read(const QJsonObject &reply)
+{
+    JournalReply out;
+    // A reply without its `ventes` list is a failed load, not a day without sales.
+    for (const QJsonValue &v : Http::requireArray(reply.value(QStringLiteral("ventes"))))
+        out.ventes.append(JournalLine{v.toObject()});
+    out.remise = Format::readNonNegative(reply.value(QStringLiteral("remise")));
+    return out;
+}
+
+double JournalReply::total() const
+{
+    double total = 0;
+    for (const JournalLine &l : ventes)
+        total += l.montant();
+    return total;
+}
