@@ -2,11 +2,13 @@
 
 #include "core/format.h"
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/wrap_layout.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "screens/admin/shared/sale_entries.h"
 #include "screens/admin/ventes/print_box.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "services/api_ventes.h"
@@ -44,20 +46,6 @@ QIcon plusIcon()
 }
 
 } // namespace
-
-QWidget *cardHeader(Icons::Icon icon, const QString &title)
-{
-    auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 16);
-    h->setSpacing(10);
-    auto *i = new QLabel(row);
-    i->setPixmap(Icons::pixmap(icon, Theme::brand, 22));
-    h->addWidget(i);
-    h->addWidget(Kit::plainLabel(title, Theme::font(15, QFont::Bold), Theme::textDark, row));
-    h->addStretch(1);
-    return row;
-}
 
 QPushButton *ajouterButton(int height, QWidget *parent)
 {
@@ -178,7 +166,7 @@ QWidget *SaleFormPage::headedBody(Icons::Icon icon, const QString &title, QVBoxL
     col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(SaleForm::cardHeader(icon, title));
+    col->addWidget(Kit::cardHeading(icon, title));
     return body;
 }
 

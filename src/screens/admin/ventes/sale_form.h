@@ -30,8 +30,6 @@ class RequiredDropdown;
 // Pieces the two sale forms (till and credit sale) share.
 namespace SaleForm {
 
-// A card's header row: the green icon (22) and the title (15, bold).
-QWidget *cardHeader(Icons::Icon icon, const QString &title);
 // The green "Ajouter" button with its plus icon, `height` high.
 QPushButton *ajouterButton(int height, QWidget *parent);
 // "Valider la vente": 48 high, green gradient, check icon.

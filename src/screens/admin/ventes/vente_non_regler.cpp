@@ -22,7 +22,7 @@ ListCell repaymentChip(const QString &date, bool repaid)
     ListCell chip = ListCell::chip(date, colour, withOpacity(repaid ? Theme::brand : Theme::danger, 0.10), 11.5,
                                    QFont::Bold, 10, QMargins(8, 2, 10, 2),
                                    repaid ? QStringLiteral("repaidChip") : QStringLiteral("overdueChip"));
-    chip.icon = Icons::Icon(repaid ? Icons::Icon::CheckCircle : Icons::Icon::Close).pixmap(colour, 13);
+    chip.icon = Icons::pixmap(repaid ? Icons::Icon::CheckCircle : Icons::Icon::Close, colour, 13);
     return chip;
 }
 
