@@ -7,7 +7,6 @@
 #include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
-#include "core/widgets/kit/record_table.h"
 #include "screens/admin/ventes/retour_produit.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
@@ -19,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -58,7 +58,7 @@ private:
             qFatal("no widget %s", qPrintable(name));
         return w;
     }
-    Kit::RecordTable *table() const { return child<Kit::RecordTable>(page, "retoursTable"); }
+    QTableWidget *table() const { return child<QTableWidget>(page, "retoursTable"); }
     QWidget *shown() const
     {
         return table()->parentWidget() ? static_cast<QStackedWidget *>(table()->parentWidget())->currentWidget()
@@ -125,12 +125,12 @@ private slots:
         QCOMPARE(catalogue.header("Authorization"), "Bearer " + env->token().toUtf8());
         QVERIFY(env->server().table("produits").size() == page->catalogue().size());
 
-        QCOMPARE(table()->model()->rowCount(), 1);
-        QCOMPARE(table()->cellText(0, 2), today);
-        QCOMPARE(table()->cellText(0, 3), QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS"));
-        QCOMPARE(table()->cellText(0, 4), QStringLiteral("3"));
-        QCOMPARE(table()->cellText(0, 5), QStringLiteral("1250"));
-        QCOMPARE(table()->cellText(0, 6), QStringLiteral("3750"));
+        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(table()->item(0, 2)->text(), today);
+        QCOMPARE(table()->item(0, 3)->text(), QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS"));
+        QCOMPARE(table()->item(0, 4)->text(), QStringLiteral("3"));
+        QCOMPARE(table()->item(0, 5)->text(), QStringLiteral("1250"));
+        QCOMPARE(table()->item(0, 6)->text(), QStringLiteral("3750"));
         const QStringList gerant = [this] {
             QStringList out;
             for (QLabel *l : table()->cellWidget(0, 1)->findChildren<QLabel *>())
@@ -163,7 +163,7 @@ private slots:
         none.insert("user", bare);
         env->server().setTable("retours", QJsonArray{first, second, none});
         openPage();
-        QCOMPARE(table()->model()->rowCount(), 3);
+        QCOMPARE(table()->rowCount(), 3);
         const auto avatar = [this](int row) { return table()->cellWidget(row, 1)->findChild<QWidget *>("avatarView"); };
         QTRY_COMPARE(avatar(0)->property("avatarState").toString(), QStringLiteral("image"));
         QTRY_COMPARE(avatar(1)->property("avatarState").toString(), QStringLiteral("image"));
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(env->server().countTo("POST", "ventes-retourner"), 1);
         QTest::mouseClick(child<QPushButton>(page, "rechercherButton"), Qt::LeftButton);
         QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 2);
-        QTRY_COMPARE(table()->model()->rowCount(), 2);
+        QTRY_COMPARE(table()->rowCount(), 2);
         QCOMPARE(env->server().requestsTo("POST", "ventes-retourner").last().form("date_debut"),
                  QStringLiteral("2026-01-01"));
         QCOMPARE(chip()->text(), QStringLiteral("2 retour(s)"));
@@ -205,7 +205,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         openPage();
-        QCOMPARE(table()->model()->rowCount(), 1);
+        QCOMPARE(table()->rowCount(), 1);
         env->server().setOverride("POST", "ventes-retourner", DevOverride{status, body});
         if (status != 200) {
             QTest::ignoreMessage(QtDebugMsg, "500");
@@ -230,7 +230,7 @@ private slots:
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 3);
         QTRY_VERIFY(!page->isLoading() && table()->isVisible());
-        QCOMPARE(table()->model()->rowCount(), 1);
+        QCOMPARE(table()->rowCount(), 1);
         QVERIFY(!failure->isVisible());
     }
 

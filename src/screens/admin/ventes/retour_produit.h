@@ -17,11 +17,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class QTableWidget;
 
 namespace Kit {
-class AutocompleteField;
 class FailureState;
-class RecordTable;
+class LazyCellWidgets;
+class AutocompleteField;
 } // namespace Kit
 
 // "Retourner un produit": records the return of one product from the catalogue
@@ -124,6 +125,7 @@ private:
     QWidget *m_skeleton = nullptr;
     QWidget *m_empty = nullptr;
     Kit::FailureState *m_failure = nullptr;
-    Kit::RecordTable *m_table = nullptr;
+    QTableWidget *m_table = nullptr;
+    Kit::LazyCellWidgets *m_cells = nullptr;
     QPointer<RetourProduitDialog> m_dialog;
 };
