@@ -1,6 +1,7 @@
 // The purchase order lists against the stand-in server: each list's request line,
 // search and pager, a pending order confirmed and then in the history, a deletion,
 // and the purchase invoice saved from the dialog's "Telecharger".
+#include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/save_document.h"

@@ -1,5 +1,6 @@
 // Supplier settlement against the stand-in server: the unpaid list, a payment
 // recorded with its body, the order then in the paid list with its history.
+#include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"

@@ -1,5 +1,5 @@
 // Arrows point down only: nothing under src/core/ includes a screen or a record
-// of the business domain, the kit's families never include the umbrella header,
+// of the business domain, no file includes an umbrella header of the kit,
 // the document code links no widgets, and pages and widgets send no request of
 // their own making (they call the request classes of src/services/).
 #include <QDir>
@@ -26,6 +26,12 @@ class TestLayers : public QObject
                 out << it.fileInfo().filePath();
         }
         return out;
+    }
+
+    static QRegularExpression umbrellaInclude()
+    {
+        return QRegularExpression(QStringLiteral("^\\s*#\\s*include\\s*[<\"]([^<>\"]*/)?page_kit\\.h[>\"]"),
+                                  QRegularExpression::MultilineOption);
     }
 
 private slots:
@@ -58,24 +64,62 @@ private slots:
 
     void kitFamiliesIncludeNoUmbrella()
     {
-        // page_kit.h includes every family; a family including it back is a loop.
-        const QString kit = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src/");
-        QFile umbrella(kit + QStringLiteral("core/widgets/kit/page_kit.h"));
-        QVERIFY(umbrella.open(QIODevice::ReadOnly));
-        const QRegularExpression include(QStringLiteral("^#include \"(core/widgets/kit/\\w+\\.h)\""),
-                                         QRegularExpression::MultilineOption);
-        QStringList families;
-        for (auto it = include.globalMatch(QString::fromUtf8(umbrella.readAll())); it.hasNext();)
-            families << it.next().captured(1);
+        // Every header of the kit folder, so a family added later is covered too.
+        const QString kit = QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src/core/widgets/kit/");
+        const QStringList families = QDir(kit).entryList({"*.h"}, QDir::Files);
         QVERIFY(families.size() > 5);
         QStringList bad;
-        for (const QString &family : std::as_const(families)) {
+        for (const QString &family : families) {
             QFile f(kit + family);
             QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(family));
-            if (QString::fromUtf8(f.readAll()).contains(QStringLiteral("#include \"core/widgets/kit/page_kit.h\"")))
+            if (umbrellaInclude().match(QString::fromUtf8(f.readAll())).hasMatch())
                 bad << family;
         }
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
+    }
+
+    void noFileIncludesAnUmbrella()
+    {
+        // Each file names the families it uses; an include of everything at once
+        // hides what a page depends on.
+        const QString root = QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/.."));
+        QVERIFY(!QFile::exists(root + QStringLiteral("/src/core/widgets/kit/page_kit.h")));
+        int read = 0;
+        QStringList bad;
+        for (const QString &folder : {QStringLiteral("src"), QStringLiteral("tests"), QStringLiteral("bench")}) {
+            QDirIterator it(root + QLatin1Char('/') + folder, {"*.h", "*.cpp"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile f(it.next());
+                if (!f.open(QIODevice::ReadOnly))
+                    continue;
+                ++read;
+                if (umbrellaInclude().match(QString::fromUtf8(f.readAll())).hasMatch())
+                    bad << QDir(root).relativeFilePath(it.filePath());
+            }
+        }
+        QVERIFY(read > 100);
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
+    }
+
+    void umbrellaIncludeIsRecognised_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("umbrella");
+        QTest::newRow("kit path") << QStringLiteral("#include \"core/widgets/kit/page_kit.h\"\n") << true;
+        QTest::newRow("bare name") << QStringLiteral("#include \"page_kit.h\"\n") << true;
+        QTest::newRow("angle brackets") << QStringLiteral("#include <core/widgets/kit/page_kit.h>\n") << true;
+        QTest::newRow("spaced directive") << QStringLiteral("int a;\n  #  include \"kit/page_kit.h\"\n") << true;
+        QTest::newRow("a family") << QStringLiteral("#include \"core/widgets/kit/pager.h\"\n") << false;
+        QTest::newRow("longer name") << QStringLiteral("#include \"core/widgets/kit/my_page_kit.h\"\n") << false;
+        QTest::newRow("in a comment") << QStringLiteral("// page_kit.h is gone\n") << false;
+    }
+
+    void umbrellaIncludeIsRecognised()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, umbrella);
+        QCOMPARE(umbrellaInclude().match(text).hasMatch(), umbrella);
     }
 
     void documentsIncludeNoWidget()

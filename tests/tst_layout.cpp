@@ -3,7 +3,7 @@
 // reach. Pictures go to test-output/shell/, test-output/failures/ and
 // test-output/dialogs/.
 #include "core/config.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"

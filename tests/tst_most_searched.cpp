@@ -1,8 +1,8 @@
 // The most searched products page against the stand-in server, and its product-list PDF.
 #include "core/infoetablissement.h"
+#include "core/widgets/kit/states.h"
 #include "documents/liste_produits.h"
 #include "screens/admin/produits/most_searched.h"
-#include "core/widgets/kit/page_kit.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 

@@ -4,7 +4,7 @@
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/stocks/nouvelle_commande.h"

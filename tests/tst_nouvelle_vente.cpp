@@ -4,7 +4,7 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 #include "screens/admin/ventes/sale_cart.h"

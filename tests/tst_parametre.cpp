@@ -5,7 +5,7 @@
 #include "core/infoetablissement.h"
 #include "core/store.h"
 #include "core/widgets/kit/flow_layout.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/topbar.h"
 #include "pdf/vente_pdf.h"
 #include "screens/admin/parametre.h"

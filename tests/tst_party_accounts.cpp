@@ -1,7 +1,6 @@
 // The client and supplier account pages against the stand-in server: balances,
 // search and pages, and pull-to-refresh from the wheel, the touchpad and a drag.
 #include "core/http.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/kit/record_table.h"
 #include "screens/admin/clients/client_compte.h"

@@ -1,8 +1,8 @@
 // The client and supplier records pages driven like a user against the stand-in
 // server: add, list with search and pages, the edit sheet and the deletion.
 #include "core/http.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/pager.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/kit/record_table.h"
 #include "screens/admin/clients/clients.h"

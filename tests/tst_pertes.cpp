@@ -2,8 +2,9 @@
 // rows, totals and the name filter, its pager, failed and overlapping loads.
 #include "core/http.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/pager.h"
 #include "core/widgets/kit/record_table.h"
+#include "core/widgets/kit/states.h"
 #include "screens/admin/analyses/pertes.h"
 #include "support/fixture.h"
 

@@ -1,7 +1,7 @@
 // The catalogue page driven as a user would, against the stand-in server: the list,
 // search, creation, edit, deletion, the toolbar's fold and the export button.
+#include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/save_document.h"

@@ -1,6 +1,5 @@
 // The shelves page against the stand-in server: list, add, rename, delete.
 #include "core/http.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/kit/record_table.h"
 #include "screens/admin/produits/rayon_page.h"

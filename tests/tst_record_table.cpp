@@ -1,6 +1,8 @@
 // The kit table on its own: painted cells (text, chips, two lines), row actions
 // as light buttons that the mouse and the keyboard both reach, the one column
 // rule, the height that follows the rows or a table that scrolls, and the look options.
+#include "core/widgets/kit/amounts.h"
+#include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/record_table.h"

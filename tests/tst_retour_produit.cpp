@@ -4,7 +4,7 @@
 #include "core/api_error.h"
 #include "core/config.h"
 #include "core/widgets/kit/autocomplete_field.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
 #include "screens/admin/ventes/retour_produit.h"

@@ -2,7 +2,7 @@
 // and its total, adding, editing and deleting lines.
 #include "core/api_error.h"
 #include "core/http.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "support/fixture.h"

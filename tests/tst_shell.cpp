@@ -1,7 +1,7 @@
 // The shell: the label table, keeping or replacing the page, the drawer of the
 // narrow layout, crossing 900 pixels, dialog closing, and pictures of the whole.
 #include "core/config.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/theme.h"

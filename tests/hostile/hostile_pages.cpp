@@ -5,9 +5,9 @@
 // loading state and show the kit's failure state, whose "Réessayer" brings the
 // page back once the server answers normally; no widget per row beyond reason and
 // no number beyond what an amount can be.
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "screens/admin/page_table.h"
 #include "screens/admin/placeholder_page.h"
 #include "support/fixture.h"

@@ -5,7 +5,7 @@
 #include "core/infoetablissement.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/icons.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
 #include "services/session_requests.h"
 

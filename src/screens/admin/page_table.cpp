@@ -1,6 +1,6 @@
 #include "screens/admin/page_table.h"
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/states.h"
 
 #include "screens/admin/analyses/depenses.h"
 #include "screens/admin/analyses/pertes.h"

@@ -1,8 +1,11 @@
 #include "core/widgets/kit/paged_list.h"
 
+#include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/lazy_cells.h"
+#include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/timing.h"
 
 #include "core/format.h"

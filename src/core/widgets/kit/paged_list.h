@@ -2,8 +2,11 @@
 
 #include "core/http.h"
 #include "core/widgets/kit/column_fit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/containers.h"
+#include "core/widgets/kit/pager.h"
 #include "core/widgets/kit/record_table.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
 
 #include <QAbstractTableModel>

@@ -1,6 +1,7 @@
 #include "core/widgets/kit/record_table.h"
 
 #include "core/format.h"
+#include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/lazy_cells.h"
 

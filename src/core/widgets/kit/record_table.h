@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/row_tint.h"
 #include "core/widgets/theme.h"
 
 #include <QAbstractTableModel>

@@ -1,6 +1,12 @@
 #include "screens/admin/clients/clients.h"
 
 #include "core/format.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
 #include "services/api_clients.h"
 

@@ -4,9 +4,9 @@
 #include "core/format.h"
 #include "core/widgets/dashboard_cards1.h"
 #include "core/widgets/icons.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
 #include "services/api_services.h"
 

@@ -1,8 +1,14 @@
 #include "screens/admin/parties/accounts_frame.h"
 
 #include "core/format.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/spinner.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
 
 #include <QHBoxLayout>

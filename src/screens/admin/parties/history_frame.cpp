@@ -2,7 +2,12 @@
 
 #include "core/format.h"
 #include "core/infoetablissement.h"
+#include "core/widgets/kit/amounts.h"
+#include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"

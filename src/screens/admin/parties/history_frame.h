@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/kit/autocomplete_field.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/states.h"
 #include "screens/admin/parties/party_table.h"
 #include "services/party_requests.h"
 

@@ -7,8 +7,8 @@
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/lazy_cells.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/row_tint.h"
 #include "core/widgets/theme.h"
 
 #include <QHBoxLayout>

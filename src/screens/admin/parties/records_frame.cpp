@@ -1,7 +1,10 @@
 #include "screens/admin/parties/records_frame.h"
 
 #include "core/format.h"
+#include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/ids.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"

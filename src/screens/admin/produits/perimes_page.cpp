@@ -2,7 +2,10 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
+#include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/produits/product_export.h"

@@ -4,7 +4,8 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/ids.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/product_pricing.h"

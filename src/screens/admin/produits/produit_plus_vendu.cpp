@@ -1,7 +1,10 @@
 #include "screens/admin/produits/produit_plus_vendu.h"
 
 #include "core/format.h"
+#include "core/widgets/kit/containers.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/shimmer.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/produits/product_export.h"
 #include "screens/admin/produits/product_list.h"

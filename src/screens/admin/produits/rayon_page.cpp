@@ -12,7 +12,6 @@
 #include "core/widgets/kit/ids.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/lazy_cells.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/shimmer.h"

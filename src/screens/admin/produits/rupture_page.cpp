@@ -1,6 +1,8 @@
 #include "screens/admin/produits/rupture_page.h"
 
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/shimmer.h"
 #include "screens/admin/produits/product_export.h"
 #include "screens/admin/produits/product_list.h"
 #include "services/api_produits.h"

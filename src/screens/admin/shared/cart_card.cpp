@@ -6,6 +6,8 @@
 #include "core/widgets/kit/badge_delegate.h"
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/ids.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/request_step.h"
 #include "core/widgets/notification.h"

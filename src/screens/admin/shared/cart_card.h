@@ -2,8 +2,12 @@
 
 #include "core/http.h"
 #include "core/widgets/icons.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/row_tint.h"
+#include "core/widgets/kit/states.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

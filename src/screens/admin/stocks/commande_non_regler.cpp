@@ -8,7 +8,6 @@
 #include "core/widgets/kit/buttons.h"
 #include "screens/admin/shared/invoice_dialog.h"
 #include "core/widgets/kit/labels.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/theme.h"
 #include "models/purchases.h"

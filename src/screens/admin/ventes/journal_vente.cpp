@@ -14,7 +14,6 @@
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/labels.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/shimmer.h"

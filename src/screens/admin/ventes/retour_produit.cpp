@@ -11,7 +11,6 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/lazy_cells.h"
-#include "core/widgets/kit/page_kit.h"
 #include "core/widgets/kit/remote_avatar.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"

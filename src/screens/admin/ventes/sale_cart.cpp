@@ -2,7 +2,11 @@
 
 #include "core/format.h"
 #include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/buttons.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/row_tint.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "services/api_ventes.h"

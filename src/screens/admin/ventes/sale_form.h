@@ -2,7 +2,7 @@
 
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/containers.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/sale_product_row.h"
 #include "services/sale_receipt.h"

@@ -1,6 +1,7 @@
 #include "screens/admin/ventes/sale_lists.h"
 
 #include "core/api_error.h"
+#include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/sale_record.h"

@@ -1,9 +1,11 @@
 #include "screens/admin/ventes/vente_credit.h"
 
 #include "core/format.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/kit/page_kit.h"
+#include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/shimmer.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/shared/sale_entries.h"
