@@ -55,14 +55,12 @@ QCoro::Task<QString> ApiStocksService::deletePaniersStocks(qint64 lineId)
 
 QCoro::Task<> ApiStocksService::confirmerCommande(qint64 id, QString failure)
 {
-    return statusWrite(bodiless("POST", Endpoints::path(Id::CommandesConfirmerV02, id), m_owner),
-                       std::move(failure));
+    return statusWrite(bodiless("POST", Endpoints::path(Id::CommandesConfirmerV02, id), m_owner), std::move(failure));
 }
 
 QCoro::Task<> ApiStocksService::supprimerCommande(qint64 id, QString failure)
 {
-    return statusWrite(bodiless("DELETE", Endpoints::path(Id::CommandesDeleteV02, id), m_owner),
-                       std::move(failure));
+    return statusWrite(bodiless("DELETE", Endpoints::path(Id::CommandesDeleteV02, id), m_owner), std::move(failure));
 }
 
 namespace {
@@ -105,7 +103,7 @@ QCoro::Task<QJsonObject> ApiStocksService::commandesNonReglees(int page, QString
 QCoro::Task<QList<PurchaseCartLine>> ApiStocksService::panierAchats()
 {
     const ApiReply reply = co_await Http::send(
-        ApiRequest::get(Endpoints::path(Endpoints::Id::PaniersAchats), HeaderSet::AcceptToken).withOwner(m_owner));
+        ApiRequest::get(Endpoints::path(Id::PaniersAchats), HeaderSet::AcceptToken).withOwner(m_owner));
     if (reply.status != 200)
         throw Http::refused(reply);
     const QJsonArray lines = Http::requireArray(Http::decodeJson(reply));
@@ -124,7 +122,7 @@ QCoro::Task<WriteReply> ApiStocksService::ajouterAuPanierAchat(qint64 produitId,
                                 .add(QStringLiteral("prix_cession"), prixCession)
                                 .add(QStringLiteral("date_peremption"), datePeremption);
     return Http::write(
-        ApiRequest::post(Endpoints::path(Endpoints::Id::PaniersAchatsStore), HeaderSet::JsonToken, body).withOwner(m_owner),
+        ApiRequest::post(Endpoints::path(Id::PaniersAchatsStore), HeaderSet::JsonToken, body).withOwner(m_owner),
         QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
 }
 
@@ -139,7 +137,7 @@ QCoro::Task<WriteReply> ApiStocksService::modifierPanierAchat(qint64 lineId, qin
                                 .add(QStringLiteral("prix_cession"), prixCession)
                                 .add(QStringLiteral("date_peremption"), datePeremption);
     const ApiReply reply = co_await Http::send(
-        ApiRequest::put(Endpoints::path(Endpoints::Id::PaniersAchatsUpdate, lineId), HeaderSet::JsonToken, body)
+        ApiRequest::put(Endpoints::path(Id::PaniersAchatsUpdate, lineId), HeaderSet::JsonToken, body)
             .withOwner(m_owner));
     WriteReply outcome = Http::readWrite(reply, QStringLiteral("Quantité modifiée"), QString());
     if (outcome.ok)
@@ -162,7 +160,7 @@ QCoro::Task<WriteReply> ApiStocksService::modifierPanierAchat(qint64 lineId, qin
 QCoro::Task<QList<QJsonObject>> ApiStocksService::produitsCommandes()
 {
     const ApiReply reply = co_await Http::send(
-        ApiRequest::get(Endpoints::path(Endpoints::Id::ProduitsCommandes02), HeaderSet::AcceptToken).withOwner(m_owner));
+        ApiRequest::get(Endpoints::path(Id::ProduitsCommandes02), HeaderSet::AcceptToken).withOwner(m_owner));
     if (reply.status != 200)
         throw Http::refused(reply);
     co_return PurchaseProducts::read(Http::decodeJson(reply));
@@ -171,7 +169,7 @@ QCoro::Task<QList<QJsonObject>> ApiStocksService::produitsCommandes()
 QCoro::Task<QList<QJsonObject>> ApiStocksService::rechercherProduitsCommandes(QString term)
 {
     const QString path =
-        QueryBuilder().add(QStringLiteral("search"), term).appendTo(Endpoints::path(Endpoints::Id::ProduitsCommandes02));
+        QueryBuilder().add(QStringLiteral("search"), term).appendTo(Endpoints::path(Id::ProduitsCommandes02));
     const QJsonValue value = co_await Http::answer(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner),
                                                    ErrorText::serverWithStatus);
     co_return PurchaseProducts::read(value);
@@ -180,7 +178,7 @@ QCoro::Task<QList<QJsonObject>> ApiStocksService::rechercherProduitsCommandes(QS
 QCoro::Task<QList<QJsonObject>> ApiStocksService::fournisseurs()
 {
     const QJsonValue value = co_await Http::answer(
-        ApiRequest::get(Endpoints::path(Endpoints::Id::Fournisseurs), HeaderSet::AcceptToken).withOwner(m_owner),
+        ApiRequest::get(Endpoints::path(Id::Fournisseurs), HeaderSet::AcceptToken).withOwner(m_owner),
         ErrorText::serverWithStatus);
     co_return Format::rowRecords(Http::requireArray(value));
 }
@@ -188,6 +186,6 @@ QCoro::Task<QList<QJsonObject>> ApiStocksService::fournisseurs()
 QCoro::Task<WriteReply> ApiStocksService::validerCommande(PurchaseOrderRequest request)
 {
     return Http::write(
-        ApiRequest::post(Endpoints::path(Endpoints::Id::AchatsStore), HeaderSet::JsonToken, request.toJson()).withOwner(m_owner),
+        ApiRequest::post(Endpoints::path(Id::AchatsStore), HeaderSet::JsonToken, request.toJson()).withOwner(m_owner),
         QStringLiteral("Commande réussie avec succès"), ErrorText::server());
 }

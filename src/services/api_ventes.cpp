@@ -1,7 +1,7 @@
 #include "services/api_ventes.h"
 
-#include "core/http.h"
 #include "core/format.h"
+#include "core/http.h"
 #include "core/query.h"
 #include "services/endpoints.h"
 
@@ -100,7 +100,8 @@ QCoro::Task<QString> ApiVenteService::cloturerVente()
 
 QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebut, QString dateFin)
 {
-    ApiRequest request = ApiRequest::postForm(Endpoints::path(Id::VentesRetourner), HeaderSet::AcceptToken,
+    ApiRequest request = ApiRequest::postForm(
+        Endpoints::path(Id::VentesRetourner), HeaderSet::AcceptToken,
         FormBody().add(QStringLiteral("date_debut"), dateDebut).add(QStringLiteral("date_fin"), dateFin));
     request.withOwner(m_owner).asRead(); // a read, though a POST
     const ApiReply reply = co_await Http::send(std::move(request));
@@ -129,8 +130,8 @@ QCoro::Task<QJsonObject> ApiVenteService::retournerProduit(QString dateEnreg, qi
 
 QCoro::Task<QJsonArray> ApiVenteService::produitsRetournables()
 {
-    const ApiReply reply = co_await Http::send(
-        ApiRequest::get(Endpoints::path(Endpoints::Id::Produits), HeaderSet::AcceptToken).withOwner(m_owner));
+    const ApiReply reply =
+        co_await Http::send(ApiRequest::get(Endpoints::path(Id::Produits), HeaderSet::AcceptToken).withOwner(m_owner));
     if (reply.status != 200)
         throw Http::refused(reply);
     QJsonArray produits = Http::requireArray(Http::decodeJson(reply));
@@ -144,7 +145,7 @@ QCoro::Task<QJsonArray> ApiVenteService::produitsRetournables()
 QCoro::Task<QList<CartLine>> ApiVenteService::panier()
 {
     const ApiReply reply =
-        co_await Http::send(ApiRequest::get(Endpoints::path(Endpoints::Id::Paniers), HeaderSet::AcceptToken).withOwner(m_owner));
+        co_await Http::send(ApiRequest::get(Endpoints::path(Id::Paniers), HeaderSet::AcceptToken).withOwner(m_owner));
     if (reply.status != 200)
         throw Http::refused(reply);
     co_return CartLine::fromReply(Http::requireArray(Http::decodeJson(reply)));
@@ -153,8 +154,9 @@ QCoro::Task<QList<CartLine>> ApiVenteService::panier()
 QCoro::Task<WriteReply> ApiVenteService::ajouterAuPanier(qint64 produitId, qint64 quantite)
 {
     const JsonWriter body = JsonWriter().add(QStringLiteral("id"), produitId).add(QStringLiteral("quantite"), quantite);
-    return Http::write(ApiRequest::post(Endpoints::path(Endpoints::Id::PaniersStore), HeaderSet::JsonToken, body).withOwner(m_owner),
-                       QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
+    return Http::write(
+        ApiRequest::post(Endpoints::path(Id::PaniersStore), HeaderSet::JsonToken, body).withOwner(m_owner),
+        QStringLiteral("Produit ajouté au panier"), QStringLiteral("Erreur"));
 }
 
 QCoro::Task<WriteReply> ApiVenteService::modifierPanier(qint64 lineId, qint64 quantite, qint64 produitId)
@@ -162,7 +164,7 @@ QCoro::Task<WriteReply> ApiVenteService::modifierPanier(qint64 lineId, qint64 qu
     const JsonWriter body =
         JsonWriter().add(QStringLiteral("quantite"), quantite).add(QStringLiteral("produit_id"), produitId);
     ApiRequest request =
-        ApiRequest::put(Endpoints::path(Endpoints::Id::PaniersUpdate, lineId), HeaderSet::JsonToken, body).withOwner(m_owner);
+        ApiRequest::put(Endpoints::path(Id::PaniersUpdate, lineId), HeaderSet::JsonToken, body).withOwner(m_owner);
     WriteReply outcome = co_await Http::write(std::move(request), QString(), QStringLiteral("Erreur"));
     if (outcome.ok)
         outcome.message = QStringLiteral("Quantité modifiée");
@@ -179,7 +181,7 @@ ProductSearchReply ApiVenteService::readRecherche(const ApiReply &reply, bool ba
 QCoro::Task<ProductSearchReply> ApiVenteService::rechercherProduits(QString text, bool bareArray)
 {
     const QString path =
-        QueryBuilder().add(QStringLiteral("search"), text).appendTo(Endpoints::path(Endpoints::Id::ProduitsVentes02));
+        QueryBuilder().add(QStringLiteral("search"), text).appendTo(Endpoints::path(Id::ProduitsVentes02));
     const ApiReply reply = co_await Http::send(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner));
     co_return readRecherche(reply, bareArray);
 }
@@ -187,7 +189,7 @@ QCoro::Task<ProductSearchReply> ApiVenteService::rechercherProduits(QString text
 QCoro::Task<QList<QJsonObject>> ApiVenteService::produitsVentes()
 {
     const QJsonValue value = co_await Http::answer(
-        ApiRequest::get(Endpoints::path(Endpoints::Id::ProduitsVentes02), HeaderSet::AcceptToken).withOwner(m_owner),
+        ApiRequest::get(Endpoints::path(Id::ProduitsVentes02), HeaderSet::AcceptToken).withOwner(m_owner),
         ErrorText::serverWithStatus);
     co_return ProductSearchReply::read(value, true).produits;
 }
@@ -195,7 +197,7 @@ QCoro::Task<QList<QJsonObject>> ApiVenteService::produitsVentes()
 QCoro::Task<QStringList> ApiVenteService::modesPaiementVente()
 {
     const QString path =
-        QueryBuilder().add(QStringLiteral("search"), QString()).appendTo(Endpoints::path(Endpoints::Id::ProduitsVentes02));
+        QueryBuilder().add(QStringLiteral("search"), QString()).appendTo(Endpoints::path(Id::ProduitsVentes02));
     const QJsonValue value = co_await Http::answer(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner),
                                                    ErrorText::serverWithStatus);
     co_return PaymentMode::labels(Http::requireArray(Http::requireObject(value).value(QStringLiteral("mode"))));
@@ -204,7 +206,7 @@ QCoro::Task<QStringList> ApiVenteService::modesPaiementVente()
 QCoro::Task<QStringList> ApiVenteService::modesPaiement()
 {
     const ApiReply reply =
-        co_await Http::send(ApiRequest::get(Endpoints::path(Endpoints::Id::ModePaiements), HeaderSet::None).withOwner(m_owner));
+        co_await Http::send(ApiRequest::get(Endpoints::path(Id::ModePaiements), HeaderSet::None).withOwner(m_owner));
     if (reply.status != 200)
         throw Http::refused(reply);
     co_return PaymentMode::labels(Http::requireArray(Http::decodeJson(reply)));
@@ -212,22 +214,22 @@ QCoro::Task<QStringList> ApiVenteService::modesPaiement()
 
 QCoro::Task<QList<QJsonObject>> ApiVenteService::clients()
 {
-    const QJsonValue value = co_await Http::answer(
-        ApiRequest::get(Endpoints::path(Endpoints::Id::Clients), HeaderSet::AcceptToken).withOwner(m_owner),
-        ErrorText::serverWithStatus);
+    const QJsonValue value =
+        co_await Http::answer(ApiRequest::get(Endpoints::path(Id::Clients), HeaderSet::AcceptToken).withOwner(m_owner),
+                              ErrorText::serverWithStatus);
     co_return Format::rowRecords(Http::requireArray(value));
 }
 
 QCoro::Task<WriteReply> ApiVenteService::validerVente(CounterSaleRequest request)
 {
     return Http::write(
-        ApiRequest::post(Endpoints::path(Endpoints::Id::VentesStore), HeaderSet::JsonToken, request.toJson()).withOwner(m_owner),
+        ApiRequest::post(Endpoints::path(Id::VentesStore), HeaderSet::JsonToken, request.toJson()).withOwner(m_owner),
         venteDefault(), ErrorText::server());
 }
 
 QCoro::Task<WriteReply> ApiVenteService::validerVenteCredit(CreditSaleRequest request)
 {
-    return Http::write(ApiRequest::post(Endpoints::path(Endpoints::Id::VentesStoreCredit), HeaderSet::JsonToken, request.toJson())
+    return Http::write(ApiRequest::post(Endpoints::path(Id::VentesStoreCredit), HeaderSet::JsonToken, request.toJson())
                            .withOwner(m_owner),
                        venteDefault(), ErrorText::server());
 }

@@ -70,8 +70,8 @@ QCoro::Task<QString> SessionRequests::updatePassword(QString email, QString pass
 
 QCoro::Task<SessionRequests::Pharmacy> SessionRequests::pharmacy(QObject *owner)
 {
-    const ApiReply reply =
-        co_await Http::send(ApiRequest::get(Endpoints::path(Endpoints::Id::MaPharmacies), HeaderSet::AcceptToken).withOwner(owner));
+    const ApiReply reply = co_await Http::send(
+        ApiRequest::get(Endpoints::path(Endpoints::Id::MaPharmacies), HeaderSet::AcceptToken).withOwner(owner));
     if (reply.status != 200)
         throw Http::refused(
             reply, QStringLiteral("Erreur serveur %1 : %2").arg(reply.status).arg(QString::fromUtf8(reply.body)));
