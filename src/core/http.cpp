@@ -1,6 +1,7 @@
 #include "core/http.h"
 
 #include "core/config.h"
+#include "core/format.h"
 #include "core/off_thread.h"
 #include "core/store.h"
 
@@ -350,6 +351,12 @@ QCoro::Task<QJsonValue> Http::answer(ApiRequest request, std::function<QString(i
     if (reply.status != 200)
         throw refused(reply, errorForStatus ? errorForStatus(reply.status) : QString());
     co_return co_await decodeJsonAside(reply);
+}
+
+QCoro::Task<QList<QJsonObject>> Http::records(ApiRequest request, std::function<QString(int)> errorForStatus)
+{
+    const QJsonValue value = co_await answer(std::move(request), std::move(errorForStatus));
+    co_return Format::rowRecords(requireArray(value));
 }
 
 QCoro::Task<QJsonValue> Http::decodeJsonAside(ApiReply reply)

@@ -142,6 +142,8 @@ public:
 
     // Answer kind: on 200 the decoded body; otherwise throws errorForStatus(status).
     static QCoro::Task<QJsonValue> answer(ApiRequest request, std::function<QString(int)> errorForStatus);
+    // An answer that must be a list: its records with an id (Format::rowRecords).
+    static QCoro::Task<QList<QJsonObject>> records(ApiRequest request, std::function<QString(int)> errorForStatus);
     // The write step, throwing on a refusal: on a 2xx the decoded value, undefined
     // when the body is unreadable; otherwise throws with the reply's `message` or
     // the default text. Sent as a write, like write().

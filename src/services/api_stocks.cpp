@@ -177,10 +177,8 @@ QCoro::Task<QList<QJsonObject>> ApiStocksService::rechercherProduitsCommandes(QS
 
 QCoro::Task<QList<QJsonObject>> ApiStocksService::fournisseurs()
 {
-    const QJsonValue value = co_await Http::answer(
-        ApiRequest::get(Endpoints::path(Id::Fournisseurs), HeaderSet::AcceptToken).withOwner(m_owner),
-        ErrorText::serverWithStatus);
-    co_return Format::rowRecords(Http::requireArray(value));
+    return Http::records(ApiRequest::get(Endpoints::path(Id::Fournisseurs), HeaderSet::AcceptToken).withOwner(m_owner),
+                         ErrorText::serverWithStatus);
 }
 
 QCoro::Task<WriteReply> ApiStocksService::validerCommande(PurchaseOrderRequest request)

@@ -214,10 +214,8 @@ QCoro::Task<QStringList> ApiVenteService::modesPaiement()
 
 QCoro::Task<QList<QJsonObject>> ApiVenteService::clients()
 {
-    const QJsonValue value =
-        co_await Http::answer(ApiRequest::get(Endpoints::path(Id::Clients), HeaderSet::AcceptToken).withOwner(m_owner),
-                              ErrorText::serverWithStatus);
-    co_return Format::rowRecords(Http::requireArray(value));
+    return Http::records(ApiRequest::get(Endpoints::path(Id::Clients), HeaderSet::AcceptToken).withOwner(m_owner),
+                         ErrorText::serverWithStatus);
 }
 
 QCoro::Task<WriteReply> ApiVenteService::validerVente(CounterSaleRequest request)
