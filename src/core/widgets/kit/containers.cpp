@@ -197,9 +197,11 @@ QWidget *cardHeading(Icons::Icon icon, const QString &title, const CardHeadingLo
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, look.below);
     h->setSpacing(look.gap);
-    auto *i = new QLabel(row);
-    i->setPixmap(Icons::pixmap(icon, look.iconColour.isValid() ? look.iconColour : Theme::brand, look.iconSize));
-    h->addWidget(i);
+    if (look.showIcon) {
+        auto *i = new QLabel(row);
+        i->setPixmap(Icons::pixmap(icon, look.iconColour.isValid() ? look.iconColour : Theme::brand, look.iconSize));
+        h->addWidget(i);
+    }
     QLabel *text = plainLabel(title, Theme::font(15, QFont::Bold),
                               look.titleColour.isValid() ? look.titleColour : Theme::textDark, row);
     if (!look.titleName.isEmpty())

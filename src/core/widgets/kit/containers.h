@@ -88,6 +88,7 @@ struct CardHeadingLook
     QString titleName;  // the title label's object name, for pages whose tests read it
     int gap = 10;
     int below = 16;
+    bool showIcon = true; // false: the title alone, where a page shows the icon only in some uses
 };
 QWidget *cardHeading(Icons::Icon icon, const QString &title, const CardHeadingLook &look = CardHeadingLook(),
                      QWidget *trailing = nullptr);

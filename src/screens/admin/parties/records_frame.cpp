@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/ids.h"
 #include "core/widgets/kit/labels.h"
@@ -148,16 +149,13 @@ QWidget *PartyRecordsPage::buildAddCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(8);
-    if (m_config.addHeadingIcon) {
-        auto *icon = new QLabel(body);
-        icon->setPixmap(Icons::pixmap(Icons::Icon::Person, Kit::Colors::linkBlue, 20));
-        heading->addWidget(icon);
-    }
-    heading->addWidget(Kit::plainLabel(m_config.addHeading, Theme::font(15, QFont::Bold), Theme::textDark, body));
-    heading->addStretch(1);
-    col->addLayout(heading);
+    Kit::CardHeadingLook headingLook;
+    headingLook.iconColour = Kit::Colors::linkBlue;
+    headingLook.iconSize = 20;
+    headingLook.gap = 8;
+    headingLook.below = 0;
+    headingLook.showIcon = m_config.addHeadingIcon;
+    col->addWidget(Kit::cardHeading(Icons::Icon::Person, m_config.addHeading, headingLook));
 
     auto *rowBox = new QWidget;
     auto *row = new QHBoxLayout(rowBox);
