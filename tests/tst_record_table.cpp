@@ -249,6 +249,43 @@ private slots:
         QVERIFY(table->actionButton(19999, "modifierButton"));
     }
 
+    // A pill held wider than its text by its least size (a one-digit quantity) keeps
+    // the text in its middle, not against its left padding.
+    void widePillCentresItsText()
+    {
+        const QList<ListColumn> one{ListColumn::cellColumn("QTE", 200, [](const ListRow &) {
+            ListCell pill = ListCell::chip("7", Qt::black, QColor(0xE0, 0xF0, 0xE0), 12.5, QFont::Bold, 8,
+                                           QMargins(10, 0, 10, 0), "quantityBadge");
+            pill.minimum = QSize(60, 26);
+            return pill;
+        })};
+        window = std::make_unique<QWidget>();
+        window->resize(300, 200);
+        auto *col = new QVBoxLayout(window.get());
+        table = new RecordTable(one, TableLook(), window.get());
+        col->addWidget(table);
+        table->setRows(records(1));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QList<QRect> pieces = table->pieceRects(0, 0);
+        QCOMPARE(pieces.size(), 1);
+        const QRect pill = pieces.first();
+        QCOMPARE(pill.width(), 60);
+        const QImage shot = table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int left = pill.right(), right = pill.left();
+        for (int y = pill.top(); y <= pill.bottom(); ++y)
+            for (int x = pill.left(); x <= pill.right(); ++x)
+                if (qGray(shot.pixel(x, y)) < 100) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+        QVERIFY2(left < right, "the digit is painted in the pill");
+        const int inkCentre = (left + right) / 2;
+        const int pillCentre = pill.left() + pill.width() / 2;
+        QVERIFY2(qAbs(inkCentre - pillCentre) <= 2,
+                 qPrintable(QStringLiteral("ink centre %1, pill centre %2").arg(inkCentre).arg(pillCentre)));
+    }
+
     // The look options reach what is painted: the rows' fill, a border, the header's colours.
     void lookReachesThePicture()
     {

@@ -122,6 +122,13 @@ void paintPiece(QPainter *p, const Piece &piece, const QRect &box, const TableLo
         p->drawRoundedRect(QRectF(box), r, r);
         p->setRenderHint(QPainter::Antialiasing, false);
         content = box.marginsRemoved(cell.padding);
+        // A pill held wider than its text by its least size keeps the text in its middle.
+        const int icon = cell.icon.isNull() ? 0
+                                            : int(cell.icon.width() / cell.icon.devicePixelRatio())
+                + (piece.textWidth > 0 ? cell.iconGap : 0);
+        const int spare = content.width() - (icon + piece.textWidth);
+        if (spare > 0)
+            content.setLeft(content.left() + spare / 2);
     }
     if (!cell.icon.isNull()) {
         const QSize icon = (QSizeF(cell.icon.size()) / cell.icon.devicePixelRatio()).toSize();
