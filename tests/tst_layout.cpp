@@ -367,6 +367,8 @@ private slots:
             QTRY_COMPARE(menu->openGroup(), group.key);
             TestEnv::settleAnimations(); // the group's opening animation
             cut << cutLabels(menu);
+            // The page behind may have just taken its reply: its layout is done before the picture.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QVERIFY(m_app->grab().save(
                 picturePath(QStringLiteral("shell"), QStringLiteral("Menu-%1-%2").arg(group.key).arg(width))));
         }

@@ -261,18 +261,16 @@ QWidget *ParametrePage::_pharmacieForm()
     card->setObjectName(QStringLiteral("pharmacieForm"));
     m_formColumn = card->body();
 
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(12);
-    auto *icon = new QLabel(card);
-    icon->setFixedSize(38, 38);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(Icons::pixmap(Icons::Icon::Info, kGreen, 20));
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(Theme::rgba(kGreen, 0.1)));
-    heading->addWidget(icon);
-    heading->addWidget(Kit::plainLabel(QStringLiteral("Informations générales"), Theme::font(16, QFont::ExtraBold),
-                                       Theme::textDark, card));
-    heading->addStretch(1);
-    m_formColumn->addLayout(heading);
+    Kit::CardHeadingLook headingLook;
+    headingLook.iconColour = kGreen;
+    headingLook.iconSize = 20;
+    headingLook.tile = 38;
+    headingLook.tileOpacity = 0.1;
+    headingLook.titleSize = 16;
+    headingLook.titleWeight = QFont::ExtraBold;
+    headingLook.gap = 12;
+    headingLook.below = 0;
+    m_formColumn->addWidget(Kit::cardHeading(Icons::Icon::Info, QStringLiteral("Informations générales"), headingLook));
     m_formColumn->addSpacing(4);
     QLabel *hint = Kit::plainLabel(QStringLiteral("Ces informations apparaîtront sur vos factures et reçus"),
                                    Theme::font(12.5), kSlate, card);

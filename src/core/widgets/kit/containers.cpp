@@ -198,16 +198,28 @@ QWidget *cardHeading(Icons::Icon icon, const QString &title, const CardHeadingLo
     h->setContentsMargins(0, 0, 0, look.below);
     h->setSpacing(look.gap);
     if (look.showIcon) {
+        const QColor colour = look.iconColour.isValid() ? look.iconColour : Theme::brand;
         auto *i = new QLabel(row);
-        i->setPixmap(Icons::pixmap(icon, look.iconColour.isValid() ? look.iconColour : Theme::brand, look.iconSize));
+        i->setPixmap(Icons::pixmap(icon, colour, look.iconSize));
+        if (look.tile > 0) {
+            i->setFixedSize(look.tile, look.tile);
+            i->setAlignment(Qt::AlignCenter);
+            i->setStyleSheet(
+                QStringLiteral("background: %1; border-radius: 10px;").arg(Theme::rgba(colour, look.tileOpacity)));
+        }
         h->addWidget(i);
     }
-    QLabel *text = plainLabel(title, Theme::font(15, QFont::Bold),
+    QLabel *text = plainLabel(title, Theme::font(look.titleSize, look.titleWeight),
                               look.titleColour.isValid() ? look.titleColour : Theme::textDark, row);
     if (!look.titleName.isEmpty())
         text->setObjectName(look.titleName);
-    h->addWidget(text);
-    h->addStretch(1);
+    if (look.wrapTitle) {
+        text->setWordWrap(true);
+        h->addWidget(text, 1);
+    } else {
+        h->addWidget(text);
+        h->addStretch(1);
+    }
     if (trailing)
         h->addWidget(trailing);
     return row;

@@ -138,15 +138,11 @@ QWidget *DepensesPage::_buildDepenseForm()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(10);
-    auto *icon = new QLabel(body);
-    icon->setPixmap(Icons::pixmap(Icons::Icon::AddCard, kGreen, 22));
-    heading->addWidget(icon);
-    heading->addWidget(
-        Kit::plainLabel(QStringLiteral("Nouvelle dépense"), Theme::font(16, QFont::Bold), Theme::textDark, body));
-    heading->addStretch(1);
-    col->addLayout(heading);
+    Kit::CardHeadingLook headingLook;
+    headingLook.iconColour = kGreen;
+    headingLook.titleSize = 16;
+    headingLook.below = 0;
+    col->addWidget(Kit::cardHeading(Icons::Icon::AddCard, QStringLiteral("Nouvelle dépense"), headingLook));
     col->addSpacing(18);
 
     auto *row = new QGridLayout;

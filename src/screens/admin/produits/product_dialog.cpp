@@ -189,21 +189,15 @@ ProductDialog::ProductDialog(Mode mode, qint64 productId, const ProductFormValue
     body->setSpacing(0);
 
     // Header: the icon on a pale green square and the title.
-    auto *header = new QHBoxLayout;
-    header->setSpacing(12);
-    auto *icon = new QLabel(m_panel);
-    icon->setFixedSize(40, 40);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(mode == Mode::Edit ? Icons::pixmap(Icons::Icon::Edit, Theme::brand, 22)
-                                       : Icons::pixmap(Icons::Icon::AddBox, Theme::brand, 22));
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(Theme::rgba(Theme::brand, 0.12)));
-    header->addWidget(icon);
-    QLabel *title = Kit::plainLabel(mode == Mode::Edit ? editTitle() : createTitle(), Theme::font(18, QFont::Bold),
-                                    Theme::textDark, m_panel);
-    title->setObjectName(QStringLiteral("dialogTitleLabel"));
-    title->setWordWrap(true);
-    header->addWidget(title, 1);
-    body->addLayout(header);
+    Kit::CardHeadingLook headingLook;
+    headingLook.tile = 40;
+    headingLook.titleSize = 18;
+    headingLook.titleName = QStringLiteral("dialogTitleLabel");
+    headingLook.wrapTitle = true;
+    headingLook.gap = 12;
+    headingLook.below = 0;
+    body->addWidget(Kit::cardHeading(mode == Mode::Edit ? Icons::Icon::Edit : Icons::Icon::AddBox,
+                                     mode == Mode::Edit ? editTitle() : createTitle(), headingLook));
     body->addSpacing(16);
     auto *divider = new QFrame(m_panel);
     divider->setFixedHeight(1);

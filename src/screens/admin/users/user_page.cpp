@@ -157,15 +157,11 @@ QWidget *UserPage::buildForm()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    auto *heading = new QHBoxLayout;
-    heading->setSpacing(10);
-    auto *icon = new QLabel(body);
-    icon->setPixmap(Icons::pixmap(Icons::Icon::PersonAdd, kDeepGreen, 22));
-    heading->addWidget(icon);
-    heading->addWidget(
-        Kit::plainLabel(QStringLiteral("Nouvel utilisateur"), Theme::font(16, QFont::Bold), Theme::textDark, body));
-    heading->addStretch(1);
-    col->addLayout(heading);
+    Kit::CardHeadingLook headingLook;
+    headingLook.iconColour = kDeepGreen;
+    headingLook.titleSize = 16;
+    headingLook.below = 0;
+    col->addWidget(Kit::cardHeading(Icons::Icon::PersonAdd, QStringLiteral("Nouvel utilisateur"), headingLook));
     col->addSpacing(4);
     col->addWidget(Kit::plainLabel(QStringLiteral("Renseignez les informations ci-dessous"), Theme::font(13),
                                    Theme::textGrey, body));
