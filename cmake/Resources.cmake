@@ -56,9 +56,12 @@ function(mirvola_render_logo out height)
     DEPENDS ${MIRVOLA_RENDER_SVG} ${CMAKE_SOURCE_DIR}/assets/images/mrv.svg VERBATIM)
 endfunction()
 mirvola_render_logo(${MIRVOLA_RES_DIR}/assets/images/mrv.png 360)
-# Twice the sign-in card's 60 px logo: decoded at start without scaling a large picture.
+# The sign-in card's 60 px logo at the size it is drawn, and twice that for sharp screens:
+# decoded at start without scaling a picture.
+mirvola_render_logo(${MIRVOLA_RES_DIR}/assets/images/mrv-60.png 60)
 mirvola_render_logo(${MIRVOLA_RES_DIR}/assets/images/mrv-120.png 120)
-set(_images ${MIRVOLA_RES_DIR}/assets/images/mrv.png ${MIRVOLA_RES_DIR}/assets/images/mrv-120.png)
+set(_images ${MIRVOLA_RES_DIR}/assets/images/mrv.png ${MIRVOLA_RES_DIR}/assets/images/mrv-120.png
+  ${MIRVOLA_RES_DIR}/assets/images/mrv-60.png)
 
 add_library(mirvola_resources STATIC)
 qt_add_resources(mirvola_resources "mirvola_fonts" PREFIX "/fonts" BASE ${MIRVOLA_FONT_DIR} FILES ${_font_files})

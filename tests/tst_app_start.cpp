@@ -61,11 +61,31 @@ private slots:
         QVERIFY(f.size() > 1000);
     }
 
+    // The logo at the sizes it is drawn: the sign-in card's 60 pixels (and twice
+    // that for sharp screens) need no scaling at start.
+    void logoIsAPicture_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("height");
+        QTest::newRow("large") << QStringLiteral(":/assets/images/mrv.png") << 360;
+        QTest::newRow("sharp sign-in") << QStringLiteral(":/assets/images/mrv-120.png") << 120;
+        QTest::newRow("sign-in") << QStringLiteral(":/assets/images/mrv-60.png") << 60;
+    }
     void logoIsAPicture()
     {
-        const QImage logo(QStringLiteral(":/assets/images/mrv.png"));
+        QFETCH(QString, path);
+        QFETCH(int, height);
+        const QImage logo(path);
         QVERIFY(!logo.isNull());
-        QCOMPARE(logo.height(), 360);
+        QCOMPARE(logo.height(), height);
+        // The same drawing at each size: as wide for its height as the large one.
+        const QImage large(QStringLiteral(":/assets/images/mrv.png"));
+        QVERIFY(qAbs(logo.width() - large.width() * height / 360) <= 1);
+        // Not an empty canvas: the middle row crosses the drawing.
+        int inked = 0;
+        for (int x = 0; x < logo.width(); ++x)
+            inked += qAlpha(logo.pixel(x, height / 2)) > 128;
+        QVERIFY(inked > logo.width() / 5);
     }
 
     void themeUsesPoppins()

@@ -18,20 +18,83 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace Kit;
 
+Q_DECLARE_METATYPE(Kit::Surface::Look)
+
 namespace {
 const QString nb = QString(QChar(0x202F)); // the fr_FR group separator
+
+// The card shadow's tile as it was first written, a pixel at a time: what the
+// quick one must still draw.
+QImage referenceShadowTile(const Kit::CardShadow::Look &look)
+{
+    const int margin = look.blur;
+    const int radius = look.radius;
+    const int side = 2 * margin + 2 * radius + 1;
+    QImage img(side, side, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(margin, margin, 2 * radius + 1, 2 * radius + 1), radius, radius);
+    }
+    const auto blur = [&img](int r, bool vertical) {
+        const int lines = vertical ? img.width() : img.height();
+        const int len = vertical ? img.height() : img.width();
+        std::vector<int> in(len);
+        for (int line = 0; line < lines; ++line) {
+            for (int i = 0; i < len; ++i)
+                in[i] = qAlpha(vertical ? img.pixel(line, i) : img.pixel(i, line));
+            int sum = 0;
+            for (int i = -r; i <= r; ++i)
+                sum += in[qBound(0, i, len - 1)];
+            for (int i = 0; i < len; ++i) {
+                const QRgb v = qRgba(0, 0, 0, sum / (2 * r + 1));
+                vertical ? img.setPixel(line, i, v) : img.setPixel(i, line, v);
+                sum += in[qMin(i + r + 1, len - 1)] - in[qMax(i - r, 0)];
+            }
+        }
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        blur(qMax(1, look.blur / 6), false);
+        blur(qMax(1, look.blur / 6), true);
+    }
+    QImage tinted = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&tinted);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(tinted.rect(), look.color);
+    return tinted;
 }
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)),
+                              qAbs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
+}
+} // namespace
 
 class TestPageKit : public QObject
 {
@@ -69,6 +132,110 @@ private slots:
         QVERIFY(shadow->isHidden());
         delete card;
         QTRY_VERIFY(!shadow);
+    }
+
+    // The blurred tile, made quickly once per look, draws what the pixel-by-pixel
+    // blur drew; a look of another blur, radius or colour has a tile of its own.
+    void cardShadowTile_data()
+    {
+        QTest::addColumn<int>("blur");
+        QTest::addColumn<int>("radius");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("sign-in card") << 24 << 16 << QColor(0, 0, 0, 28);
+        QTest::newRow("dark, small radius") << 12 << 4 << QColor(0, 0, 0, 80);
+        QTest::newRow("green, opaque") << 18 << 10 << QColor(0x2E, 0x7D, 0x32);
+        QTest::newRow("thin blur") << 3 << 16 << QColor(10, 20, 200, 140);
+    }
+    void cardShadowTile()
+    {
+        QFETCH(int, blur);
+        QFETCH(int, radius);
+        QFETCH(QColor, colour);
+        const Kit::CardShadow::Look look{blur, QPoint(0, 4), colour, radius};
+        const QImage reference = referenceShadowTile(look);
+        const QImage &tile = Kit::CardShadow::tile(look);
+        QCOMPARE(tile.size(), reference.size());
+        QCOMPARE(tile.format(), QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(largestDifference(tile, reference) <= 1,
+                 qPrintable(QString::number(largestDifference(tile, reference))));
+        // The shadow is there at all: darkest under the card, nothing at the outer edge.
+        const int side = tile.width();
+        int darkest = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                darkest = qMax(darkest, qAlpha(tile.pixel(x, y)));
+        QCOMPARE(qAlpha(tile.pixel(side / 2, side / 2)), darkest);
+        QVERIFY(darkest > colour.alpha() / 2 && darkest <= colour.alpha());
+        QCOMPARE(qAlpha(tile.pixel(0, 0)), 0);
+
+        // Made once: the same look gives the same image back.
+        QCOMPARE(Kit::CardShadow::tile(look).cacheKey(), tile.cacheKey());
+        // Another radius, blur or colour: another tile.
+        for (Kit::CardShadow::Look other : {Kit::CardShadow::Look{blur, QPoint(0, 4), colour, radius + 2},
+                                            Kit::CardShadow::Look{blur + 6, QPoint(0, 4), colour, radius},
+                                            Kit::CardShadow::Look{blur, QPoint(0, 4), QColor(200, 0, 0, 90), radius}}) {
+            const QImage &made = Kit::CardShadow::tile(other);
+            QVERIFY(made.cacheKey() != tile.cacheKey());
+            QCOMPARE(made.size(), referenceShadowTile(other).size());
+            QVERIFY(largestDifference(made, referenceShadowTile(other)) <= 1);
+        }
+        // The offset moves the shadow but is no part of the tile.
+        QCOMPARE(Kit::CardShadow::tile(Kit::CardShadow::Look{blur, QPoint(3, 9), colour, radius}).cacheKey(),
+                 tile.cacheKey());
+    }
+
+    // A surface draws itself once per size and shows that picture after: what it
+    // shows is what drawing it directly gives, and it follows a new size.
+    void surfacePaintedOnce_data()
+    {
+        QTest::addColumn<Kit::Surface::Look>("look");
+        QTest::newRow("raised card") << Kit::cardLook(Kit::Card::Raised);
+        QTest::newRow("outlined card") << Kit::cardLook(Kit::Card::Outlined);
+        QTest::newRow("gradient banner") << Kit::cardBreadLook(Kit::Banner::BrandToDark);
+        QTest::newRow("diagonal banner") << Kit::cardBreadLook(Kit::Banner::DarkGreen);
+        QTest::newRow("solid banner") << Kit::cardBreadLook(Kit::Banner::SolidBrand);
+    }
+    void surfacePaintedOnce()
+    {
+        QFETCH(Kit::Surface::Look, look);
+        const QColor page(0xF4, 0xF6, 0xF8);
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette pal = host.palette();
+        pal.setColor(QPalette::Window, page);
+        host.setPalette(pal);
+        host.resize(600, 400);
+        auto *surface = new Kit::Surface(look, &host);
+        surface->setGeometry(30, 30, 400, 160);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const auto direct = [&](QSize size) {
+            QImage img(size, QImage::Format_ARGB32_Premultiplied);
+            img.fill(page);
+            QPainter p(&img);
+            Kit::Surface::paintLook(p, look, size);
+            return img;
+        };
+        const auto shown = [&] {
+            return host.grab(surface->geometry()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        for (const QSize size : {QSize(400, 160), QSize(400, 160), QSize(250, 90), QSize(520, 300), QSize(50, 40)}) {
+            surface->resize(size);
+            const QImage got = shown();
+            QCOMPARE(got.size(), size);
+            // Drawn over the page at once or drawn apart and laid on it: rounding apart, the same.
+            QVERIFY2(largestDifference(got, direct(size)) <= 3,
+                     qPrintable(QString::number(largestDifference(got, direct(size)))));
+            // The box's middle is exactly what a direct paint leaves there (the fill, or
+            // for an outlined card the fill under the last shadow layer's tint), the
+            // far corner outside the shadow is the page.
+            const QPoint middle(size.width() / 2, (size.height() - look.marginBelow) / 2);
+            QCOMPARE(got.pixel(middle), direct(size).pixel(middle));
+            const bool roomy = size.height() - look.marginBelow > 2 * look.radius + 2;
+            if (roomy && !look.border.isValid() && (!look.fillEnd.isValid() || look.fillEnd == look.fill))
+                QCOMPARE(QColor(got.pixel(middle)).rgb(), look.fill.rgb());
+            QCOMPARE(got.pixelColor(0, 0).rgb(), page.rgb());
+        }
     }
 
     void chips_data()

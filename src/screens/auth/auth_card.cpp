@@ -27,8 +27,9 @@
 namespace {
 
 const QString kLogo = QStringLiteral(":/assets/images/mrv.png");
-// The same logo rendered at twice the card's logo height, for ordinary and sharp screens.
-const QString kLogoSmall = QStringLiteral(":/assets/images/mrv-120.png");
+// The same logo rendered at the card's logo height, and at twice it for sharp screens.
+const QString kLogoDrawn = QStringLiteral(":/assets/images/mrv-60.png");
+const QString kLogoSharp = QStringLiteral(":/assets/images/mrv-120.png");
 
 // Qt's own PNG reader: a reader left to guess first asks every image format
 // plugin (GIF, ICO, JPEG, SVG), which loads them all before the first frame.
@@ -46,7 +47,7 @@ QPixmap logoPixmap(qreal dpr)
     const int height = qRound(AuthScreen::kLogoHeight * dpr);
     if (const auto it = scaled.constFind(height); it != scaled.constEnd())
         return *it;
-    QPixmap pm = readPng(height <= 120 ? kLogoSmall : kLogo);
+    QPixmap pm = readPng(height <= AuthScreen::kLogoHeight ? kLogoDrawn : height <= 120 ? kLogoSharp : kLogo);
     if (pm.isNull())
         pm = readPng(kLogo);
     if (!pm.isNull()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -24,6 +25,11 @@ public:
 
     // The card must have a parent; the shadow lives and dies with the card.
     static CardShadow *attach(QWidget *card, const Look &look);
+
+    // The blurred tile of a look, made on first use and kept for the program's life.
+    static const QImage &tile(const Look &look);
+    // The same tile made afresh, never kept.
+    static QImage makeTile(const Look &look);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

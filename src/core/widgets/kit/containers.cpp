@@ -17,7 +17,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
+#include <cmath>
 
 namespace Kit {
 
@@ -36,38 +36,105 @@ QRect Surface::boxRect() const
     return rect().adjusted(0, 0, 0, -m_look.marginBelow);
 }
 
-void Surface::paintEvent(QPaintEvent *)
+void Surface::paintLook(QPainter &p, const Look &look, QSize size)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(boxRect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal r = m_look.radius;
-    if (m_look.shadowOpacity > 0 && m_look.shadowBlur > 0) {
+    const QRectF box =
+        QRectF(QRect(QPoint(0, 0), size).adjusted(0, 0, 0, -look.marginBelow)).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal r = look.radius;
+    if (look.shadowOpacity > 0 && look.shadowBlur > 0) {
         // Layers that grow outwards: their overlap fades from the full opacity
         // under the box to nothing at the blur's edge.
-        const int steps = qMax(2, m_look.shadowBlur / 2);
+        const int steps = qMax(2, look.shadowBlur / 2);
         p.setPen(Qt::NoPen);
         for (int i = steps; i >= 1; --i) {
-            const qreal grow = (m_look.shadowBlur / 2.0) * i / steps - m_look.shadowBlur / 4.0;
-            p.setBrush(withAlpha(m_look.shadow, m_look.shadowOpacity * 1.6 / steps));
-            p.drawRoundedRect(box.translated(0, m_look.shadowOffset).adjusted(-grow, -grow, grow, grow), r + grow,
+            const qreal grow = (look.shadowBlur / 2.0) * i / steps - look.shadowBlur / 4.0;
+            p.setBrush(withAlpha(look.shadow, look.shadowOpacity * 1.6 / steps));
+            p.drawRoundedRect(box.translated(0, look.shadowOffset).adjusted(-grow, -grow, grow, grow), r + grow,
                               r + grow);
         }
     }
     QPainterPath path;
     path.addRoundedRect(box, r, r);
-    if (m_look.fillEnd.isValid()) {
-        QLinearGradient g(box.topLeft(), m_look.diagonal ? box.bottomRight() : box.topRight());
-        g.setColorAt(0, m_look.fill);
-        g.setColorAt(1, m_look.fillEnd);
+    if (look.fillEnd.isValid()) {
+        QLinearGradient g(box.topLeft(), look.diagonal ? box.bottomRight() : box.topRight());
+        g.setColorAt(0, look.fill);
+        g.setColorAt(1, look.fillEnd);
         p.fillPath(path, g);
     } else {
-        p.fillPath(path, m_look.fill);
+        p.fillPath(path, look.fill);
     }
-    if (m_look.border.isValid()) {
-        p.setPen(QPen(m_look.border, 1));
+    if (look.border.isValid()) {
+        p.setPen(QPen(look.border, 1));
         p.drawPath(path);
     }
+}
+
+namespace {
+
+// How far in from the sides a surface differs from its straight middle: the
+// corner, the shadow's growth and its offset, with a pixel of antialiasing.
+int sliceMargin(const Surface::Look &look)
+{
+    return int(std::ceil(look.radius + look.shadowBlur / 4.0)) + qAbs(look.shadowOffset) + 2;
+}
+
+// A picture this large is drawn each time rather than kept (a card around a long table).
+constexpr qint64 kLargestKept = 1600 * 1200;
+
+} // namespace
+
+void Surface::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    const int w = width();
+    const int h = height();
+    const int c = sliceMargin(m_look);
+    const int below = c + m_look.marginBelow; // the bottom slice, with the space kept below the box
+    // A flat fill is the same all along a side: its picture is made once at the
+    // smallest size and its middle row and column stretched.
+    const bool flat = !m_look.fillEnd.isValid() || m_look.fillEnd == m_look.fill;
+    if (flat && dpr == 1.0 && w > 2 * c && h > c + below) {
+        const QSize tile(2 * c + 1, c + 1 + below);
+        if (m_painted.size() != tile || m_painted.devicePixelRatio() != 1.0) {
+            m_painted = QPixmap(tile);
+            m_painted.fill(Qt::transparent);
+            QPainter cache(&m_painted);
+            paintLook(cache, m_look, tile);
+            cache.end();
+            const QRgb middle = m_painted.toImage().pixel(c, c);
+            m_opaqueMiddle = qAlpha(middle) == 255 ? QColor::fromRgb(middle) : QColor();
+        }
+        const int xs[] = {0, c, c + 1, 2 * c + 1};
+        const int xd[] = {0, c, w - c, w};
+        const int ys[] = {0, c, c + 1, tile.height()};
+        const int yd[] = {0, c, h - below, h};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const QRect to(QPoint(xd[col], yd[row]), QPoint(xd[col + 1] - 1, yd[row + 1] - 1));
+                if (row == 1 && col == 1 && m_opaqueMiddle.isValid())
+                    p.fillRect(to, m_opaqueMiddle);
+                else
+                    p.drawPixmap(to, m_painted,
+                                 QRect(QPoint(xs[col], ys[row]), QPoint(xs[col + 1] - 1, ys[row + 1] - 1)));
+            }
+        }
+        return;
+    }
+    if (qint64(w) * h * dpr * dpr > kLargestKept) {
+        m_painted = QPixmap();
+        paintLook(p, m_look, size());
+        return;
+    }
+    if (m_painted.deviceIndependentSize().toSize() != size() || !qFuzzyCompare(m_painted.devicePixelRatio(), dpr)) {
+        m_painted = QPixmap(size() * dpr);
+        m_painted.setDevicePixelRatio(dpr);
+        m_painted.fill(Qt::transparent);
+        QPainter cache(&m_painted);
+        paintLook(cache, m_look, size());
+    }
+    p.drawPixmap(0, 0, m_painted);
 }
 
 Surface::Look cardLook(Card variant)

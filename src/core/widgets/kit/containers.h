@@ -4,10 +4,12 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QVBoxLayout>
 #include <QWidget>
 
+class QPainter;
 class QStackedWidget;
 
 // What a page is laid out in: surfaces, the content card, the title banner and
@@ -41,6 +43,8 @@ public:
     QVBoxLayout *body() const { return m_body; }
     // The box itself, without the space kept below it.
     QRect boxRect() const;
+    // Draws a surface of this look straight onto `p`, in a widget of `size`.
+    static void paintLook(QPainter &p, const Look &look, QSize size);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,6 +52,11 @@ protected:
 private:
     Look m_look;
     QVBoxLayout *m_body;
+    // The surface as last drawn (or, for a flat fill, its corners and sides): the
+    // shadow's layers and the gradient cost a page a good part of its frame, and
+    // change only with the size.
+    QPixmap m_painted;
+    QColor m_opaqueMiddle; // valid: the middle is this colour alone
 };
 
 // `_card`: the white content card, 20 pixels of margin below it unless flush.
