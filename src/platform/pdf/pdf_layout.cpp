@@ -81,9 +81,14 @@ Context::FontEntry &Context::entry(const TextStyle &style)
 {
     const quint64 key = quint64(qRound(style.size * 100)) | (quint64(style.bold) << 20) |
                         (quint64(qRound(style.letterSpacing * 100)) << 21);
+    if (key == m_lastKey)
+        return *m_last;
     auto it = m_fonts.constFind(key);
-    if (it != m_fonts.constEnd())
+    if (it != m_fonts.constEnd()) {
+        m_lastKey = key;
+        m_last = *it;
         return **it;
+    }
     QFont f(fontFamily());
     f.setPointSizeF(style.size);
     f.setWeight(style.bold ? QFont::Bold : QFont::Normal);
@@ -111,6 +116,8 @@ Context::FontEntry &Context::entry(const TextStyle &style)
     e->kerned = e->raw.isValid() && !e->raw.fontTable("kern").isEmpty();
     m_owned.push_back(std::move(owned));
     m_fonts.insert(key, e);
+    m_lastKey = key;
+    m_last = e;
     return *e;
 }
 

@@ -169,6 +169,9 @@ private:
     bool m_batching = false;
     std::vector<Run> m_runs;
     QHash<quint64, FontEntry *> m_fonts;
+    // Cells of a column ask for one style after another: the last one found is kept.
+    quint64 m_lastKey = ~quint64(0);
+    FontEntry *m_last = nullptr;
     std::vector<std::unique_ptr<FontEntry>> m_owned;
 };
 

@@ -115,16 +115,6 @@ void colour(QByteArray &out, const QColor &c)
         number(out, (v * 1000 + 127) / 255, 3);
 }
 
-QByteArray deflated(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-                  uLong(data.size()), kDeflateLevel) != Z_OK)
-        return {};
-    out.resize(qsizetype(size));
-    return out;
-}
 
 QByteArray utf16Hex(const QString &s)
 {
@@ -154,6 +144,33 @@ QByteArray postScriptName(const QRawFont &raw)
 
 } // namespace
 
+// One compressor for the document: setting one up costs more than a small page's stream.
+struct Writer::Deflater
+{
+    z_stream z{};
+    bool ready = false;
+    Deflater() { ready = deflateInit(&z, kDeflateLevel) == Z_OK; }
+    ~Deflater()
+    {
+        if (ready)
+            deflateEnd(&z);
+    }
+    QByteArray operator()(const QByteArray &data)
+    {
+        if (!ready || deflateReset(&z) != Z_OK)
+            return {};
+        QByteArray out(qsizetype(deflateBound(&z, uLong(data.size()))), Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = uInt(out.size());
+        if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+            return {};
+        out.resize(qsizetype(z.total_out));
+        return out;
+    }
+};
+
 struct Writer::Face
 {
     QRawFont raw;
@@ -175,6 +192,7 @@ struct Writer::Face
 
 Writer::Writer(int dpi)
     : m_unit(7200.0 / dpi)
+    , m_deflate(std::make_unique<Deflater>())
 {
     m_out.reserve(1 << 16);
     m_out.append("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
@@ -200,7 +218,7 @@ void Writer::beginObject(int id)
 
 void Writer::writeStream(int id, const QByteArray &data, bool deflate, const QByteArray &extra)
 {
-    const QByteArray packed = deflate ? deflated(data) : QByteArray();
+    const QByteArray packed = deflate ? (*m_deflate)(data) : QByteArray();
     const bool packedOk = deflate && (!packed.isEmpty() || data.isEmpty());
     const QByteArray &body = packedOk ? packed : data;
     beginObject(id);
@@ -815,9 +833,11 @@ QByteArray Writer::finish()
 
     const qint64 xref = m_out.size();
     m_out.append("xref\n0 " + QByteArray::number(qulonglong(m_offsets.size())) + "\n0000000000 65535 f \n");
-    char entry[21];
+    char entry[] = "0000000000 00000 n \n";
     for (size_t i = 1; i < m_offsets.size(); ++i) {
-        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(qMax<qint64>(0, m_offsets[i])));
+        quint64 at = quint64(qMax<qint64>(0, m_offsets[i]));
+        for (int d = 9; d >= 0; --d, at /= 10)
+            entry[d] = char('0' + at % 10);
         m_out.append(entry, 20);
     }
     m_out.append("trailer\n<< /Size " + QByteArray::number(qulonglong(m_offsets.size())) + " /Root 1 0 R /Info " +

@@ -71,6 +71,7 @@ public:
 
 private:
     struct Face;
+    struct Deflater;
     int newObject();
     void beginObject(int id);
     void writeStream(int id, const QByteArray &data, bool deflate, const QByteArray &extra = {});
@@ -84,6 +85,7 @@ private:
     void pathOps(const QPainterPath &path);
 
     double m_unit; // hundredths of a point per device unit
+    std::unique_ptr<Deflater> m_deflate;
     QString m_title;
     QString m_creator;
     QByteArray m_out;
