@@ -54,13 +54,12 @@ std::shared_ptr<Table> productTable(int rows, const QString &extra = {})
     style.innerWidth = 0.5;
     style.outerWidth = 0.7;
     const TextStyle head{7.5, true, QColor(0x6B, 0x72, 0x80), 0.3};
-    auto table = std::make_shared<Table>(
-        std::vector<Column>{{40, 0}, {0, 2}, {70, 0}, {90, 0}},
-        std::vector<Cell>{{QStringLiteral("N°"), head, {}},
-                          {QStringLiteral("DÉSIGNATION"), head, {}},
-                          {QStringLiteral("QTÉ"), head, {}},
-                          {QStringLiteral("ÉTAT"), head, {}}},
-        style);
+    auto table = std::make_shared<Table>(std::vector<Column>{{40, 0}, {0, 2}, {70, 0}, {90, 0}},
+                                         std::vector<Cell>{{QStringLiteral("N°"), head, {}},
+                                                           {QStringLiteral("DÉSIGNATION"), head, {}},
+                                                           {QStringLiteral("QTÉ"), head, {}},
+                                                           {QStringLiteral("ÉTAT"), head, {}}},
+                                         style);
     table->reserve(rows);
     const TextStyle body{8.5, false, QColor(0x1F, 0x2A, 0x24)};
     const TextStyle right{8.5, true, QColor(0x1F, 0x2A, 0x24), 0, Align::Right};
@@ -146,8 +145,9 @@ void TestPdfWriter::readBack()
     doc.add(text(QStringLiteral("Total produits : %1").arg(rows), TextStyle{10, true}));
     const QByteArray bytes = doc.render();
     QVERIFY(writtenByOurs(bytes));
-    const QString tag =
-        QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(',')).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                            .remove(QLatin1Char(','))
+                            .replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString path = save(bytes, QStringLiteral("writer-%1.pdf").arg(tag));
 
     QCOMPARE(doc.pageCount(), pages);
@@ -280,8 +280,7 @@ void TestPdfWriter::textsOfEveryScript_data()
         << QStringLiteral("Désignation « Qté » : 1 500 GNF — Téléphone, œuvre, ÉÀÇ") << true;
     QTest::newRow("Latin beyond the first 256") << QString::fromUtf16(u"Łódź Őrség € ‰") << true;
     QTest::newRow("kerned pairs and letter spacing") << QStringLiteral("AVATAR To WAVE, Yves") << true;
-    QTest::newRow("Chinese: Qt's engine and its fallback")
-        << QString::fromUtf16(u"Avant \u6F22\u5B57 après") << false;
+    QTest::newRow("Chinese: Qt's engine and its fallback") << QString::fromUtf16(u"Avant \u6F22\u5B57 après") << false;
     QTest::newRow("Arabic: Qt's engine") << QString::fromUtf16(u"Prix \u0633\u0639\u0631") << false;
 }
 

@@ -366,8 +366,8 @@ void Context::writeRun(const Run &run)
     for (size_t i = 0; i < run.lines.size(); ++i) {
         const qsizetype first = run.lines[i].first;
         const qsizetype end = i + 1 < run.lines.size() ? run.lines[i + 1].first : run.glyphs.size();
-        m_writer->textLine(run.pens[size_t(first)], run.lines[i].second, run.glyphs.constData() + first,
-                           run.chars.data() + first, run.pens.data() + first, end - first);
+        m_writer->textLine(run.lines[i].second, run.glyphs.constData() + first, run.chars.data() + first,
+                           run.pens.data() + first, end - first);
     }
     m_writer->endText();
 }

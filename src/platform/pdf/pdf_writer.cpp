@@ -115,7 +115,6 @@ void colour(QByteArray &out, const QColor &c)
         number(out, (v * 1000 + 127) / 255, 3);
 }
 
-
 QByteArray utf16Hex(const QString &s)
 {
     QByteArray out("<feff");
@@ -483,8 +482,7 @@ void Writer::beginText(int face, qreal pixelSize, qreal spacing, const QColor &c
     m_lineX = m_lineY = 0;
 }
 
-void Writer::textLine(qreal, qreal baseline, const quint32 *glyphs, const char16_t *chars, const qreal *pens,
-                      qsizetype count)
+void Writer::textLine(qreal baseline, const quint32 *glyphs, const char16_t *chars, const qreal *pens, qsizetype count)
 {
     if (!m_textFace || count <= 0)
         return;
@@ -661,7 +659,7 @@ QByteArray Writer::subsetTrueType(const QRawFont &raw, const std::vector<char16_
     else
         post.clear();
 
-    std::map<QByteArray, QByteArray> tables{{"head", newHead}, {"hhea", hhea},   {"maxp", maxp}, {"hmtx", newHmtx},
+    std::map<QByteArray, QByteArray> tables{{"head", newHead}, {"hhea", hhea},    {"maxp", maxp}, {"hmtx", newHmtx},
                                             {"loca", newLoca}, {"glyf", newGlyf}, {"cmap", cmap}};
     for (const char *tag : {"cvt ", "fpgm", "prep", "OS/2"}) {
         const QByteArray t = raw.fontTable(tag);

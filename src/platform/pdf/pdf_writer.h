@@ -55,8 +55,8 @@ public:
 
     // Lines of text in one face, size and colour; spacing is added after every glyph.
     void beginText(int face, qreal pixelSize, qreal spacing, const QColor &color);
-    // One line at (x, baseline y): pens[i] is where glyph i starts, in device units.
-    void textLine(qreal x, qreal y, const quint32 *glyphs, const char16_t *chars, const qreal *pens, qsizetype count);
+    // One line on a baseline: pens[i] is where glyph i starts, in device units.
+    void textLine(qreal baseline, const quint32 *glyphs, const char16_t *chars, const qreal *pens, qsizetype count);
     void endText();
 
     // Fonts, page tree, info and cross-reference; the document's bytes.
