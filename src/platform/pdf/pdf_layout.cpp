@@ -1,6 +1,7 @@
 #include "platform/pdf/pdf_layout.h"
 
 #include "platform/memory_trim.h"
+#include "platform/pdf/pdf_writer.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,6 +23,14 @@
 #endif
 
 namespace Pdf {
+
+namespace {
+// Thrown while painting through our writer when a text holds a character the embedded
+// face lacks (or a colour is not opaque): the document is then written by Qt's engine.
+struct NeedsQtEngine
+{
+};
+} // namespace
 
 QString normaliseSpaces(const QString &text)
 {
@@ -72,9 +81,14 @@ Context::FontEntry &Context::entry(const TextStyle &style)
 {
     const quint64 key = quint64(qRound(style.size * 100)) | (quint64(style.bold) << 20) |
                         (quint64(qRound(style.letterSpacing * 100)) << 21);
+    if (key == m_lastKey)
+        return *m_last;
     auto it = m_fonts.constFind(key);
-    if (it != m_fonts.constEnd())
+    if (it != m_fonts.constEnd()) {
+        m_lastKey = key;
+        m_last = *it;
         return **it;
+    }
     QFont f(fontFamily());
     f.setPointSizeF(style.size);
     f.setWeight(style.bold ? QFont::Bold : QFont::Normal);
@@ -102,6 +116,8 @@ Context::FontEntry &Context::entry(const TextStyle &style)
     e->kerned = e->raw.isValid() && !e->raw.fontTable("kern").isEmpty();
     m_owned.push_back(std::move(owned));
     m_fonts.insert(key, e);
+    m_lastKey = key;
+    m_last = e;
     return *e;
 }
 
@@ -247,16 +263,22 @@ QStringList Context::wrap(const QString &raw, const TextStyle &style, qreal widt
 
 void Context::drawText(QStringView line, const TextStyle &style, const QRectF &rect)
 {
-    if (!m_painter || line.isEmpty())
+    if (!painting() || line.isEmpty())
         return;
     FontEntry &e = entry(style);
+    if (m_writer) {
+        if (style.color.alpha() != 255)
+            throw NeedsQtEngine{};
+        if (e.face < 0 && e.raw.isValid())
+            e.face = m_writer->face(e.raw);
+    }
     Run single;
     Run *run = &single;
     if (m_batching) {
         const auto same = [&](const Run &r) { return r.font == &e && r.color == style.color; };
         auto it = std::find_if(m_runs.begin(), m_runs.end(), same);
         if (it == m_runs.end())
-            it = m_runs.insert(m_runs.end(), Run{&e, style.color, {}, {}});
+            it = m_runs.insert(m_runs.end(), Run{&e, style.color, {}, {}, {}, {}, {}});
         run = &*it;
     } else {
         single.font = &e;
@@ -278,9 +300,15 @@ void Context::drawText(QStringView line, const TextStyle &style, const QRectF &r
         }
         if (previous)
             pen += (previous->advance + (e.kerned ? kerning(e, *previous, g) : 0)) + e.spacing;
-        // A space draws nothing: the writer's cost is per glyph, and readers of the text
-        // find the word gap from the positions.
-        if (ch != QLatin1Char(' ')) {
+        if (m_writer) {
+            // Our writer sets a line as one string: a space is two bytes there, and the
+            // extracted text keeps its word gaps as they are.
+            run->glyphs.append(g.index);
+            run->chars.push_back(ch.unicode());
+            run->pens.push_back(pen);
+        } else if (ch != QLatin1Char(' ')) {
+            // A space draws nothing: Qt's engine's cost is per glyph, and readers of the
+            // text find the word gap from the positions.
             run->glyphs.append(g.index);
             run->positions.append(QPointF(pen, 0));
         }
@@ -294,6 +322,18 @@ void Context::drawText(QStringView line, const TextStyle &style, const QRectF &r
     if (style.align != Align::Left)
         x = style.align == Align::Right ? rect.right() - w : rect.x() + (rect.width() - w) / 2;
     const QPointF origin(dev(x), qRound(rect.y() * m_k + (ok ? e.ascent : e.metrics.ascent())));
+    if (m_writer) {
+        if (!ok)
+            throw NeedsQtEngine{};
+        if (run->glyphs.size() > start) {
+            run->lines.emplace_back(start, origin.y());
+            for (size_t i = size_t(start); i < run->pens.size(); ++i)
+                run->pens[i] += origin.x();
+        }
+        if (!m_batching)
+            writeRun(single);
+        return;
+    }
     if (!ok) {
         run->glyphs.resize(start);
         run->positions.resize(start);
@@ -318,10 +358,27 @@ void Context::paintRun(const Run &run)
     m_painter->drawGlyphRun(QPointF(), glyphs);
 }
 
+void Context::writeRun(const Run &run)
+{
+    if (run.lines.empty())
+        return;
+    m_writer->beginText(run.font->face, run.font->raw.pixelSize(), run.font->spacing, run.color);
+    for (size_t i = 0; i < run.lines.size(); ++i) {
+        const qsizetype first = run.lines[i].first;
+        const qsizetype end = i + 1 < run.lines.size() ? run.lines[i + 1].first : run.glyphs.size();
+        m_writer->textLine(run.lines[i].second, run.glyphs.constData() + first, run.chars.data() + first,
+                           run.pens.data() + first, end - first);
+    }
+    m_writer->endText();
+}
+
 void Context::flushText()
 {
     m_batching = false;
-    if (m_painter) {
+    if (m_writer) {
+        for (const Run &run : m_runs)
+            writeRun(run);
+    } else if (m_painter) {
         for (const Run &run : m_runs)
             paintRun(run);
     }
@@ -345,12 +402,18 @@ void Context::fillRect(const QRectF &rect, const QColor &fill)
 
 void Context::fillRects(const QList<QRectF> &rects, const QColor &fill)
 {
-    if (!m_painter || rects.isEmpty())
+    if (!painting() || rects.isEmpty())
         return;
     QList<QRectF> d;
     d.reserve(rects.size());
     for (const QRectF &r : rects)
         d.append(dev(r));
+    if (m_writer) {
+        if (fill.alpha() != 255)
+            throw NeedsQtEngine{};
+        m_writer->fillRects(d.constData(), d.size(), fill);
+        return;
+    }
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(fill);
     m_painter->drawRects(d.constData(), int(d.size()));
@@ -395,8 +458,21 @@ void paintBox(QPainter *painter, const QRectF &r, qreal radius)
 
 void Context::box(const QRectF &rect, qreal radius, const QColor &fill, const QColor &border, qreal borderWidth)
 {
-    if (!m_painter)
+    if (!painting())
         return;
+    if (m_writer) {
+        const bool strokes = border.isValid() && borderWidth > 0;
+        if ((fill.isValid() && fill.alpha() != 255) || (strokes && border.alpha() != 255))
+            throw NeedsQtEngine{};
+        const QRectF r = dev(rect);
+        QPainterPath path;
+        if (radius > 0 && !r.isEmpty())
+            addRounded(path, r, radius * m_k);
+        else
+            path.addRect(r);
+        m_writer->path(path, fill, strokes ? border : QColor(), strokes ? borderWidth * m_k : 0);
+        return;
+    }
     m_painter->setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
     if (border.isValid() && borderWidth > 0)
         m_painter->setPen(QPen(border, borderWidth * m_k));
@@ -408,7 +484,7 @@ void Context::box(const QRectF &rect, qreal radius, const QColor &fill, const QC
 
 void Context::roundedBoxes(const QList<QRectF> &rects, qreal radius, const QColor &fill)
 {
-    if (!m_painter || rects.isEmpty())
+    if (!painting() || rects.isEmpty())
         return;
     if (radius <= 0) {
         fillRects(rects, fill);
@@ -420,6 +496,12 @@ void Context::roundedBoxes(const QList<QRectF> &rects, qreal radius, const QColo
         if (!r.isEmpty())
             addRounded(path, r, radius * m_k);
     }
+    if (m_writer) {
+        if (fill.alpha() != 255)
+            throw NeedsQtEngine{};
+        m_writer->path(path, fill);
+        return;
+    }
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(fill);
     m_painter->drawPath(path);
@@ -428,9 +510,20 @@ void Context::roundedBoxes(const QList<QRectF> &rects, qreal radius, const QColo
 
 void Context::band(const QRectF &rect, qreal radius, const QColor &from, const QColor &to)
 {
-    if (!m_painter)
+    if (!painting())
         return;
     const QRectF r = dev(rect);
+    if (m_writer) {
+        if (from.alpha() != 255 || to.alpha() != 255)
+            throw NeedsQtEngine{};
+        QPainterPath path;
+        if (radius > 0 && !r.isEmpty())
+            addRounded(path, r, radius * m_k);
+        else
+            path.addRect(r);
+        m_writer->gradient(path, r.left(), r.right(), from, to);
+        return;
+    }
     QLinearGradient g(r.topLeft(), r.topRight());
     g.setColorAt(0, from);
     g.setColorAt(1, to);
@@ -446,12 +539,18 @@ void Context::line(const QPointF &a, const QPointF &b, const QColor &color, qrea
 
 void Context::lines(const QList<QLineF> &lines, const QColor &color, qreal width)
 {
-    if (!m_painter || lines.isEmpty())
+    if (!painting() || lines.isEmpty())
         return;
     QList<QLineF> d;
     d.reserve(lines.size());
     for (const QLineF &l : lines)
         d.append(QLineF(dev(l.p1()), dev(l.p2())));
+    if (m_writer) {
+        if (color.alpha() != 255)
+            throw NeedsQtEngine{};
+        m_writer->lines(d.constData(), d.size(), color, width * m_k);
+        return;
+    }
     m_painter->setPen(QPen(color, width * m_k, Qt::SolidLine, Qt::FlatCap));
     m_painter->drawLines(d.constData(), int(d.size()));
 }
@@ -1062,8 +1161,18 @@ struct Placement
 
 QByteArray Document::render()
 {
+    try {
+        return renderThrough(true);
+    } catch (const NeedsQtEngine &) {
+        return renderThrough(false);
+    }
+}
+
+QByteArray Document::renderThrough(bool ownWriter)
+{
     std::optional<HeapHold> hold;
-    hold.emplace();
+    if (!ownWriter)
+        hold.emplace();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -1141,6 +1250,35 @@ QByteArray Document::render()
     m_pageCount = int(pages.size());
 
     // Second pass: paint.
+    if (ownWriter) {
+        // The QPdfWriter above only measures: the pages are written by ours.
+        Writer own(writer.resolution());
+        // The page box Qt's engine writes (whole points), so both routes print alike.
+        const QSizeF box = writer.pageLayout().fullRect(QPageLayout::Point).size();
+        own.setCreator(QStringLiteral("Mirvola"));
+        if (!m_title.isEmpty())
+            own.setTitle(m_title);
+        ctx.setWriter(&own);
+        for (int i = 0; i < m_pageCount; ++i) {
+            own.beginPage(box);
+            if (m_header)
+                m_header->paint(ctx, QRectF(content.left(), content.top(), cw, headerH));
+            for (const Placement &p : pages[size_t(i)]) {
+                if (p.table)
+                    p.table->paintSegment(ctx, p.rect, p.first, p.last, p.head);
+                else
+                    p.block->paint(ctx, p.rect);
+            }
+            if (m_footer.paint)
+                m_footer.paint(ctx, QRectF(content.left(), bottom, cw, m_footer.height), i + 1, m_pageCount);
+            own.endPage();
+            pages[size_t(i)] = {};
+        }
+        ctx.setWriter(nullptr);
+        QByteArray out = own.finish();
+        out.squeeze();
+        return out;
+    }
     QPainter painter;
     if (!painter.begin(&writer))
         throw std::runtime_error("Le document PDF n’a pas pu être commencé.");

@@ -1,12 +1,14 @@
 #pragma once
 
-// A small PDF layout layer of our own over QPdfWriter and QPainter.
+// A small PDF layout layer of our own over our PDF writer (pdf_writer.h).
 //
 // A document is a flow of blocks (text, rows, boxes, bands, rules, tables) laid out on
 // A4 pages in two passes: the first places every block and table row and so counts the
 // pages, the second paints them. "Page n / N" footers and a table head repeated on
 // every page therefore need no special case. All sizes are in PDF points; text is set
-// in the embedded Liberation Sans (Helvetica metrics), so every character prints.
+// in the embedded Liberation Sans (Helvetica metrics). A document with a character the
+// face lacks is written through QPdfWriter and QPainter instead, whose font fallback
+// prints every character.
 // No widgets: documents are built and measured without a window (a QGuiApplication is
 // enough).
 
@@ -32,6 +34,8 @@ class QPainter;
 class QPaintDevice;
 
 namespace Pdf {
+
+class Writer;
 
 inline constexpr qreal kA4Width = 595.28;
 inline constexpr qreal kA4Height = 841.89;
@@ -66,7 +70,8 @@ public:
     // Greedy word wrap; a word wider than the width is broken between characters.
     QStringList wrap(const QString &text, const TextStyle &style, qreal width);
 
-    // Painting: valid once a painter is attached (second pass).
+    // Painting: valid once a writer or a painter is attached (second pass).
+    void setWriter(Writer *writer) { m_writer = writer; }
     void setPainter(QPainter *painter) { m_painter = painter; }
     QPainter *painter() const { return m_painter; }
     // Draws lines of text, top-aligned in rect, each aligned as the style says.
@@ -109,6 +114,7 @@ private:
         QFont font;
         QFontMetricsF metrics;
         QRawFont raw;      // the embedded face at the device size; invalid when not loaded
+        int face = -1;     // the writer's number for the face
         qreal spacing = 0; // letter spacing in device units
         qreal height = 0;  // the metrics' line height, asked for every cell
         qreal ascent = 0;  // the face's ascent in device units
@@ -130,6 +136,11 @@ private:
         QColor color;
         QList<quint32> glyphs;
         QList<QPointF> positions;
+        // For the writer: what each glyph prints, its exact pen, and where lines start
+        // (with their baselines); spaces are glyphs there.
+        std::vector<char16_t> chars;
+        std::vector<qreal> pens;
+        std::vector<std::pair<qsizetype, qreal>> lines;
     };
     FontEntry &entry(const TextStyle &style);
     const Glyph &glyph(FontEntry &e, char16_t c) const;
@@ -148,13 +159,19 @@ private:
         return {x, y, dev(r.right()) - x, dev(r.bottom()) - y};
     }
     void paintRun(const Run &run);
+    void writeRun(const Run &run);
+    bool painting() const { return m_writer || m_painter; }
 
     QPaintDevice *m_device;
+    Writer *m_writer = nullptr;
     QPainter *m_painter = nullptr;
     qreal m_k = 1;
     bool m_batching = false;
     std::vector<Run> m_runs;
     QHash<quint64, FontEntry *> m_fonts;
+    // Cells of a column ask for one style after another: the last one found is kept.
+    quint64 m_lastKey = ~quint64(0);
+    FontEntry *m_last = nullptr;
     std::vector<std::unique_ptr<FontEntry>> m_owned;
 };
 
@@ -334,6 +351,9 @@ public:
     int pageCount() const { return m_pageCount; }
 
 private:
+    // Through our writer, or through QPdfWriter and QPainter.
+    QByteArray renderThrough(bool ownWriter);
+
     PageSetup m_setup;
     BlockPtr m_header;
     Footer m_footer;
