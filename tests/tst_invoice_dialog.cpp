@@ -1,6 +1,7 @@
 // The shared invoice dialog: totals summed from the lines by the price key, the
 // party and pharmacy texts, and "Telecharger" through the save seam with its toasts.
 #include "core/infoetablissement.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/save_document.h"
 #include "documents/background.h"
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -115,10 +115,10 @@ private slots:
         InvoiceDialogOptions o;
         o.priceKey = key;
         InvoiceDialog *d = _showFactureModal(page(), InvoiceData{lines, "2026-12-01", "FV-1", remise, "A B", "622"}, o);
-        auto *table = d->findChild<QTableWidget *>("invoiceLinesTable");
-        QCOMPARE(table->rowCount(), lines.size());
+        auto *table = d->findChild<RecordTable *>("invoiceLinesTable");
+        QCOMPARE(table->model()->rowCount(), lines.size());
         if (!montant0.isEmpty())
-            QCOMPARE(table->item(0, 3)->text(), montant0);
+            QCOMPARE(table->cellText(0, 3), montant0);
         QCOMPARE(totalOf(d, "montantTotalRow"), total);
         QCOMPARE(totalOf(d, "remiseRow"), remise == 0 ? QStringLiteral("0") : _formatNumber(remise));
         QCOMPARE(totalOf(d, "montantNetRow"), net);

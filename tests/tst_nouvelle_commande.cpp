@@ -4,6 +4,7 @@
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
@@ -25,7 +26,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,8 +77,9 @@ private:
     Kit::AutocompleteField *produit() const { return child<Kit::AutocompleteField>("produitEdit"); }
     Kit::AutocompleteField *fournisseur() const { return child<Kit::AutocompleteField>("fournisseurEdit"); }
     QLineEdit *edit(const char *name) const { return child<QLineEdit>(QString::fromLatin1(name)); }
-    QTableWidget *cartTable() const { return child<QTableWidget>("cartTable"); }
-    QString cell(int row, int column) const { return cartTable()->item(row, column)->text(); }
+    Kit::RecordTable *cartTable() const { return child<Kit::RecordTable>("cartTable"); }
+    int cartRows() const { return cartTable()->model()->rowCount(); }
+    QString cell(int row, int column) const { return cartTable()->cellText(row, column); }
     QString totalText() const { return child<QLabel>("totalGeneralLabel")->text(); }
     QString chipText() const { return child<QLabel>("countChipLabel")->text(); }
     Kit::FailureState *cartFailure() const { return child<Kit::FailureState>("cartFailureState"); }
@@ -239,7 +240,7 @@ private slots:
         QVERIFY(edit("datePeremptionEdit")->hasFocus());
         QTest::keyClick(edit("datePeremptionEdit"), Qt::Key_Enter, Qt::KeypadModifier);
 
-        QTRY_COMPARE(cartTable()->rowCount(), 1);
+        QTRY_COMPARE(cartRows(), 1);
         QTRY_VERIFY(!cartTable()->isHidden());
         const RecordedRequest add = env->server().requestsTo("POST", "paniers-achats-store").first();
         QCOMPARE(add.jsonKeys(), (QStringList{"id", "quantite", "prix_public", "prix_cession", "date_peremption"}));
@@ -299,7 +300,7 @@ private slots:
         pickProduct("parac");
         QTest::keyClicks(edit("quantiteEdit"), "12");
         QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
-        QTRY_COMPARE(cartTable()->rowCount(), 2);
+        QTRY_COMPARE(cartRows(), 2);
         QCOMPARE(chipText(), QStringLiteral("2 article(s)"));
         QCOMPARE(totalText(), QStringLiteral("138") + kNnbsp + QStringLiteral("400"));
         typeInto(edit("numFactureEdit"), "FA/2026 118");
@@ -355,7 +356,7 @@ private slots:
             named |= l->text() == QStringLiteral("Supprimer AMOXICILLINE 500MG GÉLULES du panier ?");
         QVERIFY(named);
         QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
-        QTRY_COMPARE(cartTable()->rowCount(), 1);
+        QTRY_COMPARE(cartRows(), 1);
         const RecordedRequest del = env->server().requestsTo("DELETE", "paniers-achats-delete/7").first();
         QCOMPARE(del.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(del.header("Authorization"), "Bearer " + env->token().toUtf8());
@@ -390,7 +391,7 @@ private slots:
         QTRY_VERIFY((confirm = window->findChild<QDialog *>("confirmDialog")));
         QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast(toast, success));
-        QCOMPARE(cartTable()->rowCount(), rowsAfter);
+        QCOMPARE(cartRows(), rowsAfter);
         QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), success ? 2 : 1);
     }
 
@@ -606,7 +607,7 @@ private slots:
         valider();
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
         QCOMPARE(edit("numFactureEdit")->text(), QStringLiteral("FA-9"));
-        QCOMPARE(cartTable()->rowCount(), 1);
+        QCOMPARE(cartRows(), 1);
         QVERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 
@@ -708,14 +709,14 @@ private slots:
         QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
         QTRY_VERIFY(TestEnv::hasToast(failure.toast, false));
         QCOMPARE(env->server().countTo("GET", "paniers-achats"), 2);
-        QCOMPARE(cartTable()->rowCount(), 1);
+        QCOMPARE(cartRows(), 1);
         QVERIFY(cartTable()->isVisible());
         QVERIFY(!cartFailure()->isVisible());
         pickProduct("para");
         QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
         QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 3);
-        QTRY_COMPARE(cartTable()->rowCount(), int(env->server().table("paniers_achats").size()));
-        QCOMPARE(cartTable()->rowCount(), 3);
+        QTRY_COMPARE(cartRows(), int(env->server().table("paniers_achats").size()));
+        QCOMPARE(cartRows(), 3);
         QVERIFY(!cartFailure()->isVisible());
     }
 
@@ -747,6 +748,41 @@ private slots:
         QVERIFY(edit("quantiteEdit")->isVisible());
         QCOMPARE(env->server().countTo("GET", "paniers-achats"), 2);
         QCOMPARE(env->server().countTo("GET", "produits-commandes-02"), 2);
+    }
+
+    // "Réessayer" pressed while the cart's first load, sent while the server was
+    // failing, is still on its way: the retry sends the cart's load again, and the
+    // first one's failure, coming after it, is dropped: the page comes back whole.
+    void formRetryOutrunsACartLoadOnItsWay()
+    {
+        window.reset();
+        env->server().setTable("paniers_achats", QJsonArray{cartRow(1, 1, 2, 9000)});
+        env->server().clearRequests();
+        env->server().setOverride("GET", "produits-commandes-02",
+                                  DevOverride{500, "{}", "application/json", 0, false, 1});
+        DevOverride late{500, "{}", "application/json", 0, false, 1};
+        late.held = true;
+        env->server().setOverride("GET", "paniers-achats", late);
+        showPage();
+        auto *form = child<Kit::FailureState>("failureState");
+        QTRY_VERIFY(form->isVisible());
+        QTRY_COMPARE(env->server().heldReplies(), 1);
+        QVERIFY(!cartFailure()->isVisible());
+        QTest::mouseClick(form->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 2);
+        QTRY_COMPARE(page->panier().size(), 1);
+        QTRY_VERIFY(cartTable()->isVisible());
+
+        QCOMPARE(env->server().releaseHeld(), 1);
+        QTRY_COMPARE(finishedUrls.filter("paniers-achats").size(), 2);
+        QCoreApplication::processEvents();
+        QVERIFY(!cartFailure()->isVisible());
+        QVERIFY(!form->isVisible());
+        QVERIFY(cartTable()->isVisible());
+        QCOMPARE(cell(0, 6), QStringLiteral("18000.00"));
+        QVERIFY(child<QLabel>("totalGeneralLabel")->isVisible());
+        QCOMPARE(env->server().countTo("GET", "paniers-achats"), 2);
+        QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
     // A search that fails says why in a toast instead of offering nothing as if

@@ -4,6 +4,7 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
@@ -28,7 +29,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -73,7 +73,8 @@ private:
     }
     Kit::AutocompleteField *search() const { return child<Kit::AutocompleteField>("searchEdit"); }
     QLineEdit *edit(const char *name) const { return child<QLineEdit>(QString::fromLatin1(name)); }
-    QTableWidget *cartTable() const { return child<QTableWidget>("cartTable"); }
+    Kit::RecordTable *cartTable() const { return child<Kit::RecordTable>("cartTable"); }
+    int cartRows() const { return cartTable()->model()->rowCount(); }
     QString totalText() const { return child<QLabel>("totalGeneralLabel")->text(); }
     bool cartIsEmpty() const { return !child<QWidget>("cartEmptyState")->isHidden() && cartTable()->isHidden(); }
 
@@ -264,17 +265,17 @@ private slots:
         QCOMPARE(quantite->text(), QStringLiteral("3"));
         QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
 
-        QTRY_COMPARE(cartTable()->rowCount(), 1);
+        QTRY_COMPARE(cartRows(), 1);
         const auto posts = env->server().requestsTo("POST", "paniers-store");
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().jsonKeys(), (QStringList{"id", "quantite"}));
         QCOMPARE(posts.first().json()["id"].toInt(), 31);
         QCOMPARE(posts.first().json()["quantite"].toInt(), 3);
         QVERIFY(TestEnv::hasToast("Produit ajouté au panier", true));
-        QCOMPARE(cartTable()->item(0, 1)->text(), QStringLiteral("DOLIPRANE 1000MG"));
-        QCOMPARE(cartTable()->item(0, 2)->text(), QStringLiteral("1000.00"));
-        QCOMPARE(cartTable()->item(0, 3)->text(), QStringLiteral("3"));
-        QCOMPARE(cartTable()->item(0, 4)->text(), QStringLiteral("3000.00"));
+        QCOMPARE(cartTable()->cellText(0, 1), QStringLiteral("DOLIPRANE 1000MG"));
+        QCOMPARE(cartTable()->cellText(0, 2), QStringLiteral("1000.00"));
+        QCOMPARE(cartTable()->cellText(0, 3), QStringLiteral("3"));
+        QCOMPARE(cartTable()->cellText(0, 4), QStringLiteral("3000.00"));
         QCOMPARE(totalText(), QStringLiteral("3") + kNnbsp + QStringLiteral("000 GNF"));
         QCOMPARE(edit("netEdit")->text(), QStringLiteral("3000.00"));
         window->grab().save(TestEnv::outputPath(QStringLiteral("nouvelle_vente.png")));
@@ -367,7 +368,7 @@ private slots:
         QTest::keyClicks(field, "5");
         QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Quantité modifiée", true));
-        QCOMPARE(cartTable()->item(0, 3)->text(), QStringLiteral("5"));
+        QCOMPARE(cartTable()->cellText(0, 3), QStringLiteral("5"));
         QCOMPARE(totalText(), QStringLiteral("5") + kNnbsp + QStringLiteral("000 GNF"));
         QCOMPARE(edit("netEdit")->text(), QStringLiteral("5000.00"));
 
@@ -459,7 +460,7 @@ private slots:
         valider();
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
         QCOMPARE(env->server().countTo("POST", "ventes-store"), 0);
-        QCOMPARE(cartTable()->rowCount(), 1);
+        QCOMPARE(cartRows(), 1);
     }
 
     void typeAndModeAreSent()
@@ -550,7 +551,7 @@ private slots:
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
         QCOMPARE(edit("netEdit")->text(), QStringLiteral("12000.00"));
         QCOMPARE(edit("remiseEdit")->text(), QStringLiteral("500"));
-        QCOMPARE(cartTable()->rowCount(), 1);
+        QCOMPARE(cartRows(), 1);
         QVERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 

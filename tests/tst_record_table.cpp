@@ -223,6 +223,93 @@ private slots:
         }
     }
 
+    // Following its rows up to a cap: past it, the table keeps the cap's height and scrolls the others.
+    void heightFollowsRowsUpToACap_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("under the cap") << 3;
+        QTest::newRow("at the cap") << 10;
+        QTest::newRow("past the cap") << 40;
+    }
+    void heightFollowsRowsUpToACap()
+    {
+        QFETCH(int, rows);
+        TableLook look;
+        look.rowHeight = 50;
+        look.headerHeight = 40;
+        look.shownRows = 10;
+        open(rows, look);
+        QCOMPARE(table->height(), 40 + qMin(rows, 10) * 50);
+        QCOMPARE(table->fittedHeight(), table->height());
+        if (rows > 10) {
+            QTRY_VERIFY(table->verticalScrollBar()->maximum() > 0);
+            table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+            QTRY_VERIFY(table->actionButton(rows - 1, "modifierButton")->isVisible());
+        } else {
+            QCOMPARE(table->verticalScrollBar()->maximum(), 0);
+        }
+        // Fewer rows again: the table shrinks to them.
+        table->setRows(records(2));
+        QCOMPARE(table->height(), 40 + 2 * 50);
+    }
+
+    // A badge's text in the middle of a pill wider than it, or at its padding.
+    void badgeTextCentred_data()
+    {
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("centred") << true;
+        QTest::newRow("at the padding") << false;
+    }
+    void badgeTextCentred()
+    {
+        QFETCH(bool, centred);
+        window = std::make_unique<QWidget>();
+        window->resize(600, 300);
+        auto *col = new QVBoxLayout(window.get());
+        TableLook look;
+        look.tint.reset();
+        table =
+            new RecordTable({ListColumn::textColumn("DESIGNATION", 0, [](const QJsonObject &) { return QString("A"); }),
+                             ListColumn::cellColumn("QTÉ", 0,
+                                                    [centred](const ListRow &) {
+                                                        ListCell c =
+                                                            ListCell::chip("1", Qt::black, Qt::white, 12.5, QFont::Bold,
+                                                                           8, QMargins(10, 0, 10, 0), "badge");
+                                                        c.minimum = QSize(80, 26);
+                                                        c.centred = centred;
+                                                        return c;
+                                                    })},
+                            look, window.get());
+        col->addWidget(table);
+        table->setRows(records(1));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QList<QRect> pieces = table->pieceRects(0, 1);
+        QCOMPARE(pieces.size(), 1);
+        const QRect pill = pieces.first();
+        QCOMPARE(pill.width(), 80);
+        const QImage shot = table->viewport()->grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        int left = pill.right() + 1;
+        int right = -1;
+        for (int x = pill.left(); x <= pill.right(); ++x)
+            for (int y = pill.top(); y <= pill.bottom(); ++y)
+                if (shot.pixelColor(QPoint(x, y) * dpr).lightness() < 128) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+        QVERIFY(right >= left);
+        if (centred)
+            QVERIFY2(qAbs((left + right) / 2 - pill.center().x()) <= 2,
+                     qPrintable(QStringLiteral("text %1..%2 in a pill %3..%4")
+                                    .arg(left)
+                                    .arg(right)
+                                    .arg(pill.left())
+                                    .arg(pill.right())));
+        else
+            QVERIFY2(qAbs(left - (pill.left() + 10)) <= 2, qPrintable(QStringLiteral("text from %1").arg(left)));
+    }
+
     // The one column rule: the name column takes what the others leave, the others what they need.
     void columnsShareTheWidth()
     {
@@ -240,6 +327,30 @@ private slots:
         QVERIFY(head->sectionSize(4) >= buttons + 2 * table->look().cellPadding);
     }
 
+    // A column's least width holds whatever its cells need; the name column takes what is left.
+    void columnLeastWidth()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(800, 300);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        ListColumn prix = ListColumn::textColumn("PRIX", 0, [](const QJsonObject &) { return QString("500"); });
+        prix.least = 130;
+        ListColumn qte = ListColumn::textColumn("QTE", 0, [](const QJsonObject &) { return QString("2"); });
+        table = new RecordTable(
+            {ListColumn::textColumn("DESIGNATION", 0, [](const QJsonObject &r) { return r.value("designation").toString(); }),
+             prix, qte},
+            TableLook(), window.get());
+        col->addWidget(table);
+        table->setRows(records(2));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QHeaderView *head = table->horizontalHeader();
+        QCOMPARE(head->sectionSize(1), 130);
+        QVERIFY(head->sectionSize(2) < 130);
+        QCOMPARE(head->sectionSize(0) + head->sectionSize(1) + head->sectionSize(2), table->viewport()->width());
+    }
+
     // Far more rows than a screen: widgets only near the screen, text cells painted for all.
     void longTablesMakeFewWidgets()
     {
@@ -247,43 +358,6 @@ private slots:
         QVERIFY(table->viewport()->findChildren<QPushButton *>().size() <= 2 * (LazyCellWidgets::kEagerRows + 1));
         QCOMPARE(table->cellText(19999, 1), QStringLiteral("PRODUIT 20000"));
         QVERIFY(table->actionButton(19999, "modifierButton"));
-    }
-
-    // A pill held wider than its text by its least size (a one-digit quantity) keeps
-    // the text in its middle, not against its left padding.
-    void widePillCentresItsText()
-    {
-        const QList<ListColumn> one{ListColumn::cellColumn("QTE", 200, [](const ListRow &) {
-            ListCell pill = ListCell::chip("7", Qt::black, QColor(0xE0, 0xF0, 0xE0), 12.5, QFont::Bold, 8,
-                                           QMargins(10, 0, 10, 0), "quantityBadge");
-            pill.minimum = QSize(60, 26);
-            return pill;
-        })};
-        window = std::make_unique<QWidget>();
-        window->resize(300, 200);
-        auto *col = new QVBoxLayout(window.get());
-        table = new RecordTable(one, TableLook(), window.get());
-        col->addWidget(table);
-        table->setRows(records(1));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        const QList<QRect> pieces = table->pieceRects(0, 0);
-        QCOMPARE(pieces.size(), 1);
-        const QRect pill = pieces.first();
-        QCOMPARE(pill.width(), 60);
-        const QImage shot = table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int left = pill.right(), right = pill.left();
-        for (int y = pill.top(); y <= pill.bottom(); ++y)
-            for (int x = pill.left(); x <= pill.right(); ++x)
-                if (qGray(shot.pixel(x, y)) < 100) {
-                    left = qMin(left, x);
-                    right = qMax(right, x);
-                }
-        QVERIFY2(left < right, "the digit is painted in the pill");
-        const int inkCentre = (left + right) / 2;
-        const int pillCentre = pill.left() + pill.width() / 2;
-        QVERIFY2(qAbs(inkCentre - pillCentre) <= 2,
-                 qPrintable(QStringLiteral("ink centre %1, pill centre %2").arg(inkCentre).arg(pillCentre)));
     }
 
     // The look options reach what is painted: the rows' fill, a border, the header's colours.

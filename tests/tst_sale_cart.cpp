@@ -2,6 +2,7 @@
 // and its total, adding, editing and deleting lines.
 #include "core/api_error.h"
 #include "core/http.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/sale_cart.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -58,9 +58,17 @@ private:
     std::unique_ptr<QWidget> window;
     SaleCartCard *card = nullptr;
 
-    QTableWidget *table() const { return card->findChild<QTableWidget *>(QStringLiteral("cartTable")); }
+    Kit::RecordTable *table() const { return card->findChild<Kit::RecordTable *>(QStringLiteral("cartTable")); }
+    int rowCount() const { return table()->model()->rowCount(); }
     QString totalText() const { return card->findChild<QLabel *>(QStringLiteral("totalGeneralLabel"))->text(); }
-    QString cell(int row, int column) const { return table()->item(row, column)->text(); }
+    QString cell(int row, int column) const { return table()->cellText(row, column); }
+    // The colour a row is painted in, beside the text of its product's cell.
+    QColor rowFill(int row) const
+    {
+        const QImage shot = table()->viewport()->grab().toImage();
+        const QRect cell = table()->visualRect(table()->model()->index(row, 1));
+        return shot.pixelColor(QPoint(cell.right() - 2, cell.top() + 3) * shot.devicePixelRatio());
+    }
     QPushButton *rowButton(int row, const QString &name) const
     {
         return table()->cellWidget(row, 5)->findChild<QPushButton *>(name);
@@ -151,7 +159,7 @@ private slots:
         env->server().setTable("paniers",
                                QJsonArray{cartRow(7, 1, 1, 12500), cartRow(8, 5, 2, 1500), cartRow(9, 2, 4, 35000, 2)});
         load();
-        QCOMPARE(table()->rowCount(), 2);
+        QCOMPARE(rowCount(), 2);
         QVERIFY(!showsEmptyState());
         QCOMPARE(cell(0, 0), QStringLiteral("1"));
         QCOMPARE(cell(0, 1), QStringLiteral("AMOXICILLINE 500MG GÉLULES"));
@@ -160,10 +168,12 @@ private slots:
         QCOMPARE(cell(1, 3), QStringLiteral("2"));
         QCOMPARE(cell(1, 4), QStringLiteral("3000.00"));
         QCOMPARE(totalText(), QStringLiteral("15") + kNnbsp + QStringLiteral("500 GNF"));
-        QCOMPARE(table()->horizontalHeaderItem(3)->text(), QStringLiteral("QTÉ"));
+        QCOMPARE(table()->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("QTÉ"));
+        // The quantity in its badge.
+        QVERIFY(table()->piece(1, 3, QStringLiteral("quantityBadge")));
         // Odd rows are tinted, even rows white.
-        QCOMPARE(table()->item(0, 1)->background().color(), QColor(Qt::white));
-        QCOMPARE(table()->item(1, 1)->background().color(), QColor(0xFA, 0xFB, 0xFC));
+        QCOMPARE(rowFill(0), QColor(Qt::white));
+        QCOMPARE(rowFill(1), QColor(0xFA, 0xFB, 0xFC));
 
         const RecordedRequest req = env->server().requestsTo("GET", "paniers").last();
         QCOMPARE(req.header("Accept"), QByteArray("application/json"));
@@ -181,7 +191,7 @@ private slots:
                 R"([{}, {"quantite":2,"prix_public":1500}, [], null, {"id":8,"produit_id":5,"quantite":2,"prix_public":1500}])",
                 "application/json"});
         load();
-        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(rowCount(), 1);
         QCOMPARE(cell(0, 4), QStringLiteral("3000.00"));
         env->server().setOverride("GET", "paniers", DevOverride{200, "[{},{},{},{}]", "application/json"});
         load();
@@ -211,12 +221,12 @@ private slots:
         QFETCH(QByteArray, body);
         env->server().setTable("paniers", QJsonArray{cartRow(1, 5, 2, 1500)});
         load();
-        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(rowCount(), 1);
         env->server().setOverride("GET", "paniers", DevOverride{status, body, "application/json"});
         int done = -1;
         runLoad(card, &done);
         QTRY_COMPARE(done, 0);
-        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(rowCount(), 1);
         QCOMPARE(totalText(), QStringLiteral("3") + kNnbsp + QStringLiteral("000 GNF"));
         // The lines stay; the failure comes as a toast.
         QCOMPARE(TestEnv::toastTexts().size(), 1);
@@ -243,7 +253,7 @@ private slots:
         QVERIFY(TestEnv::toastTexts().isEmpty());
         env->server().clearOverrides();
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
-        QTRY_COMPARE(table()->rowCount(), 1);
+        QTRY_COMPARE(rowCount(), 1);
         QVERIFY(!table()->isHidden());
         QVERIFY(failure->isHidden());
         QVERIFY(total->isVisibleTo(card));
@@ -261,7 +271,7 @@ private slots:
         runLoad(card, &second);
         QTRY_COMPARE(second, 1);
         QTRY_COMPARE(first, 0);
-        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(rowCount(), 1);
     }
 
     void add_data()
@@ -346,7 +356,7 @@ private slots:
         runAdd(card, qint64(5), "3", &got);
         QTRY_COMPARE(got, int(SaleCartCard::AddResult::Added));
         load();
-        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(rowCount(), 1);
         QCOMPARE(cell(0, 3), QStringLiteral("5"));
     }
 
@@ -511,7 +521,7 @@ private slots:
         QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Ligne déjà vendue", false));
         QCOMPARE(env->server().countTo("GET", "paniers"), loadsBefore);
-        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(rowCount(), 1);
     }
 };
 

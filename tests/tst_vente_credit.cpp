@@ -4,6 +4,7 @@
 #include "core/config.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/kit/wheel_guard.h"
 #include "core/widgets/notification.h"
@@ -30,7 +31,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -68,7 +68,8 @@ private:
     Kit::AutocompleteField *search() const { return child<Kit::AutocompleteField>("searchEdit"); }
     Kit::AutocompleteField *client() const { return child<Kit::AutocompleteField>("clientEdit"); }
     QLineEdit *edit(const char *name) const { return child<QLineEdit>(QString::fromLatin1(name)); }
-    QTableWidget *cartTable() const { return child<QTableWidget>("cartTable"); }
+    Kit::RecordTable *cartTable() const { return child<Kit::RecordTable>("cartTable"); }
+    int cartRows() const { return cartTable()->model()->rowCount(); }
 
     QStringList searchesSent() const
     {
@@ -264,7 +265,7 @@ private slots:
         QCOMPARE(edit("quantiteEdit")->selectedText(), QStringLiteral("1"));
         QTest::keyClicks(edit("quantiteEdit"), "3");
         QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
-        QTRY_COMPARE(cartTable()->rowCount(), 1);
+        QTRY_COMPARE(cartRows(), 1);
         QVERIFY(TestEnv::hasToast("Produit ajouté au panier", true));
         const RecordedRequest add = env->server().requestsTo("POST", "paniers-store").first();
         QCOMPARE(add.jsonKeys(), (QStringList{"id", "quantite"}));
@@ -414,7 +415,7 @@ private slots:
         QTRY_VERIFY(edit("quantiteEdit")->hasFocus());
         QTest::keyClicks(edit("quantiteEdit"), "4");
         QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
-        QTRY_COMPARE(cartTable()->rowCount(), 1);
+        QTRY_COMPARE(cartRows(), 1);
         QTRY_COMPARE(window->focusWidget(), static_cast<QWidget *>(search()));
         const double prix = page->cart()->lines().first().prixPublic();
         pickClient("fatou");
@@ -574,7 +575,7 @@ private slots:
         valider();
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
         QCOMPARE(edit("remiseEdit")->text(), QStringLiteral("500"));
-        QCOMPARE(cartTable()->rowCount(), 1);
+        QCOMPARE(cartRows(), 1);
         QVERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 
@@ -715,7 +716,7 @@ private slots:
         env->server().setOverride("GET", "paniers", DevOverride{200, "[]", "application/json", 400, false, 1});
         QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Quantité modifiée", true));
-        QCOMPARE(cartTable()->rowCount(), 1);
+        QCOMPARE(cartRows(), 1);
         QTRY_VERIFY(cartTable()->isHidden());
     }
 

@@ -236,6 +236,14 @@ DevServer::DevServer(QObject *parent)
     registerAllRoutes(*this);
 }
 
+struct DevServer::Held
+{
+    QHttpServerResponder responder;
+    DevReply reply;
+    QPointer<QTcpSocket> socket;
+    std::function<void()> finish;
+};
+
 DevServer::~DevServer() = default;
 
 bool DevServer::loadSeed(const QString &path)
@@ -393,6 +401,22 @@ QJsonObject DevServer::publicUser(QJsonObject user)
     return user;
 }
 
+int DevServer::releaseHeld()
+{
+    std::vector<std::unique_ptr<Held>> held = std::move(m_held);
+    m_held.clear();
+    int answered = 0;
+    for (const std::unique_ptr<Held> &h : held) {
+        // The client may have hung up meanwhile.
+        if (!h->socket || h->socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        reply(h->responder, h->reply);
+        h->finish();
+        ++answered;
+    }
+    return answered;
+}
+
 bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     RecordedRequest rec;
@@ -430,6 +454,11 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
             return true;
         }
         const DevReply r = DevReply::raw(o.status, o.body, o.contentType);
+        if (o.held) {
+            m_held.push_back(
+                std::make_unique<Held>(Held{std::move(responder), r, QPointer<QTcpSocket>(socket), finish}));
+            return true;
+        }
         if (o.delayMs > 0) {
             auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
             // The client may have hung up meanwhile (a dropped page aborts its reply).

@@ -56,6 +56,7 @@ struct DevOverride
     int delayMs = 0;
     bool noReply = false; // accept the request and never answer
     int times = -1;       // how many requests it answers; -1 for all
+    bool held = false;    // answered only when the test calls releaseHeld()
 };
 
 class DevServer : public QAbstractHttpServer
@@ -90,6 +91,9 @@ public:
 
     void setOverride(const QByteArray &method, const QString &path, const DevOverride &reply);
     void clearOverrides();
+    // Answers the replies held so far (DevOverride::held), oldest first; returns how many.
+    int releaseHeld();
+    int heldReplies() const { return int(m_held.size()); }
 
     // Every route answers with this kind of bad reply; none for the routes' own.
     void setHostile(std::optional<Hostile::Kind> kind) { m_hostile = kind; }
@@ -165,6 +169,8 @@ private:
     QMap<QString, qint64> m_tokens;
     QMap<QString, ResetCode> m_resetCodes;
     std::vector<std::unique_ptr<QHttpServerResponder>> m_parked;
+    struct Held;
+    std::vector<std::unique_ptr<Held>> m_held;
     quint16 m_port = 0;
     qint64 m_clockOffset = 0;
     bool m_verbose = false;

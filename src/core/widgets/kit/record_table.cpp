@@ -122,13 +122,6 @@ void paintPiece(QPainter *p, const Piece &piece, const QRect &box, const TableLo
         p->drawRoundedRect(QRectF(box), r, r);
         p->setRenderHint(QPainter::Antialiasing, false);
         content = box.marginsRemoved(cell.padding);
-        // A pill held wider than its text by its least size keeps the text in its middle.
-        const int icon = cell.icon.isNull() ? 0
-                                            : int(cell.icon.width() / cell.icon.devicePixelRatio())
-                + (piece.textWidth > 0 ? cell.iconGap : 0);
-        const int spare = content.width() - (icon + piece.textWidth);
-        if (spare > 0)
-            content.setLeft(content.left() + spare / 2);
     }
     if (!cell.icon.isNull()) {
         const QSize icon = (QSizeF(cell.icon.size()) / cell.icon.devicePixelRatio()).toSize();
@@ -139,6 +132,8 @@ void paintPiece(QPainter *p, const Piece &piece, const QRect &box, const TableLo
         return;
     p->setFont(cellFont(cell, look));
     p->setPen(cell.colour.isValid() ? cell.colour : look.bodyColour);
+    if (cell.centred && content.width() > piece.textWidth)
+        content.setLeft(content.left() + (content.width() - piece.textWidth) / 2);
     // Laid out at its measured width, the text is whole: only a cell cut short elides it.
     if (content.width() >= piece.textWidth)
         p->drawText(content, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), cell.text);
@@ -211,7 +206,7 @@ public:
         if (m_needs.size() != size_t(m_model->rowCount()) * columns)
             m_needs.assign(size_t(m_model->rowCount()) * columns, -1);
         if (m_needs[at] < 0)
-            m_needs[at] = measureNeed(row, column);
+            m_needs[at] = qMax(measureNeed(row, column), m_model->columns().at(column).least);
         return m_needs[at];
     }
 
@@ -762,13 +757,21 @@ int RecordTable::fittedHeight() const
 {
     const bool scrolls = m_columnsWidth > width() && width() > 0;
     const int bar = scrolls ? horizontalScrollBar()->sizeHint().height() : 0;
-    return m_look.headerHeight + int(m_model->rows().size()) * m_look.rowHeight + bar;
+    int rows = int(m_model->rows().size());
+    if (m_look.shownRows > 0)
+        rows = qMin(rows, m_look.shownRows);
+    return m_look.headerHeight + rows * m_look.rowHeight + bar;
 }
 
 void RecordTable::fitHeight()
 {
-    if (m_look.followsRows)
-        setFixedHeight(fittedHeight());
+    if (!m_look.followsRows)
+        return;
+    if (m_look.shownRows > 0) {
+        const bool capped = m_model->rows().size() > m_look.shownRows;
+        setVerticalScrollBarPolicy(capped ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    }
+    setFixedHeight(fittedHeight());
 }
 
 void RecordTable::setEagerRows(int rows)

@@ -67,6 +67,7 @@ struct ListCell
     bool hidden = false; // an empty piece keeps its place but shows nothing
     std::vector<ListCell> below; // lines under this one, `lineGap` apart, the block centred
     int lineGap = 4;
+    bool centred = false; // the text in the middle of a pill wider than it (a badge's `minimum`)
 
     // A pill of text on a fill: radius, padding and font given.
     static ListCell chip(QString text, QColor colour, QColor fill, qreal size, int weight, qreal radius,
@@ -113,6 +114,7 @@ struct ListColumn
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     std::function<QList<RowAction>(const ListRow &)> actions;
     int actionGap = 6; // between a row's buttons
+    int least = 0;     // a column other than the name column: its cells' least width, padding included
 
     // The N° column: the row's number in grey.
     static ListColumn number(const QString &header = QStringLiteral("N°"), int width = 60);
@@ -152,6 +154,9 @@ struct TableLook
     // The height follows the rows and the page scrolls; false: a table of its own
     // height that scrolls its rows.
     bool followsRows = true;
+    // Following its rows, the table grows up to this many (0: all of them), then
+    // scrolls the others inside that height: a card that keeps a bounded size.
+    int shownRows = 0;
     int numberStep = 0; // 0: N° from 1; 50: (page - 1) × 50 + i + 1
     int nameColumn = -2; // the column that takes the free width: -2 looks it up among the headings, -1 none
 };

@@ -3,12 +3,9 @@
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/kit/action_dialog.h"
-#include "core/widgets/kit/badge_delegate.h"
-#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/ids.h"
 #include "core/widgets/kit/labels.h"
-#include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/request_step.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -17,12 +14,9 @@
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 Kit::ActionDialog *cartEditDialog(QWidget *parent, int width, const QString &objectName, const QString &title,
@@ -158,43 +152,20 @@ QWidget *CartCard::buildTotal(QWidget *parent)
     return line;
 }
 
-QTableWidget *CartCard::makeTable(QWidget *parent)
+Kit::RecordTable *CartCard::makeTable(QWidget *parent)
 {
     // The card's own action column closes the descriptors: its buttons reach the card.
-    m_config.columns.append(Kit::ListColumn::widgetColumn(m_config.actionHeading, 0,
-                                                          [this](const Kit::ListRow &r) { return actionsCell(r.index); }));
-    auto *table = new QTableWidget(0, int(m_config.columns.size()), parent);
-    table->setObjectName(QStringLiteral("cartTable"));
-    QStringList headings;
-    for (const Kit::ListColumn &c : std::as_const(m_config.columns))
-        headings << c.header;
-    table->setHorizontalHeaderLabels(headings);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(m_config.rowHeight);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setFocusPolicy(Qt::NoFocus);
-    table->setShowGrid(false);
-    table->setWordWrap(false);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // A cart longer than the table shows scrolls inside it: lines get their buttons as they come into view.
-    m_cells = new Kit::LazyCellWidgets(table);
-    if (m_config.paintedRows)
-        table->setItemDelegate(new Kit::RowCellDelegate(Theme::grey200, 12, table));
-    if (m_config.badgeColumn >= 0)
-        table->setItemDelegateForColumn(m_config.badgeColumn, new Kit::BadgeDelegate(table, false, Theme::grey200));
-    QHeaderView *head = table->horizontalHeader();
-    head->setHighlightSections(false);
-    head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    head->setMinimumSectionSize(40);
-    head->setFixedHeight(m_config.headHeight);
-    table->setStyleSheet(m_config.tableSheet);
+    Kit::ListColumn actions = Kit::ListColumn::actionsColumn(
+        m_config.actionHeading, 0, [this](const Kit::ListRow &r) { return lineActions(r.index); });
+    actions.actionGap = 8;
+    m_config.columns.append(actions);
+    Kit::TableLook look = m_config.table;
     // The kit's column rule: contents' widths, the product's name what is left; a
     // narrow card scrolls sideways, its bar under the last line rather than over it.
-    Kit::Columns::keepFitted(table, m_config.nameColumn);
-    if (m_config.roomForScrollRange)
-        connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fitHeight(); });
+    look.nameColumn = m_config.nameColumn;
+    look.followsRows = true;
+    auto *table = new Kit::RecordTable(m_config.columns, look, parent);
+    table->setObjectName(QStringLiteral("cartTable"));
     return table;
 }
 
@@ -203,45 +174,9 @@ void CartCard::fillTable()
     if (m_countChip)
         m_countChip->setText(QString::number(m_records.size()) + QStringLiteral(" article(s)"));
     m_total->setText(m_config.totalText(total()));
-    m_table->clearContents();
-    m_table->setRowCount(int(m_records.size()));
-    QList<int> widgetColumns;
-    for (int c = 0; c < m_config.columns.size(); ++c)
-        if (m_config.columns.at(c).widget)
-            widgetColumns << c;
-    for (int r = 0; r < m_records.size(); ++r) {
-        const QColor background = Kit::_rowColor(r, m_config.tint);
-        const Kit::ListRow row{m_records.at(r), r, r + 1};
-        for (int c = 0; c < m_config.columns.size(); ++c) {
-            const Kit::ListColumn &column = m_config.columns.at(c);
-            const Kit::ListCell cell = column.text ? column.text(row) : Kit::ListCell();
-            auto *item = new QTableWidgetItem(cell.text);
-            item->setFont(Theme::font(cell.size > 0 ? cell.size : 12, cell.weight));
-            item->setForeground(cell.colour.isValid() ? cell.colour : Theme::textDark);
-            item->setBackground(background);
-            item->setTextAlignment(column.align);
-            m_table->setItem(r, c, item);
-        }
-    }
-    m_cells->reset(int(m_records.size()), widgetColumns, [this](int r, int c) {
-        return m_config.columns.at(c).widget(Kit::ListRow{m_records.at(r), r, r + 1});
-    });
-    fitHeight();
+    m_table->setRows(m_records);
     // Shown one at a time, so that the card takes the height of what it shows.
     showCartState();
-}
-
-void CartCard::fitHeight()
-{
-    // The page scrolls, not the table, up to `shownLines` lines; a longer cart
-    // scrolls inside the table, so that the card (and its shadow) keeps a bounded size.
-    const bool capped = m_config.shownLines > 0 && m_records.size() > m_config.shownLines;
-    const int rows = int(capped ? m_config.shownLines : m_records.size());
-    m_table->setVerticalScrollBarPolicy(capped ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    QScrollBar *bar = m_table->horizontalScrollBar();
-    const int scrollBar = m_config.roomForScrollRange ? (bar->maximum() > 0 ? bar->sizeHint().height() : 0)
-                                                      : (bar->isVisible() ? bar->height() : 0);
-    m_table->setFixedHeight(m_config.headHeight + rows * m_config.rowHeight + scrollBar + 4);
 }
 
 void CartCard::showCartState()
@@ -256,18 +191,16 @@ void CartCard::showCartState()
     m_totalBox->setVisible(!failed);
 }
 
-QWidget *CartCard::actionsCell(int r)
+QList<Kit::RowAction> CartCard::lineActions(int r)
 {
-    QPushButton *modifier = Kit::_actionButton(
-        QStringLiteral("Modifier"), Theme::blue, [this, r] { _showEditModal(r); }, m_config.actionSize);
-    modifier->setObjectName(QStringLiteral("modifierButton"));
-    QPushButton *supprimer = Kit::_actionButton(
-        QStringLiteral("Supprimer"), Theme::danger, [this, r] { _supprimerDuPanier(r); }, m_config.actionSize);
-    supprimer->setObjectName(QStringLiteral("supprimerButton"));
-    QWidget *actions =
-        Kit::rowActionsCell(Kit::_rowColor(r, m_config.tint), {modifier, supprimer}, m_config.actionMargins);
-    actions->setObjectName(QStringLiteral("cartActions"));
-    return actions;
+    Kit::RowAction modifier = Kit::RowAction::button(
+        QStringLiteral("Modifier"), Theme::blue, QStringLiteral("modifierButton"), [this, r] { _showEditModal(r); });
+    Kit::RowAction supprimer =
+        Kit::RowAction::button(QStringLiteral("Supprimer"), Theme::danger, QStringLiteral("supprimerButton"),
+                               [this, r] { _supprimerDuPanier(r); });
+    modifier.look = m_config.actionLook;
+    supprimer.look = m_config.actionLook;
+    return {modifier, supprimer};
 }
 
 double CartCard::total() const
@@ -297,6 +230,7 @@ QCoro::Task<bool> CartCard::_chargerPanier()
         // A later load was sent: its reply is the one that counts.
         if (!self || serial != m_loadsSent)
             co_return false;
+        m_loadsAnswered = serial;
         m_failure->loaded();
         m_records = std::move(records);
         fillTable();
@@ -305,6 +239,7 @@ QCoro::Task<bool> CartCard::_chargerPanier()
     } catch (const std::exception &e) {
         if (!self || serial != m_loadsSent)
             co_return false;
+        m_loadsAnswered = serial;
         qDebug().noquote() << QStringLiteral("Erreur chargement panier : ") + QString::fromUtf8(e.what());
         if (m_failure->failed(e))
             showCartState();

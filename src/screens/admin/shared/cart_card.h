@@ -6,6 +6,7 @@
 #include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/states.h"
 
@@ -18,11 +19,9 @@
 #include <optional>
 
 class QLabel;
-class QTableWidget;
 namespace Kit {
 class ActionDialog;
 struct DialogHeader;
-class LazyCellWidgets;
 class RowsFailureState;
 } // namespace Kit
 
@@ -61,23 +60,14 @@ public:
         Kit::EmptyStateLook emptyLook;
         QString failureName;                   // empty: the kit's own
 
-        // The columns before the action column, text cells of the kit's list columns.
+        // The columns before the action column, painted cells of the kit's list columns.
         QList<Kit::ListColumn> columns;
         QString actionHeading;
+        // The kit table's look: rows, heading, tint, border; `shownRows` lines at
+        // most, beyond which the table scrolls inside the card.
+        Kit::TableLook table;
         int nameColumn = 1;
-        int badgeColumn = -1;     // drawn as the kit's badge
-        bool paintedRows = false; // the kit's row delegate paints every cell's tint and rule
-        int rowHeight = 52;
-        int headHeight = 44;
-        QString tableSheet;
-        Kit::RowTint tint = Kit::RowTint::Fafbfc;
-        QMargins actionMargins;
-        Kit::ActionSize actionSize = Kit::ActionSize::Row;
-        int shownLines = 0; // beyond, the table scrolls inside the card; 0: it takes every line
-        // The height leaves room for the sideways scroll bar whenever the columns
-        // pass the view, followed as the range changes (the purchase cart); false:
-        // only for a bar shown when the lines are filled in (the sale cart).
-        bool roomForScrollRange = true;
+        Kit::RowAction::Look actionLook = Kit::RowAction::Look::Filled;
         int tableGap = 16;
 
         // Total
@@ -113,6 +103,8 @@ public:
     // The load failed and nothing stands in the lines' place but the failure.
     bool loadFailed() const;
     QString failureText() const;
+    // A load was sent and its answer has not come yet.
+    bool isLoading() const { return m_loadsAnswered != m_loadsSent; }
 
     // Reads the cart. True when the reply replaced the lines. Shows nothing but
     // the failure; a reply older than a later load is dropped. Never throws.
@@ -134,11 +126,10 @@ private:
     QWidget *buildEmptyState();
     QWidget *buildTotal(QWidget *parent);
     // The table and its columns, then its rows: the one place the card's table is made.
-    QTableWidget *makeTable(QWidget *parent);
+    Kit::RecordTable *makeTable(QWidget *parent);
     void fillTable();
-    void fitHeight();
     void showCartState();
-    QWidget *actionsCell(int row);
+    QList<Kit::RowAction> lineActions(int row);
 
     QCoro::Task<> _modifierQuantite(QPointer<Kit::ActionDialog> dialog, Update update);
     QCoro::Task<> _deleteProduit(QJsonObject line);
@@ -149,9 +140,9 @@ private:
     Config m_config;
     QList<QJsonObject> m_records;
     quint64 m_loadsSent = 0;
+    quint64 m_loadsAnswered = 0; // the latest load whose answer came
     QLabel *m_countChip = nullptr;
-    QTableWidget *m_table = nullptr;
-    Kit::LazyCellWidgets *m_cells = nullptr;
+    Kit::RecordTable *m_table = nullptr;
     QWidget *m_empty = nullptr;
     Kit::RowsFailureState *m_failure = nullptr;
     QWidget *m_totalBox = nullptr;

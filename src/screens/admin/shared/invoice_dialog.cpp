@@ -3,6 +3,7 @@
 #include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/spinner.h"
 
 #include "core/format.h"
@@ -13,26 +14,14 @@
 #include "core/widgets/theme.h"
 #include "models/sale_record.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace Kit {
-
-void BusyFlag::set(bool on)
-{
-    if (m_on == on)
-        return;
-    m_on = on;
-    emit changed(on);
-}
 
 namespace {
 
@@ -81,84 +70,45 @@ QPushButton *dialogButton(const QString &text, Icons::Icon icon, bool filled)
     return b;
 }
 
-// The table's square corners would paint over its card's rounded border: it is
-// clipped to the card's inner radius.
-class RoundedClip : public QObject
+RecordTable *linesTable(const InvoiceData &data, const QString &priceKey)
 {
-public:
-    RoundedClip(QWidget *widget, qreal radius)
-        : QObject(widget)
-        , m_radius(radius)
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            auto *w = static_cast<QWidget *>(watched);
-            QPainterPath path;
-            path.addRoundedRect(QRectF(w->rect()), m_radius, m_radius);
-            w->setMask(QRegion(path.toFillPolygon().toPolygon()));
-        }
-        return false;
-    }
-
-private:
-    qreal m_radius;
-};
-
-QTableWidget *linesTable(const InvoiceData &data, const QString &priceKey)
-{
-    auto *t = new QTableWidget(int(data.lines.size()), 4);
+    TableLook look;
+    look.rowHeight = 44;
+    look.headerHeight = 44;
+    look.tint.reset(); // white rows
+    look.headerLetterSpacing = 0;
+    look.cellPadding = 12;
+    // The card's radius less its 1 px border: the table's corners stay inside it.
+    look.radius = 13;
+    look.nameColumn = 0;
+    // The figures' columns 130 wide, the designation what they leave.
+    constexpr int figures = 130;
+    const auto text = [](const QString &header, std::function<QString(const QJsonObject &)> read) {
+        ListColumn c = ListColumn::textColumn(header, 0, std::move(read));
+        c.least = figures;
+        return c;
+    };
+    ListColumn montant = ListColumn::cellColumn(
+        QStringLiteral("MONTANT"), 0,
+        [priceKey](const ListRow &r) {
+            return ListCell{_formatNumber(SaleInvoiceLine::montant(r.record, priceKey)), Theme::darkGreen, QFont::Bold};
+        },
+        Qt::AlignRight | Qt::AlignVCenter);
+    montant.least = figures;
+    QList<ListColumn> columns{
+        text(QStringLiteral("DESIGNATION"), [](const QJsonObject &l) { return SaleInvoiceLine::designation(l); }),
+        text(QStringLiteral("PRIX"),
+             [priceKey](const QJsonObject &l) { return _formatNumber(SaleInvoiceLine::price(l, priceKey)); }),
+        text(QStringLiteral("QTE"), [](const QJsonObject &l) { return SaleInvoiceLine::quantiteText(l); }),
+        montant,
+    };
+    auto *t = new RecordTable(std::move(columns), look);
     t->setObjectName(QStringLiteral("invoiceLinesTable"));
-    t->setHorizontalHeaderLabels(
-        {QStringLiteral("DESIGNATION"), QStringLiteral("PRIX"), QStringLiteral("QTE"), QStringLiteral("MONTANT")});
-    t->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (int c = 0; c < 3; ++c)
-        t->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    t->verticalHeader()->hide();
-    t->verticalHeader()->setDefaultSectionSize(44);
-    t->setShowGrid(false);
-    t->setFrameShape(QFrame::NoFrame);
-    t->setSelectionMode(QAbstractItemView::NoSelection);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setFocusPolicy(Qt::NoFocus);
-    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QHeaderView *head = t->horizontalHeader();
-    head->setFixedHeight(44);
-    head->setFont(Theme::font(12.5, QFont::Bold));
-    head->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 4; ++c) {
-        head->setSectionResizeMode(c, QHeaderView::Fixed);
-        head->resizeSection(c, 130);
-    }
-    head->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none;"
-                                       " padding: 0 12px; }")
-                            .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::textGrey)));
-    t->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: none; color: %1; }"
-                                    "QTableWidget::item { border-bottom: 1px solid %2; padding: 0 12px; }")
-                         .arg(Theme::rgba(Theme::textDark), Theme::rgba(Theme::grey200)));
-    const QFont body = Theme::font(13.5);
-    for (int i = 0; i < data.lines.size(); ++i) {
-        const QJsonObject line = data.lines.at(i).toObject();
-        const QStringList cells{
-            SaleInvoiceLine::designation(line), _formatNumber(SaleInvoiceLine::price(line, priceKey)),
-            SaleInvoiceLine::quantiteText(line), _formatNumber(SaleInvoiceLine::montant(line, priceKey))};
-        for (int c = 0; c < 4; ++c) {
-            auto *item = new QTableWidgetItem(cells.at(c));
-            item->setFont(c == 3 ? Theme::font(13.5, QFont::Bold) : body);
-            if (c == 3) {
-                item->setForeground(Theme::darkGreen);
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            t->setItem(i, c, item);
-        }
-    }
-    t->setFixedHeight(44 + 44 * int(data.lines.size()) + 2);
-    new RoundedClip(t, 13); // the card's radius less its 1 px border
+    QList<QJsonObject> lines;
+    lines.reserve(data.lines.size());
+    for (const QJsonValue &line : data.lines)
+        lines << line.toObject();
+    t->setRows(std::move(lines));
     return t;
 }
 
@@ -296,28 +246,9 @@ void InvoiceDialog::runAction()
         return;
     // The flag and the job outlive the dialog: the flag is the page's, and the dialog
     // may be closed while the document is made or behind the save dialog.
-    QCoro::Task<> t = makeDocument(m_busy, m_options.action(m_data), m_options.successText, m_options.failureText);
+    QCoro::Task<> t = documentSaveStep(QPointer<const QObject>(m_busy.get()), m_options.action(m_data),
+                                       m_options.successText, m_options.failureText, m_busy);
     Q_UNUSED(t);
-}
-
-QCoro::Task<> InvoiceDialog::makeDocument(QPointer<BusyFlag> busy, PdfJob job, QString success, QString failure)
-{
-    busy->set(true);
-    const QPointer<const QObject> owner(busy.get());
-    std::optional<bool> saved;
-    bool failed = false;
-    try {
-        saved = co_await Documents::saveInBackground(owner, std::move(job));
-    } catch (const std::exception &) {
-        failed = true;
-    }
-    if (!busy)
-        co_return;
-    if (failed)
-        showAppToast(failure, false);
-    else if (saved && *saved)
-        showAppToast(success, true);
-    busy->set(false);
 }
 
 InvoiceDialog *_showFactureModal(QWidget *page, const InvoiceData &data, const InvoiceDialogOptions &options)

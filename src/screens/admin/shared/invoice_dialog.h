@@ -5,6 +5,7 @@
 #include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/modal_panel.h"
 #include "core/widgets/kit/states.h"
+#include "screens/admin/shared/document_step.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,23 +22,6 @@ class QPushButton;
 // given in InvoiceDialogOptions: the line price key, the action and its texts,
 // the total rows' colours.
 namespace Kit {
-
-// A page's busy flag shared by all its dialogs ("Génération..." on every invoice
-// dialog the page opens).
-class BusyFlag : public QObject
-{
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    bool isOn() const { return m_on; }
-    void set(bool on);
-
-signals:
-    void changed(bool on);
-
-private:
-    bool m_on = false;
-};
 
 struct InvoiceData
 {
@@ -81,7 +65,6 @@ public:
 
 private:
     void showBusy(bool on);
-    static QCoro::Task<> makeDocument(QPointer<BusyFlag> busy, PdfJob job, QString success, QString failure);
     InvoiceData m_data;
     InvoiceDialogOptions m_options;
     QPointer<BusyFlag> m_busy;

@@ -8,7 +8,6 @@
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/labels.h"
-#include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/kit/timers.h"
@@ -201,16 +200,8 @@ CartCard::Config purchaseCartConfig()
                       text([](const L &l) { return Format::fixed2(l.total()); }, QFont::Bold, Theme::darkGreen)),
     };
     c.actionHeading = QStringLiteral("Action");
-    c.rowHeight = 62;
-    c.headHeight = 52;
-    c.tableSheet =
-        QStringLiteral("QTableWidget { border: none; border-radius: 12px; background: white; }"
-                       "QHeaderView::section { background: %1; color: %2; border: none; padding: 0 7px;"
-                       " font-weight: 700; font-size: 12.5px; }"
-                       "QTableWidget::item { padding: 0 7px; border-bottom: 1px solid %3; }")
-            .arg(Theme::rgba(Theme::surface), Theme::rgba(Theme::textGrey), Theme::rgba(Theme::grey200));
-    c.tint = Kit::RowTint::SurfaceHalf;
-    c.actionMargins = QMargins(7, 0, 7, 0);
+    // The lists' own table: rows 62 high on the surface tint, the heading 52.
+    c.table.headerLetterSpacing = 0;
     c.tableGap = 18;
     c.lineTotal = [](const QJsonObject &r) { return L{{r}}.total(); };
     c.totalText = [](double total) { return Format::money(total); };
@@ -368,11 +359,12 @@ QWidget *NouvelleCommandePage::buildProductCard()
     col->addWidget(m_entryRow);
     // Without the catalogue no line can be entered: the failure stands in the
     // entry row's place, the rest of the order stays. Its "Réessayer" also
-    // repeats a cart load that failed behind it.
+    // repeats a cart load that failed behind it, or that is still on its way: sent
+    // while the server was failing, it would fail after the retry, with no retry left.
     m_failure = new Kit::FailureState(
         [this] {
             _chargerProduits();
-            if (m_cart->loadFailed())
+            if (m_cart->loadFailed() || m_cart->isLoading())
                 _chargerPanier();
         },
         body);

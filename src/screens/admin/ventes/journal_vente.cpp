@@ -20,6 +20,7 @@
 #include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "screens/admin/shared/document_step.h"
 #include "services/api_ventes.h"
 
 #include <QDate>
@@ -269,6 +270,7 @@ QWidget *JournalVentePage::buildTableArea()
                                             Kit::_formatNumber(line.quantite()), colour, fill, 12.5, QFont::Bold, 8,
                                             QMargins(10, 0, 10, 0), QStringLiteral("quantityBadge"));
                                         badge.minimum = QSize(34, 26);
+                                        badge.centred = true;
                                         return badge;
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("MONTANT TOTAL"), 0,
@@ -490,7 +492,6 @@ QCoro::Task<> JournalVentePage::_downloadJournalPdf()
         showAppToast(QStringLiteral("Aucune vente à exporter"), false);
         co_return;
     }
-    QPointer<JournalVentePage> self(this);
     QJsonArray lines;
     for (const JournalLine &l : *m_lines)
         lines.append(l.record);
@@ -499,19 +500,8 @@ QCoro::Task<> JournalVentePage::_downloadJournalPdf()
     const UserManager &user = UserManager::instance();
     PdfJob job = JournalVentePdf::job(user.adresse(), m_debut->text(), m_fin->text(), user.nom(), user.telephone(),
                                       lines, net, m_remise, total);
-    const QPointer<const QObject> owner(this);
-    std::optional<bool> saved;
-    bool failed = false;
-    try {
-        // Drawn off the window's thread; the page may be gone after it, or after the modal save dialog.
-        saved = co_await Documents::saveInBackground(owner, std::move(job));
-    } catch (const std::exception &) {
-        failed = true;
-    }
-    if (!self)
-        co_return;
-    if (failed)
-        showAppToast(QStringLiteral("Erreur lors de la génération du PDF"), false);
-    else if (saved.value_or(false))
-        showAppToast(QStringLiteral("PDF téléchargé avec succès"), true);
+    // Drawn off the window's thread; the page may be gone after it, or after the modal save dialog.
+    co_await Kit::documentSaveStep(QPointer<const QObject>(this), std::move(job),
+                                   QStringLiteral("PDF téléchargé avec succès"),
+                                   QStringLiteral("Erreur lors de la génération du PDF"));
 }

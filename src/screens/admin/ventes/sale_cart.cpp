@@ -92,10 +92,16 @@ CartCard::Config saleConfig(const SaleCartCard::Options &options)
                                  return Kit::ListCell{Format::fixed2(l.prixPublic()), Theme::textDark, QFont::Normal,
                                                       13.5};
                              }),
+        // The quantity in its badge: dark green on the brand's tint.
         cartColumn<CartLine>(QStringLiteral("QTÉ"),
                              [](const CartLine &l) {
-                                 return Kit::ListCell{QString::number(l.quantite()), Theme::darkGreen, QFont::Bold,
-                                                      12.5};
+                                 Kit::ListCell badge =
+                                     Kit::ListCell::chip(QString::number(l.quantite()), Theme::darkGreen,
+                                                         Kit::withOpacity(Theme::brand, 0.10), 12.5, QFont::Bold, 8,
+                                                         QMargins(10, 0, 10, 0), QStringLiteral("quantityBadge"));
+                                 badge.minimum = QSize(34, 26);
+                                 badge.centred = true;
+                                 return badge;
                              }),
         cartColumn<CartLine>(QStringLiteral("TOTAL"),
                              [](const CartLine &l) {
@@ -103,21 +109,17 @@ CartCard::Config saleConfig(const SaleCartCard::Options &options)
                              }),
     };
     c.actionHeading = QStringLiteral("ACTION");
-    c.badgeColumn = 3;
-    // Every cell paints its row's tint and rule, the quantity badge too.
-    c.paintedRows = true;
-    c.rowHeight = 52;
-    c.headHeight = 44;
-    c.tableSheet =
-        QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 10px; background: white; }"
-                       "QHeaderView::section { background: %2; color: %3; border: none; padding: 0 12px;"
-                       " font-weight: 700; font-size: 12px; }")
-            .arg(Theme::rgba(Theme::grey200), Theme::rgba(Theme::grey100), Theme::rgba(Theme::textGrey));
-    c.tint = Kit::RowTint::Fafbfc;
-    c.actionMargins = QMargins(10, 0, 10, 0);
-    c.actionSize = Kit::ActionSize::Compact;
-    c.shownLines = 50;
-    c.roomForScrollRange = false;
+    c.table.rowHeight = 52;
+    c.table.headerHeight = 44;
+    c.table.tint = Kit::RowTint::Fafbfc;
+    c.table.headerFill = Theme::grey100;
+    c.table.headerFontSize = 12;
+    c.table.headerLetterSpacing = 0;
+    c.table.cellPadding = 12;
+    c.table.border = Theme::grey200;
+    c.table.radius = 10;
+    c.table.shownRows = 50;
+    c.actionLook = Kit::RowAction::Look::Compact;
     c.tableGap = 16;
     c.lineTotal = [](const QJsonObject &r) { return CartLine{r}.total(); };
     c.totalText = &SaleCartCard::totalText;
