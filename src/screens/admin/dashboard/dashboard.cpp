@@ -396,7 +396,7 @@ QWidget *DashboardPage::_buildBestSellers()
     };
     Kit::TableLook look;
     look.rowHeight = 48;
-    look.headerHeight = QFontMetrics(Theme::font(12, QFont::Bold)).height() + 20;
+    look.headerHeight = 44;
     look.tint.reset();
     look.rowFill = [](int row) { return row % 2 == 1 ? QColor(0xF9, 0xFA, 0xFB) : QColor(Qt::white); };
     look.headerFill = QColor(0xF3, 0xF6, 0xF4);
