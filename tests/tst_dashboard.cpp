@@ -2,6 +2,7 @@
 // sellers, the responsive grid and what a failed load shows.
 #include "core/widgets/dashboard_cards1.h"
 #include "core/widgets/dashboard_stat_card1.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -11,11 +12,12 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -274,19 +276,23 @@ private slots:
         const QByteArray body = R"({"produitsVendus":[{"designation":"DOLIPRANE 1000","total_ventes":"42"},
             {"designation":"AMOXICILLINE 500","total_ventes":17},{"total_ventes":3}]})";
         DashboardPage *page = openLoaded(body);
-        auto *table = page->findChild<QTableWidget *>(QStringLiteral("bestSellersTable"));
+        auto *table = page->findChild<Kit::RecordTable *>(QStringLiteral("bestSellersTable"));
         QVERIFY(table);
-        QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("N°"));
-        QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("DÉSIGNATION"));
-        QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("QTE VENDUE"));
-        QCOMPARE(table->rowCount(), 3);
+        const auto heading = [table](int c) { return table->model()->headerData(c, Qt::Horizontal).toString(); };
+        QCOMPARE(heading(0), QStringLiteral("N°"));
+        QCOMPARE(heading(1), QStringLiteral("DÉSIGNATION"));
+        QCOMPARE(heading(2), QStringLiteral("QTE VENDUE"));
+        QCOMPARE(table->model()->rowCount(), 3);
         const QStringList names = {QStringLiteral("DOLIPRANE 1000"), QStringLiteral("AMOXICILLINE 500"), QString()};
         const QStringList qty = {QStringLiteral("42"), QStringLiteral("17"), QStringLiteral("3")};
         for (int r = 0; r < 3; ++r) {
-            QCOMPARE(table->item(r, 0)->text(), QString::number(r + 1));
-            QCOMPARE(table->item(r, 1)->text(), names[r]);
-            QCOMPARE(table->item(r, 2)->text(), qty[r]);
+            QCOMPARE(table->cellText(r, 0), QString::number(r + 1));
+            QCOMPARE(table->cellText(r, 1), names[r]);
+            QCOMPARE(table->cellText(r, 2), qty[r]);
             // The chip is painted, not a widget per row.
+            const Kit::ListCell *chip = table->piece(r, 2, QStringLiteral("qtyChip"));
+            QVERIFY(chip);
+            QCOMPARE(chip->fill, QColor(0xFF, 0xF4, 0xD6));
             QVERIFY(!table->cellWidget(r, 2));
         }
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("bestSellersEmptyState")));
@@ -295,10 +301,47 @@ private slots:
         QCOMPARE(subtitle->text(), QStringLiteral("Ce tableau présente un aperçu  des produits les plus vendus."));
     }
 
+    // Up to 50 rows the table is as high as its rows and the page scrolls; a longer
+    // list keeps the card 50 rows high and scrolls inside the table, down to its last row.
+    void bestSellersHeight_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("3 rows") << 3;
+        QTest::newRow("50 rows") << 50;
+        QTest::newRow("80 rows") << 80;
+    }
+    void bestSellersHeight()
+    {
+        QFETCH(int, count);
+        QJsonArray sold;
+        for (int i = 0; i < count; ++i)
+            sold.append(QJsonObject{{"designation", QStringLiteral("PRODUIT %1").arg(i + 1)}, {"total_ventes", 100 - i}});
+        DashboardPage *page = openLoaded(QJsonDocument(QJsonObject{{"produitsVendus", sold}}).toJson());
+        // The content is built anew once loaded: the table shown, not one on its way out.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<Kit::RecordTable *> tables =
+            page->findChildren<Kit::RecordTable *>(QStringLiteral("bestSellersTable"));
+        QCOMPARE(tables.size(), 1);
+        Kit::RecordTable *table = tables.first();
+        QTRY_VERIFY(table->isVisible());
+        QCOMPARE(table->model()->rowCount(), count);
+        const int shown = qMin(count, 50);
+        QTRY_COMPARE(table->height(), table->horizontalHeader()->height() + shown * 48);
+        QCOMPARE(table->viewport()->height(), shown * 48);
+        QCOMPARE(table->verticalScrollBar()->isVisible(), count > 50);
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        const QRect last = table->visualRect(table->model()->index(count - 1, 1));
+        QVERIFY2(table->viewport()->rect().contains(last), qPrintable(QString::number(last.bottom())));
+        QCOMPARE(table->cellText(count - 1, 1), QStringLiteral("PRODUIT %1").arg(count));
+        // Every column in view: the rows' bar takes its width from the columns, not the card's.
+        QCOMPARE(table->columnsWidth(), table->viewport()->width());
+        QVERIFY(!table->horizontalScrollBar()->isVisible());
+    }
+
     void noBestSellers()
     {
         DashboardPage *page = openLoaded(R"({"produitsVendus":[]})");
-        QVERIFY(!page->findChild<QTableWidget *>(QStringLiteral("bestSellersTable")));
+        QVERIFY(!page->findChild<Kit::RecordTable *>(QStringLiteral("bestSellersTable")));
         auto *empty = page->findChild<QWidget *>(QStringLiteral("bestSellersEmptyState"));
         QVERIFY(empty);
         QCOMPARE(empty->findChild<QLabel *>(QStringLiteral("emptyLabel"))->text(),

@@ -1,5 +1,6 @@
 // The most searched products page against the stand-in server, and its product-list PDF.
 #include "core/infoetablissement.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
 #include "documents/liste_produits.h"
 #include "screens/admin/produits/most_searched.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -35,8 +35,8 @@ private:
             qFatal("no widget %s", qPrintable(name));
         return w;
     }
-    QTableWidget *table() const { return child<QTableWidget>("produitsTable"); }
-    QString cell(int row, int column) const { return table()->item(row, column)->text(); }
+    Kit::RecordTable *table() const { return child<Kit::RecordTable>("produitsTable"); }
+    QString cell(int row, int column) const { return table()->cellText(row, column); }
     QString pdfPath() const { return documents.filePath(QStringLiteral("liste_produits.pdf")); }
 
     void openPage(bool wait = true)
@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(gets.size(), 1);
         QCOMPARE(gets.first().rawQuery, QStringLiteral("page=1&search="));
         QCOMPARE(gets.first().header("Authorization"), QByteArray("Bearer ") + env->token().toUtf8());
-        QVERIFY(table()->rowCount() > 0);
+        QVERIFY(table()->model()->rowCount() > 0);
         // The seed's most searched product leads: COTRIMOXAZOLE, searched 40 times.
         QCOMPARE(cell(0, 0), QStringLiteral("1"));
         QCOMPARE(cell(0, 2), QStringLiteral("-"));
@@ -142,7 +142,7 @@ private slots:
         env->server().clearOverrides();
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_VERIFY(!failure->isVisible() && !page->isLoading());
-        QVERIFY(child<QTableWidget>("produitsTable")->isVisible());
+        QVERIFY(table()->isVisible());
         QCOMPARE(env->server().countTo("GET", "produits-plus-vus"), 2);
     }
 
@@ -159,7 +159,7 @@ private slots:
             "GET", "produits-plus-vus",
             DevOverride{200, QJsonDocument(QJsonObject{{"data", rows}}).toJson(QJsonDocument::Compact)});
         openPage();
-        QCOMPARE(table()->rowCount(), 45);
+        QCOMPARE(table()->model()->rowCount(), 45);
         QTest::mouseClick(child<QPushButton>("imprimerButton"), Qt::LeftButton);
         QTRY_VERIFY(QFile::exists(pdfPath()));
         QVERIFY(TestEnv::toastTexts().isEmpty()); // the page says nothing of the result

@@ -185,27 +185,45 @@ private slots:
         QCOMPARE(edit->height(), 38);
     }
 
-    // The table as high as its rows (the page scrolls), or of its own height with its rows scrolling.
+    // The table as high as its rows (the page scrolls), up to `shownRows` rows past
+    // which its rows scroll inside, or of its own height with its rows scrolling.
     void heightFollowsRowsOrScrolls_data()
     {
         QTest::addColumn<bool>("follows");
         QTest::addColumn<int>("rows");
-        QTest::newRow("follows, 3 rows") << true << 3;
-        QTest::newRow("follows, 40 rows") << true << 40;
-        QTest::newRow("scrolls, 40 rows") << false << 40;
+        QTest::addColumn<int>("shown");
+        QTest::newRow("follows, 3 rows") << true << 3 << 0;
+        QTest::newRow("follows, 40 rows") << true << 40 << 0;
+        QTest::newRow("follows, 3 rows, 10 shown") << true << 3 << 10;
+        QTest::newRow("follows, 10 rows, 10 shown") << true << 10 << 10;
+        QTest::newRow("follows, 40 rows, 10 shown") << true << 40 << 10;
+        QTest::newRow("scrolls, 40 rows") << false << 40 << 0;
     }
     void heightFollowsRowsOrScrolls()
     {
         QFETCH(bool, follows);
         QFETCH(int, rows);
+        QFETCH(int, shown);
         TableLook look;
         look.followsRows = follows;
         look.rowHeight = 50;
         look.headerHeight = 40;
+        look.shownRows = shown;
         open(rows, look);
-        if (follows) {
+        if (follows && shown > 0 && rows > shown) {
+            QCOMPARE(table->height(), 40 + shown * 50);
+            QVERIFY(table->verticalScrollBar()->isVisible());
+            QCOMPARE(table->verticalScrollBar()->maximum(), (rows - shown) * 50);
+            // The bar takes its width from the columns: none passes the view.
+            QCOMPARE(table->columnsWidth(), table->viewport()->width());
+            QVERIFY(!table->horizontalScrollBar()->isVisible());
+            table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+            QVERIFY(table->viewport()->rect().contains(table->visualRect(table->model()->index(rows - 1, 1))));
+            QTRY_VERIFY(table->actionButton(rows - 1, "modifierButton")->isVisible());
+        } else if (follows) {
             QCOMPARE(table->height(), 40 + rows * 50);
             QCOMPARE(table->verticalScrollBar()->maximum(), 0);
+            QVERIFY(!table->verticalScrollBar()->isVisible());
         } else {
             QVERIFY(table->height() < 40 + rows * 50);
             QTRY_VERIFY(table->verticalScrollBar()->maximum() > 0);
@@ -375,6 +393,48 @@ private slots:
         QCOMPARE(shot.pixelColor(inRow), QColor(Qt::yellow));
         QCOMPARE(shot.pixelColor(table->width() / 2, 0), QColor(Qt::red));
         QCOMPARE(shot.pixelColor(table->width() - 4, 4), QColor(Qt::blue));
+    }
+
+    // A grid inside its border: a rule between the columns (the heading's too),
+    // one under the heading, white room between the last row and the border.
+    void gridInsideItsBorder()
+    {
+        TableLook look;
+        look.tint.reset();
+        look.line = QColor(Qt::green);
+        look.columnLine = QColor(Qt::red);
+        look.headerLine = QColor(Qt::magenta);
+        look.headerFill = QColor(Qt::blue);
+        look.border = QColor(Qt::black);
+        look.radius = 0;
+        look.roomBelow = 3;
+        look.lineWidth = 1;
+        look.rowHeight = 50;
+        look.headerHeight = 40;
+        open(3, look);
+        QCOMPARE(table->height(), 40 + 3 * 50 + 3);
+        QCOMPARE(table->columnsWidth(), table->viewport()->width());
+        const QImage shot = table->grab().toImage();
+        // The border all round, the bottom too, with white between it and the last row.
+        for (const QPoint at : {QPoint(table->width() / 2, 0), QPoint(table->width() / 2, table->height() - 1),
+                                QPoint(0, table->height() / 2), QPoint(table->width() - 1, table->height() / 2)})
+            QVERIFY2(shot.pixelColor(at) == QColor(Qt::black),
+                     qPrintable(QStringLiteral("(%1,%2) %3").arg(at.x()).arg(at.y()).arg(shot.pixelColor(at).name())));
+        QCOMPARE(shot.pixelColor(table->width() / 2, 1), QColor(Qt::blue));
+        QCOMPARE(shot.pixelColor(table->width() / 2, 39), QColor(Qt::magenta));
+        QCOMPARE(shot.pixelColor(table->width() / 2, 40 + 3 * 50 - 1), QColor(Qt::green));
+        for (int y = 40 + 3 * 50; y < table->height() - 1; ++y)
+            QCOMPARE(shot.pixelColor(table->width() / 2, y), QColor(Qt::white));
+        const QRect first = table->visualRect(table->model()->index(0, 1));
+        const QPoint cellRight = table->viewport()->mapTo(table, QPoint(first.right(), first.center().y()));
+        QCOMPARE(shot.pixelColor(cellRight), QColor(Qt::red));
+        QCOMPARE(shot.pixelColor(cellRight - QPoint(2, 0)), QColor(Qt::white));
+        const QPoint rowBottom = table->viewport()->mapTo(table, QPoint(first.center().x(), first.bottom()));
+        QCOMPARE(shot.pixelColor(rowBottom), QColor(Qt::green));
+        QCOMPARE(shot.pixelColor(rowBottom - QPoint(0, 1)), QColor(Qt::white));
+        const int headRight = table->horizontalHeader()->sectionViewportPosition(1) +
+                              table->horizontalHeader()->sectionSize(1) - 1;
+        QCOMPARE(shot.pixelColor(table->horizontalHeader()->mapTo(table, QPoint(headRight, 10))), QColor(Qt::red));
     }
 };
 

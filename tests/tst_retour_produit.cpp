@@ -4,9 +4,12 @@
 #include "core/api_error.h"
 #include "core/config.h"
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/containers.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
+#include "core/widgets/theme.h"
 #include "screens/admin/ventes/retour_produit.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
@@ -17,8 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -58,7 +61,7 @@ private:
             qFatal("no widget %s", qPrintable(name));
         return w;
     }
-    QTableWidget *table() const { return child<QTableWidget>(page, "retoursTable"); }
+    Kit::RecordTable *table() const { return child<Kit::RecordTable>(page, "retoursTable"); }
     QWidget *shown() const
     {
         return table()->parentWidget() ? static_cast<QStackedWidget *>(table()->parentWidget())->currentWidget()
@@ -125,12 +128,12 @@ private slots:
         QCOMPARE(catalogue.header("Authorization"), "Bearer " + env->token().toUtf8());
         QVERIFY(env->server().table("produits").size() == page->catalogue().size());
 
-        QCOMPARE(table()->rowCount(), 1);
-        QCOMPARE(table()->item(0, 2)->text(), today);
-        QCOMPARE(table()->item(0, 3)->text(), QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS"));
-        QCOMPARE(table()->item(0, 4)->text(), QStringLiteral("3"));
-        QCOMPARE(table()->item(0, 5)->text(), QStringLiteral("1250"));
-        QCOMPARE(table()->item(0, 6)->text(), QStringLiteral("3750"));
+        QCOMPARE(table()->model()->rowCount(), 1);
+        QCOMPARE(table()->cellText(0, 2), today);
+        QCOMPARE(table()->cellText(0, 3), QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS"));
+        QCOMPARE(table()->cellText(0, 4), QStringLiteral("3"));
+        QCOMPARE(table()->cellText(0, 5), QStringLiteral("1250"));
+        QCOMPARE(table()->cellText(0, 6), QStringLiteral("3750"));
         const QStringList gerant = [this] {
             QStringList out;
             for (QLabel *l : table()->cellWidget(0, 1)->findChildren<QLabel *>())
@@ -144,6 +147,65 @@ private slots:
         QVERIFY(chip()->isVisible());
         QCOMPARE(chip()->text(), QStringLiteral("1 retour(s)"));
         window->grab().save(TestEnv::pagePath(QStringLiteral("RetourProduitPage")));
+    }
+
+    // The history card is as high as its rows, whatever the width and however many
+    // rows, and the table's rounded border shows all round, its bottom too.
+    void historyKeepsItsHeightToItsRowsAndItsBorder_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("width");
+        QTest::newRow("1 row") << 1 << 1280;
+        QTest::newRow("4 rows") << 4 << 1280;
+        QTest::newRow("4 rows, narrower") << 4 << 1000;
+    }
+    void historyKeepsItsHeightToItsRowsAndItsBorder()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, width);
+        QJsonArray retours;
+        for (int i = 0; i < rows; ++i)
+            retours.append(returnRecord(rows - i, today, i + 1, 1250.0));
+        env->server().setTable("retours", retours);
+        openPage();
+        window->resize(width, 900);
+        QTRY_COMPARE(window->width(), width);
+        QCoreApplication::processEvents();
+        Kit::RecordTable *t = table();
+        QCOMPARE(t->model()->rowCount(), rows);
+        const int bar = t->horizontalScrollBar()->isVisible() ? t->horizontalScrollBar()->height() : 0;
+        QTRY_COMPARE(t->height(), 45 + rows * 56 + 3 + bar);
+        QCOMPARE(t->parentWidget()->height(), t->height());
+        // The card ends under the table, not at the bottom of the page.
+        QWidget *card = t;
+        while (card && !qobject_cast<Kit::Surface *>(card))
+            card = card->parentWidget();
+        QVERIFY(card);
+        const int tableBottom = t->mapTo(card, QPoint(0, t->height())).y();
+        QCOMPARE(card->height(), card->sizeHint().height());
+        QVERIFY2(card->height() - tableBottom <= 60, qPrintable(QString::number(card->height() - tableBottom)));
+        QVERIFY(card->mapTo(window.get(), QPoint(0, card->height())).y() < window->height() - 100 || rows > 1);
+
+        // As the window shows it: the table's rounded mask over the card.
+        const QImage shot = window->grab(QRect(t->mapTo(window.get(), QPoint()), t->size())).toImage();
+        const QColor border = Theme::grey200;
+        const auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) <= 12;
+        };
+        const int w = shot.width();
+        const int h = shot.height();
+        for (const QPoint at : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2),
+                                QPoint(w / 3, h - 1)})
+            QVERIFY2(near(shot.pixelColor(at), border),
+                     qPrintable(QStringLiteral("(%1,%2) %3").arg(at.x()).arg(at.y()).arg(shot.pixelColor(at).name())));
+        // Rounded: the very corner is the card's white, not the border's grey.
+        QVERIFY(!near(shot.pixelColor(0, h - 1), border));
+        // A grey row is grey behind its manager too.
+        if (rows > 1) {
+            QWidget *gerant = t->cellWidget(1, 1);
+            const QPoint inCell = gerant->mapTo(t, QPoint(gerant->width() - 2, 2));
+            QCOMPARE(shot.pixelColor(inCell), Theme::grey100);
+        }
     }
 
     void managersPicturesAreFetchedOncePerAddress()
@@ -163,7 +225,7 @@ private slots:
         none.insert("user", bare);
         env->server().setTable("retours", QJsonArray{first, second, none});
         openPage();
-        QCOMPARE(table()->rowCount(), 3);
+        QCOMPARE(table()->model()->rowCount(), 3);
         const auto avatar = [this](int row) { return table()->cellWidget(row, 1)->findChild<QWidget *>("avatarView"); };
         QTRY_COMPARE(avatar(0)->property("avatarState").toString(), QStringLiteral("image"));
         QTRY_COMPARE(avatar(1)->property("avatarState").toString(), QStringLiteral("image"));
@@ -185,7 +247,7 @@ private slots:
         QCOMPARE(env->server().countTo("POST", "ventes-retourner"), 1);
         QTest::mouseClick(child<QPushButton>(page, "rechercherButton"), Qt::LeftButton);
         QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 2);
-        QTRY_COMPARE(table()->rowCount(), 2);
+        QTRY_COMPARE(table()->model()->rowCount(), 2);
         QCOMPARE(env->server().requestsTo("POST", "ventes-retourner").last().form("date_debut"),
                  QStringLiteral("2026-01-01"));
         QCOMPARE(chip()->text(), QStringLiteral("2 retour(s)"));
@@ -205,7 +267,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         openPage();
-        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(table()->model()->rowCount(), 1);
         env->server().setOverride("POST", "ventes-retourner", DevOverride{status, body});
         if (status != 200) {
             QTest::ignoreMessage(QtDebugMsg, "500");
@@ -230,7 +292,7 @@ private slots:
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 3);
         QTRY_VERIFY(!page->isLoading() && table()->isVisible());
-        QCOMPARE(table()->rowCount(), 1);
+        QCOMPARE(table()->model()->rowCount(), 1);
         QVERIFY(!failure->isVisible());
     }
 

@@ -186,9 +186,14 @@ public:
             }
         }
         if (m_look.line.isValid()) {
-            p->setPen(QPen(m_look.line, 0.6));
+            p->setPen(QPen(m_look.line, m_look.lineWidth));
             p->drawLine(QPointF(option.rect.left(), option.rect.bottom() + 0.5),
                         QPointF(option.rect.right() + 1, option.rect.bottom() + 0.5));
+        }
+        if (m_look.columnLine.isValid()) {
+            p->setPen(QPen(m_look.columnLine, m_look.lineWidth));
+            p->drawLine(QPointF(option.rect.right() + 0.5, option.rect.top()),
+                        QPointF(option.rect.right() + 0.5, option.rect.bottom() + 1));
         }
         p->restore();
     }
@@ -583,11 +588,17 @@ RecordTable::RecordTable(QList<ListColumn> columns, TableLook look, QWidget *par
     headFont.setLetterSpacing(QFont::AbsoluteSpacing, m_look.headerLetterSpacing);
     head->setFont(headFont);
     // The header's own sheet: no cell widget lives under it.
+    QString rules;
+    if (m_look.columnLine.isValid())
+        rules += QStringLiteral(" border-right: 1px solid %1;").arg(Theme::rgba(m_look.columnLine));
+    if (m_look.headerLine.isValid())
+        rules += QStringLiteral(" border-bottom: 1px solid %1;").arg(Theme::rgba(m_look.headerLine));
     head->setStyleSheet(QStringLiteral("QHeaderView { background: %1; border: none; }"
-                                       "QHeaderView::section { background: %1; color: %2; border: none;"
+                                       "QHeaderView::section { background: %1; color: %2; border: none;%4"
                                        " padding: 0 %3px; }")
                             .arg(Theme::rgba(m_look.headerFill), Theme::rgba(m_look.headerText))
-                            .arg(m_look.cellPadding));
+                            .arg(m_look.cellPadding)
+                            .arg(rules));
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::white);
     setPalette(pal);
@@ -748,29 +759,32 @@ int RecordTable::fitColumns(int room)
     const int nameMin = name >= 0 && name < cols.size() ? qMax(cols.at(name).width, nameColumnWidth()) : 0;
     if (name < 0)
         name = int(cols.size()); // none: the free width goes to every column alike
-    m_columnsWidth = Columns::fit(this, name, nameMin, room < 0 ? width() : room);
+    if (room < 0)
+        room = width() - (scrollsRows() ? verticalScrollBar()->sizeHint().width() : 0);
+    m_columnsWidth = Columns::fit(this, name, nameMin, room);
     m_fitting = false;
     return m_columnsWidth;
 }
 
+bool RecordTable::scrollsRows() const
+{
+    return m_look.followsRows && m_look.shownRows > 0 && m_model->rows().size() > m_look.shownRows;
+}
+
 int RecordTable::fittedHeight() const
 {
-    const bool scrolls = m_columnsWidth > width() && width() > 0;
+    const int rowsRoom = width() - (scrollsRows() ? verticalScrollBar()->sizeHint().width() : 0);
+    const bool scrolls = m_columnsWidth > rowsRoom && width() > 0;
     const int bar = scrolls ? horizontalScrollBar()->sizeHint().height() : 0;
-    int rows = int(m_model->rows().size());
-    if (m_look.shownRows > 0)
-        rows = qMin(rows, m_look.shownRows);
-    return m_look.headerHeight + rows * m_look.rowHeight + bar;
+    const int rows = scrollsRows() ? m_look.shownRows : int(m_model->rows().size());
+    return m_look.headerHeight + rows * m_look.rowHeight + m_look.roomBelow + bar;
 }
 
 void RecordTable::fitHeight()
 {
     if (!m_look.followsRows)
         return;
-    if (m_look.shownRows > 0) {
-        const bool capped = m_model->rows().size() > m_look.shownRows;
-        setVerticalScrollBarPolicy(capped ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    }
+    setVerticalScrollBarPolicy(scrollsRows() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setFixedHeight(fittedHeight());
 }
 
@@ -782,6 +796,13 @@ void RecordTable::setEagerRows(int rows)
 void RecordTable::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
+    // The height follows the rows: only a new width shares the columns again.
+    if (event->oldSize().width() != width())
+        fitColumns();
+    fitHeight();
+    // Shaped to the size after the fit: a height taken while the table is being
+    // shown comes with no resize event of its own, and the border would stand
+    // below the table's bottom.
     if (m_look.radius > 0) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), m_look.radius, m_look.radius);
@@ -791,10 +812,6 @@ void RecordTable::resizeEvent(QResizeEvent *event)
         m_border->setGeometry(rect());
         m_border->raise();
     }
-    // The height follows the rows: only a new width shares the columns again.
-    if (event->oldSize().width() != width())
-        fitColumns();
-    fitHeight();
 }
 
 // ------------------------------------------------------------------ button

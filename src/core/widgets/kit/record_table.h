@@ -159,6 +159,13 @@ struct TableLook
     int shownRows = 0;
     int numberStep = 0; // 0: N° from 1; 50: (page - 1) × 50 + i + 1
     int nameColumn = -2; // the column that takes the free width: -2 looks it up among the headings, -1 none
+    // A grid: a rule between the columns, the heading's too, and one under the
+    // heading; invalid: none.
+    QColor columnLine;
+    QColor headerLine;
+    qreal lineWidth = 0.6; // the rules between rows and columns: 1 for a grid's full lines
+    // With `followsRows`, white room under the last row, inside the border.
+    int roomBelow = 0;
 };
 
 // The records and their cells, computed once per fill so that painting never
@@ -241,6 +248,8 @@ protected:
 private:
     void fillWidgets();
     void fitHeight();
+    // Past `shownRows` rows, the rows scroll inside the table.
+    bool scrollsRows() const;
 
     TableLook m_look;
     RecordModel *m_model;

@@ -5,6 +5,7 @@
 #include "core/widgets/dashboard_cards1.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
@@ -14,14 +15,10 @@
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -137,35 +134,6 @@ bool alertCountsReadable(const QJsonObject &summary)
     }
     return true;
 }
-
-// The sold quantity in a gold chip, painted: no widget per row however long the list.
-class QtyChipDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem plain = option;
-        initStyleOption(&plain, index);
-        const QString text = plain.text;
-        plain.text.clear();
-        option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
-        painter->save();
-        const QFont font = Theme::font(13, QFont::Bold);
-        const QFontMetrics fm(font);
-        const int w = qMin(option.rect.width() - 12, fm.horizontalAdvance(text) + 24);
-        const QRect chip(option.rect.left() + 6, option.rect.center().y() - 12, qMax(0, w), 24);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor(0xFF, 0xF4, 0xD6));
-        painter->drawRoundedRect(chip, 10, 10);
-        painter->setPen(QColor(0x9A, 0x6B, 0x00));
-        painter->setFont(font);
-        painter->drawText(chip, Qt::AlignCenter, fm.elidedText(text, Qt::ElideRight, chip.width() - 8));
-        painter->restore();
-    }
-};
 
 } // namespace
 
@@ -406,53 +374,51 @@ QWidget *DashboardPage::_buildBestSellers()
         return card;
     }
 
-    auto *table = new QTableWidget(int(rows.size()), 3);
-    table->setObjectName(QStringLiteral("bestSellersTable"));
-    table->setHorizontalHeaderLabels(
-        {QStringLiteral("N°"), QStringLiteral("DÉSIGNATION"), QStringLiteral("QTE VENDUE")});
-    table->verticalHeader()->hide();
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setFocusPolicy(Qt::NoFocus);
-    table->setShowGrid(false);
-    table->setAlternatingRowColors(true);
-    table->setFrameShape(QFrame::NoFrame);
-    table->setVerticalScrollBarPolicy(rows.size() > kShownRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QPalette pal = table->palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::AlternateBase, QColor(0xF9, 0xFA, 0xFB));
-    table->setPalette(pal);
-    table->setStyleSheet(
-        QStringLiteral("QTableWidget { background: white; border: none; }"
-                       "QHeaderView::section { background: #F3F6F4; color: #374151; border: none; padding: 10px 8px;"
-                       " font-weight: 700; font-size: 12px; }"));
-    QHeaderView *head = table->horizontalHeader();
-    head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    table->horizontalHeaderItem(0)->setTextAlignment(Qt::AlignCenter);
-    head->setMinimumSectionSize(40);
-    // The kit's column rule: the designation takes what the others leave.
-    Kit::Columns::keepFitted(table, 1);
-    table->verticalHeader()->setDefaultSectionSize(48);
-    for (int i = 0; i < rows.size(); ++i) {
-        const QJsonObject row = rows.at(i).toObject();
-        auto *n = new QTableWidgetItem(QString::number(i + 1));
-        n->setTextAlignment(Qt::AlignCenter);
-        table->setItem(i, 0, n);
-        auto *d = new QTableWidgetItem(Format::text(row.value(QLatin1String("designation"))));
-        d->setFont(Theme::font(13.5, QFont::Medium));
-        table->setItem(i, 1, d);
-        auto *qty = new QTableWidgetItem(Format::text(row.value(QLatin1String("total_ventes"))));
-        qty->setData(Qt::AccessibleTextRole, qty->text());
-        table->setItem(i, 2, qty);
-    }
-    table->setItemDelegateForColumn(2, new QtyChipDelegate(table));
+    const QList<Kit::ListColumn> columns{
+        Kit::ListColumn::cellColumn(
+            QStringLiteral("N°"), 0, [](const Kit::ListRow &r) { return Kit::ListCell(QString::number(r.number)); },
+            Qt::AlignCenter),
+        Kit::ListColumn::cellColumn(QStringLiteral("DÉSIGNATION"), 0,
+                                    [](const Kit::ListRow &r) {
+                                        return Kit::ListCell(Format::text(r.record.value(QLatin1String("designation"))),
+                                                             QColor(), QFont::Medium, 13.5);
+                                    }),
+        // The sold quantity in a gold chip, painted: no widget per row however long the list.
+        Kit::ListColumn::cellColumn(QStringLiteral("QTE VENDUE"), 0,
+                                    [](const Kit::ListRow &r) {
+                                        Kit::ListCell chip = Kit::ListCell::chip(
+                                            Format::text(r.record.value(QLatin1String("total_ventes"))),
+                                            QColor(0x9A, 0x6B, 0x00), QColor(0xFF, 0xF4, 0xD6), 13, QFont::Bold, 10,
+                                            QMargins(12, 0, 12, 0), QStringLiteral("qtyChip"));
+                                        chip.minimum = QSize(0, 24);
+                                        return chip;
+                                    }),
+    };
+    Kit::TableLook look;
+    look.rowHeight = 48;
+    look.headerHeight = 44;
+    look.tint.reset();
+    look.rowFill = [](int row) { return row % 2 == 1 ? QColor(0xF9, 0xFA, 0xFB) : QColor(Qt::white); };
+    look.headerFill = QColor(0xF3, 0xF6, 0xF4);
+    look.headerText = QColor(0x37, 0x41, 0x51);
+    look.headerFontSize = 12;
+    look.headerLetterSpacing = 0;
+    look.bodySize = 14;
+    look.line = QColor();
+    look.radius = 0;
+    look.cellPadding = 8;
+    look.nameColumn = 1;
     // The page scrolls, not the table, up to kShownRows rows; a longer list scrolls
     // inside the table, so that the card (and its shadow) keeps a bounded size.
-    const int h = head->sizeHint().height() +
-                  int(qMin<qsizetype>(rows.size(), kShownRows)) * table->verticalHeader()->defaultSectionSize() + 4;
-    table->setFixedHeight(h + 16);
+    look.shownRows = kShownRows;
+    auto *table = new Kit::RecordTable(columns, look);
+    table->setObjectName(QStringLiteral("bestSellersTable"));
+    QList<QJsonObject> records;
+    for (const QJsonValue &row : rows)
+        records << row.toObject();
+    table->setRows(std::move(records));
     body->addWidget(table);
+    body->addSpacing(20);
     return card;
 }
 

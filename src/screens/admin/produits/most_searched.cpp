@@ -3,12 +3,11 @@
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/icons.h"
-#include "core/widgets/kit/badge_delegate.h"
 #include "core/widgets/kit/buttons.h"
-#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
@@ -20,14 +19,12 @@
 #include <QDate>
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -90,28 +87,43 @@ MostSearchedMedicamentsScreen::MostSearchedMedicamentsScreen(QWidget *parent)
     auto *tableCol = new QVBoxLayout(tableBox);
     tableCol->setContentsMargins(0, 0, 0, 0);
     tableCol->setSpacing(0);
-    m_table = new QTableWidget(0, 5, tableBox);
+    auto plain = [](std::function<QString(const QJsonObject &)> of, int weight = QFont::Normal) {
+        return [of = std::move(of), weight](const Kit::ListRow &r) { return Kit::ListCell(of(r.record), QColor(), weight); };
+    };
+    const QList<Kit::ListColumn> columns{
+        Kit::ListColumn::cellColumn(QStringLiteral("N°"), 0,
+                                    [](const Kit::ListRow &r) { return Kit::ListCell(QString::number(r.number)); }),
+        Kit::ListColumn::cellColumn(QStringLiteral("DATE"), 0, plain([](const QJsonObject &r) { return dateCell(r); })),
+        Kit::ListColumn::cellColumn(QStringLiteral("QUARTIER"), 0,
+                                    plain([](const QJsonObject &) { return QStringLiteral("-"); })),
+        Kit::ListColumn::cellColumn(QStringLiteral("DESIGNATIONS"), 0,
+                                    plain([](const QJsonObject &r) { return designationCell(r); }, QFont::Medium)),
+        Kit::ListColumn::cellColumn(QStringLiteral("QTE"), 0,
+                                    plain([](const QJsonObject &r) { return quantityCell(r); }, QFont::Bold)),
+    };
+    // White rows in a grid, the heading on grey; cells and headings 8 px in.
+    Kit::TableLook look;
+    look.rowHeight = 52;
+    // The border is drawn over the heading's first line and keeps 2 px of white under the rows.
+    look.headerHeight = 49;
+    look.roomBelow = 3;
+    look.tint.reset();
+    look.headerFill = Theme::grey100;
+    look.headerText = Theme::textDark;
+    look.headerFontSize = 14;
+    look.headerLetterSpacing = 0;
+    look.bodySize = 14;
+    look.line = Theme::grey300;
+    look.columnLine = Theme::grey300;
+    look.headerLine = Theme::grey300;
+    look.lineWidth = 1;
+    look.border = Theme::grey300;
+    look.radius = 0;
+    look.cellPadding = 8;
+    look.nameColumn = 3;
+    m_table = new Kit::RecordTable(columns, look, tableBox);
     m_table->setObjectName(QStringLiteral("produitsTable"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("DATE"), QStringLiteral("QUARTIER"),
-                                        QStringLiteral("DESIGNATIONS"), QStringLiteral("QTE")});
-    m_table->verticalHeader()->hide();
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->verticalHeader()->setDefaultSectionSize(52);
-    m_table->horizontalHeader()->setFixedHeight(48);
-    // Headings start where their cells' text does, 8 px in: the delegate pads the
-    // cells (a style sheet's item padding is dropped without an item border).
-    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_table->setItemDelegate(new Kit::RowCellDelegate(QColor(), 8, m_table));
-    m_table->setStyleSheet(
-        QStringLiteral("QTableWidget { border: 1px solid %1; gridline-color: %1; background: white; }"
-                       "QHeaderView::section { background: %3; color: %2; font-weight: 700;"
-                       " border: none; border-right: 1px solid %1; border-bottom: 1px solid %1;"
-                       " padding-left: 8px; }")
-            .arg(Theme::rgba(Theme::grey300), Theme::rgba(Theme::textDark), Theme::rgba(Theme::grey100)));
     tableCol->addWidget(m_table);
-    Kit::Columns::keepFitted(m_table, 3);
     tableCol->addSpacing(20);
 
     m_pager = new QWidget(tableBox);
@@ -204,29 +216,10 @@ void MostSearchedMedicamentsScreen::_refreshView()
         m_area->setCurrentIndex(Failure);
         return;
     }
-    const QJsonArray rows = m_rows.value_or(QJsonArray());
-    m_table->clearContents();
-    m_table->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        const QJsonValue row = rows.at(i);
-        auto *number = new QTableWidgetItem(QString::number(i + 1));
-        auto *date = new QTableWidgetItem(dateCell(row));
-        auto *quartier = new QTableWidgetItem(QStringLiteral("-"));
-        auto *designation = new QTableWidgetItem(designationCell(row));
-        QFont medium = designation->font();
-        medium.setWeight(QFont::Medium);
-        designation->setFont(medium);
-        auto *qte = new QTableWidgetItem(quantityCell(row));
-        QFont bold = qte->font();
-        bold.setBold(true);
-        qte->setFont(bold);
-        m_table->setItem(i, 0, number);
-        m_table->setItem(i, 1, date);
-        m_table->setItem(i, 2, quartier);
-        m_table->setItem(i, 3, designation);
-        m_table->setItem(i, 4, qte);
-    }
-    m_table->setMinimumHeight(48 + 52 * int(rows.size()) + 4);
+    QList<QJsonObject> rows;
+    for (const QJsonValue &row : m_rows.value_or(QJsonArray()))
+        rows << row.toObject();
+    m_table->setRows(std::move(rows));
     m_pager->findChild<QLabel *>(QStringLiteral("pagerLabel"))
         ->setText(QStringLiteral("Page %1 sur %2").arg(m_currentPage).arg(m_lastPage));
     m_area->setCurrentIndex(Table);

@@ -8,11 +8,11 @@
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
 namespace Kit {
 class FailureState;
 class Pagination;
-}
+class RecordTable;
+} // namespace Kit
 
 // The shell's home page for index 1: the medicines searched for most, as the
 // server ranks them, and the product-list PDF written to the Documents folder.
@@ -42,7 +42,7 @@ private:
     QLineEdit *m_au;
     QPushButton *m_imprimer;
     QStackedWidget *m_area;
-    QTableWidget *m_table;
+    Kit::RecordTable *m_table;
     QWidget *m_pager;
     Kit::FailureState *m_failure;
     QString m_failureText; // the last load's failure, empty after a success

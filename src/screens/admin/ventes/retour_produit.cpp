@@ -5,12 +5,10 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/autocomplete_field.h"
-#include "core/widgets/kit/badge_delegate.h"
-#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/labels.h"
-#include "core/widgets/kit/lazy_cells.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/remote_avatar.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
@@ -23,7 +21,7 @@
 #include <QBoxLayout>
 #include <QDate>
 #include <QDebug>
-#include <QHeaderView>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
 
 namespace {
 
@@ -71,19 +68,19 @@ QWidget *cardTitle(Icons::Icon icon, const QString &title, QWidget *trailing = n
     return Kit::cardHeading(icon, title, look, trailing);
 }
 
-// The "GÉRANT" cell: a round avatar, the name in bold and the staff number below.
 constexpr int kItemPadding = 12;
+constexpr int kRowHeight = 56;
 
-QWidget *managerCell(const RetourProduit &r, const QColor &background)
+// The "GÉRANT" cell: a round avatar, the name in bold and the staff number below.
+
+QWidget *managerCell(const RetourProduit &r)
 {
+    // See-through: the row's painted fill is its background.
     auto *cell = new QWidget;
     cell->setObjectName(QStringLiteral("gerantCell"));
-    cell->setAutoFillBackground(true);
-    QPalette pal = cell->palette();
-    pal.setColor(QPalette::Window, background);
-    cell->setPalette(pal);
     auto *h = new QHBoxLayout(cell);
-    h->setContentsMargins(12, 4, 12, 4);
+    // The table pads its cells: the avatar starts where the heading does.
+    h->setContentsMargins(0, 4, 0, 4);
     h->setSpacing(10);
     Kit::RemoteAvatar::Look look;
     look.size = 36;
@@ -529,34 +526,64 @@ QWidget *RetourProduitPage::buildHistoryCard()
     m_failure = new Kit::FailureState([this] { chargerRetours(true); }, m_area);
     m_area->addWidget(m_failure);
 
-    m_table = new QTableWidget(0, 7, body);
-    m_cells = new Kit::LazyCellWidgets(m_table);
+    // The cells read the returns shown; the rows only count them.
+    QPointer<RetourProduitPage> self(this);
+    auto retourAt = [self](int index) -> const RetourProduit * {
+        return self && index < self->m_retours.size() ? &self->m_retours.at(index) : nullptr;
+    };
+    auto text = [retourAt](std::function<QString(const RetourProduit &)> of, qreal size = 13.5,
+                           int weight = QFont::Normal, QColor colour = Theme::textDark) {
+        return [retourAt, of = std::move(of), size, weight, colour](const Kit::ListRow &r) {
+            const RetourProduit *ret = retourAt(r.index);
+            return Kit::ListCell(ret ? of(*ret) : QString(), colour, weight, size);
+        };
+    };
+    const QList<Kit::ListColumn> columns{
+        Kit::ListColumn::cellColumn(QStringLiteral("N°"), 0,
+                                    [](const Kit::ListRow &r) {
+                                        return Kit::ListCell(QString::number(r.number), Theme::textGrey,
+                                                             QFont::Normal, 13);
+                                    }),
+        Kit::ListColumn::widgetColumn(QStringLiteral("GÉRANT"), 0,
+                                      [retourAt](const Kit::ListRow &r) -> QWidget * {
+                                          const RetourProduit *ret = retourAt(r.index);
+                                          return ret ? managerCell(*ret) : nullptr;
+                                      }),
+        Kit::ListColumn::cellColumn(QStringLiteral("DATE"), 0,
+                                    text([](const RetourProduit &ret) { return ret.createdAt().left(10); }, 13)),
+        Kit::ListColumn::cellColumn(QStringLiteral("DÉSIGNATION"), 0,
+                                    text([](const RetourProduit &ret) { return ret.designation(); }, 13.5,
+                                         QFont::Medium)),
+        Kit::ListColumn::cellColumn(QStringLiteral("QTÉ"), 0,
+                                    text([](const RetourProduit &ret) { return QString::number(ret.quantite()); })),
+        Kit::ListColumn::cellColumn(QStringLiteral("PRIX"), 0,
+                                    text([](const RetourProduit &ret) { return plainWhole(ret.prixCession()); })),
+        Kit::ListColumn::cellColumn(QStringLiteral("MONTANT"), 0,
+                                    text([](const RetourProduit &ret) { return plainWhole(ret.montant()); }, 13.5,
+                                         QFont::Bold, Theme::darkGreen)),
+    };
+    Kit::TableLook look;
+    look.rowHeight = kRowHeight;
+    // The border is drawn over the heading's first line and keeps 2 px of white under the rows.
+    look.headerHeight = 45;
+    look.roomBelow = 3;
+    look.tint.reset();
+    // First, third, ... rows white; the others light grey.
+    look.rowFill = [](int row) { return row % 2 == 1 ? Theme::grey100 : QColor(Qt::white); };
+    look.headerFill = Theme::grey100;
+    look.headerText = Theme::textGrey;
+    look.headerFontSize = 12;
+    look.headerLetterSpacing = 0;
+    look.line = QColor();
+    look.border = Theme::grey200;
+    look.radius = 10;
+    look.cellPadding = kItemPadding;
+    look.nameColumn = 3;
+    m_table = new Kit::RecordTable(columns, look, body);
     m_table->setObjectName(QStringLiteral("retoursTable"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("GÉRANT"), QStringLiteral("DATE"),
-                                        QStringLiteral("DÉSIGNATION"), QStringLiteral("QTÉ"), QStringLiteral("PRIX"),
-                                        QStringLiteral("MONTANT")});
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(56);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setShowGrid(false);
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QHeaderView *head = m_table->horizontalHeader();
-    head->setHighlightSections(false);
-    head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    head->setFixedHeight(44);
-    head->setMinimumSectionSize(40);
-    m_table->setStyleSheet(
-        QStringLiteral("QTableWidget { border: 1px solid %1; border-radius: 10px; background: white; }"
-                       "QHeaderView::section { background: %2; color: %3; border: none; padding: 0 12px;"
-                       " font-weight: 700; font-size: 12px; }")
-            .arg(Theme::rgba(Theme::grey200), Theme::rgba(Theme::grey100), Theme::rgba(Theme::textGrey)));
-    // The cells' text starts where their heading's does: the delegate pads them
-    // (a style sheet's item padding is dropped without an item border).
-    m_table->setItemDelegate(new Kit::RowCellDelegate(QColor(), kItemPadding, m_table));
+    // Its height follows its rows and, once laid out at its width, the scroll bar.
+    m_table->installEventFilter(this);
     m_area->addWidget(m_table);
-    Kit::Columns::keepFitted(m_table, 3);
     col->addWidget(m_area);
     showRows();
     return Kit::_card(body, Kit::Card::Raised);
@@ -566,6 +593,14 @@ void RetourProduitPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutFilters();
+}
+
+bool RetourProduitPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The history is as high as the table: no gap under it, no bottom row cut.
+    if (watched == m_table && event->type() == QEvent::Resize && m_area->currentWidget() == m_table)
+        m_area->setFixedHeight(m_table->height());
+    return QWidget::eventFilter(watched, event);
 }
 
 void RetourProduitPage::layoutFilters()
@@ -603,34 +638,7 @@ void RetourProduitPage::showRows()
         m_area->setFixedHeight(m_empty->sizeHint().height());
         return;
     }
-    m_table->clearContents();
-    m_table->setRowCount(int(m_retours.size()));
-    for (int r = 0; r < m_retours.size(); ++r) {
-        const RetourProduit &ret = m_retours.at(r);
-        // First, third, ... rows white; the others light grey.
-        const QColor background = r % 2 == 1 ? Theme::grey100 : QColor(Qt::white);
-        auto cell = [&](int column, const QString &text, const QFont &font, const QColor &colour) {
-            auto *item = new QTableWidgetItem(text);
-            item->setFont(font);
-            item->setForeground(colour);
-            item->setBackground(background);
-            m_table->setItem(r, column, item);
-        };
-        cell(0, QString::number(r + 1), Theme::font(13), Theme::textGrey);
-        cell(1, QString(), Theme::font(13), Theme::textDark);
-        cell(2, ret.createdAt().left(10), Theme::font(13), Theme::textDark);
-        cell(3, ret.designation(), Theme::font(13.5, QFont::Medium), Theme::textDark);
-        cell(4, QString::number(ret.quantite()), Theme::font(13.5), Theme::textDark);
-        cell(5, plainWhole(ret.prixCession()), Theme::font(13.5), Theme::textDark);
-        cell(6, plainWhole(ret.montant()), Theme::font(13.5, QFont::Bold), Theme::darkGreen);
-    }
-    const QList<RetourProduit> retours = m_retours;
-    m_cells->reset(int(retours.size()), {1}, [retours](int r, int) -> QWidget * {
-        return managerCell(retours.at(r), r % 2 == 1 ? Theme::grey100 : QColor(Qt::white));
-    });
-    // The first rows' manager cells are made: the kit's column rule measures them.
-    Kit::Columns::fit(m_table, 3);
-    m_table->setFixedHeight(m_table->horizontalHeader()->height() + int(m_retours.size()) * 56 + 4);
+    m_table->setRows(QList<QJsonObject>(m_retours.size()));
     m_area->setCurrentWidget(m_table);
     m_area->setFixedHeight(m_table->height());
 }

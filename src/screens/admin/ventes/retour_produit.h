@@ -17,12 +17,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
 
 namespace Kit {
-class FailureState;
-class LazyCellWidgets;
 class AutocompleteField;
+class FailureState;
+class RecordTable;
 } // namespace Kit
 
 // "Retourner un produit": records the return of one product from the catalogue
@@ -99,6 +98,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildFilterCard();
@@ -125,7 +125,6 @@ private:
     QWidget *m_skeleton = nullptr;
     QWidget *m_empty = nullptr;
     Kit::FailureState *m_failure = nullptr;
-    QTableWidget *m_table = nullptr;
-    Kit::LazyCellWidgets *m_cells = nullptr;
+    Kit::RecordTable *m_table = nullptr;
     QPointer<RetourProduitDialog> m_dialog;
 };
