@@ -66,7 +66,7 @@ QWidget *rowTints()
     g->setContentsMargins(0, 0, 0, 0);
     g->setSpacing(0);
     const QList<QPair<RowTint, QString>> tints{
-        {RowTint::SurfaceHalf, "F4F6F8 à 50 %"}, {RowTint::Fafbfc, "FAFBFC"}, {RowTint::Fafbfd, "FAFBFD"}};
+        {RowTint::SurfaceHalf, "F4F6F8 à 50 %"}, {RowTint::PaleGrey, "FAFBFC"}, {RowTint::PaleBlueGrey, "FAFBFD"}};
     for (int c = 0; c < tints.size(); ++c) {
         for (int r = 0; r < 4; ++r) {
             auto *cell = plainLabel(r == 0 ? tints[c].second : QStringLiteral("Ligne %1").arg(r + 1), Theme::font(12.5),

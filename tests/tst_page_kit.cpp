@@ -276,8 +276,8 @@ private slots:
         QTest::addColumn<QColor>("odd");
         QTest::newRow("surface at 50 %") << int(RowTint::SurfaceHalf)
                                          << QColor::fromRgbF(0xF4 / 255.0, 0xF6 / 255.0, 0xF8 / 255.0, 0.5);
-        QTest::newRow("FAFBFC") << int(RowTint::Fafbfc) << QColor(0xFA, 0xFB, 0xFC);
-        QTest::newRow("FAFBFD") << int(RowTint::Fafbfd) << QColor(0xFA, 0xFB, 0xFD);
+        QTest::newRow("FAFBFC") << int(RowTint::PaleGrey) << QColor(0xFA, 0xFB, 0xFC);
+        QTest::newRow("FAFBFD") << int(RowTint::PaleBlueGrey) << QColor(0xFA, 0xFB, 0xFD);
     }
     void rowColor()
     {

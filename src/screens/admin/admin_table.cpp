@@ -9,7 +9,7 @@ Kit::TableLook look()
     Kit::TableLook look;
     look.rowHeight = 58;
     look.headerHeight = 52;
-    look.tint = Kit::RowTint::Fafbfc;
+    look.tint = Kit::RowTint::PaleGrey;
     look.headerFill = QColor(0xF0, 0xF2, 0xF5);
     look.headerText = QColor(0x6B, 0x72, 0x80);
     look.headerLetterSpacing = 0;

@@ -12,9 +12,9 @@ QColor _rowColor(int index, RowTint tint)
     switch (tint) {
     case RowTint::SurfaceHalf:
         return withAlpha(Theme::surface, 0.5);
-    case RowTint::Fafbfc:
+    case RowTint::PaleGrey:
         return QColor(0xFA, 0xFB, 0xFC);
-    case RowTint::Fafbfd:
+    case RowTint::PaleBlueGrey:
         return QColor(0xFA, 0xFB, 0xFD);
     }
     return Qt::white;

@@ -458,7 +458,7 @@ QWidget *DepensesPage::_buildDepensesTable()
     look.headerText = kGreen;
     look.border = Kit::Colors::border;
     look.line = look.border;
-    look.tint = Kit::RowTint::Fafbfd;
+    look.tint = Kit::RowTint::PaleBlueGrey;
     QPointer<DepensesPage> self(this);
     const QColor blue = Kit::Colors::linkBlue;
     const QList<Kit::ListColumn> columns{

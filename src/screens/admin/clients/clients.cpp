@@ -53,7 +53,7 @@ RecordsConfig ClientsPage::configuration()
                  Kit::ListColumn::widgetColumn(QStringLiteral("TELEPHONE"), 0, [](const Kit::ListRow &r) {
                      return Party::phoneCell(text(r.record, "telephone"));
                  })};
-    c.table.tint = Kit::RowTint::Fafbfd;
+    c.table.tint = Kit::RowTint::PaleBlueGrey;
     c.editColour = QColor(0x25, 0x63, 0xEB);
     c.rowButtonIcons = true;
     c.emptyState = [] {

@@ -90,7 +90,7 @@ Kit::PagedListConfig PartyAccountsPage::listConfig()
     c.pager.icons = Kit::PagerIcons::Slate;
     c.makeTable = [this](QWidget *parent) -> QTableView * {
         Kit::TableLook look = Party::tableLook();
-        look.tint = Kit::RowTint::Fafbfd;
+        look.tint = Kit::RowTint::PaleBlueGrey;
         m_table = new Kit::RecordTable(m_columns, look, parent);
         m_table->setObjectName(QStringLiteral("accountsTable"));
         return m_table;

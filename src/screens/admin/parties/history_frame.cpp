@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -185,7 +184,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
         moneyColumn(QStringLiteral("PAYÉ"), [](const QJsonObject &r) { return amount(r, "totalReglements"); }),
         reste};
     Kit::TableLook look = Party::tableLook();
-    look.tint = Kit::RowTint::Fafbfc;
+    look.tint = Kit::RowTint::PaleGrey;
     look.headerFill = QColor(0xF0, 0xF2, 0xF5);
     look.line = Kit::Colors::borderSoft;
     look.border = look.line;

@@ -49,7 +49,7 @@ PerimesPage::PerimesPage(QWidget *parent)
         return QString::number(data.isArray() ? data.toArray().size() : 0);
     };
     config.separateTableCard = true;
-    config.tint = Kit::RowTint::Fafbfd;
+    config.tint = Kit::RowTint::PaleBlueGrey;
     config.emptyPanel = [] {
         return Kit::_buildEmptyState(Icons::Icon::CheckCircle, Theme::brand, QStringLiteral("Aucun produit périmé"),
                                      QStringLiteral("Votre stock ne contient aucun produit périmé actuellement."));

@@ -165,7 +165,7 @@ RayonPage::RayonPage(QWidget *parent)
     Kit::TableLook look;
     look.rowHeight = 56;
     look.headerHeight = 48;
-    look.tint = Kit::RowTint::Fafbfd;
+    look.tint = Kit::RowTint::PaleBlueGrey;
     look.headerFill = Theme::grey100;
     look.headerText = Theme::darkGreen;
     look.headerFontSize = 13;

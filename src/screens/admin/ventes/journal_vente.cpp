@@ -282,7 +282,7 @@ QWidget *JournalVentePage::buildTableArea()
     Kit::TableLook look;
     look.rowHeight = kRowHeight;
     look.headerHeight = 44;
-    look.tint = Kit::RowTint::Fafbfc;
+    look.tint = Kit::RowTint::PaleGrey;
     look.headerFill = Theme::grey100;
     look.headerText = Theme::textGrey;
     look.headerFontSize = 12;

@@ -111,7 +111,7 @@ CartCard::Config saleConfig(const SaleCartCard::Options &options)
     c.actionHeading = QStringLiteral("ACTION");
     c.table.rowHeight = 52;
     c.table.headerHeight = 44;
-    c.table.tint = Kit::RowTint::Fafbfc;
+    c.table.tint = Kit::RowTint::PaleGrey;
     c.table.headerFill = Theme::grey100;
     c.table.headerFontSize = 12;
     c.table.headerLetterSpacing = 0;
