@@ -91,7 +91,7 @@ private:
     void savePage(const QString &pageClass)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QVERIFY(window->grab().save(TestEnv::pagePath(pageClass)));
+        QVERIFY(TestEnv::pagePicture(window, pageClass));
     }
 
 private slots:

@@ -130,7 +130,7 @@ private slots:
         // Once laid out, the table sits inside its card, above the total.
         QTRY_VERIFY(child<QWidget>("totalBox")->mapTo(depenses, QPoint(0, 0)).y() >=
                     t->mapTo(depenses, QPoint(0, t->height())).y());
-        QVERIFY(window->grab().save(TestEnv::pagePath(QStringLiteral("DepensesPage"))));
+        QVERIFY(TestEnv::pagePicture(window, QStringLiteral("DepensesPage")));
 
         QTest::mouseClick(depenses->findChild<QPushButton *>(QStringLiteral("page2Button")), Qt::LeftButton);
         QTRY_COMPARE(depenses->currentPage(), 2);

@@ -160,7 +160,7 @@ private slots:
         openPage();
         // The stand-in journal lists today's validated sales.
         QVERIFY(table()->model()->rowCount() > 0 || shown() == child<QWidget>("journalEmptyState"));
-        window->grab().save(TestEnv::pagePath(QStringLiteral("JournalVentePage")));
+        TestEnv::pagePicture(window, QStringLiteral("JournalVentePage"));
     }
 
     void newPeriodThatFailsClearsTheLines()

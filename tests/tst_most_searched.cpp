@@ -87,7 +87,7 @@ private slots:
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         QCOMPARE(child<QLineEdit>("deEdit")->text(), today);
         QCOMPARE(child<QLineEdit>("auEdit")->text(), today);
-        QVERIFY(page->grab().save(TestEnv::pagePath("MostSearchedMedicamentsScreen")));
+        QVERIFY(TestEnv::pagePicture(page, "MostSearchedMedicamentsScreen"));
     }
 
     void cellsOfIncompleteRows_data()

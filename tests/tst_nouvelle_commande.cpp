@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(totalText(), QStringLiteral("138") + kNnbsp + QStringLiteral("400"));
         typeInto(edit("numFactureEdit"), "FA/2026 118");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QVERIFY(window->grab().save(TestEnv::pagePath(QStringLiteral("NouvelleCommandePage"))));
+        QVERIFY(TestEnv::pagePicture(window, QStringLiteral("NouvelleCommandePage")));
 
         const int before = int(env->server().table("achats").size());
         valider();
@@ -678,7 +678,7 @@ private slots:
         QVERIFY(!child<QLabel>("totalGeneralLabel")->isVisible()); // no "0 GNF" for a cart not read
         QVERIFY(TestEnv::toastTexts().isEmpty());
         if (QTest::currentDataTag() == QByteArrayLiteral("500 with a message"))
-            window->grab().save(TestEnv::pagePath(QStringLiteral("NouvelleCommandePage-cartFailed")));
+            TestEnv::pagePicture(window, QStringLiteral("NouvelleCommandePage-cartFailed"));
         valider();
         QTRY_VERIFY(TestEnv::hasToast(failure.toast, false));
         QCOMPARE(env->server().countTo("POST", "achats-store"), 0);

@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(retry->text(), QStringLiteral("Réessayer"));
         QVERIFY(TestEnv::toastTexts().isEmpty());
         if (QByteArray(QTest::currentDataTag()) == "500")
-            window->grab().save(TestEnv::pagePath(QStringLiteral("PagedListFailureState")));
+            TestEnv::pagePicture(window, QStringLiteral("PagedListFailureState"));
 
         // The search typed meanwhile goes with the retry; the server has recovered.
         env->server().clearOverrides();

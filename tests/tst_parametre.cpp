@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(edit("ville")->text(), QStringLiteral("Conakry"));
         QCOMPARE(edit("adresse")->text(), QStringLiteral("Avenue de la République"));
         QCOMPARE(button()->text(), QStringLiteral("Modifier les informations"));
-        QVERIFY(window->grab().save(TestEnv::pagePath(QStringLiteral("ParametrePage"))));
+        QVERIFY(TestEnv::pagePicture(window, QStringLiteral("ParametrePage")));
     }
 
     void saveRoundTripRenamesThePharmacyEverywhere()

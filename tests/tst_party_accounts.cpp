@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(table()->cellText(row, 3), paid);
         QCOMPARE(table()->cellText(row, 4), owed);
         QCOMPARE(table()->cell(row, 4).colour, QColor(0xDC, 0x26, 0x26));
-        QVERIFY(window->grab().save(TestEnv::pagePath(pageClass)));
+        QVERIFY(TestEnv::pagePicture(window, pageClass));
     }
 
     void searchPagesAndInitials()

@@ -149,7 +149,7 @@ private slots:
                 row = r;
         QVERIFY(row >= 0);
         QCOMPARE(table()->cellText(row, 5), netText);
-        QVERIFY(window->grab().save(TestEnv::pagePath(pageClass)));
+        QVERIFY(TestEnv::pagePicture(window, pageClass));
 
         // The dialog's totals come from the lines; the party as the invoice names it.
         QTest::mouseClick(table()->actionButton(row, QStringLiteral("factureButton")), Qt::LeftButton);

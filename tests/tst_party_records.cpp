@@ -166,7 +166,7 @@ private slots:
             QCOMPARE(child<QLabel>("countChipLabel")->text(), QStringLiteral("4"));
             QCOMPARE(table()->cellWidget(0, 1)->findChild<QLabel *>("avatarLabel")->text(), QStringLiteral("S"));
         }
-        QVERIFY(window->grab().save(TestEnv::pagePath(pageClass)));
+        QVERIFY(TestEnv::pagePicture(window, pageClass));
     }
 
     void create_data()

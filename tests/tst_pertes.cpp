@@ -361,7 +361,7 @@ private slots:
         // Once laid out, the total box sits under the table, not over it.
         QTRY_VERIFY(child<QWidget>("totalBox")->mapTo(page, QPoint(0, 0)).y() >=
                     table()->mapTo(page, QPoint(0, table()->height())).y());
-        QVERIFY(window->grab().save(TestEnv::pagePath(QStringLiteral("PertesPage"))));
+        QVERIFY(TestEnv::pagePicture(window, QStringLiteral("PertesPage")));
     }
 };
 

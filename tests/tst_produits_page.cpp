@@ -108,7 +108,7 @@ private slots:
         // Rendered once the table has taken the card's width.
         QTRY_VERIFY(frame()->table()->width() >= frame()->searchEdit()->width());
         QCoreApplication::processEvents();
-        window->grab().save(TestEnv::pagePath("ProduitsPage"));
+        TestEnv::pagePicture(window, "ProduitsPage");
     }
 
     void searchAndPages()

@@ -82,7 +82,7 @@ private slots:
         const auto gets = env->server().requestsTo("GET", "rayons");
         QCOMPARE(gets.size(), 1);
         QCOMPARE(gets.first().header("Authorization"), QByteArray("Bearer ") + env->token().toUtf8());
-        QVERIFY(page->grab().save(TestEnv::pagePath("RayonPage")));
+        QVERIFY(TestEnv::pagePicture(page, "RayonPage"));
     }
 
     // A shelf created late on a UTC day keeps that day whatever the local zone.

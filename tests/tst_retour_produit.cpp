@@ -146,7 +146,7 @@ private slots:
             QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
         QVERIFY(chip()->isVisible());
         QCOMPARE(chip()->text(), QStringLiteral("1 retour(s)"));
-        window->grab().save(TestEnv::pagePath(QStringLiteral("RetourProduitPage")));
+        TestEnv::pagePicture(window, QStringLiteral("RetourProduitPage"));
     }
 
     // The history card is as high as its rows, whatever the width and however many

@@ -138,7 +138,7 @@ private slots:
         // Let the layout settle on the rows before the picture is taken.
         QTRY_VERIFY(frame()->table()->width() > window->width() / 2);
         QCoreApplication::processEvents();
-        QVERIFY(window->grab().save(TestEnv::pagePath(pageClass)));
+        QVERIFY(TestEnv::pagePicture(window, pageClass));
     }
 
     // The search goes out once, 500 ms after the last key; the pager keeps it.

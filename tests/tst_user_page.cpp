@@ -148,7 +148,7 @@ private slots:
 
         // The page fits the window once its layout has settled: no vertical scrolling.
         QTRY_COMPARE(child<QScrollArea>("verticalScroll")->verticalScrollBar()->maximum(), 0);
-        QVERIFY(window->grab().save(TestEnv::pagePath(QStringLiteral("UserPage"))));
+        QVERIFY(TestEnv::pagePicture(window, QStringLiteral("UserPage")));
     }
 
     void failedLoadShowsOneText_data()
@@ -360,7 +360,7 @@ private slots:
         QVERIFY(!d->permission(QStringLiteral("Vente"), QStringLiteral("Supprimer")));
         QCOMPARE(stateOf(d, QStringLiteral("Client")), QStringLiteral("Aucun"));
 
-        QVERIFY(d->grab().save(TestEnv::pagePath(QStringLiteral("RolesPermissionsDialog"))));
+        QVERIFY(TestEnv::pagePicture(d, QStringLiteral("RolesPermissionsDialog")));
 
         const int before = env->server().requests().size();
         QPointer<RolesPermissionsDialog> guard(d);

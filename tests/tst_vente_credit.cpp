@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(clientsRequest.header("Accept"), QByteArray("application/json"));
         QCOMPARE(clientsRequest.header("Authorization"), "Bearer " + env->token().toUtf8());
         QCOMPARE(env->server().countTo("GET", "paniers"), 1);
-        window->grab().save(TestEnv::pagePath(QStringLiteral("VenteCreditPage")));
+        TestEnv::pagePicture(window, QStringLiteral("VenteCreditPage"));
     }
 
     void searchDebounceAndMinimumLength()

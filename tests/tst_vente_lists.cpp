@@ -598,7 +598,7 @@ private slots:
             QTRY_VERIFY(!env->server().requests().isEmpty());
             TestEnv::waitQuiet(env->server(), loading);
         }
-        QVERIFY(shown->grab().save(TestEnv::pagePath(name)));
+        QVERIFY(TestEnv::pagePicture(shown, name));
     }
 };
 

@@ -167,6 +167,14 @@ QString TestEnv::pagePath(const QString &pageClass)
     return outputPath(QStringLiteral("pages/") + pageClass + QStringLiteral(".png"));
 }
 
+bool TestEnv::pagePicture(QWidget *window, const QString &pageClass)
+{
+    // A grab paints at once, while a reply's new rows may still wait for their layout.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return window->grab().save(pagePath(pageClass));
+}
+
 QString TestEnv::dialogPath(const QString &name)
 {
     return outputPath(QStringLiteral("dialogs/") + name + QStringLiteral(".png"));

@@ -58,6 +58,13 @@ public:
     static QString outputPath(const QString &fileName);
     // test-output/pages/<PageClass>.png: every page of the shell rendered once with demo data.
     static QString pagePath(const QString &pageClass);
+    // The picture of a page as the window shows it: the layouts its last reply asked for done first.
+    static bool pagePicture(QWidget *window, const QString &pageClass);
+    template <class W>
+    static bool pagePicture(const std::unique_ptr<W> &window, const QString &pageClass)
+    {
+        return pagePicture(window.get(), pageClass);
+    }
     static QString dialogPath(const QString &name);
     // test-output/dialogs/<name>.png once the dialog's entry animation has ended;
     // returns the layout check's findings on it (empty when it fits).
