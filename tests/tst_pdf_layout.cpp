@@ -17,11 +17,7 @@ using namespace Pdf;
 namespace {
 QString save(const QByteArray &bytes, const QString &name)
 {
-    const QString path = TestEnv::documentPath(name);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-    return path;
+    return TestEnv::saveDocument(bytes, name);
 }
 
 Footer pageNumbers()

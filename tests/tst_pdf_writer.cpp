@@ -22,11 +22,7 @@ using namespace Pdf;
 namespace {
 QString save(const QByteArray &bytes, const QString &name)
 {
-    const QString path = TestEnv::documentPath(name);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-    return path;
+    return TestEnv::saveDocument(bytes, name);
 }
 
 // Our writer signs the documents it writes; Qt's engine signs with its own name.

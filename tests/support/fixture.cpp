@@ -13,6 +13,7 @@
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -173,6 +174,15 @@ bool TestEnv::pagePicture(QWidget *window, const QString &pageClass)
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return window->grab().save(pagePath(pageClass));
+}
+
+QString TestEnv::saveDocument(const QByteArray &bytes, const QString &fileName)
+{
+    const QString path = documentPath(fileName);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
 }
 
 QString TestEnv::dialogPath(const QString &name)

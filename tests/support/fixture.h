@@ -116,6 +116,8 @@ public:
     }
     // test-output/documents/<file>: every document a test produces, kept for review.
     static QString documentPath(const QString &fileName);
+    // Writes a made document under test-output/documents/ and returns its path.
+    static QString saveDocument(const QByteArray &bytes, const QString &fileName);
 
 private:
     std::unique_ptr<DevServer> m_server;

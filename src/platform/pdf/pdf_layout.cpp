@@ -1249,7 +1249,20 @@ QByteArray Document::renderThrough(bool ownWriter)
     }
     m_pageCount = int(pages.size());
 
-    // Second pass: paint.
+    // Second pass: paint, the same on either route.
+    const auto paintPage = [&](int i) {
+        if (m_header)
+            m_header->paint(ctx, QRectF(content.left(), content.top(), cw, headerH));
+        for (const Placement &p : pages[size_t(i)]) {
+            if (p.table)
+                p.table->paintSegment(ctx, p.rect, p.first, p.last, p.head);
+            else
+                p.block->paint(ctx, p.rect);
+        }
+        if (m_footer.paint)
+            m_footer.paint(ctx, QRectF(content.left(), bottom, cw, m_footer.height), i + 1, m_pageCount);
+        pages[size_t(i)] = {}; // painted: the writer holds the page from here
+    };
     if (ownWriter) {
         // The QPdfWriter above only measures: the pages are written by ours.
         Writer own(writer.resolution());
@@ -1261,18 +1274,8 @@ QByteArray Document::renderThrough(bool ownWriter)
         ctx.setWriter(&own);
         for (int i = 0; i < m_pageCount; ++i) {
             own.beginPage(box);
-            if (m_header)
-                m_header->paint(ctx, QRectF(content.left(), content.top(), cw, headerH));
-            for (const Placement &p : pages[size_t(i)]) {
-                if (p.table)
-                    p.table->paintSegment(ctx, p.rect, p.first, p.last, p.head);
-                else
-                    p.block->paint(ctx, p.rect);
-            }
-            if (m_footer.paint)
-                m_footer.paint(ctx, QRectF(content.left(), bottom, cw, m_footer.height), i + 1, m_pageCount);
+            paintPage(i);
             own.endPage();
-            pages[size_t(i)] = {};
         }
         ctx.setWriter(nullptr);
         QByteArray out = own.finish();
@@ -1286,17 +1289,7 @@ QByteArray Document::renderThrough(bool ownWriter)
     for (int i = 0; i < m_pageCount; ++i) {
         if (i > 0 && !writer.newPage())
             throw std::runtime_error("Le document PDF n’a pas pu recevoir de nouvelle page.");
-        if (m_header)
-            m_header->paint(ctx, QRectF(content.left(), content.top(), cw, headerH));
-        for (const Placement &p : pages[size_t(i)]) {
-            if (p.table)
-                p.table->paintSegment(ctx, p.rect, p.first, p.last, p.head);
-            else
-                p.block->paint(ctx, p.rect);
-        }
-        if (m_footer.paint)
-            m_footer.paint(ctx, QRectF(content.left(), bottom, cw, m_footer.height), i + 1, m_pageCount);
-        pages[size_t(i)] = {}; // painted: the writer holds the page from here
+        paintPage(i);
     }
     ctx.setPainter(nullptr);
     if (!painter.end())
