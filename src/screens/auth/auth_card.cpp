@@ -3,6 +3,7 @@
 #include "core/api_error.h"
 #include "core/widgets/keyboard.h"
 #include "core/widgets/kit/card_shadow.h"
+#include "core/widgets/kit/spinner.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -22,7 +23,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -153,52 +153,12 @@ QString buttonStyle(const QColor &color)
 
 } // namespace
 
-AuthSpinner::AuthSpinner(QWidget *parent)
-    : QWidget(parent)
-    , m_turn(new QVariantAnimation(this))
-{
-    setObjectName(QStringLiteral("loadingSpinner"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(sizeHint());
-    m_turn->setStartValue(0.0);
-    m_turn->setEndValue(360.0);
-    m_turn->setDuration(900);
-    m_turn->setLoopCount(-1);
-    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_angle = v.toReal();
-        update();
-    });
-}
-
-void AuthSpinner::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Qt::white, 2.5);
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    // Qt counts angles in sixteenths of a degree, anticlockwise.
-    p.drawArc(box, qRound(-m_angle * 16), 270 * 16);
-}
-
-void AuthSpinner::showEvent(QShowEvent *event)
-{
-    m_turn->start();
-    QWidget::showEvent(event);
-}
-
-void AuthSpinner::hideEvent(QHideEvent *event)
-{
-    m_turn->stop();
-    QWidget::hideEvent(event);
-}
-
 AuthButton::AuthButton(const QString &text, Tone tone, QWidget *parent)
     : QPushButton(text, parent)
     , m_text(text)
-    , m_spinner(new AuthSpinner(this))
+    , m_spinner(new Kit::Spinner(Qt::white, 22, 2.5, this))
 {
+    m_spinner->setObjectName(QStringLiteral("loadingSpinner"));
     setFixedHeight(AuthScreen::kButtonHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/kit/spinner.h"
+
 #include <QCoroTask>
 #include <QPushButton>
 #include <QString>
@@ -12,25 +14,6 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
-class QVariantAnimation;
-
-// The white progress ring a busy button shows in place of its text.
-class AuthSpinner : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit AuthSpinner(QWidget *parent = nullptr);
-    QSize sizeHint() const override { return {22, 22}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QVariantAnimation *m_turn;
-    qreal m_angle = 0;
-};
 
 // A full-width button 52 high; the green one turns into a spinner while busy.
 class AuthButton : public QPushButton
@@ -41,11 +24,12 @@ public:
     AuthButton(const QString &text, Tone tone, QWidget *parent = nullptr);
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
-    AuthSpinner *spinner() const { return m_spinner; }
+    // The white progress ring shown in place of the text while busy.
+    Kit::Spinner *spinner() const { return m_spinner; }
 
 private:
     QString m_text;
-    AuthSpinner *m_spinner;
+    Kit::Spinner *m_spinner;
     bool m_busy = false;
 };
 
