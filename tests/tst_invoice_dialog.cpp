@@ -142,6 +142,8 @@ private slots:
         QCOMPARE(label(d, "addressLabel"), QStringLiteral("Avenue de la République , Conakry , Guinée"));
         QCOMPARE(d->actionButton()->text(), QStringLiteral("Telecharger"));
         QTRY_VERIFY(d->isVisible());
+        // The lines' table takes its height on being shown: the card's layout follows before the picture.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         d->grab().save(TestEnv::outputPath(QStringLiteral("invoice-dialog.png")));
         d->close();
     }
