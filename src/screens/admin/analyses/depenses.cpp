@@ -471,8 +471,9 @@ QWidget *DepensesPage::_buildDepensesTable()
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("CATEGORIES"), 0,
                                     [blue](const Kit::ListRow &r) {
-                                        return AdminTables::chip(Format::text(r.record.value(QStringLiteral("categories"))),
-                                                                 blue, Kit::withOpacity(blue, 0.1), 12);
+                                        return AdminTables::chip(
+                                            Format::text(r.record.value(QStringLiteral("categories"))), blue,
+                                            Kit::withOpacity(blue, 0.1), 12);
                                     }),
         Kit::ListColumn::textColumn(QStringLiteral("MODE DE PAIEMENT"), 0, modeLabelOf),
         Kit::ListColumn::cellColumn(QStringLiteral("MONTANT"), 0,
@@ -480,18 +481,14 @@ QWidget *DepensesPage::_buildDepensesTable()
                                         return Kit::ListCell(formatMoney(r.record.value(QStringLiteral("montant"))),
                                                              QColor(), QFont::Bold);
                                     }),
-        Kit::ListColumn::actionsColumn(QStringLiteral("SUPPRIMER"), 0,
-                                       [self](const Kit::ListRow &r) -> QList<Kit::RowAction> {
-                                           const QJsonValue id = r.record.value(QStringLiteral("id"));
-                                           return {Kit::RowAction::fixed(Kit::FixedAction::Supprimer,
-                                                                         QStringLiteral("supprimerButton"), [self, id] {
-                                                                             if (!self)
-                                                                                 return;
-                                                                             if (const std::optional<qint64> rowId =
-                                                                                     Kit::rowIdOrRefuse(id))
-                                                                                 self->_confirmDelete(*rowId);
-                                                                         })};
-                                       }),
+        Kit::ListColumn::actionsColumn(
+            QStringLiteral("SUPPRIMER"), 0,
+            [self](const Kit::ListRow &r) -> QList<Kit::RowAction> {
+                const QJsonValue id = r.record.value(QStringLiteral("id"));
+                return {Kit::RowAction::fixed(
+                    Kit::FixedAction::Supprimer, QStringLiteral("supprimerButton"),
+                    Kit::withRowId(self, id, [](DepensesPage *page, qint64 rowId) { page->_confirmDelete(rowId); }))};
+            }),
     };
     auto *table = new Kit::RecordTable(columns, look);
     table->setObjectName(QStringLiteral("depensesTable"));

@@ -131,32 +131,23 @@ RayonPage::RayonPage(QWidget *parent)
                                     [](const QJsonObject &shelf) {
                                         return _formatDate(Format::text(shelf.value(QStringLiteral("created_at"))));
                                     }),
-        Kit::ListColumn::cellColumn(QStringLiteral("RAYON"), 0,
-                                    [nameOf](const Kit::ListRow &r) {
-                                        return Kit::ListCell(nameOf(r.record), QColor(), QFont::DemiBold);
-                                    }),
+        Kit::ListColumn::cellColumn(
+            QStringLiteral("RAYON"), 0,
+            [nameOf](const Kit::ListRow &r) { return Kit::ListCell(nameOf(r.record), QColor(), QFont::DemiBold); }),
         Kit::ListColumn::actionsColumn(
             QStringLiteral("ACTIONS"), 0,
             [self, nameOf](const Kit::ListRow &r) -> QList<Kit::RowAction> {
                 const QJsonValue id = r.record.value(QStringLiteral("id"));
                 const QString name = nameOf(r.record);
-                Kit::RowAction edit = Kit::RowAction::button(QStringLiteral("Modifier"), Theme::blue,
-                                                             QStringLiteral("modifierButton"), [self, id, name] {
-                                                                 if (!self)
-                                                                     return;
-                                                                 if (const std::optional<qint64> rowId =
-                                                                         Kit::rowIdOrRefuse(id))
-                                                                     self->_showEditModal(*rowId, name);
-                                                             });
+                Kit::RowAction edit =
+                    Kit::RowAction::button(QStringLiteral("Modifier"), Theme::blue, QStringLiteral("modifierButton"),
+                                           Kit::withRowId(self, id, [name](RayonPage *page, qint64 rowId) {
+                                               page->_showEditModal(rowId, name);
+                                           }));
                 edit.icon = Icons::pixmap(Icons::Icon::Edit, Qt::white, 15);
-                Kit::RowAction del = Kit::RowAction::button(QStringLiteral("Supprimer"), Theme::danger,
-                                                            QStringLiteral("supprimerButton"), [self, id] {
-                                                                if (!self)
-                                                                    return;
-                                                                if (const std::optional<qint64> rowId =
-                                                                        Kit::rowIdOrRefuse(id))
-                                                                    self->_confirmDelete(*rowId);
-                                                            });
+                Kit::RowAction del = Kit::RowAction::button(
+                    QStringLiteral("Supprimer"), Theme::danger, QStringLiteral("supprimerButton"),
+                    Kit::withRowId(self, id, [](RayonPage *page, qint64 rowId) { page->_confirmDelete(rowId); }));
                 del.icon = Icons::pixmap(Icons::Icon::Trash, Qt::white, 15);
                 return {edit, del};
             }),
