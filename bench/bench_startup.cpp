@@ -24,6 +24,10 @@
 
 using BenchSupport::median;
 
+// Process starts of each program, alternately: enough for a steady median on a
+// machine doing other work.
+constexpr int kStarts = 21;
+
 namespace {
 
 // Notes the first paint of the window or of anything inside it: a window whose
@@ -97,7 +101,8 @@ void BM_SignInWindowFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_SignInWindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The processor time a process has used so far, all its threads (Linux).
+// The processor time a process has used so far, its live threads (Linux): for a
+// program that does not say its own.
 qint64 cpuNs(qint64 pid)
 {
     qint64 total = 0;
@@ -113,7 +118,7 @@ qint64 cpuNs(qint64 pid)
 struct Start
 {
     qint64 ns = 0;    // to the "first frame" line
-    qint64 cpuNs = 0; // processor time used by then: steadier than the wall clock on a busy machine
+    qint64 cpuNs = 0; // processor time used by then, all threads: steadier than the wall clock on a busy machine
     int libraries = 0;
 };
 
@@ -135,7 +140,13 @@ Start processStart(const QString &program, const QString &configHome)
         child.waitForReadyRead(5000);
     Start start;
     start.ns = timer.nsecsElapsed();
-    start.cpuNs = cpuNs(child.processId());
+    const bool framed = child.readLine().trimmed() == "first frame";
+    // Its own count of processor time, sent right after: it holds the threads
+    // that have already ended, which /proc no longer lists.
+    while (framed && !child.canReadLine() && child.state() != QProcess::NotRunning)
+        child.waitForReadyRead(5000);
+    const QByteArray cpu = child.readLine().trimmed();
+    start.cpuNs = cpu.startsWith("cpu ") ? cpu.mid(4).toLongLong() : cpuNs(child.processId());
     QFile maps(QStringLiteral("/proc/%1/maps").arg(child.processId()));
     QSet<QByteArray> objects;
     if (maps.open(QIODevice::ReadOnly)) {
@@ -174,7 +185,7 @@ int main(int argc, char **argv)
     QTemporaryDir configHome;
     std::vector<qint64> minimalStart, clientStart, minimalCpu, clientCpu;
     Start minimalRun, clientRun;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < kStarts; ++i) {
         minimalRun = processStart(QStringLiteral(MIRVOLA_MINIMAL_WINDOW), configHome.path());
         clientRun = processStart(QStringLiteral(MIRVOLA_CLIENT), configHome.path());
         minimalStart.push_back(minimalRun.ns);
@@ -183,8 +194,8 @@ int main(int argc, char **argv)
         clientCpu.push_back(clientRun.cpuNs);
     }
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
-    std::printf("start to first paint, client sign-in / minimal window (median of 11, %s): %.2fx (%.1f ms / %.1f ms)\n",
-                qPrintable(platform), double(median(clientStart)) / double(median(minimalStart)),
+    std::printf("start to first paint, client sign-in / minimal window (median of %d, %s): %.2fx (%.1f ms / %.1f ms)\n",
+                kStarts, qPrintable(platform), double(median(clientStart)) / double(median(minimalStart)),
                 median(clientStart) / 1e6, median(minimalStart) / 1e6);
     std::printf("processor time to first paint, client sign-in / minimal window: %.2fx (%.1f ms / %.1f ms)\n",
                 double(median(clientCpu)) / double(median(minimalCpu)), median(clientCpu) / 1e6,

@@ -1,11 +1,13 @@
 // The peer of the client's start: a minimal Qt Widgets window (a label and a
 // button), linked with Qt Widgets alone, that says "first frame" on stdout once
-// its first frame is painted, as the client does with MIRVOLA_FIRST_FRAME.
+// its first frame is painted, then its processor time, as the client does with
+// MIRVOLA_FIRST_FRAME.
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -26,7 +28,9 @@ protected:
             QMetaObject::invokeMethod(
                 this,
                 [] {
-                    std::fputs("first frame\n", stdout);
+                    timespec cpu{};
+                    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+                    std::printf("first frame\ncpu %lld\n", static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
                     std::fflush(stdout);
                 },
                 Qt::QueuedConnection);

@@ -13,6 +13,7 @@
 #include <QTranslator>
 #include <QWidget>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -37,6 +38,13 @@ protected:
                 this,
                 [this] {
                     std::fputs("first frame\n", stdout);
+#if defined(CLOCK_PROCESS_CPUTIME_ID)
+                    // The processor time of every thread so far, those already
+                    // ended too: the start benchmark cannot read theirs from outside.
+                    timespec cpu{};
+                    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+                    std::printf("cpu %lld\n", static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
+#endif
                     std::fflush(stdout);
                     qApp->removeEventFilter(this);
                 },

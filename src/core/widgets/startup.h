@@ -9,5 +9,6 @@ void startUp(QApplication &app);
 // False when the catalogue is not found.
 bool installQtFrench(QApplication &app);
 // With MIRVOLA_FIRST_FRAME set in the environment (the start benchmark and its
-// test), writes "first frame" on stdout once `window` has painted its first frame.
+// test), writes "first frame" on stdout once `window` has painted its first frame,
+// then "cpu <ns>", the processor time of all its threads by then.
 void reportFirstFrame(QWidget *window);
