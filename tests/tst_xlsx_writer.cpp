@@ -358,6 +358,7 @@ print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm 
             big += QByteArray::number(i) + ',';
         body.write(big);
         body.write("|fin");
+        body.write(QByteArrayView());
         body.end(true);
         ZipWriter zip;
         zip.addDeflated("data.txt", {&head, &body});
@@ -365,6 +366,8 @@ print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm 
         // Stored blocks ahead of a compressed stream, and a stored stream alone.
         DeflateStream plainHead(false), plainOnly(false);
         plainHead.write(QByteArray(70000, 'x')); // more than one stored block holds
+        // An empty piece, stored or compressed, keeps the checksum of what came before.
+        plainHead.write(QByteArrayView());
         plainHead.end(false);
         plainOnly.write("seul");
         plainOnly.end(true);

@@ -105,6 +105,9 @@ void DeflateStream::write(QByteArrayView data)
 {
     if (m_ended)
         failed();
+    // zlib's crc32 of no buffer is the initial value, whatever came before.
+    if (data.isEmpty())
+        return;
     const auto *p = reinterpret_cast<const Bytef *>(data.data());
     qsizetype left = data.size();
     if (!m_z) {
