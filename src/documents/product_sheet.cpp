@@ -31,27 +31,27 @@ QByteArray build(Kind kind, const QJsonArray &rows)
 {
     XlsxSheetWriter sheet(sheetName());
     sheet.textRow(headers(kind));
-    qint64 n = 0;
-    for (const QJsonValue &v : records(kind, rows)) {
-        const QJsonObject row = v.toObject();
-        sheet.integer(++n);
+    const QJsonArray list = records(kind, rows);
+    // Called from the sheet's threads: the records are only read.
+    sheet.rows(list.size(), [&list, kind](qint64 i, XlsxRowWriter &cells) {
+        const QJsonObject row = list.at(i).toObject();
+        cells.integer(i + 1);
         if (kind == Kind::BestSellers) {
-            sheet.text(Format::text(row.value(QLatin1String("rayons"))));
-            sheet.text(Format::text(row.value(QLatin1String("designation"))));
+            cells.text(Format::text(row.value(QLatin1String("rayons"))));
+            cells.text(Format::text(row.value(QLatin1String("designation"))));
             // Counts read as decimals and truncated: 12.0 is 12 units; a negative one is unreadable.
-            sheet.integer(Format::readQuantity(row.value(QLatin1String("quantite"))));
-            sheet.decimal(Format::readAmount(row.value(QLatin1String("montant_total"))));
+            cells.integer(Format::readQuantity(row.value(QLatin1String("quantite"))));
+            cells.decimal(Format::readAmount(row.value(QLatin1String("montant_total"))));
         } else {
             const QJsonValue shelf = row.value(QLatin1String("rayon"));
-            sheet.text(shelf.isObject() ? Format::text(shelf.toObject().value(QLatin1String("rayons"))) : QString());
-            sheet.text(Format::text(row.value(QLatin1String("designation"))));
-            sheet.integer(Format::readQuantity(row.value(QLatin1String("quantite"))));
-            sheet.decimal(Format::readAmount(row.value(QLatin1String("prix_public"))));
-            sheet.decimal(Format::readAmount(row.value(QLatin1String("prix_cession"))));
-            sheet.text(Format::text(row.value(QLatin1String("date_peremption"))));
+            cells.text(shelf.isObject() ? Format::text(shelf.toObject().value(QLatin1String("rayons"))) : QString());
+            cells.text(Format::text(row.value(QLatin1String("designation"))));
+            cells.integer(Format::readQuantity(row.value(QLatin1String("quantite"))));
+            cells.decimal(Format::readAmount(row.value(QLatin1String("prix_public"))));
+            cells.decimal(Format::readAmount(row.value(QLatin1String("prix_cession"))));
+            cells.text(Format::text(row.value(QLatin1String("date_peremption"))));
         }
-        sheet.endRow();
-    }
+    });
     return sheet.finish();
 }
 

@@ -154,7 +154,7 @@ void ZipWriter::add(const char *name, QByteArrayView data)
           quint64(data.size()), {data});
 }
 
-void ZipWriter::addDeflated(const char *name, std::initializer_list<const DeflateStream *> parts)
+void ZipWriter::addDeflated(const char *name, std::span<const DeflateStream *const> parts)
 {
     quint32 crc = quint32(crc32(0, nullptr, 0));
     quint64 size = 0;
@@ -193,6 +193,10 @@ void ZipWriter::entry(const char *name, quint16 method, quint32 crc, quint64 siz
         put16(out, nameLength);
         put16(out, 0); // extra
     };
+    // The rest of the archive, its directory included, in one allocation: the sheet's
+    // entry is most of it.
+    if (compressed > 4096)
+        m_out.reserve(m_out.size() + 30 + nameLength + qsizetype(compressed) + 4096);
     put32(m_out, 0x04034b50);
     fields(m_out);
     m_out.append(name, nameLength);
