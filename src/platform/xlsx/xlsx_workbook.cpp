@@ -1,18 +1,15 @@
 #include "platform/xlsx/xlsx_workbook.h"
 
+#include "platform/parallel_ranges.h"
 #include "platform/xlsx/zip_writer.h"
 
 #include <QStringEncoder>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -509,8 +506,7 @@ void XlsxSheetWriter::rows(qint64 count, const RowFunction &row, int ranges)
         d->part.endRow();
     if (count <= 0)
         return;
-    qint64 n = ranges > 0 ? ranges : std::min<qint64>(QThread::idealThreadCount(), count / kRangeRows);
-    n = std::clamp<qint64>(n, 1, count);
+    const qint64 n = std::clamp<qint64>(ranges > 0 ? ranges : ParallelRanges::count(count, kRangeRows), 1, count);
     if (n == 1) {
         XlsxRowWriter cells(d->part);
         for (qint64 i = 0; i < count; ++i) {
@@ -524,67 +520,54 @@ void XlsxSheetWriter::rows(qint64 count, const RowFunction &row, int ranges)
     // joined after the rows before it, in order.
     d->take(d->part);
     const qint64 firstRow = d->part.row;
-    const auto first = [count, n](qint64 k) { return k * (count / n) + std::min(k, count % n); };
+    const auto first = [count, n](qint64 k) { return ParallelRanges::first(count, n, k); };
     std::vector<std::unique_ptr<Part>> parts;
     parts.reserve(size_t(n));
     for (qint64 k = 0; k < n; ++k)
         parts.push_back(std::make_unique<Part>(firstRow + first(k)));
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(n));
     // Ranges after a failed one stop early: what they wrote is dropped anyway.
     std::atomic<qint64> failedAt{n};
-    const auto write = [&](qint64 k) {
-        try {
-            Part &part = *parts[size_t(k)];
-            XlsxRowWriter cells(part);
-            for (qint64 i = first(k), end = first(k + 1); i < end; ++i) {
-                if (failedAt.load(std::memory_order_relaxed) < k)
-                    return;
-                row(i, cells);
-                part.endRow();
-            }
-            // The compressor's last bytes and its end, in this thread too.
-            if (part.stream || part.used > 0)
-                part.stream = part.close({}, false);
-        } catch (...) {
-            failures[size_t(k)] = std::current_exception();
-            qint64 at = failedAt.load();
-            while (k < at && !failedAt.compare_exchange_weak(at, k)) {
-            }
-        }
-    };
-    {
-        std::vector<std::thread> threads;
-        std::vector<qint64> here{0};
-        threads.reserve(size_t(n - 1));
-        for (qint64 k = 1; k < n; ++k) {
-            try {
-                threads.emplace_back(write, k);
-            } catch (const std::system_error &) {
-                // No thread to be had: the range is written here, after the first.
-                here.push_back(k);
-            }
-        }
-        for (const qint64 k : here)
-            write(k);
-        for (std::thread &t : threads)
-            t.join();
-    }
-
     // The sheet as row after row would have left it: the ranges before the first
     // failure, and that one up to its failure.
-    const qint64 failed = failedAt.load();
-    for (qint64 k = 0; k < n && k <= failed; ++k) {
-        Part &part = *parts[size_t(k)];
-        if (k == failed) {
-            d->take(part);
-            break;
+    const auto join = [&] {
+        const qint64 failed = failedAt.load();
+        for (qint64 k = 0; k < n; ++k) {
+            Part &part = *parts[size_t(k)];
+            if (k == failed) {
+                d->take(part);
+                return;
+            }
+            if (part.stream)
+                d->written.push_back(std::move(part.stream));
+            d->part.continueFrom(part);
         }
-        if (part.stream)
-            d->written.push_back(std::move(part.stream));
-        d->part.continueFrom(part);
+    };
+    try {
+        ParallelRanges::run(n, [&](qint64 k) {
+            try {
+                Part &part = *parts[size_t(k)];
+                XlsxRowWriter cells(part);
+                for (qint64 i = first(k), end = first(k + 1); i < end; ++i) {
+                    if (failedAt.load(std::memory_order_relaxed) < k)
+                        return;
+                    row(i, cells);
+                    part.endRow();
+                }
+                // The compressor's last bytes and its end, in this thread too.
+                if (part.stream || part.used > 0)
+                    part.stream = part.close({}, false);
+            } catch (...) {
+                qint64 at = failedAt.load();
+                while (k < at && !failedAt.compare_exchange_weak(at, k)) {
+                }
+                throw;
+            }
+        });
+    } catch (...) {
+        join();
+        throw;
     }
-    if (failed < n)
-        std::rethrow_exception(failures[size_t(failed)]);
+    join();
 }
 
 QByteArray XlsxSheetWriter::finish()
