@@ -1,5 +1,6 @@
 #include "platform/xlsx/xlsx_workbook.h"
 
+#include "platform/memory_trim.h"
 #include "platform/parallel_ranges.h"
 #include "platform/xlsx/zip_writer.h"
 
@@ -195,6 +196,17 @@ struct XlsxRowWriter::Part
     explicit Part(qint64 firstRow = 0)
         : row(firstRow)
     {
+    }
+
+    // A range's part: its buffer large enough to get pages of its own (only the
+    // first chunk's are touched), as the compressor's are. glibc keeps resident
+    // what an idle thread's arena grew to, even once trimmed.
+    static std::unique_ptr<Part> range(qint64 firstRow)
+    {
+        auto part = std::make_unique<Part>(firstRow);
+        part->room(std::max<qsizetype>(kRowsChunk, qsizetype(MemoryTrim::kApartBytes)));
+        part->stream = std::make_unique<DeflateStream>(true);
+        return part;
     }
 
     qint64 row;
@@ -524,7 +536,7 @@ void XlsxSheetWriter::rows(qint64 count, const RowFunction &row, int ranges)
     std::vector<std::unique_ptr<Part>> parts;
     parts.reserve(size_t(n));
     for (qint64 k = 0; k < n; ++k)
-        parts.push_back(std::make_unique<Part>(firstRow + first(k)));
+        parts.push_back(Part::range(firstRow + first(k)));
     // Ranges after a failed one stop early: what they wrote is dropped anyway.
     std::atomic<qint64> failedAt{n};
     // The sheet as row after row would have left it: the ranges before the first
@@ -554,8 +566,7 @@ void XlsxSheetWriter::rows(qint64 count, const RowFunction &row, int ranges)
                     part.endRow();
                 }
                 // The compressor's last bytes and its end, in this thread too.
-                if (part.stream || part.used > 0)
-                    part.stream = part.close({}, false);
+                part.stream = part.close({}, false);
             } catch (...) {
                 qint64 at = failedAt.load();
                 while (k < at && !failedAt.compare_exchange_weak(at, k)) {
