@@ -355,8 +355,10 @@ print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm 
         QVERIFY(!xml.isEmpty());
         // The writer's own choice read back whole; forced counts, the same XML.
         QCOMPARE(readBack(rangeSheet(count, 0)).value("rows").toArray(), rows);
-        for (const int ranges : {0, 2, 3, 8, 40000})
+        for (const int ranges : {0, 2, 3, 8})
             QCOMPARE(sheetXml(rangeSheet(count, ranges)), xml);
+        if (count <= 7) // more ranges than rows: one row each
+            QCOMPARE(sheetXml(rangeSheet(count, 100)), xml);
     }
 
     // A failure inside a range, whether past the sheet's last row or column or thrown

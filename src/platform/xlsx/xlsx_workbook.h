@@ -52,9 +52,9 @@ public:
     // `count` rows after those written so far (an open row is ended first), row
     // i's cells written by `row(i, cells)`. Ranges of a long list are written at
     // once on the machine's cores, each range's rows in order: `row` must be safe
-    // to call from several threads. `ranges` forces how many (1: all in the
-    // calling thread); 0 lets the writer choose. The first failure in row order is
-    // thrown, as it would have been row after row.
+    // to call from several threads. `ranges` forces how many, at most one a row (1:
+    // all in the calling thread); 0 lets the writer choose. The first failure in
+    // row order is thrown, and the sheet left, as row after row would have.
     using RowFunction = std::function<void(qint64 i, XlsxRowWriter &cells)>;
     void rows(qint64 count, const RowFunction &row, int ranges = 0);
 
