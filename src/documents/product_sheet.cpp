@@ -62,11 +62,15 @@ QJsonArray records(Kind kind, const QJsonArray &feed)
 
 QByteArray build(Kind kind, const QJsonArray &rows)
 {
-    XlsxSheetWriter sheet(sheetName());
-    sheet.textRow(headers(kind));
-    const QJsonArray list = records(kind, rows);
+    return sheet(kind, records(kind, rows));
+}
+
+QByteArray sheet(Kind kind, const QJsonArray &list)
+{
+    XlsxSheetWriter writer(sheetName());
+    writer.textRow(headers(kind));
     // Called from the sheet's threads: the records are only read.
-    sheet.rows(list.size(), [&list, kind](qint64 i, XlsxRowWriter &cells) {
+    writer.rows(list.size(), [&list, kind](qint64 i, XlsxRowWriter &cells) {
         const QJsonObject row = list.at(i).toObject();
         cells.integer(i + 1);
         if (kind == Kind::BestSellers) {
@@ -85,7 +89,7 @@ QByteArray build(Kind kind, const QJsonArray &rows)
             cells.text(Format::text(row.value(QLatin1String("date_peremption"))));
         }
     });
-    return sheet.finish();
+    return writer.finish();
 }
 
 QString suggestedName(const QString &prefix, const QDateTime &at)
