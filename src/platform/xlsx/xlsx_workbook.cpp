@@ -233,7 +233,7 @@ struct XlsxRowWriter::Part
     {
         if (used + n > capacity) {
             const qsizetype wanted = std::max(used + n, kRowsChunk + (kRowsChunk >> 2));
-            auto grown = std::make_unique<char[]>(size_t(wanted));
+            auto grown = std::make_unique_for_overwrite<char[]>(size_t(wanted));
             if (used > 0)
                 std::memcpy(grown.get(), buf.get(), size_t(used));
             buf = std::move(grown);
