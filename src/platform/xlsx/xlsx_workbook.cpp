@@ -217,8 +217,8 @@ struct XlsxRowWriter::Part
     char rowNumber[24];
     int rowNumberSize = 0;
 
-    // A range that never fills a chunk is stored as it is: a compressor's set-up
-    // would cost more than it saves.
+    // Rows that never fill a chunk are stored as they are: a compressor's set-up
+    // would cost more than it saves. A range of a long list has one from the start.
     std::unique_ptr<DeflateStream> stream;
     std::unique_ptr<char[]> buf;
     qsizetype capacity = 0;
