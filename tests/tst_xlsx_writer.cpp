@@ -361,6 +361,41 @@ print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm 
             QCOMPARE(sheetXml(rangeSheet(count, 100)), xml);
     }
 
+    // The second, stricter reader opens a sheet whose ranges were joined, with the
+    // same cells as row after row.
+    void strictReaderOpensRanges()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("ssconvert (package gnumeric) is missing; scripts/setup installs it");
+            QSKIP("ssconvert (package gnumeric) is not installed");
+        }
+        QTemporaryDir dir;
+        QStringList csv;
+        for (const int ranges : {1, 3}) {
+            const QString book = dir.filePath(QStringLiteral("plages%1.xlsx").arg(ranges));
+            const QString out = dir.filePath(QStringLiteral("plages%1.csv").arg(ranges));
+            QFile f(book);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(rangeSheet(4097, ranges));
+            f.close();
+            QProcess p;
+            p.start(QStringLiteral("ssconvert"), {book, out});
+            QVERIFY(p.waitForFinished(120000));
+            QCOMPARE(p.exitCode(), 0);
+            QCOMPARE(p.readAllStandardError(), QByteArray());
+            QFile read(out);
+            QVERIFY(read.open(QIODevice::ReadOnly));
+            csv << QString::fromUtf8(read.readAll());
+        }
+        const QStringList lines = csv[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4097 + 2);
+        // Each line as wide as the sheet: 27 columns, to AA.
+        QCOMPARE(lines.at(1), QStringLiteral("1,\"PRODUIT N°0 COMPRIMÉS\",0.25") + QString(24, QLatin1Char(',')));
+        QCOMPARE(lines.last(), QStringLiteral("FIN") + QString(26, QLatin1Char(',')));
+        QCOMPARE(csv[1], csv[0]);
+    }
+
     // A failure inside a range, whether past the sheet's last row or column or thrown
     // by the row's own code, reaches the caller as the same error, with the same
     // message, as row after row, the first one in row order when ranges fail apart;
