@@ -113,7 +113,8 @@ int main(int argc, char **argv)
         // From the feed's reply as it arrives: its reading, the rows kept, the sheet.
         sheet.push_back(longestStall([&feed](bool &done) -> QCoro::Task<> {
             const QJsonValue value = co_await Http::decodeJsonAside(feed);
-            const QJsonArray rows = ProductSheet::records(ProductSheet::Kind::Products, value.toArray());
+            // The records kept in the worker, as the export keeps them.
+            const QJsonArray rows = value.toArray();
             std::function<QByteArray()> build = [rows] { return ProductSheet::build(ProductSheet::Kind::Products, rows); };
             co_await Documents::inBackground(std::move(build));
             done = true;

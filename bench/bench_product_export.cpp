@@ -113,8 +113,8 @@ void openpyxlExport(benchmark::State &state)
 // Ours and libxlsxwriter in turns, each ending with the workbook in a file: ours
 // reads the rows from the feed's records as the export does, the peer gets them
 // read beforehand. Medians of 7, in nanoseconds of wall time and of the process's
-// CPU time (both write in one thread; on a machine shared with other work the CPU
-// time is the steadier figure).
+// CPU time (ours writes a long list on several cores, the peer in one thread: the
+// wall time is what the user waits, the CPU time what the machine spends).
 #if defined(MIRVOLA_HAVE_LIBXLSXWRITER)
 struct Figures
 {

@@ -181,7 +181,9 @@ void readSheet(const QByteArray &xmlText, QStringList &texts, QStringList &numbe
 // in three 64 KiB pieces, ending at places the input moves: row r holds the key and
 // the value repeated to one to three kilobytes and its number; row 1 also holds the
 // value repeated past a cell's 32,767 UTF-16 units, cut on a whole character. Rows of
-// a few kilobytes, not many small ones, keep the run short.
+// a few kilobytes, not many small ones, keep the run short. The rows after the first
+// are written in two ranges at once, each past a piece, their streams joined after
+// the first row's.
 void largeSheet(const QString &key, const QString &value)
 {
     constexpr qsizetype kCellLimit = 32767;
@@ -192,23 +194,30 @@ void largeSheet(const QString &key, const QString &value)
     const qsizetype unitBytes = unit.toUtf8().size();
     // Just past the limit: allocations past 128 KiB are mapped afresh on each run.
     const QString repeated = value.isEmpty() ? QString() : value.repeated(kCellLimit / value.size() + 1);
-    XlsxSheetWriter sheet(QStringLiteral("Produits"));
+    QStringList firsts; // row r's first cell
     QStringList expected;
     qsizetype written = 0;
     qint64 rows = 0;
     for (; written < kTarget; ++rows) {
         const QString text = unit.repeated(std::max<qsizetype>(1, (1024 + 53 * (rows % 41)) / unitBytes));
-        sheet.text(text);
-        sheet.integer(rows);
+        firsts << text;
         expected << text;
         written += text.size() + 40;
         if (rows == 1 && !repeated.isEmpty()) {
-            sheet.text(repeated);
             expected << QString();
             written += kCellLimit;
         }
-        sheet.endRow();
     }
+    XlsxSheetWriter sheet(QStringLiteral("Produits"));
+    const auto row = [&](qint64 r, auto &cells) {
+        cells.text(firsts[r]);
+        cells.integer(r);
+        if (r == 1 && !repeated.isEmpty())
+            cells.text(repeated);
+    };
+    row(0, sheet);
+    sheet.endRow();
+    sheet.rows(rows - 1, [&](qint64 i, XlsxRowWriter &cells) { row(i + 1, cells); }, 2);
     QStringList texts, numbers;
     readSheet(sheetXml(sheet.finish()), texts, numbers);
     require(texts.size() == expected.size());

@@ -36,6 +36,70 @@ QJsonArray cell(const char *type, const QJsonValue &value)
     return QJsonArray{QString::fromLatin1(type), value};
 }
 
+// The sheet's XML as a zip reader inflates it, its checksum checked.
+QByteArray sheetXml(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral(MIRVOLA_PYTHON),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; "
+                            "sys.stdout.buffer.write(z.read('xl/worksheets/sheet1.xml'))"),
+             path});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+// Row i of the ranges' sheets: its number, a text of one kind or another (plain,
+// markup, escapes, a pair, spaces at the ends, a control, none), a decimal, and,
+// one row in 500, a column past Z.
+const QStringList &rangeTexts()
+{
+    static const QStringList texts{QStringLiteral("PRODUIT N°%1 COMPRIMÉS"),
+                                   QStringLiteral("A&B <C> %1"),
+                                   QStringLiteral("_x0041_ %1"),
+                                   QStringLiteral("💊 %1 𝔸"),
+                                   QStringLiteral("  DOLIPRANE %1 "),
+                                   QStringLiteral("avant\x01%1"),
+                                   QString()};
+    return texts;
+}
+
+QString rangeText(qint64 i)
+{
+    const QString &t = rangeTexts().at(i % rangeTexts().size());
+    return t.isEmpty() ? t : t.arg(i);
+}
+
+void rangeRow(qint64 i, XlsxRowWriter &cells)
+{
+    cells.integer(i + 1);
+    cells.text(rangeText(i));
+    cells.decimal(double(i) + 0.25);
+    if (i % 500 == 7) {
+        for (int c = 3; c < 26; ++c)
+            cells.text(QString());
+        cells.integer(-i);
+    }
+}
+
+// The sheet of `count` rows between a header and a closing row, in `ranges` ranges.
+QByteArray rangeSheet(qint64 count, int ranges)
+{
+    XlsxSheetWriter w(QStringLiteral("Produits"));
+    w.textRow({QStringLiteral("N°"), QStringLiteral("DÉSIGNATIONS"), QStringLiteral("PRIX")});
+    w.rows(count, rangeRow, ranges);
+    w.text(QStringLiteral("FIN"));
+    w.endRow();
+    return w.finish();
+}
+
 } // namespace
 
 class TestXlsxWriter : public QObject
@@ -254,6 +318,144 @@ print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm 
             QCOMPARE(cells.at(i).toArray(), expected.at(i).toArray());
     }
 
+    // A long list's rows written in ranges at once read back as the same cells, in
+    // the same XML, as row after row: sizes around the point where ranges start, from
+    // none and one row to ranges past a 64 KiB piece each, with the writer's own
+    // choice and forced counts (more than the rows, too).
+    void rangesReadBackAsRowAfterRow_data()
+    {
+        QTest::addColumn<qint64>("count");
+        // Below 4,096 rows the writer keeps one range; 12,000 rows in 3 are past 64 KiB each.
+        for (const qint64 count : {0, 1, 2, 7, 4095, 4096, 4097, 12000})
+            QTest::addRow("%lld rows", static_cast<long long>(count)) << count;
+    }
+    void rangesReadBackAsRowAfterRow()
+    {
+        QFETCH(qint64, count);
+        const QByteArray single = rangeSheet(count, 1);
+        const QJsonObject book = readBack(single);
+        QCOMPARE(book.value("bad"), QJsonValue(QJsonValue::Null));
+        const QJsonArray rows = book.value("rows").toArray();
+        QCOMPARE(rows.size(), count + 2);
+        const bool wide = count > 7;
+        QCOMPARE(book.value("dimension").toString(), QStringLiteral("A1:%1%2").arg(wide ? "AA" : "C").arg(count + 2));
+        for (qint64 i = 0; i < count; ++i) {
+            const QJsonArray row = rows.at(i + 1).toArray();
+            const QString text = rangeText(i);
+            QCOMPARE(row.at(0), cell("int", i + 1));
+            QCOMPARE(row.at(1), text.isEmpty() ? cell("NoneType", QJsonValue::Null) : cell("str", text));
+            QCOMPARE(row.at(2), cell("float", double(i) + 0.25));
+            QCOMPARE(row.size(), qsizetype(i % 500 == 7 ? 27 : wide ? 27 : 3));
+            if (i % 500 == 7)
+                QCOMPARE(row.at(26), cell("int", -i));
+        }
+        QCOMPARE(rows.at(count + 1).toArray().at(0), cell("str", QStringLiteral("FIN")));
+
+        const QByteArray xml = sheetXml(single);
+        QVERIFY(!xml.isEmpty());
+        // The writer's own choice read back whole; forced counts, the same XML.
+        QCOMPARE(readBack(rangeSheet(count, 0)).value("rows").toArray(), rows);
+        for (const int ranges : {0, 2, 3, 8})
+            QCOMPARE(sheetXml(rangeSheet(count, ranges)), xml);
+        if (count <= 7) // more ranges than rows: one row each
+            QCOMPARE(sheetXml(rangeSheet(count, 100)), xml);
+    }
+
+    // The second, stricter reader opens a sheet whose ranges were joined, with the
+    // same cells as row after row.
+    void strictReaderOpensRanges()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("ssconvert")).isEmpty()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("ssconvert (package gnumeric) is missing; scripts/setup installs it");
+            QSKIP("ssconvert (package gnumeric) is not installed");
+        }
+        QTemporaryDir dir;
+        QStringList csv;
+        for (const int ranges : {1, 3}) {
+            const QString book = dir.filePath(QStringLiteral("plages%1.xlsx").arg(ranges));
+            const QString out = dir.filePath(QStringLiteral("plages%1.csv").arg(ranges));
+            QFile f(book);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(rangeSheet(4097, ranges));
+            f.close();
+            QProcess p;
+            p.start(QStringLiteral("ssconvert"), {book, out});
+            QVERIFY(p.waitForFinished(120000));
+            QCOMPARE(p.exitCode(), 0);
+            QCOMPARE(p.readAllStandardError(), QByteArray());
+            QFile read(out);
+            QVERIFY(read.open(QIODevice::ReadOnly));
+            csv << QString::fromUtf8(read.readAll());
+        }
+        const QStringList lines = csv[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4097 + 2);
+        // Each line as wide as the sheet: 27 columns, to AA.
+        QCOMPARE(lines.at(1), QStringLiteral("1,\"PRODUIT N°0 COMPRIMÉS\",0.25") + QString(24, QLatin1Char(',')));
+        QCOMPARE(lines.last(), QStringLiteral("FIN") + QString(26, QLatin1Char(',')));
+        QCOMPARE(csv[1], csv[0]);
+    }
+
+    // A failure inside a range, whether past the sheet's last row or column or thrown
+    // by the row's own code, reaches the caller as the same error, with the same
+    // message, as row after row, the first one in row order when ranges fail apart;
+    // the sheet then holds what row after row would have written.
+    void rangeFailuresAsRowAfterRow_data()
+    {
+        QTest::addColumn<qint64>("before"); // empty rows written first
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<qint64>("wideAt");  // the row given a cell past XFD; -1: none
+        QTest::addColumn<qint64>("throwAt"); // the row whose code throws; -1: none
+        QTest::addColumn<QString>("refusal");
+        const QString rows = QStringLiteral("Feuille trop longue : Excel n'ouvre pas plus de 1 048 576 lignes");
+        const QString cols =
+            QStringLiteral("Feuille trop large : Excel n'ouvre pas plus de 16 384 colonnes (jusqu'à XFD)");
+        const QString own = QStringLiteral("Réponse illisible : prix_public");
+        QTest::newRow("past the last row, in the second range") << 1048570LL << 20LL << -1LL << -1LL << rows;
+        QTest::newRow("past XFD, in the last range") << 0LL << 4000LL << 3500LL << -1LL << cols;
+        QTest::newRow("the row's own error, in a middle range") << 0LL << 4000LL << -1LL << 1500LL << own;
+        QTest::newRow("two ranges failing: the earlier row") << 0LL << 4000LL << 3900LL << 1200LL << own;
+        QTest::newRow("two ranges failing: past XFD first") << 0LL << 4000LL << 1100LL << 3100LL << cols;
+    }
+    void rangeFailuresAsRowAfterRow()
+    {
+        QFETCH(qint64, before);
+        QFETCH(qint64, count);
+        QFETCH(qint64, wideAt);
+        QFETCH(qint64, throwAt);
+        QFETCH(QString, refusal);
+        QByteArray xml;
+        for (const int ranges : {1, 4}) {
+            XlsxSheetWriter w(QStringLiteral("Produits"));
+            for (qint64 r = 0; r < before; ++r)
+                w.endRow();
+            QString thrown;
+            try {
+                w.rows(
+                    count,
+                    [&](qint64 i, XlsxRowWriter &cells) {
+                        cells.integer(i);
+                        if (i == throwAt)
+                            throw std::runtime_error(refusal.toStdString());
+                        if (i == wideAt)
+                            for (int c = 1; c <= 16384; ++c)
+                                cells.text(QString());
+                        cells.text(QStringLiteral("ligne %1").arg(i));
+                    },
+                    ranges);
+            } catch (const std::runtime_error &e) {
+                thrown = QString::fromUtf8(e.what());
+            }
+            QCOMPARE(thrown, refusal);
+            const QByteArray sheet = sheetXml(w.finish());
+            QVERIFY(sheet.endsWith("</sheetData></worksheet>"));
+            if (ranges == 1)
+                xml = sheet;
+            else
+                QCOMPARE(sheet, xml);
+        }
+    }
+
     void numbersReadBack()
     {
         XlsxSheetWriter w(QStringLiteral("Produits"));
@@ -358,6 +560,7 @@ print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm 
             big += QByteArray::number(i) + ',';
         body.write(big);
         body.write("|fin");
+        body.write(QByteArrayView());
         body.end(true);
         ZipWriter zip;
         zip.addDeflated("data.txt", {&head, &body});
@@ -365,6 +568,8 @@ print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm 
         // Stored blocks ahead of a compressed stream, and a stored stream alone.
         DeflateStream plainHead(false), plainOnly(false);
         plainHead.write(QByteArray(70000, 'x')); // more than one stored block holds
+        // An empty piece, stored or compressed, keeps the checksum of what came before.
+        plainHead.write(QByteArrayView());
         plainHead.end(false);
         plainOnly.write("seul");
         plainOnly.end(true);

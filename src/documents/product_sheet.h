@@ -26,6 +26,8 @@ QJsonArray records(Kind kind, const QJsonArray &feed);
 
 // The XLSX bytes of the feed's records; throws std::runtime_error when the writer fails.
 QByteArray build(Kind kind, const QJsonArray &rows);
+// The same of records already kept by `records`: each is looked at once.
+QByteArray sheet(Kind kind, const QJsonArray &records);
 
 // prefix + yyyyMMdd_HHmm of `at` + ".xlsx".
 QString suggestedName(const QString &prefix, const QDateTime &at = QDateTime::currentDateTime());

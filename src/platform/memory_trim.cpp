@@ -18,7 +18,7 @@ void giveBack()
 void keepLargeBuffersApart()
 {
 #if defined(__GLIBC__)
-    static const bool set = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
+    static const bool set = mallopt(M_MMAP_THRESHOLD, int(kApartBytes)) == 1;
     (void)set;
 #endif
 }

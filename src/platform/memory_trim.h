@@ -11,4 +11,6 @@ void giveBack();
 // largest buffer freed so far, and the next large buffers land in the heap among
 // small long-lived ones that keep their pages resident even once trimmed.
 void keepLargeBuffersApart();
+// The size from which a buffer gets pages of its own once the above is called.
+inline constexpr long long kApartBytes = 256 * 1024;
 } // namespace MemoryTrim

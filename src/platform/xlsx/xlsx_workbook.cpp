@@ -1,13 +1,17 @@
 #include "platform/xlsx/xlsx_workbook.h"
 
+#include "platform/memory_trim.h"
+#include "platform/parallel_ranges.h"
 #include "platform/xlsx/zip_writer.h"
 
 #include <QStringEncoder>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
-#include <optional>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,11 @@ constexpr qint64 kMaxRows = 1048576;
 constexpr qint64 kMaxCols = 16384;
 // Rows handed to the compressor at a time: small enough to stay in the cache.
 constexpr qsizetype kRowsChunk = 1 << 16;
+// The fewest rows worth a thread of their own: below, starting it costs about
+// what it saves.
+constexpr qint64 kRangeRows = 2048;
+// The most a cell other than a text takes, its place and markup included.
+constexpr qsizetype kCellRoom = 96;
 
 const char kContentTypes[] =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -70,15 +79,24 @@ const char kSheetHead[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="ye
                           "\n"
                           R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
                           R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
+const char kSheetTail[] = "</sheetData></worksheet>";
 
-void appendColumn(QByteArray &out, qint64 col)
+// Column letters, A for 0; `out` holds at least 3.
+int columnLetters(char *out, qint64 col)
 {
     char letters[8];
     int n = 0;
     for (qint64 c = col + 1; c > 0 && n < 8; c = (c - 1) / 26)
         letters[n++] = char('A' + (c - 1) % 26);
-    while (n > 0)
-        out.append(letters[--n]);
+    for (int i = 0; i < n; ++i)
+        out[i] = letters[n - 1 - i];
+    return n;
+}
+
+void appendColumn(QByteArray &out, qint64 col)
+{
+    char letters[8];
+    out.append(letters, columnLetters(letters, col));
 }
 
 void appendNumber(QByteArray &out, qint64 value)
@@ -169,23 +187,60 @@ bool validSheetName(const QString &name)
 
 } // namespace
 
-struct XlsxSheetWriter::State
+
+// The rows of one range of the sheet, from a given row: their XML is built a
+// chunk at a time in a buffer of its own and handed to a compressor, so that a
+// range holds its compressed bytes, never its whole XML.
+struct XlsxRowWriter::Part
 {
-    ZipWriter zip;
-    QByteArray sheetName;
-    // The rows go to the compressor as they come, a few of them at a time; the
-    // sheet's head, which holds the dimension, is made at the end and put before
-    // them. A sheet that never fills a chunk is stored as it is: a compressor's
-    // set-up would cost more than it saves.
-    std::optional<DeflateStream> body;
-    QByteArray rows;
-    qint64 row = 0;
+    explicit Part(qint64 firstRow = 0)
+        : row(firstRow)
+    {
+    }
+
+    // A range's part: its buffer large enough to get pages of its own (only the
+    // first chunk's are touched), as the compressor's are. glibc keeps resident
+    // what an idle thread's arena grew to, even once trimmed.
+    static std::unique_ptr<Part> range(qint64 firstRow)
+    {
+        auto part = std::make_unique<Part>(firstRow);
+        part->room(std::max<qsizetype>(kRowsChunk, qsizetype(MemoryTrim::kApartBytes)));
+        part->stream = std::make_unique<DeflateStream>(true);
+        return part;
+    }
+
+    qint64 row;
     qint64 col = 0;
     qint64 maxCol = -1;
     bool rowOpen = false;
-    bool finished = false;
+    // The open row's number, written in each of its cells.
+    char rowNumber[24];
+    int rowNumberSize = 0;
+
+    // Rows that never fill a chunk are stored as they are: a compressor's set-up
+    // would cost more than it saves. A range of a long list has one from the start.
+    std::unique_ptr<DeflateStream> stream;
+    std::unique_ptr<char[]> buf;
+    qsizetype capacity = 0;
+    qsizetype used = 0;
+
     QByteArray utf8;
+    QByteArray escaped;
     QStringEncoder encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+
+    // Room for `n` more bytes; the buffer grows only for a long text.
+    char *room(qsizetype n)
+    {
+        if (used + n > capacity) {
+            const qsizetype wanted = std::max(used + n, kRowsChunk + (kRowsChunk >> 2));
+            auto grown = std::make_unique_for_overwrite<char[]>(size_t(wanted));
+            if (used > 0)
+                std::memcpy(grown.get(), buf.get(), size_t(used));
+            buf = std::move(grown);
+            capacity = wanted;
+        }
+        return buf.get() + used;
+    }
 
     // A cell past the sheet's last row or column is refused before anything of
     // it is written, even an empty one.
@@ -197,22 +252,224 @@ struct XlsxSheetWriter::State
             tooLong();
     }
 
-    void startCell(const char *type)
+    static char *put(char *p, const char *s, size_t n)
+    {
+        std::memcpy(p, s, n);
+        return p + n;
+    }
+
+    // `p` has room for the row's and the cell's openings.
+    char *startCell(char *p, const char *type, size_t typeSize)
     {
         if (!rowOpen) {
-            rows.append("<row r=\"", 8);
-            appendNumber(rows, row + 1);
-            rows.append("\">", 2);
+            rowNumberSize = int(std::to_chars(rowNumber, rowNumber + sizeof rowNumber, row + 1).ptr - rowNumber);
+            p = put(p, "<row r=\"", 8);
+            p = put(p, rowNumber, size_t(rowNumberSize));
+            p = put(p, "\">", 2);
             rowOpen = true;
         }
-        rows.append("<c r=\"", 6);
-        appendColumn(rows, col);
-        appendNumber(rows, row + 1);
-        rows.append('"');
-        if (type)
-            rows.append(type);
-        rows.append('>');
+        p = put(p, "<c r=\"", 6);
+        if (col < 26)
+            *p++ = char('A' + col);
+        else
+            p += columnLetters(p, col);
+        p = put(p, rowNumber, size_t(rowNumberSize));
+        *p++ = '"';
+        p = put(p, type, typeSize);
+        *p++ = '>';
         maxCol = std::max(maxCol, col);
+        return p;
+    }
+
+    // The text's UTF-8 as XML character data straight from its UTF-16, for the
+    // usual texts; false, with nothing kept, for one that needs the format's
+    // escapes or holds a pair (the general route writes those).
+    static bool plainText(char *&out, QStringView s)
+    {
+        char *p = out;
+        const char16_t *u = s.utf16();
+        const qsizetype n = s.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = u[i];
+            if (c < 0x80) {
+                if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '_') {
+                    *p++ = char(c);
+                } else if (c == '&') {
+                    p = put(p, "&amp;", 5);
+                } else if (c == '<') {
+                    p = put(p, "&lt;", 4);
+                } else if (c == '>') {
+                    p = put(p, "&gt;", 4);
+                } else if (c == '\t' || c == '\n') {
+                    *p++ = char(c);
+                } else if (c == '_') {
+                    const auto hex = [](char16_t h) {
+                        return (h >= '0' && h <= '9') || (h >= 'A' && h <= 'F') || (h >= 'a' && h <= 'f');
+                    };
+                    if (i + 5 < n && (u[i + 1] == 'x' || u[i + 1] == 'X') && hex(u[i + 2]) && hex(u[i + 3]) &&
+                        hex(u[i + 4]) && hex(u[i + 5]))
+                        return false;
+                    *p++ = '_';
+                } else {
+                    return false;
+                }
+            } else if (c < 0x800) {
+                *p++ = char(0xC0 | (c >> 6));
+                *p++ = char(0x80 | (c & 0x3F));
+            } else if ((c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE) {
+                return false;
+            } else {
+                *p++ = char(0xE0 | (c >> 12));
+                *p++ = char(0x80 | ((c >> 6) & 0x3F));
+                *p++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        out = p;
+        return true;
+    }
+
+    void text(const QString &value)
+    {
+        checkPlace();
+        if (!value.isEmpty()) {
+            QStringView cell(value);
+            if (cell.size() > kMaxCellChars) {
+                cell = cell.left(kMaxCellChars);
+                // Never half of a pair: its high half alone would show as U+FFFD.
+                if (cell.back().isHighSurrogate() && value.at(kMaxCellChars).isLowSurrogate())
+                    cell.chop(1);
+            }
+            // Spaces at either end are kept only when said so.
+            const bool edges = cell.front().isSpace() || cell.back().isSpace();
+            static const char open[] = "<is><t>";
+            static const char openKept[] = "<is><t xml:space=\"preserve\">";
+            static const char close[] = "</t></is></c>";
+            static const char type[] = " t=\"inlineStr\"";
+            // A unit is at most 5 bytes here (&amp;).
+            char *p = room(kCellRoom + qsizetype(sizeof openKept) + 5 * cell.size());
+            p = startCell(p, type, sizeof type - 1);
+            p = edges ? put(p, openKept, sizeof openKept - 1) : put(p, open, sizeof open - 1);
+            if (!plainText(p, cell)) {
+                utf8.resize(encoder.requiredSpace(cell.size()));
+                const char *end = encoder.appendToBuffer(utf8.data(), cell);
+                escaped.resize(0);
+                appendEscaped(escaped, utf8.constData(), end - utf8.constData());
+                const qsizetype at = p - buf.get();
+                used = at;
+                p = room(escaped.size() + qsizetype(sizeof close));
+                p = put(p, escaped.constData(), size_t(escaped.size()));
+            }
+            p = put(p, close, sizeof close - 1);
+            used = p - buf.get();
+        }
+        ++col;
+    }
+
+    void integer(qint64 value)
+    {
+        checkPlace();
+        char *p = startCell(room(kCellRoom), "", 0);
+        p = put(p, "<v>", 3);
+        p = std::to_chars(p, p + 24, value).ptr;
+        p = put(p, "</v></c>", 8);
+        used = p - buf.get();
+        ++col;
+    }
+
+    void decimal(double value)
+    {
+        if (!std::isfinite(value))
+            value = 0.0;
+        checkPlace();
+        char *p = startCell(room(kCellRoom), "", 0);
+        p = put(p, "<v>", 3);
+        // The shortest text that reads back as the same double.
+        p = std::to_chars(p, p + 32, value).ptr;
+        p = put(p, "</v></c>", 8);
+        used = p - buf.get();
+        ++col;
+    }
+
+    void endRow()
+    {
+        // An empty row past the last one is refused too: the next row would be.
+        if (!rowOpen && row >= kMaxRows)
+            tooLong();
+        if (rowOpen) {
+            char *p = room(6);
+            put(p, "</row>", 6);
+            used += 6;
+        }
+        rowOpen = false;
+        if (used >= kRowsChunk) {
+            if (!stream)
+                stream = std::make_unique<DeflateStream>(true);
+            stream->write(QByteArrayView(buf.get(), used));
+            used = 0;
+        }
+        ++row;
+        col = 0;
+    }
+
+    // The rows written here, then `tail`, as a stream ended (on a byte boundary
+    // unless `last`); none when there is nothing to end.
+    std::unique_ptr<DeflateStream> close(QByteArrayView tail, bool last)
+    {
+        std::unique_ptr<DeflateStream> s = std::move(stream);
+        if (!s && used == 0 && tail.isEmpty())
+            return nullptr;
+        if (!s)
+            s = std::make_unique<DeflateStream>(false);
+        s->write(QByteArrayView(buf.get(), used));
+        s->write(tail);
+        s->end(last);
+        used = 0;
+        return s;
+    }
+
+    // Takes on where `other` stopped, its rows written before.
+    void continueFrom(const Part &other)
+    {
+        if (&other == this)
+            return;
+        row = other.row;
+        col = other.col;
+        rowOpen = other.rowOpen;
+        maxCol = std::max(maxCol, other.maxCol);
+        std::memcpy(rowNumber, other.rowNumber, sizeof rowNumber);
+        rowNumberSize = other.rowNumberSize;
+    }
+};
+
+void XlsxRowWriter::text(const QString &value)
+{
+    d->text(value);
+}
+
+void XlsxRowWriter::integer(qint64 value)
+{
+    d->integer(value);
+}
+
+void XlsxRowWriter::decimal(double value)
+{
+    d->decimal(value);
+}
+
+struct XlsxSheetWriter::State
+{
+    ZipWriter zip;
+    QByteArray sheetName;
+    // The rows written here; those of ranges written before, in order, as ended streams.
+    XlsxRowWriter::Part part;
+    std::vector<std::unique_ptr<DeflateStream>> written;
+    bool finished = false;
+
+    void take(XlsxRowWriter::Part &range)
+    {
+        if (std::unique_ptr<DeflateStream> s = range.close({}, false))
+            written.push_back(std::move(s));
+        part.continueFrom(range);
     }
 };
 
@@ -223,78 +480,28 @@ XlsxSheetWriter::XlsxSheetWriter(const QString &sheetName)
         throw std::runtime_error("Feuille impossible à créer");
     const QByteArray name = sheetName.toUtf8();
     appendEscaped(d->sheetName, name.constData(), name.size());
-    d->rows.reserve(4096);
 }
 
 XlsxSheetWriter::~XlsxSheetWriter() = default;
 
 void XlsxSheetWriter::text(const QString &value)
 {
-    d->checkPlace();
-    if (!value.isEmpty()) {
-        QStringView cell(value);
-        if (cell.size() > kMaxCellChars) {
-            cell = cell.left(kMaxCellChars);
-            // Never half of a pair: its high half alone would show as U+FFFD.
-            if (cell.back().isHighSurrogate() && value.at(kMaxCellChars).isLowSurrogate())
-                cell.chop(1);
-        }
-        d->utf8.resize(d->encoder.requiredSpace(cell.size()));
-        const char *end = d->encoder.appendToBuffer(d->utf8.data(), cell);
-        const qsizetype n = end - d->utf8.constData();
-        d->startCell(" t=\"inlineStr\"");
-        // Spaces at either end are kept only when said so.
-        const bool edges = cell.front().isSpace() || cell.back().isSpace();
-        d->rows.append(edges ? "<is><t xml:space=\"preserve\">" : "<is><t>");
-        appendEscaped(d->rows, d->utf8.constData(), n);
-        d->rows.append("</t></is></c>", 13);
-    }
-    ++d->col;
+    d->part.text(value);
 }
 
 void XlsxSheetWriter::integer(qint64 value)
 {
-    d->checkPlace();
-    d->startCell(nullptr);
-    d->rows.append("<v>", 3);
-    appendNumber(d->rows, value);
-    d->rows.append("</v></c>", 8);
-    ++d->col;
+    d->part.integer(value);
 }
 
 void XlsxSheetWriter::decimal(double value)
 {
-    if (!std::isfinite(value))
-        value = 0.0;
-    d->checkPlace();
-    d->startCell(nullptr);
-    d->rows.append("<v>", 3);
-    // The shortest text that reads back as the same double.
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    d->rows.append(buf, r.ptr - buf);
-    d->rows.append("</v></c>", 8);
-    ++d->col;
+    d->part.decimal(value);
 }
 
 void XlsxSheetWriter::endRow()
 {
-    // An empty row past the last one is refused too: the next row would be.
-    if (!d->rowOpen && d->row >= kMaxRows)
-        tooLong();
-    if (d->rowOpen)
-        d->rows.append("</row>", 6);
-    d->rowOpen = false;
-    if (d->rows.size() >= kRowsChunk) {
-        if (!d->body) {
-            d->body.emplace(true);
-            d->body->write("<sheetData>");
-        }
-        d->body->write(d->rows);
-        d->rows.resize(0);
-    }
-    ++d->row;
-    d->col = 0;
+    d->part.endRow();
 }
 
 void XlsxSheetWriter::textRow(const QStringList &values)
@@ -304,21 +511,93 @@ void XlsxSheetWriter::textRow(const QStringList &values)
     endRow();
 }
 
+void XlsxSheetWriter::rows(qint64 count, const RowFunction &row, int ranges)
+{
+    using Part = XlsxRowWriter::Part;
+    if (d->part.rowOpen)
+        d->part.endRow();
+    if (count <= 0)
+        return;
+    const qint64 n = std::clamp<qint64>(ranges > 0 ? ranges : ParallelRanges::count(count, kRangeRows), 1, count);
+    if (n == 1) {
+        XlsxRowWriter cells(d->part);
+        for (qint64 i = 0; i < count; ++i) {
+            row(i, cells);
+            d->part.endRow();
+        }
+        return;
+    }
+
+    // Contiguous ranges, each with its rows' numbers; what each one writes is
+    // joined after the rows before it, in order.
+    d->take(d->part);
+    const qint64 firstRow = d->part.row;
+    const auto first = [count, n](qint64 k) { return ParallelRanges::first(count, n, k); };
+    std::vector<std::unique_ptr<Part>> parts;
+    parts.reserve(size_t(n));
+    for (qint64 k = 0; k < n; ++k)
+        parts.push_back(Part::range(firstRow + first(k)));
+    // Ranges after a failed one stop early: what they wrote is dropped anyway.
+    std::atomic<qint64> failedAt{n};
+    // The sheet as row after row would have left it: the ranges before the first
+    // failure, and that one up to its failure.
+    const auto join = [&] {
+        const qint64 failed = failedAt.load();
+        for (qint64 k = 0; k < n; ++k) {
+            Part &part = *parts[size_t(k)];
+            if (k == failed) {
+                d->take(part);
+                return;
+            }
+            if (part.stream)
+                d->written.push_back(std::move(part.stream));
+            d->part.continueFrom(part);
+        }
+    };
+    try {
+        ParallelRanges::run(n, [&](qint64 k) {
+            try {
+                Part &part = *parts[size_t(k)];
+                XlsxRowWriter cells(part);
+                for (qint64 i = first(k), end = first(k + 1); i < end; ++i) {
+                    if (failedAt.load(std::memory_order_relaxed) < k)
+                        return;
+                    row(i, cells);
+                    part.endRow();
+                }
+                // The compressor's last bytes and its end, in this thread too.
+                part.stream = part.close({}, false);
+            } catch (...) {
+                qint64 at = failedAt.load();
+                while (k < at && !failedAt.compare_exchange_weak(at, k)) {
+                }
+                throw;
+            }
+        });
+    } catch (...) {
+        join();
+        throw;
+    }
+    join();
+}
+
 QByteArray XlsxSheetWriter::finish()
 {
     if (d->finished)
         throw std::runtime_error("Classeur déjà fermé");
     d->finished = true;
-    if (d->rowOpen)
-        endRow();
+    XlsxRowWriter::Part &part = d->part;
+    if (part.rowOpen)
+        part.endRow();
 
-    QByteArray dimension("<dimension ref=\"A1");
-    if (d->maxCol >= 0 && d->row > 0) {
-        dimension.append(':');
-        appendColumn(dimension, d->maxCol);
-        appendNumber(dimension, d->row);
+    QByteArray head(kSheetHead);
+    head.append("<dimension ref=\"A1");
+    if (part.maxCol >= 0 && part.row > 0) {
+        head.append(':');
+        appendColumn(head, part.maxCol);
+        appendNumber(head, part.row);
     }
-    dimension.append("\"/>");
+    head.append("\"/><sheetData>");
 
     QByteArray workbook(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                         "\n"
@@ -335,18 +614,16 @@ QByteArray XlsxSheetWriter::finish()
     zip.add("xl/workbook.xml", workbook);
     zip.add("xl/_rels/workbook.xml.rels", QByteArrayView(kWorkbookRels));
     zip.add("xl/styles.xml", QByteArrayView(kStyles));
-    DeflateStream small(false);
-    DeflateStream &body = d->body ? *d->body : small;
-    if (!d->body)
-        small.write("<sheetData>");
-    body.write(d->rows);
-    d->rows.clear();
-    body.write("</sheetData></worksheet>");
-    body.end(true);
-    DeflateStream head(false);
-    head.write(kSheetHead);
-    head.write(dimension);
-    head.end(false);
-    zip.addDeflated("xl/worksheets/sheet1.xml", {&head, &body});
+    // The head, which holds the dimension, is made last and put before the rows.
+    DeflateStream headStream(false);
+    headStream.write(head);
+    headStream.end(false);
+    const std::unique_ptr<DeflateStream> tail = part.close(QByteArrayView(kSheetTail), true);
+    std::vector<const DeflateStream *> streams{&headStream};
+    for (const std::unique_ptr<DeflateStream> &s : d->written)
+        streams.push_back(s.get());
+    streams.push_back(tail.get());
+    zip.addDeflated("xl/worksheets/sheet1.xml", streams);
+    d->written.clear();
     return zip.finish();
 }

@@ -1,6 +1,10 @@
 #include "platform/xlsx/zip_writer.h"
 
+#include "platform/memory_trim.h"
+
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -42,9 +46,38 @@ void put32(QByteArray &out, quint32 v)
 
 } // namespace
 
+// The compressor's own buffers (some 270 KB at level 1) in one block large enough
+// to get pages of its own: they go back to the system when the stream ends, whichever
+// thread's arena would have held them.
 struct DeflateStream::Z
 {
+    static constexpr size_t kBlock = size_t(MemoryTrim::kApartBytes) + 32 * 1024;
+
     z_stream s{};
+    std::unique_ptr<char[]> block;
+    size_t used = 0;
+
+    static voidpf take(voidpf opaque, uInt items, uInt size)
+    {
+        auto *z = static_cast<Z *>(opaque);
+        const size_t n = (size_t(items) * size + 63) & ~size_t(63);
+        if (!z->block)
+            z->block.reset(new (std::nothrow) char[kBlock]);
+        if (z->block && z->used + n <= kBlock) {
+            void *p = z->block.get() + z->used;
+            z->used += n;
+            return p;
+        }
+        return std::malloc(n);
+    }
+
+    static void give(voidpf opaque, voidpf p)
+    {
+        auto *z = static_cast<Z *>(opaque);
+        const char *at = static_cast<const char *>(p);
+        if (!z->block || at < z->block.get() || at >= z->block.get() + kBlock)
+            std::free(p);
+    }
 };
 
 DeflateStream::DeflateStream(bool compress)
@@ -53,10 +86,15 @@ DeflateStream::DeflateStream(bool compress)
     if (!compress)
         return;
     m_z = std::make_unique<Z>();
+    m_z->s.zalloc = &Z::take;
+    m_z->s.zfree = &Z::give;
+    m_z->s.opaque = m_z.get();
     if (deflateInit2(&m_z->s, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         m_z.reset();
         failed();
     }
+    // Pages of its own from the start, as it grows too.
+    m_out.reserve(qsizetype(MemoryTrim::kApartBytes));
 }
 
 DeflateStream::~DeflateStream()
@@ -105,6 +143,9 @@ void DeflateStream::write(QByteArrayView data)
 {
     if (m_ended)
         failed();
+    // zlib's crc32 of no buffer is the initial value, whatever came before.
+    if (data.isEmpty())
+        return;
     const auto *p = reinterpret_cast<const Bytef *>(data.data());
     qsizetype left = data.size();
     if (!m_z) {
@@ -151,7 +192,7 @@ void ZipWriter::add(const char *name, QByteArrayView data)
           quint64(data.size()), {data});
 }
 
-void ZipWriter::addDeflated(const char *name, std::initializer_list<const DeflateStream *> parts)
+void ZipWriter::addDeflated(const char *name, std::span<const DeflateStream *const> parts)
 {
     quint32 crc = quint32(crc32(0, nullptr, 0));
     quint64 size = 0;
@@ -190,6 +231,10 @@ void ZipWriter::entry(const char *name, quint16 method, quint32 crc, quint64 siz
         put16(out, nameLength);
         put16(out, 0); // extra
     };
+    // The rest of the archive, its directory included, in one allocation: the sheet's
+    // entry is most of it.
+    if (compressed > 4096)
+        m_out.reserve(m_out.size() + 30 + nameLength + qsizetype(compressed) + 4096);
     put32(m_out, 0x04034b50);
     fields(m_out);
     m_out.append(name, nameLength);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 // Raw deflate of data given piece by piece, so that a large entry is never
 // held whole. Streams ended with `last = false` stop on a byte boundary and
@@ -50,7 +51,11 @@ public:
     // A small entry, stored as it is.
     void add(const char *name, QByteArrayView data);
     // An entry made of ended streams, in order; only the last one ended with `last`.
-    void addDeflated(const char *name, std::initializer_list<const DeflateStream *> parts);
+    void addDeflated(const char *name, std::span<const DeflateStream *const> parts);
+    void addDeflated(const char *name, std::initializer_list<const DeflateStream *> parts)
+    {
+        addDeflated(name, std::span(parts.begin(), parts.size()));
+    }
     QByteArray finish();
 
 private:

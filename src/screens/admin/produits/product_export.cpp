@@ -68,24 +68,28 @@ public:
         try {
             // Not owned by the page: the reply outlives it.
             ApiProduitsService api;
-            // Elements that are no product records are not exported, nor counted.
-            QJsonArray rows = ProductSheet::records(m_variant.kind, co_await (api.*(m_variant.feed))());
-            count = int(rows.size());
-            if (rows.isEmpty()) {
+            QJsonArray feed = co_await (api.*(m_variant.feed))();
+            const ProductSheet::Kind kind = m_variant.kind;
+            // The worker takes the only copy of the feed and lets it go once the sheet
+            // is made, before the bytes come back here: nothing of it is left when the
+            // memory is given back below.
+            auto held = std::make_shared<QJsonArray>(std::move(feed));
+            auto kept = std::make_shared<int>(0);
+            // Named before the co_await: GCC 12 mishandles a capturing lambda's temporary inside it.
+            std::function<QByteArray()> build = [kind, held, kept] {
+                const QJsonArray taken = std::exchange(*held, QJsonArray());
+                // Elements that are no product records are not exported, nor counted;
+                // each is looked at here, off the window's thread, and once.
+                const QJsonArray rows = ProductSheet::records(kind, taken);
+                *kept = int(rows.size());
+                return rows.isEmpty() ? QByteArray() : ProductSheet::sheet(kind, rows);
+            };
+            const QByteArray bytes = co_await Documents::inBackground(std::move(build));
+            count = *kept;
+            if (count == 0) {
                 finish(QStringLiteral("Aucun produit à exporter"), false);
                 co_return;
             }
-            const ProductSheet::Kind kind = m_variant.kind;
-            // The worker takes the only copy of the rows and lets it go once the sheet
-            // is made, before the bytes come back here: nothing of them is left when
-            // the memory is given back below.
-            auto held = std::make_shared<QJsonArray>(std::move(rows));
-            // Named before the co_await: GCC 12 mishandles a capturing lambda's temporary inside it.
-            std::function<QByteArray()> build = [kind, held] {
-                const QJsonArray taken = std::exchange(*held, QJsonArray());
-                return ProductSheet::build(kind, taken);
-            };
-            const QByteArray bytes = co_await Documents::inBackground(std::move(build));
             const QString name = ProductSheet::suggestedName(m_variant.prefix);
             saved = saveSpreadsheetAs(bytes, name, ProductExports::dialogTitle());
         } catch (const ApiError &e) {
