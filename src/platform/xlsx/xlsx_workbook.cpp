@@ -365,25 +365,19 @@ struct XlsxRowWriter::Part
         ++col;
     }
 
-    void integer(qint64 value)
-    {
-        checkPlace();
-        char *p = startCell(room(kCellRoom), "", 0);
-        p = put(p, "<v>", 3);
-        p = std::to_chars(p, p + 24, value).ptr;
-        p = put(p, "</v></c>", 8);
-        used = p - buf.get();
-        ++col;
-    }
+    void integer(qint64 value) { number(value); }
 
     void decimal(double value)
     {
-        if (!std::isfinite(value))
-            value = 0.0;
+        // The shortest text that reads back as the same double; none for what is no number.
+        number(std::isfinite(value) ? value : 0.0);
+    }
+
+    template <class Number> void number(Number value)
+    {
         checkPlace();
         char *p = startCell(room(kCellRoom), "", 0);
         p = put(p, "<v>", 3);
-        // The shortest text that reads back as the same double.
         p = std::to_chars(p, p + 32, value).ptr;
         p = put(p, "</v></c>", 8);
         used = p - buf.get();
