@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QTextStream>
 
 int main(int argc, char **argv)
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("hostile"),
                       QStringLiteral("Answer every route with one kind of bad reply: ") + kinds.join(QStringLiteral(", ")),
                       QStringLiteral("kind")});
+    parser.addOption({QStringLiteral("days-to-today"),
+                      QStringLiteral("Move the demo's days together so that its own day is today.")});
     parser.process(app);
 
     DevServer server;
@@ -30,6 +33,9 @@ int main(int argc, char **argv)
                             << Qt::endl;
         return 1;
     }
+    if (parser.isSet(QStringLiteral("days-to-today")) && !server.moveDaysTo(QDate::currentDate()))
+        QTextStream(stderr) << "Les données de démonstration ne disent pas leur jour : dates laissées telles quelles"
+                            << Qt::endl;
     if (parser.isSet(QStringLiteral("hostile"))) {
         const std::optional<Hostile::Kind> kind = Hostile::parse(parser.value(QStringLiteral("hostile")));
         if (!kind) {

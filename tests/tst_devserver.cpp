@@ -3,6 +3,8 @@
 #include "core/http.h"
 #include "support/fixture.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -165,6 +167,71 @@ private slots:
             QCOMPARE(r.status, kind.toInt());
             break;
         }
+    }
+
+    // The demo moved to today for trying the client by hand: every day in it moves
+    // by the same number of days, its time of day kept, and nothing else changes;
+    // today's journal then shows what the seed's own day sold.
+    void demoDaysMoveToToday()
+    {
+        DevServer seeded;
+        QVERIFY(seeded.loadSeed());
+        const QDate seedDay = QDate::fromString(seeded.value(QStringLiteral("today")).toString(), Qt::ISODate);
+        QVERIFY(seedDay.isValid());
+        const QDate today = QDate::currentDate();
+        const qint64 days = seedDay.daysTo(today);
+
+        const auto journalNet = [](const QString &query) {
+            Got got;
+            fetch(QStringLiteral("ventes-historic") + query, &got);
+            if (!QTest::qWaitFor([&got] { return got.done; }, 60000))
+                return std::make_pair(qsizetype(-1), 0.0);
+            const QJsonObject body = QJsonDocument::fromJson(got.reply.body).object();
+            return std::make_pair(body.value(QStringLiteral("ventes")).toArray().size(),
+                                  body.value(QStringLiteral("montant_net")).toDouble());
+        };
+        const auto seedDayJournal = journalNet(
+            QStringLiteral("?date_debut=%1&date_fin=%1").arg(seedDay.toString(Qt::ISODate)));
+        QVERIFY(seedDayJournal.first > 0);
+
+        DevServer &moved = env->server();
+        QVERIFY(moved.moveDaysTo(today));
+        QCOMPARE(moved.value(QStringLiteral("today")).toString(), today.toString(Qt::ISODate));
+        QStringList tables;
+        const QDir seedDir = QFileInfo(QStringLiteral(MIRVOLA_DEMO_SEED)).dir();
+        for (const QFileInfo &file : seedDir.entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+            QFile f(file.absoluteFilePath());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            tables += QJsonDocument::fromJson(f.readAll()).object().keys();
+        }
+        int movedLeaves = 0;
+        for (const QString &table : std::as_const(tables)) {
+            QList<QJsonValue> before, after;
+            leaves(seeded.value(table), before);
+            leaves(moved.value(table), after);
+            QCOMPARE(after.size(), before.size());
+            for (qsizetype i = 0; i < before.size(); ++i) {
+                const QString was = before[i].toString();
+                const QDate wasDay = QDate::fromString(was.left(10), Qt::ISODate);
+                if (!wasDay.isValid() ||
+                    (was.size() > 10 && was.at(10) != QLatin1Char('T') && was.at(10) != QLatin1Char(' '))) {
+                    QCOMPARE(after[i], before[i]);
+                    continue;
+                }
+                const QString is = after[i].toString();
+                QCOMPARE(QDate::fromString(is.left(10), Qt::ISODate), wasDay.addDays(days));
+                QCOMPARE(is.mid(10), was.mid(10));
+                ++movedLeaves;
+            }
+        }
+        QVERIFY2(movedLeaves > 100, qPrintable(QString::number(movedLeaves)));
+        QCOMPARE(journalNet(QString()), seedDayJournal);
+
+        // A seed that names no day of its own is left as it is.
+        DevServer dayless;
+        dayless.loadSeedJson(QJsonObject{{QStringLiteral("ventes"), seeded.table(QStringLiteral("ventes"))}});
+        QVERIFY(!dayless.moveDaysTo(today));
+        QCOMPARE(dayless.table(QStringLiteral("ventes")), seeded.table(QStringLiteral("ventes")));
     }
 
     void slowReplyTrickles()

@@ -282,6 +282,43 @@ void DevServer::loadSeedJson(const QJsonObject &seed)
     m_db = seed;
 }
 
+namespace {
+
+QJsonValue movedDays(const QJsonValue &v, qint64 days)
+{
+    if (v.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &item : v.toArray())
+            out.append(movedDays(item, days));
+        return out;
+    }
+    if (v.isObject()) {
+        QJsonObject out = v.toObject();
+        for (auto it = out.begin(); it != out.end(); ++it)
+            it.value() = movedDays(it.value(), days);
+        return out;
+    }
+    const QString text = v.toString();
+    // A day alone, or a day and its time ("2026-12-15T10:15:00.000000Z").
+    if (text.size() < 10 || (text.size() > 10 && text.at(10) != QLatin1Char('T') && text.at(10) != QLatin1Char(' ')))
+        return v;
+    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    if (!day.isValid())
+        return v;
+    return day.addDays(days).toString(Qt::ISODate) + text.mid(10);
+}
+
+} // namespace
+
+bool DevServer::moveDaysTo(const QDate &today)
+{
+    const QDate seedDay = QDate::fromString(m_db.value(QStringLiteral("today")).toString(), Qt::ISODate);
+    if (!seedDay.isValid() || !today.isValid())
+        return false;
+    m_db = movedDays(m_db, seedDay.daysTo(today)).toObject();
+    return true;
+}
+
 quint16 DevServer::start(const QHostAddress &address, quint16 port)
 {
     auto *tcp = new VersionNotingServer(this);

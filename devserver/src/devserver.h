@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QJsonArray>
+#include <QDate>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -77,6 +78,11 @@ public:
     // Seeds: the demo file in the repository by default.
     bool loadSeed(const QString &path = QStringLiteral(MIRVOLA_DEMO_SEED));
     void loadSeedJson(const QJsonObject &seed);
+    // Moves the seed's days together so that its own "today" falls on `today`: every
+    // text that starts with a day (sales, orders, payments, expiry dates) moves by the
+    // same number of days, so the routes' figures keep agreeing. False, and nothing
+    // moved, when the seed names no day of its own.
+    bool moveDaysTo(const QDate &today);
 
     // Listens on the address; port 0 picks a free one. Returns the port, 0 on failure.
     quint16 start(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0);
