@@ -157,9 +157,12 @@ private slots:
 
     void demoJournalFromTheServer()
     {
+        // The demo as scripts/run serves it: its days moved onto today, so that the
+        // journal opens on the lines its own day sold.
+        QVERIFY(env->server().moveDaysTo(QDate::currentDate()));
         openPage();
-        // The stand-in journal lists today's validated sales.
-        QVERIFY(table()->model()->rowCount() > 0 || shown() == child<QWidget>("journalEmptyState"));
+        QTRY_VERIFY(table()->model()->rowCount() > 0);
+        QVERIFY(shown() != child<QWidget>("journalEmptyState"));
         TestEnv::pagePicture(window, QStringLiteral("JournalVentePage"));
     }
 

@@ -132,6 +132,9 @@ class TestLayout : public QObject
         m_env->reset();
         m_env->signIn();
         m_env->server().setHostile(hostile);
+        // The demo as scripts/run serves it: its days on today, so that the journal
+        // and the dashboard show a day's sales.
+        QVERIFY(m_env->server().moveDaysTo(QDate::currentDate()));
         // Lines in the carts, so that the sale and order pages show their tables and totals.
         QJsonArray sale, order;
         for (int i = 1; i <= 3; ++i) {
