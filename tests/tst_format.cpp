@@ -187,6 +187,35 @@ private slots:
         QCOMPARE(Format::rowArray(list, key).size(), row ? 1 : 0);
     }
 
+    // Long lists are looked through in ranges at once: the rows come out in
+    // their order, and a list of rows only is the list itself.
+    void longListsKeepTheirRowsInOrder_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("every"); // one record in `every` is no row; 0: none
+        QTest::newRow("one range, all rows") << 100 << 0;
+        QTest::newRow("ranges, all rows") << 50000 << 0;
+        QTest::newRow("ranges, a few not rows") << 50000 << 997;
+        QTest::newRow("ranges, the first and last not rows") << 20001 << 20000;
+    }
+    void longListsKeepTheirRowsInOrder()
+    {
+        QFETCH(int, size);
+        QFETCH(int, every);
+        QJsonArray list;
+        QJsonArray expected;
+        for (int i = 0; i < size; ++i) {
+            const bool row = every == 0 || i % every != 0;
+            const QJsonValue v = row ? QJsonValue(QJsonObject{{"id", i + 1}}) : QJsonValue(QJsonObject{{"nom", "x"}});
+            list.append(v);
+            if (row)
+                expected.append(v);
+        }
+        const QJsonArray rows = Format::rowArray(list);
+        QCOMPARE(rows.size(), expected.size());
+        QVERIFY(rows == expected);
+    }
+
     // The last page cannot be past the page the reply's last row is on.
     void lastPage_data()
     {

@@ -1,5 +1,7 @@
 #include "core/format.h"
 
+#include "platform/parallel_ranges.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,11 +10,16 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace Format {
 
 namespace {
+// The fewest records worth a thread of their own when a list is looked through.
+constexpr qint64 kRecordsRange = 4096;
+
 bool inRange(double value)
 {
     return std::isfinite(value) && std::fabs(value) <= kMaxMagnitude;
@@ -318,25 +325,30 @@ QList<QJsonObject> rowRecords(const QJsonArray &list, QStringView key)
 
 QJsonArray rowArray(const QJsonArray &list, QStringView key)
 {
+    // A long list's records are looked at in ranges at once: one after another, a
+    // 50,000-product export's pass costs about a third of its sheet.
+    const qsizetype size = list.size();
+    const qint64 n = ParallelRanges::count(size, kRecordsRange);
+    std::vector<char> kept(static_cast<size_t>(size));
+    std::atomic<bool> all{true};
+    ParallelRanges::run(n, [&](qint64 k) {
+        bool allHere = true;
+        for (qint64 i = ParallelRanges::first(size, n, k), end = ParallelRanges::first(size, n, k + 1); i < end; ++i) {
+            const QJsonValue v = list.at(i);
+            kept[size_t(i)] = v.isObject() && hasRowKey(v.toObject(), key);
+            allHere = allHere && kept[size_t(i)];
+        }
+        if (!allHere)
+            all = false;
+    });
     // A list of records only, the usual reply, is kept as it is: a copy would
     // convert every record again.
-    qsizetype first = 0;
-    while (first < list.size()) {
-        const QJsonValue v = list.at(first);
-        if (!v.isObject() || !hasRowKey(v.toObject(), key))
-            break;
-        ++first;
-    }
-    if (first == list.size())
+    if (all)
         return list;
     QJsonArray out;
-    for (qsizetype i = 0; i < first; ++i)
-        out.append(list.at(i));
-    for (qsizetype i = first + 1; i < list.size(); ++i) {
-        const QJsonValue v = list.at(i);
-        if (v.isObject() && hasRowKey(v.toObject(), key))
-            out.append(v);
-    }
+    for (qsizetype i = 0; i < size; ++i)
+        if (kept[size_t(i)])
+            out.append(list.at(i));
     return out;
 }
 

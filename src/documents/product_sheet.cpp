@@ -1,21 +1,11 @@
 #include "documents/product_sheet.h"
 
 #include "core/format.h"
-#include "platform/parallel_ranges.h"
 #include "platform/xlsx/xlsx_workbook.h"
 
 #include <QJsonObject>
-#include <atomic>
-#include <vector>
 
 namespace ProductSheet {
-
-namespace {
-
-// The fewest records worth a thread of their own.
-constexpr qint64 kRecordsRange = 4096;
-
-} // namespace
 
 QStringList headers(Kind kind)
 {
@@ -33,31 +23,7 @@ QStringList headers(Kind kind)
 
 QJsonArray records(Kind kind, const QJsonArray &feed)
 {
-    const QStringView key = kind == Kind::BestSellers ? QStringView(u"designation") : QStringView(u"id");
-    // Each record is looked at in ranges at once: one after another, a long
-    // list's pass costs about a third of its sheet.
-    const qint64 n = ParallelRanges::count(feed.size(), kRecordsRange);
-    std::vector<char> kept(size_t(feed.size()));
-    std::atomic<bool> all{true};
-    ParallelRanges::run(n, [&](qint64 k) {
-        bool allHere = true;
-        for (qint64 i = ParallelRanges::first(feed.size(), n, k), end = ParallelRanges::first(feed.size(), n, k + 1);
-             i < end; ++i) {
-            const QJsonValue v = feed.at(i);
-            kept[size_t(i)] = v.isObject() && Format::hasRowKey(v.toObject(), key);
-            allHere = allHere && kept[size_t(i)];
-        }
-        if (!allHere)
-            all = false;
-    });
-    // A list of records only, the usual reply, is kept as it is.
-    if (all)
-        return feed;
-    QJsonArray out;
-    for (qsizetype i = 0; i < feed.size(); ++i)
-        if (kept[size_t(i)])
-            out.append(feed.at(i));
-    return out;
+    return Format::rowArray(feed, kind == Kind::BestSellers ? QStringView(u"designation") : QStringView(u"id"));
 }
 
 QByteArray build(Kind kind, const QJsonArray &rows)

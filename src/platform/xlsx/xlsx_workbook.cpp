@@ -106,6 +106,11 @@ void appendNumber(QByteArray &out, qint64 value)
     out.append(buf, r.ptr - buf);
 }
 
+bool isHexDigit(char16_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
 // Text as XML character data. Characters XML cannot carry (controls, U+FFFE,
 // U+FFFF) take the workbook format's _xHHHH_ form, which spreadsheets decode,
 // and a literal text of that form is escaped itself.
@@ -117,9 +122,6 @@ void appendEscaped(QByteArray &out, const char *s, qsizetype n)
         for (int shift = 12; shift >= 0; shift -= 4)
             out.append(digits[(v >> shift) & 0xF]);
         out.append('_');
-    };
-    const auto isHex = [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
     };
     qsizetype plain = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -144,8 +146,8 @@ void appendEscaped(QByteArray &out, const char *s, qsizetype n)
             control = true;
             code = static_cast<unsigned char>(s[i + 2]) == 0xBE ? 0xFFFE : 0xFFFF;
             skip = 3;
-        } else if (c == '_' && i + 5 < n && (s[i + 1] == 'x' || s[i + 1] == 'X') && isHex(s[i + 2]) &&
-                   isHex(s[i + 3]) && isHex(s[i + 4]) && isHex(s[i + 5])) {
+        } else if (c == '_' && i + 5 < n && (s[i + 1] == 'x' || s[i + 1] == 'X') && isHexDigit(char16_t(s[i + 2])) &&
+                   isHexDigit(char16_t(s[i + 3])) && isHexDigit(char16_t(s[i + 4])) && isHexDigit(char16_t(s[i + 5]))) {
             // Whatever follows: the next character may itself come out as an
             // escape, whose "_" would close this one.
             underscore = true;
@@ -303,11 +305,8 @@ struct XlsxRowWriter::Part
                 } else if (c == '\t' || c == '\n') {
                     *p++ = char(c);
                 } else if (c == '_') {
-                    const auto hex = [](char16_t h) {
-                        return (h >= '0' && h <= '9') || (h >= 'A' && h <= 'F') || (h >= 'a' && h <= 'f');
-                    };
-                    if (i + 5 < n && (u[i + 1] == 'x' || u[i + 1] == 'X') && hex(u[i + 2]) && hex(u[i + 3]) &&
-                        hex(u[i + 4]) && hex(u[i + 5]))
+                    if (i + 5 < n && (u[i + 1] == 'x' || u[i + 1] == 'X') && isHexDigit(u[i + 2]) &&
+                        isHexDigit(u[i + 3]) && isHexDigit(u[i + 4]) && isHexDigit(u[i + 5]))
                         return false;
                     *p++ = '_';
                 } else {
