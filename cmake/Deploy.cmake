@@ -60,7 +60,12 @@ else()
     install(RUNTIME_DEPENDENCY_SET mirvola_runtime DESTINATION lib
       PRE_EXCLUDE_REGEXES "^ld-linux" "^linux-vdso"
       POST_EXCLUDE_REGEXES ${_system_dirs})
-    set_target_properties(mirvola mirvola_shell PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+    # One search path for the build tree and the install, both beside the program: CMake
+    # edits a differing one in place at install, and pads the build tree's for it with
+    # empty entries, which the loader reads as the current folder (a library planted
+    # there would be loaded).
+    set_target_properties(mirvola mirvola_shell mirvola_printers mirvola_keychain PROPERTIES
+      BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "$ORIGIN;$ORIGIN/../lib")
   endif()
 endif()
 if(WIN32)

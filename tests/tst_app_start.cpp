@@ -38,6 +38,31 @@ struct ModuleFolder
     ~ModuleFolder() { Module::setDirectory({}); }
 };
 
+// Starts the client with a configuration folder of its own, up to its first
+// painted frame; `folder` is also the folder it starts in when given.
+void startToFirstFrame(QProcess &client, const QString &configHome, const QString &folder = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MIRVOLA_FIRST_FRAME"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!folder.isEmpty())
+        client.setWorkingDirectory(folder);
+    client.start(QStringLiteral(MIRVOLA_CLIENT), QStringList());
+    QVERIFY2(client.waitForStarted(), qPrintable(client.errorString()));
+    QTRY_VERIFY(client.canReadLine() || client.state() == QProcess::NotRunning);
+    QCOMPARE(client.readLine().trimmed(), QByteArray("first frame"));
+}
+
+// What a running process has mapped (Linux): "self", or a process id.
+QByteArray mappedBy(const QString &process)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestAppStart : public QObject
@@ -116,19 +141,10 @@ private slots:
 #else
         QTemporaryDir home;
         QProcess client;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MIRVOLA_FIRST_FRAME"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-        client.setProcessEnvironment(env);
-        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        client.start(QStringLiteral(MIRVOLA_CLIENT), QStringList());
-        QVERIFY2(client.waitForStarted(), qPrintable(client.errorString()));
-        QTRY_VERIFY(client.canReadLine() || client.state() == QProcess::NotRunning);
-        QCOMPARE(client.readLine().trimmed(), QByteArray("first frame"));
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(client.processId()));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        const QByteArray mapped = maps.readAll();
+        startToFirstFrame(client, home.path());
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray mapped = mappedBy(QString::number(client.processId()));
         client.kill();
         client.waitForFinished();
         // The reading itself is sound: the window's own libraries are there.
@@ -143,6 +159,40 @@ private slots:
                                     "libmirvola_shell", "libmirvola_ui", "libmirvola_core"})
             QVERIFY2(!mapped.contains(library), library);
         QVERIFY(mapped.contains("libQt6Gui"));
+#endif
+    }
+
+    // The client's libraries come from the system's folders and its own, never
+    // from the folder it is started in: a library planted there under Qt's name
+    // is not loaded.
+    void libraryPlantedInTheStartFolderIsNotLoaded()
+    {
+#if !defined(Q_OS_LINUX)
+        QSKIP("the ELF loader's search path");
+#else
+        // A real library of another name: loaded in Qt Widgets' place, the client
+        // would not start.
+        QString decoy;
+        for (const QByteArray &line : mappedBy(QStringLiteral("self")).split('\n')) {
+            const qsizetype slash = line.indexOf('/');
+            if (slash >= 0 && line.contains("libQt6Test.so")) {
+                decoy = QString::fromLocal8Bit(line.mid(slash));
+                break;
+            }
+        }
+        QVERIFY(!decoy.isEmpty());
+        QTemporaryDir folder;
+        QTemporaryDir home;
+        QVERIFY(QFile::copy(decoy, folder.filePath(QStringLiteral("libQt6Widgets.so.6"))));
+        QProcess client;
+        startToFirstFrame(client, home.path(), folder.path());
+        const QByteArray mapped = mappedBy(QString::number(client.processId()));
+        client.kill();
+        client.waitForFinished();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(mapped.contains("libQt6Widgets"));
+        QVERIFY2(!mapped.contains(folder.path().toLocal8Bit()), mapped.constData());
 #endif
     }
 
