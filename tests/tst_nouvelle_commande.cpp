@@ -10,6 +10,7 @@
 #include "core/widgets/notification.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
 #include "support/failed_loads.h"
+#include "support/fault_proxy.h"
 #include "support/fixture.h"
 
 #include <QAction>
@@ -107,6 +108,8 @@ private:
         showPage();
         QTRY_COMPARE(page->fournisseurs().size(), 3);
         QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 1);
+        // The button comes once the cart is read.
+        QTRY_VERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 
     // Toasts already checked are closed first: a toast may take the window's activation.
@@ -539,6 +542,45 @@ private slots:
         valider();
         QVERIFY(TestEnv::hasToast("Le panier est vide", false));
         QCOMPARE(env->server().countTo("POST", "achats-store"), 0);
+    }
+
+    // While a line's add is on its way the cart shown is not the server's: the
+    // button waits, and a press sends nothing. Once the cart is read again the
+    // order goes with the total of every line the server holds. One order.
+    void orderWaitsForTheCartBeingChanged()
+    {
+        reopenWithCart({cartRow(7, 1, 2, 9000)});
+        FaultProxy proxy(env->server().port());
+        AppConfig::setBaseUrl(proxy.baseUrl());
+        Http::setWriteTimeoutMs(1500);
+        auto *button = child<QPushButton>("validerButton");
+        QVERIFY(button->isEnabled());
+
+        proxy.holdReplies("POST", QStringLiteral("paniers-achats-store"), 1);
+        pickProduct("amox", 1);
+        QTest::keyClicks(edit("quantiteEdit"), "3");
+        QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
+        QTRY_COMPARE(env->server().countTo("POST", "paniers-achats-store"), 1);
+        QCOMPARE(cartRows(), 1);
+        QVERIFY(!button->isEnabled());
+        valider();
+        QCoreApplication::processEvents();
+        QCOMPARE(env->server().countTo("POST", "achats-store"), 0);
+
+        // The add's answer is lost: the cart is read again, then the button comes back.
+        QTRY_COMPARE(cartRows(), 2);
+        QTRY_VERIFY(button->isEnabled());
+        QCOMPARE(totalText(), QStringLiteral("96") + kNnbsp + QStringLiteral("000"));
+        proxy.passAll();
+        const int before = int(env->server().table("achats").size());
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Commande réussie avec succès", true));
+        QCOMPARE(env->server().countTo("POST", "achats-store"), 1);
+        QVERIFY(env->server().requestsTo("POST", "achats-store").first().body.contains("\"montantTotal\":96000.0"));
+        QCOMPARE(int(env->server().table("achats").size()), before + 1);
+        QCOMPARE(env->server().table("achats").last().toObject()["montant_total"].toDouble(), 96000.0);
+        Http::setWriteTimeoutMs(0);
+        AppConfig::setBaseUrl(env->server().baseUrl());
     }
 
     void doubleClickCreatesOneOrder()

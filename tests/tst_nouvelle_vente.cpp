@@ -575,6 +575,45 @@ private slots:
         QVERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 
+    // While a line's add is on its way the cart shown is not the server's, and a
+    // sale of it would record another total: the button waits, a press sends
+    // nothing, and once the cart is read again the sale carries every line's total.
+    void saleWaitsForTheCartBeingChanged()
+    {
+        seedCart({cartRow(1, 1, 1, 12500)});
+        FaultProxy proxy(env->server().port());
+        AppConfig::setBaseUrl(proxy.baseUrl());
+        Http::setWriteTimeoutMs(1500);
+        auto *button = child<QPushButton>("validerButton");
+        QVERIFY(button->isEnabled());
+
+        proxy.holdReplies("POST", QStringLiteral("paniers-store"), 1);
+        typeSearch("doliprane 1000");
+        QTRY_COMPARE(search()->options().size(), 1);
+        QTest::keyClick(search(), Qt::Key_Return);
+        QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
+        QTRY_COMPARE(env->server().countTo("POST", "paniers-store"), 1);
+        QCOMPARE(cartRows(), 1);
+        QVERIFY(!button->isEnabled());
+        valider();
+        QCoreApplication::processEvents();
+        QCOMPARE(env->server().countTo("POST", "ventes-store"), 0);
+
+        // The add's answer is lost: the cart is read again, then the button comes back.
+        QTRY_COMPARE(cartRows(), 2);
+        QTRY_VERIFY(button->isEnabled());
+        const qint64 total = qRound64(page->cart()->totalGeneral());
+        QVERIFY(total > 12500);
+        proxy.passAll();
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
+        const auto posts = env->server().requestsTo("POST", "ventes-store");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().json().toObject()["montantTotal"].toInteger(), total);
+        Http::setWriteTimeoutMs(0);
+        AppConfig::setBaseUrl(env->server().baseUrl());
+    }
+
     void staleSearchReplyDropped()
     {
         // The first search answers late, with a product the field no longer names.

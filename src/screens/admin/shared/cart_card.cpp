@@ -221,10 +221,34 @@ QString CartCard::failureText() const
     return m_failure->text();
 }
 
+CartCard::Write::Write(CartCard *card)
+    : m_card(card)
+{
+    ++card->m_writes;
+    card->noteBusy();
+}
+
+CartCard::Write::~Write()
+{
+    if (!m_card)
+        return;
+    --m_card->m_writes;
+    m_card->noteBusy();
+}
+
+void CartCard::noteBusy()
+{
+    if (isBusy() == m_busy)
+        return;
+    m_busy = !m_busy;
+    Q_EMIT busyChanged(m_busy);
+}
+
 QCoro::Task<bool> CartCard::_chargerPanier()
 {
     QPointer<CartCard> self(this);
     const quint64 serial = ++m_loadsSent;
+    noteBusy();
     try {
         QList<QJsonObject> records = co_await m_config.load(this);
         // A later load was sent: its reply is the one that counts.
@@ -235,6 +259,7 @@ QCoro::Task<bool> CartCard::_chargerPanier()
         m_records = std::move(records);
         fillTable();
         Q_EMIT cartLoaded();
+        noteBusy();
         co_return true;
     } catch (const std::exception &e) {
         if (!self || serial != m_loadsSent)
@@ -244,12 +269,14 @@ QCoro::Task<bool> CartCard::_chargerPanier()
         if (m_failure->failed(e))
             showCartState();
     }
+    noteBusy();
     co_return false;
 }
 
 QCoro::Task<CartCard::AddResult> CartCard::ajouterLigne(QCoro::Task<WriteReply> request)
 {
     QPointer<CartCard> self(this);
+    const Write write(this);
     std::optional<NoReply> noReply;
     try {
         const WriteReply outcome = co_await std::move(request);
@@ -296,6 +323,7 @@ void CartCard::_showEditModal(int row)
 QCoro::Task<> CartCard::_modifierQuantite(QPointer<Kit::ActionDialog> dialog, Update update)
 {
     QPointer<CartCard> self(this);
+    const Write write(this);
     std::optional<NoReply> noReply;
     bool done = false;
     try {
@@ -353,6 +381,7 @@ QCoro::Task<> CartCard::_deleteProduit(QJsonObject line)
     if (!id)
         co_return;
     QPointer<CartCard> self(this);
+    const Write write(this);
     bool unknown = false;
     const std::optional<QString> message = co_await Kit::requestOrToast(this, m_config.remove(this, *id), &unknown);
     if (!self)

@@ -13,6 +13,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QMargins>
 #include <QWidget>
 #include <functional>
@@ -105,6 +106,9 @@ public:
     QString failureText() const;
     // A load was sent and its answer has not come yet.
     bool isLoading() const { return m_loadsAnswered != m_loadsSent; }
+    // A change of the cart or a load is on its way: the lines shown may not be
+    // the ones the server holds, nor their total the one it would record.
+    bool isBusy() const { return m_writes > 0 || isLoading(); }
 
     // Reads the cart. True when the reply replaced the lines. Shows nothing but
     // the failure; a reply older than a later load is dropped. Never throws.
@@ -120,8 +124,24 @@ public:
 Q_SIGNALS:
     // After every load that replaced the lines, so that the page recomputes its amounts.
     void cartLoaded();
+    // When `isBusy()` changes.
+    void busyChanged(bool busy);
 
 private:
+    // Counts one cart change for as long as it lives.
+    class Write
+    {
+    public:
+        explicit Write(CartCard *card);
+        ~Write();
+        Write(const Write &) = delete;
+        Write &operator=(const Write &) = delete;
+
+    private:
+        QPointer<CartCard> m_card;
+    };
+    void noteBusy();
+
     QWidget *buildHeading(QWidget *parent);
     QWidget *buildEmptyState();
     QWidget *buildTotal(QWidget *parent);
@@ -141,6 +161,8 @@ private:
     QList<QJsonObject> m_records;
     quint64 m_loadsSent = 0;
     quint64 m_loadsAnswered = 0; // the latest load whose answer came
+    int m_writes = 0;            // cart changes sent and not answered
+    bool m_busy = false;         // as last signalled
     QLabel *m_countChip = nullptr;
     Kit::RecordTable *m_table = nullptr;
     QWidget *m_empty = nullptr;

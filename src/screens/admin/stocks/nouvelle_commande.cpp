@@ -294,6 +294,10 @@ QWidget *NouvelleCommandePage::buildContent()
     col->addWidget(m_cart);
     col->addWidget(buildDetailsCard());
     col->addStretch(1);
+    // The button waits for the cart the server holds (see submitVente).
+    connect(m_cart, &CartCard::busyChanged, this,
+            [this](bool busy) { m_valider->setEnabled(!busy && !m_submitting); });
+    m_valider->setEnabled(!m_cart->isBusy());
     return content;
 }
 
@@ -688,7 +692,9 @@ QCoro::Task<> NouvelleCommandePage::_ajouterAuPanier()
 
 QCoro::Task<> NouvelleCommandePage::submitVente()
 {
-    if (m_submitting)
+    // While the cart is being changed or read, its lines and total are not yet the
+    // server's: the order would record the total of other lines.
+    if (m_submitting || m_cart->isBusy())
         co_return;
     // A cart that could not be read is no empty cart: the refusal says why.
     if (m_cart->loadFailed()) {
@@ -744,5 +750,5 @@ QCoro::Task<> NouvelleCommandePage::submitVente()
             co_return;
     }
     m_submitting = false;
-    m_valider->setEnabled(true);
+    m_valider->setEnabled(!m_cart->isBusy());
 }

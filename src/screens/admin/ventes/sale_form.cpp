@@ -160,6 +160,13 @@ void SaleFormPage::buildPage()
     col->addStretch(1);
     m_stack = Kit::loadingThenScrolling(this, content, Theme::grey300, {{60, 14, 16}, {120, 14, 16}, {250, 14, 0}});
     connect(m_cart, &SaleCartCard::cartLoaded, this, [this] { _calculerMontantNet(); });
+    // The button waits for the cart the server holds (see submitVente).
+    connect(m_cart, &SaleCartCard::busyChanged, this, [this](bool busy) {
+        if (m_valider)
+            m_valider->setEnabled(!busy && !m_submitting);
+    });
+    if (m_valider)
+        m_valider->setEnabled(!m_cart->isBusy());
 }
 
 QWidget *SaleFormPage::headedBody(Icons::Icon icon, const QString &title, QVBoxLayout *&col)
@@ -321,7 +328,9 @@ QCoro::Task<> SaleFormPage::_imprimerFacture()
 
 QCoro::Task<> SaleFormPage::submitVente()
 {
-    if (m_submitting)
+    // While the cart is being changed or read, its lines and total are not yet the
+    // server's: the sale would record the total of other lines.
+    if (m_submitting || m_cart->isBusy())
         co_return;
     // Amounts shown refused are never sent as other numbers.
     if (const std::optional<QString> refused = Kit::firstRefusal(amountFields())) {
@@ -390,7 +399,7 @@ QCoro::Task<> SaleFormPage::submitVente()
         }
     }
     m_submitting = false;
-    m_valider->setEnabled(true);
+    m_valider->setEnabled(!m_cart->isBusy());
     // The next sale starts from the keyboard: the button just pressed lost the focus
     // while it was disabled.
     if (reply && reply->ok)
