@@ -175,8 +175,12 @@ public:
                 if (!cell.text.isEmpty() && !cell.hidden) {
                     p->setFont(cellFont(cell, m_look));
                     p->setPen(cell.colour.isValid() ? cell.colour : m_look.bodyColour);
+                    // The need measured for the column fit has a pixel to spare: within
+                    // it the text is whole, without measuring it again.
+                    const bool whole = need(index.row(), index.column()) <= option.rect.width();
                     p->drawText(inner, int(col.align | Qt::AlignVCenter),
-                                p->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width()));
+                                whole ? cell.text
+                                      : p->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width()));
                 }
             } else {
                 const QList<Piece> pieces = piecesOf(cell, m_look);
@@ -842,6 +846,20 @@ ButtonMetrics metricsOf(RowAction::Look look)
 
 constexpr int kIconGap = 6;
 
+// A label's advance in a font, kept: the same few labels sit on every row, and
+// each was shaped again for the column fit, the button's size and every paint.
+int labelAdvance(const QFont &font, const QString &text)
+{
+    static QHash<std::pair<QFont, QString>, int> advances;
+    const std::pair<QFont, QString> key(font, text);
+    if (const auto it = advances.constFind(key); it != advances.constEnd())
+        return *it;
+    // Labels are a page's fixed words; a bound all the same.
+    if (advances.size() >= 1024)
+        advances.clear();
+    return *advances.insert(key, QFontMetrics(font).horizontalAdvance(text));
+}
+
 } // namespace
 
 RowButton::RowButton(const RowAction &action, QWidget *parent)
@@ -867,7 +885,7 @@ QSize RowButton::sizeFor(const RowAction &action)
 {
     const ButtonMetrics m = metricsOf(action.look);
     const QFontMetrics fm(m.font);
-    int w = fm.horizontalAdvance(action.text) + 2 * m.padding + 4;
+    int w = labelAdvance(m.font, action.text) + 2 * m.padding + 4;
     if (!action.icon.isNull())
         w += int(action.icon.width() / action.icon.devicePixelRatio()) + kIconGap;
     const int h = m.height > 0 ? m.height : fm.height() + 2 * m.vpad;
@@ -923,7 +941,8 @@ void RowButton::paintEvent(QPaintEvent *)
     }
     QRect content = rect().adjusted(m.padding, 0, -m.padding, 0);
     const QFontMetrics fm(m.font);
-    int need = fm.horizontalAdvance(m_label);
+    const int advance = labelAdvance(m.font, m_label);
+    int need = advance;
     QSize icon;
     if (!m_icon.isNull()) {
         icon = (QSizeF(m_icon.size()) / m_icon.devicePixelRatio()).toSize();
@@ -936,8 +955,10 @@ void RowButton::paintEvent(QPaintEvent *)
     }
     p.setFont(m.font);
     p.setPen(text);
-    p.drawText(QRect(x, 0, content.right() + 1 - x, height()), int(Qt::AlignLeft | Qt::AlignVCenter),
-               fm.elidedText(m_label, Qt::ElideRight, content.right() + 1 - x));
+    // Below the room by a whole pixel, the rounded advance cannot hide a label too wide.
+    const int room = content.right() + 1 - x;
+    p.drawText(QRect(x, 0, room, height()), int(Qt::AlignLeft | Qt::AlignVCenter),
+               advance < room ? m_label : fm.elidedText(m_label, Qt::ElideRight, room));
 }
 
 } // namespace Kit
