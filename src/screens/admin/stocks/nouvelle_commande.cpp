@@ -294,11 +294,15 @@ QWidget *NouvelleCommandePage::buildContent()
     col->addWidget(m_cart);
     col->addWidget(buildDetailsCard());
     col->addStretch(1);
-    // The button waits for the cart the server holds (see submitVente).
-    connect(m_cart, &CartCard::busyChanged, this,
-            [this](bool busy) { m_valider->setEnabled(!busy && !m_submitting); });
-    m_valider->setEnabled(!m_cart->isBusy());
+    connect(m_cart, &CartCard::busyChanged, this, [this] { showValider(); });
+    showValider();
     return content;
+}
+
+void NouvelleCommandePage::showValider()
+{
+    // See submitVente.
+    m_valider->setEnabled(!m_submitting && !m_cart->isBusy());
 }
 
 QWidget *NouvelleCommandePage::buildProductCard()
@@ -750,5 +754,5 @@ QCoro::Task<> NouvelleCommandePage::submitVente()
             co_return;
     }
     m_submitting = false;
-    m_valider->setEnabled(!m_cart->isBusy());
+    showValider();
 }

@@ -65,6 +65,8 @@ private:
     void refreshSearchDecoration();
     void setProductOptions();
     void openExpiryPicker();
+    // "Valider" waits for the order being sent and for the cart the server holds.
+    void showValider();
 
     // State
     bool m_chargement = true;

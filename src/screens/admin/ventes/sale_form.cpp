@@ -160,13 +160,14 @@ void SaleFormPage::buildPage()
     col->addStretch(1);
     m_stack = Kit::loadingThenScrolling(this, content, Theme::grey300, {{60, 14, 16}, {120, 14, 16}, {250, 14, 0}});
     connect(m_cart, &SaleCartCard::cartLoaded, this, [this] { _calculerMontantNet(); });
-    // The button waits for the cart the server holds (see submitVente).
-    connect(m_cart, &SaleCartCard::busyChanged, this, [this](bool busy) {
-        if (m_valider)
-            m_valider->setEnabled(!busy && !m_submitting);
-    });
-    if (m_valider)
-        m_valider->setEnabled(!m_cart->isBusy());
+    connect(m_cart, &SaleCartCard::busyChanged, this, [this] { showValider(); });
+    showValider();
+}
+
+void SaleFormPage::showValider()
+{
+    // See submitVente.
+    m_valider->setEnabled(!m_submitting && !m_cart->isBusy());
 }
 
 QWidget *SaleFormPage::headedBody(Icons::Icon icon, const QString &title, QVBoxLayout *&col)
@@ -399,7 +400,7 @@ QCoro::Task<> SaleFormPage::submitVente()
         }
     }
     m_submitting = false;
-    m_valider->setEnabled(!m_cart->isBusy());
+    showValider();
     // The next sale starts from the keyboard: the button just pressed lost the focus
     // while it was disabled.
     if (reply && reply->ok)

@@ -144,4 +144,6 @@ protected:
 
 private:
     QWidget *buildProductCard();
+    // "Valider" waits for the sale being sent and for the cart the server holds.
+    void showValider();
 };
