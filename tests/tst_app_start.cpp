@@ -16,6 +16,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QProcess>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,6 +112,33 @@ private slots:
         for (int x = 0; x < logo.width(); ++x)
             inked += qAlpha(logo.pixel(x, height / 2)) > 128;
         QVERIFY(inked > logo.width() / 5);
+    }
+
+    // The start registers only the weights the sign-in draws with; the others come
+    // with the first font that asks for them. Each must still be its own face, not
+    // a system font nor a neighbouring weight. Before the theme test, which
+    // registers every face through the title's.
+    void everyWeightDrawsWithItsEmbeddedFace_data()
+    {
+        QTest::addColumn<int>("weight");
+        QTest::newRow("regular") << int(QFont::Normal);
+        QTest::newRow("medium") << int(QFont::Medium);
+        QTest::newRow("semi-bold") << int(QFont::DemiBold);
+        QTest::newRow("bold") << int(QFont::Bold);
+        QTest::newRow("extra bold") << int(QFont::ExtraBold);
+    }
+    void everyWeightDrawsWithItsEmbeddedFace()
+    {
+        QFETCH(int, weight);
+        Theme::loadFonts();
+        const QRawFont drawn = QRawFont::fromFont(Theme::font(14, weight));
+        QVERIFY(drawn.isValid());
+        // The extra-bold file names its family "Poppins ExtraBold".
+        QVERIFY2(drawn.familyName().startsWith(QLatin1String("Poppins")), qPrintable(drawn.familyName()));
+        // The weight the drawn file declares (its OS/2 table), not the one asked of Qt.
+        const QByteArray os2 = drawn.fontTable("OS/2");
+        QVERIFY(os2.size() > 6);
+        QCOMPARE((uchar(os2[4]) << 8) | uchar(os2[5]), weight);
     }
 
     void themeUsesPoppins()

@@ -3,51 +3,78 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFontDatabase>
-#include <QMap>
+#include <QList>
 #include <QPalette>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace Theme {
 
 namespace {
 QString g_ui = QStringLiteral("Poppins");
 QString g_title = QStringLiteral("Inter");
-bool g_loaded = false;
-// Some packaged weights carry a family name of their own ("Poppins SemiBold").
-QMap<int, QString> g_poppinsByWeight;
-} // namespace
 
-namespace {
-// Adds the embedded faces whose file name holds `part`; `added` gets each one's
-// path and first family.
-template <class Added> void addFaces(QLatin1String part, Added added)
+// One embedded Poppins weight; its family is known once it is registered (some
+// packaged weights carry a family name of their own, "Poppins SemiBold").
+struct Face
 {
+    int weight = 0;
+    QString path;
+    QString family;
+};
+QList<Face> g_faces; // by weight; empty until loadFonts()
+bool g_restLoaded = false;
+
+// The weights the sign-in draws with: the only ones its first frame waits for.
+constexpr int kStartWeights[] = {QFont::Normal, QFont::DemiBold};
+
+// Registers one embedded file; its first family, or an empty text.
+QString addFace(const QString &path)
+{
+    const int id = QFontDatabase::addApplicationFont(path);
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
+// Every file still unregistered, Inter's with Poppins' other weights: Qt reads its
+// list of fonts again after each registration, so they come in one go.
+void loadRest()
+{
+    if (g_restLoaded)
+        return;
+    g_restLoaded = true;
+    for (Face &face : g_faces)
+        if (face.family.isEmpty())
+            face.family = addFace(face.path);
     QDirIterator it(QStringLiteral(":/fonts"));
     while (it.hasNext()) {
         const QString path = it.next();
-        if (!path.contains(part))
-            continue;
-        const int id = QFontDatabase::addApplicationFont(path);
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty())
-            added(path, families.first());
+        if (path.contains(QLatin1String("Inter")))
+            if (const QString family = addFace(path); !family.isEmpty())
+                g_title = family;
     }
 }
 } // namespace
 
 void loadFonts()
 {
-    if (g_loaded)
+    if (!g_faces.isEmpty())
         return;
-    g_loaded = true;
-    // Only the interface's own face at start: the title face loads with the first
-    // title, and the documents' face with the first document.
-    addFaces(QLatin1String("poppins"), [](const QString &path, const QString &family) {
-        const int weight = path.section(QLatin1Char('-'), 2, 2).toInt();
-        g_poppinsByWeight.insert(weight, family);
-        if (weight == 400)
-            g_ui = family;
-    });
+    QDirIterator it(QStringLiteral(":/fonts"));
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QLatin1String("poppins")))
+            g_faces.append({path.section(QLatin1Char('-'), 2, 2).toInt(), path, QString()});
+    }
+    std::sort(g_faces.begin(), g_faces.end(), [](const Face &a, const Face &b) { return a.weight < b.weight; });
+    for (Face &face : g_faces) {
+        if (std::find(std::begin(kStartWeights), std::end(kStartWeights), face.weight) == std::end(kStartWeights))
+            continue;
+        face.family = addFace(face.path);
+        if (face.weight == QFont::Normal && !face.family.isEmpty())
+            g_ui = face.family;
+    }
 }
 
 QString uiFamily()
@@ -56,11 +83,7 @@ QString uiFamily()
 }
 QString titleFamily()
 {
-    static const bool loaded = [] {
-        addFaces(QLatin1String("Inter"), [](const QString &, const QString &family) { g_title = family; });
-        return true;
-    }();
-    Q_UNUSED(loaded);
+    loadRest();
     return g_title;
 }
 
@@ -69,13 +92,16 @@ QFont font(qreal pixelSize, int weight, const QString &family)
     QString fam = family;
     if (fam.isEmpty()) {
         fam = g_ui;
-        if (!g_poppinsByWeight.isEmpty()) {
+        if (!g_faces.isEmpty()) {
             // The packaged weight closest to the one asked for.
-            auto best = g_poppinsByWeight.cbegin();
-            for (auto it = g_poppinsByWeight.cbegin(); it != g_poppinsByWeight.cend(); ++it)
-                if (std::abs(it.key() - weight) < std::abs(best.key() - weight))
+            auto best = g_faces.begin();
+            for (auto it = g_faces.begin(); it != g_faces.end(); ++it)
+                if (std::abs(it->weight - weight) < std::abs(best->weight - weight))
                     best = it;
-            fam = best.value();
+            if (best->family.isEmpty())
+                loadRest();
+            if (!best->family.isEmpty())
+                fam = best->family;
         }
     }
     QFont f(fam);

@@ -72,7 +72,7 @@ public:
             auto *label = new QLabel(name, this);
             label->setObjectName(QStringLiteral("lang%1Label").arg(name));
             label->setTextFormat(Qt::PlainText);
-            label->setFont(Theme::font(12, QFont::Medium));
+            label->setFont(AuthScreen::smallStrongFont());
             label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::blue.name()));
             m_labels.append(label);
         }
@@ -162,7 +162,7 @@ AuthButton::AuthButton(const QString &text, Tone tone, QWidget *parent)
     setFixedHeight(AuthScreen::kButtonHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setFont(Theme::font(15, QFont::DemiBold));
+    setFont(AuthScreen::strongFont());
     setStyleSheet(buttonStyle(tone == Tone::Green ? Theme::brand : Theme::blue));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -181,11 +181,24 @@ void AuthButton::setBusy(bool busy)
 void styleAuthField(QLineEdit *edit)
 {
     edit->setMinimumHeight(48);
-    edit->setFont(Theme::font(14));
+    edit->setFont(AuthScreen::bodyFont());
     edit->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 10px;"
                                        " padding: 0 12px; color: %2; }"
                                        "QLineEdit:focus { border: 2px solid %3; }")
                             .arg(Theme::grey300.name(), Theme::textDark.name(), Theme::brand.name()));
+}
+
+QFont AuthScreen::bodyFont()
+{
+    return Theme::font(14);
+}
+QFont AuthScreen::strongFont()
+{
+    return Theme::font(14, QFont::DemiBold);
+}
+QFont AuthScreen::smallStrongFont()
+{
+    return Theme::font(13, QFont::DemiBold);
 }
 
 AuthScreen::AuthScreen(QWidget *parent)
@@ -252,7 +265,7 @@ QLabel *AuthScreen::addIntro(const QString &text)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    label->setFont(Theme::font(14));
+    label->setFont(bodyFont());
     label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textGrey.name()));
     m_body->addWidget(label);
     return label;
@@ -264,7 +277,7 @@ QLineEdit *AuthScreen::addField(const QString &label, const QString &objectName,
     box->setSpacing(6);
     auto *caption = new QLabel(label);
     caption->setTextFormat(Qt::PlainText);
-    caption->setFont(Theme::font(13, QFont::DemiBold));
+    caption->setFont(smallStrongFont());
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textDark.name()));
     auto *edit = new QLineEdit;
     edit->setObjectName(objectName);

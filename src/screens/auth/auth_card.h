@@ -3,6 +3,7 @@
 #include "core/widgets/kit/spinner.h"
 
 #include <QCoroTask>
+#include <QFont>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -48,6 +49,13 @@ public:
     static constexpr int kCardMaxWidth = 480;
     static constexpr int kLogoHeight = 60;
     static constexpr int kButtonHeight = 52;
+
+    // The three faces these screens draw with: text, emphasis (the chosen server, the
+    // buttons) and small emphasis (captions, links). Each further face would cost the
+    // first frame a font engine and its glyphs of its own.
+    static QFont bodyFont();
+    static QFont strongFont();
+    static QFont smallStrongFont();
 
 protected:
     // Content goes between the logo and the language row, in the order added.

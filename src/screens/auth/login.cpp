@@ -118,7 +118,7 @@ protected:
             p.setBrush(white);
             p.drawRoundedRect(box, 10, 10);
         }
-        QFont f = Theme::font(14, isChecked() ? QFont::Bold : QFont::Medium);
+        const QFont f = isChecked() ? AuthScreen::strongFont() : AuthScreen::bodyFont();
         p.setFont(f);
         const int textWidth = QFontMetrics(f).horizontalAdvance(text());
         const qreal dot = 10;
@@ -226,7 +226,7 @@ LoginPage::LoginPage(QWidget *parent)
     auto *row = new QHBoxLayout;
     m_rememberBox = new QCheckBox(QStringLiteral("Se souvenir de moi"));
     m_rememberBox->setObjectName(QStringLiteral("rememberCheckBox"));
-    m_rememberBox->setFont(Theme::font(13));
+    m_rememberBox->setFont(bodyFont());
     m_rememberBox->setChecked(true);
     // Always ticked; a click changes nothing.
     connect(m_rememberBox, &QCheckBox::toggled, m_rememberBox, [box = m_rememberBox] { box->setChecked(true); });
@@ -234,7 +234,7 @@ LoginPage::LoginPage(QWidget *parent)
     forgot->setObjectName(QStringLiteral("forgotPasswordButton"));
     forgot->setFlat(true);
     forgot->setCursor(Qt::PointingHandCursor);
-    forgot->setFont(Theme::font(13, QFont::Medium));
+    forgot->setFont(smallStrongFont());
     forgot->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0; }"
                                          "QPushButton:hover { text-decoration: underline; }")
                               .arg(Theme::blue.name()));
