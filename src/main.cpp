@@ -5,8 +5,10 @@
 
 int main(int argc, char **argv)
 {
+    FontSetUp fonts;
     QApplication app(argc, argv);
-    startUp(app);
+    MyApp::prepare();
+    startUp(app, &fonts);
     MyApp window;
     window.resize(1280, 800);
     reportFirstFrame(&window);

@@ -14,6 +14,9 @@
 #include <QWidget>
 #include <cstdio>
 #include <ctime>
+#if defined(MIRVOLA_HAVE_FONTCONFIG)
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace {
 
@@ -66,14 +69,36 @@ void reportFirstFrame(QWidget *window)
         qApp->installEventFilter(new FirstFrameWatch(window));
 }
 
-void startUp(QApplication &app)
+FontSetUp::FontSetUp()
+{
+#if defined(MIRVOLA_HAVE_FONTCONFIG)
+    // Qt finds the configuration already loaded and uses it as its own.
+    m_thread = std::thread([] { FcInit(); });
+#endif
+}
+
+FontSetUp::~FontSetUp()
+{
+    wait();
+}
+
+void FontSetUp::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void startUp(QApplication &app, FontSetUp *fonts)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Mirvola"));
     QCoreApplication::setApplicationName(QStringLiteral("Mirvola"));
     AppConfig::loadDefaultServerSettings();
-    Theme::apply(app);
     Keyboard::install();
     installQtFrench(app);
+    // A font used before the set-up is read would have Qt read it a second time.
+    if (fonts)
+        fonts->wait();
+    Theme::apply(app);
 }
 
 bool installQtFrench(QApplication &app)

@@ -3,6 +3,7 @@
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "screens/auth/auth_card.h"
 #include "screens/auth/login.h"
 
 #include <QVBoxLayout>
@@ -23,6 +24,11 @@ MyApp::MyApp(QWidget *parent)
     NavigationStack::setMain(m_stack);
     ToastHost::instance().setHost(this);
     m_stack->push(createHome());
+}
+
+void MyApp::prepare()
+{
+    AuthScreen::preparePictures();
 }
 
 QWidget *MyApp::createHome()

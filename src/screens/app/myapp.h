@@ -15,6 +15,8 @@ public:
 
     // The first screen: the sign-in page.
     static QWidget *createHome();
+    // What the first screen can make before any font is ready.
+    static void prepare();
 
 private:
     NavigationStack *m_stack;

@@ -12,6 +12,7 @@
 
 #include <QDebug>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QImageReader>
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -30,6 +32,7 @@ const QString kLogo = QStringLiteral(":/assets/images/mrv.png");
 // The same logo rendered at the card's logo height, and at twice it for sharp screens.
 const QString kLogoDrawn = QStringLiteral(":/assets/images/mrv-60.png");
 const QString kLogoSharp = QStringLiteral(":/assets/images/mrv-120.png");
+const Kit::CardShadow::Look kCardShadow{24, QPoint(0, 4), QColor(0, 0, 0, 28), 16};
 
 // Qt's own PNG reader: a reader left to guess first asks every image format
 // plugin (GIF, ICO, JPEG, SVG), which loads them all before the first frame.
@@ -188,6 +191,13 @@ void styleAuthField(QLineEdit *edit)
                             .arg(Theme::grey300.name(), Theme::textDark.name(), Theme::brand.name()));
 }
 
+void AuthScreen::preparePictures()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        logoPixmap(screen->devicePixelRatio());
+    Kit::CardShadow::tile(kCardShadow);
+}
+
 QFont AuthScreen::bodyFont()
 {
     return Theme::font(14);
@@ -239,7 +249,7 @@ AuthScreen::AuthScreen(QWidget *parent)
     column->addLayout(row);
     column->addStretch(1);
     m_scroll->setWidget(content);
-    Kit::CardShadow::attach(m_card, Kit::CardShadow::Look{24, QPoint(0, 4), QColor(0, 0, 0, 28), 16});
+    Kit::CardShadow::attach(m_card, kCardShadow);
 
     auto *cardLayout = new QVBoxLayout(m_card);
     cardLayout->setContentsMargins(28, 32, 28, 28);

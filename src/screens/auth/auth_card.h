@@ -56,6 +56,9 @@ public:
     static QFont bodyFont();
     static QFont strongFont();
     static QFont smallStrongFont();
+    // Decodes the logo and blurs the card's shadow ahead, for a start that has
+    // time to spare while the fonts are being read.
+    static void preparePictures();
 
 protected:
     // Content goes between the logo and the language row, in the order added.
