@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -124,12 +125,14 @@ struct Start
 
 // Starts `program` (the client, or the minimal window) up to its "first frame"
 // line, with the shared libraries it had mapped then.
-Start processStart(const QString &program, const QString &configHome)
+Start processStart(const QString &program, const QString &configHome, const QString &platform, const QString &display)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MIRVOLA_FIRST_FRAME"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     child.setProcessEnvironment(env);
     child.setStandardErrorFile(QProcess::nullDevice());
@@ -162,6 +165,30 @@ Start processStart(const QString &program, const QString &configHome)
     return start;
 }
 
+// The client and the minimal window started alternately, each to its first frame.
+void compareStarts(const QString &configHome, const QString &platform, const QString &display)
+{
+    std::vector<qint64> minimalStart, clientStart, minimalCpu, clientCpu;
+    Start minimalRun, clientRun;
+    for (int i = 0; i < kStarts; ++i) {
+        minimalRun = processStart(QStringLiteral(MIRVOLA_MINIMAL_WINDOW), configHome, platform, display);
+        clientRun = processStart(QStringLiteral(MIRVOLA_CLIENT), configHome, platform, display);
+        minimalStart.push_back(minimalRun.ns);
+        clientStart.push_back(clientRun.ns);
+        minimalCpu.push_back(minimalRun.cpuNs);
+        clientCpu.push_back(clientRun.cpuNs);
+    }
+    const QString where = display.isEmpty() ? platform : platform + QStringLiteral(" on Xvfb");
+    std::printf("start to first paint, client sign-in / minimal window (median of %d, %s): %.2fx (%.1f ms / %.1f ms)\n",
+                kStarts, qPrintable(where), double(median(clientStart)) / double(median(minimalStart)),
+                median(clientStart) / 1e6, median(minimalStart) / 1e6);
+    std::printf("processor time to first paint, client sign-in / minimal window (%s): %.2fx (%.1f ms / %.1f ms)\n",
+                qPrintable(where), double(median(clientCpu)) / double(median(minimalCpu)), median(clientCpu) / 1e6,
+                median(minimalCpu) / 1e6);
+    std::printf("shared libraries mapped at the first frame (%s): client %d, minimal window %d\n", qPrintable(where),
+                clientRun.libraries, minimalRun.libraries);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -181,27 +208,30 @@ int main(int argc, char **argv)
     std::printf("first paint, sign-in window / minimal window: %.2fx (%.1f ms / %.1f ms)\n",
                 double(median(signIn)) / double(median(minimal)), median(signIn) / 1e6, median(minimal) / 1e6);
     // From a process's start to its first painted frame: the client and the
-    // minimal window, alternately.
+    // minimal window, alternately; on the platform of this run, then on a real X
+    // server when the machine has Xvfb: what a desktop's user waits for.
     QTemporaryDir configHome;
-    std::vector<qint64> minimalStart, clientStart, minimalCpu, clientCpu;
-    Start minimalRun, clientRun;
-    for (int i = 0; i < kStarts; ++i) {
-        minimalRun = processStart(QStringLiteral(MIRVOLA_MINIMAL_WINDOW), configHome.path());
-        clientRun = processStart(QStringLiteral(MIRVOLA_CLIENT), configHome.path());
-        minimalStart.push_back(minimalRun.ns);
-        clientStart.push_back(clientRun.ns);
-        minimalCpu.push_back(minimalRun.cpuNs);
-        clientCpu.push_back(clientRun.cpuNs);
+    compareStarts(configHome.path(), qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")), {});
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        std::printf("start to first paint on an X server: no Xvfb on this machine (scripts/setup installs it)\n");
+    } else {
+        QProcess server;
+        server.setStandardErrorFile(QProcess::nullDevice());
+        // -displayfd: the server picks a free display and writes its number once it listens.
+        server.start(xvfb,
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        while (!server.canReadLine() && server.state() != QProcess::NotRunning)
+            server.waitForReadyRead(5000);
+        const QByteArray number = server.readLine().trimmed();
+        if (number.isEmpty())
+            std::printf("start to first paint on an X server: Xvfb did not start\n");
+        else
+            compareStarts(configHome.path(), QStringLiteral("xcb"), QStringLiteral(":") + QString::fromLatin1(number));
+        server.terminate();
+        server.waitForFinished(5000);
     }
-    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
-    std::printf("start to first paint, client sign-in / minimal window (median of %d, %s): %.2fx (%.1f ms / %.1f ms)\n",
-                kStarts, qPrintable(platform), double(median(clientStart)) / double(median(minimalStart)),
-                median(clientStart) / 1e6, median(minimalStart) / 1e6);
-    std::printf("processor time to first paint, client sign-in / minimal window: %.2fx (%.1f ms / %.1f ms)\n",
-                double(median(clientCpu)) / double(median(minimalCpu)), median(clientCpu) / 1e6,
-                median(minimalCpu) / 1e6);
-    std::printf("shared libraries mapped at the first frame: client %d, minimal window %d\n", clientRun.libraries,
-                minimalRun.libraries);
     benchmark::Shutdown();
     return 0;
 }
