@@ -12,6 +12,7 @@
 #include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
+#include "core/widgets/kit/wrapped_label.h"
 #include "core/widgets/theme.h"
 
 #include <QApplication>
@@ -132,6 +133,43 @@ private slots:
         QVERIFY(shadow->isHidden());
         delete card;
         QTRY_VERIFY(!shadow);
+    }
+
+    // The remembered heights are a plain wrapped QLabel's at every width, and a new
+    // text or font is measured afresh, not answered from what the old one needed.
+    void wrappedLabelHeightsAreAQLabels()
+    {
+        const QString text = QStringLiteral("Connectez-vous pour accéder à votre espace de gestion de pharmacie "
+                                            "et gérer vos stocks, ventes et commandes en toute sécurité.");
+        Kit::WrappedLabel wrapped(text);
+        QLabel plain(text);
+        plain.setWordWrap(true);
+        // The same widths each time: a height kept from before a change would be answered.
+        const auto sameAtEveryWidth = [&] {
+            for (int width : {40, 90, 150, 230, 320, 424, 480, 600}) {
+                QCOMPARE(wrapped.heightForWidth(width), plain.heightForWidth(width));
+                QCOMPARE(wrapped.heightForWidth(width), plain.heightForWidth(width)); // asked again
+            }
+        };
+        sameAtEveryWidth();
+        const int oneLine = wrapped.heightForWidth(2000);
+
+        wrapped.setText(text + QLatin1Char(' ') + text);
+        plain.setText(wrapped.text());
+        sameAtEveryWidth();
+
+        QFont large = wrapped.font();
+        large.setPixelSize(24);
+        wrapped.setFont(large);
+        plain.setFont(large);
+        sameAtEveryWidth();
+        QVERIFY(wrapped.heightForWidth(2000) > oneLine);
+
+        wrapped.setStyleSheet(QStringLiteral("QLabel { padding: 10px; }"));
+        plain.setStyleSheet(wrapped.styleSheet());
+        wrapped.ensurePolished();
+        plain.ensurePolished();
+        sameAtEveryWidth();
     }
 
     // The blurred tile, made quickly once per look, draws what the pixel-by-pixel

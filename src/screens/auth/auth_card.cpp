@@ -4,6 +4,7 @@
 #include "core/widgets/keyboard.h"
 #include "core/widgets/kit/card_shadow.h"
 #include "core/widgets/kit/spinner.h"
+#include "core/widgets/kit/wrapped_label.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -270,10 +271,8 @@ AuthScreen::AuthScreen(QWidget *parent)
 
 QLabel *AuthScreen::addIntro(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = new Kit::WrappedLabel(text);
     label->setObjectName(QStringLiteral("introLabel"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(bodyFont());
     label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textGrey.name()));
