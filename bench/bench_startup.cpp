@@ -27,7 +27,7 @@ using BenchSupport::median;
 
 // Process starts of each program, alternately: enough for a steady median on a
 // machine doing other work.
-constexpr int kStarts = 21;
+constexpr int kStarts = 41;
 
 namespace {
 
@@ -171,8 +171,15 @@ void compareStarts(const QString &configHome, const QString &platform, const QSt
     std::vector<qint64> minimalStart, clientStart, minimalCpu, clientCpu;
     Start minimalRun, clientRun;
     for (int i = 0; i < kStarts; ++i) {
-        minimalRun = processStart(QStringLiteral(MIRVOLA_MINIMAL_WINDOW), configHome, platform, display);
-        clientRun = processStart(QStringLiteral(MIRVOLA_CLIENT), configHome, platform, display);
+        // Each goes first every other time: the second of a pair finds the libraries
+        // they share warmer in the caches.
+        if (i % 2 == 0) {
+            minimalRun = processStart(QStringLiteral(MIRVOLA_MINIMAL_WINDOW), configHome, platform, display);
+            clientRun = processStart(QStringLiteral(MIRVOLA_CLIENT), configHome, platform, display);
+        } else {
+            clientRun = processStart(QStringLiteral(MIRVOLA_CLIENT), configHome, platform, display);
+            minimalRun = processStart(QStringLiteral(MIRVOLA_MINIMAL_WINDOW), configHome, platform, display);
+        }
         minimalStart.push_back(minimalRun.ns);
         clientStart.push_back(clientRun.ns);
         minimalCpu.push_back(minimalRun.cpuNs);
