@@ -6,6 +6,7 @@
 #include "services/api_clients.h"
 #include "services/api_fournisseurs.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -307,5 +308,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiParties)
+MIRVOLA_TEST_MAIN(TestApiParties)
 #include "tst_api_parties.moc"

@@ -4,6 +4,7 @@
 #include "core/store.h"
 #include "services/api_produits.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -764,5 +765,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiProduits)
+MIRVOLA_TEST_MAIN(TestApiProduits)
 #include "tst_api_produits.moc"

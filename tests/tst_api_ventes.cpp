@@ -6,6 +6,7 @@
 #include "models/sales.h"
 #include "services/api_ventes.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -694,5 +695,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiVentes)
+MIRVOLA_TEST_MAIN(TestApiVentes)
 #include "tst_api_ventes.moc"

@@ -11,6 +11,7 @@
 #include "screens/admin/stocks/historique_commande.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -390,5 +391,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCommandeListes)
+MIRVOLA_TEST_MAIN(TestCommandeListes)
 #include "tst_commande_listes.moc"

@@ -9,6 +9,7 @@
 #include "screens/admin/stocks/commande_regler.h"
 #include "support/failed_loads.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -380,5 +381,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCommandeReglements)
+MIRVOLA_TEST_MAIN(TestCommandeReglements)
 #include "tst_commande_reglements.moc"

@@ -12,6 +12,7 @@
 #include "screens/admin/analyses/depenses.h"
 #include "support/failed_loads.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -475,5 +476,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDepenses)
+MIRVOLA_TEST_MAIN(TestDepenses)
 #include "tst_depenses.moc"

@@ -6,6 +6,7 @@
 #include "models/sales.h"
 #include "screens/admin/shared/settlement_dialogs.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -415,5 +416,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDevServerFigures)
+MIRVOLA_TEST_MAIN(TestDevServerFigures)
 #include "tst_devserver_figures.moc"

@@ -1,4 +1,5 @@
 #include "platform/escpos.h"
+#include "support/test_main.h"
 
 #include "support/bytes.h"
 
@@ -281,5 +282,5 @@ void TestEscPos::dumpIsReadable()
     QCOMPARE(escapedDump(QByteArray("\x1b@A\n\xe9\x1dV", 7)), QStringLiteral("<ESC>@A<LF>\n\\xe9<GS>V"));
 }
 
-QTEST_GUILESS_MAIN(TestEscPos)
+MIRVOLA_TEST_GUILESS_MAIN(TestEscPos)
 #include "tst_escpos.moc"

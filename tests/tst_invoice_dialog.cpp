@@ -8,6 +8,7 @@
 #include "screens/admin/shared/invoice_dialog.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -334,5 +335,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInvoiceDialog)
+MIRVOLA_TEST_MAIN(TestInvoiceDialog)
 #include "tst_invoice_dialog.moc"

@@ -10,6 +10,7 @@
 #include "screens/admin/ventes/journal_vente.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
+#include "support/test_main.h"
 
 #include <QDate>
 #include <QDialog>
@@ -358,5 +359,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestJournalVente)
+MIRVOLA_TEST_MAIN(TestJournalVente)
 #include "tst_journal_vente.moc"

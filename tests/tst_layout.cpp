@@ -15,6 +15,7 @@
 #include "support/backdrop.h"
 #include "support/fixture.h"
 #include "support/layout_check.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -484,5 +485,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLayout)
+MIRVOLA_TEST_MAIN(TestLayout)
 #include "tst_layout.moc"

@@ -12,6 +12,7 @@
 #include "support/failed_loads.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -986,5 +987,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNouvelleCommande)
+MIRVOLA_TEST_MAIN(TestNouvelleCommande)
 #include "tst_nouvelle_commande.moc"

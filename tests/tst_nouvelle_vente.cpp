@@ -16,6 +16,7 @@
 #include "support/fake_printer_backend.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -820,5 +821,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNouvelleVente)
+MIRVOLA_TEST_MAIN(TestNouvelleVente)
 #include "tst_nouvelle_vente.moc"

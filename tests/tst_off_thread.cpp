@@ -1,6 +1,7 @@
 // The off-thread runner: the work runs in a worker, the caller resumes in its own
 // thread with the value or the failure's text, and a held gate keeps gated work waiting.
 #include "core/off_thread.h"
+#include "support/test_main.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -119,5 +120,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOffThread)
+MIRVOLA_TEST_GUILESS_MAIN(TestOffThread)
 #include "tst_off_thread.moc"

@@ -13,6 +13,7 @@
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -783,5 +784,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPageKit)
+MIRVOLA_TEST_MAIN(TestPageKit)
 #include "tst_page_kit.moc"

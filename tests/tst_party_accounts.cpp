@@ -6,6 +6,7 @@
 #include "screens/admin/clients/client_compte.h"
 #include "screens/admin/fournisseurs/fournisseurs_compte.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -334,5 +335,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPartyAccounts)
+MIRVOLA_TEST_MAIN(TestPartyAccounts)
 #include "tst_party_accounts.moc"

@@ -9,6 +9,7 @@
 #include "screens/admin/fournisseurs/fournisseurs_historique.h"
 #include "screens/admin/shared/invoice_dialog.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -253,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPartyHistory)
+MIRVOLA_TEST_MAIN(TestPartyHistory)
 #include "tst_party_history.moc"

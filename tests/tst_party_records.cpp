@@ -8,6 +8,7 @@
 #include "screens/admin/clients/clients.h"
 #include "screens/admin/fournisseurs/fournisseurs.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -425,5 +426,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPartyRecords)
+MIRVOLA_TEST_MAIN(TestPartyRecords)
 #include "tst_party_records.moc"

@@ -11,6 +11,7 @@
 #include "screens/auth/otp.h"
 #include "screens/auth/password.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -557,5 +558,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPasswordRecovery)
+MIRVOLA_TEST_MAIN(TestPasswordRecovery)
 #include "tst_password_recovery.moc"

@@ -1,6 +1,7 @@
 #include "core/widgets/documents_save.h"
 #include "core/widgets/save_document.h"
 #include "pdf/stock_pdf.h"
+#include "support/test_main.h"
 
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -86,5 +87,5 @@ void TestPdfFactureAchat::orderWithoutSupplier()
     QVERIFY(lines.contains(QStringLiteral("Facture Page 1 / 1")));
 }
 
-QTEST_MAIN(TestPdfFactureAchat)
+MIRVOLA_TEST_MAIN(TestPdfFactureAchat)
 #include "tst_pdf_facture_achat.moc"

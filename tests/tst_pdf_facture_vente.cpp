@@ -3,6 +3,7 @@
 #include "core/widgets/save_document.h"
 #include "pdf/document_pdf_kit.h"
 #include "pdf/vente_pdf.h"
+#include "support/test_main.h"
 
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -243,5 +244,5 @@ void TestPdfFactureVente::kitDates()
     QCOMPARE(DocumentPdfKit::formatDate(text), shown);
 }
 
-QTEST_MAIN(TestPdfFactureVente)
+MIRVOLA_TEST_MAIN(TestPdfFactureVente)
 #include "tst_pdf_facture_vente.moc"

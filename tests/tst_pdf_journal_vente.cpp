@@ -1,6 +1,7 @@
 #include "core/widgets/documents_save.h"
 #include "core/widgets/save_document.h"
 #include "pdf/journal_vente_pdf.h"
+#include "support/test_main.h"
 
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -123,5 +124,5 @@ void TestPdfJournalVente::cancelledDialogWritesNothing()
     QCOMPARE(SaveFileDialog::requests().size(), 1);
 }
 
-QTEST_MAIN(TestPdfJournalVente)
+MIRVOLA_TEST_MAIN(TestPdfJournalVente)
 #include "tst_pdf_journal_vente.moc"

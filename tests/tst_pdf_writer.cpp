@@ -1,5 +1,6 @@
 #include "platform/pdf/pdf_layout.h"
 #include "platform/pdf/pdf_writer.h"
+#include "support/test_main.h"
 
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -307,5 +308,5 @@ void TestPdfWriter::textsOfEveryScript()
     QVERIFY(all.contains(QStringLiteral("Page 1 / 1")));
 }
 
-QTEST_MAIN(TestPdfWriter)
+MIRVOLA_TEST_MAIN(TestPdfWriter)
 #include "tst_pdf_writer.moc"

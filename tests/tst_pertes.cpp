@@ -7,6 +7,7 @@
 #include "core/widgets/kit/states.h"
 #include "screens/admin/analyses/pertes.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPertes)
+MIRVOLA_TEST_MAIN(TestPertes)
 #include "tst_pertes.moc"

@@ -6,6 +6,7 @@
 #include "support/fake_printer_backend.h"
 #include "support/fixture.h"
 #include "support/printer_calls.h"
+#include "support/test_main.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -298,5 +299,5 @@ void TestPrinterService::bluetoothPrinterThatDoesNotAnswer()
     PrinterService::instance().arreterRecherche();
 }
 
-QTEST_MAIN(TestPrinterService)
+MIRVOLA_TEST_MAIN(TestPrinterService)
 #include "tst_printer_service.moc"

@@ -6,6 +6,7 @@
 #include "screens/admin/produits/product_dialog.h"
 #include "screens/admin/produits/product_list.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -610,5 +611,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProductDialog)
+MIRVOLA_TEST_MAIN(TestProductDialog)
 #include "tst_product_dialog.moc"

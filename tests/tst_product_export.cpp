@@ -5,6 +5,7 @@
 #include "documents/product_sheet.h"
 #include "screens/admin/produits/product_export.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 #include "support/xlsx_read.h"
 
 #include <QDir>
@@ -332,5 +333,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProductExport)
+MIRVOLA_TEST_MAIN(TestProductExport)
 #include "tst_product_export.moc"

@@ -1,5 +1,6 @@
 #include "platform/escpos.h"
 #include "services/sale_receipt.h"
+#include "support/test_main.h"
 
 #include "support/bytes.h"
 
@@ -156,5 +157,5 @@ void TestReceipt::amountFormat()
     QCOMPARE(SaleReceipt::formatAmount(value), text);
 }
 
-QTEST_GUILESS_MAIN(TestReceipt)
+MIRVOLA_TEST_GUILESS_MAIN(TestReceipt)
 #include "tst_receipt.moc"

@@ -8,6 +8,7 @@
 #include "services/api_stocks.h"
 #include "services/api_ventes.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonObject>
 #include <QTcpServer>
@@ -541,5 +542,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRequestLayer)
+MIRVOLA_TEST_MAIN(TestRequestLayer)
 #include "tst_request_layer.moc"

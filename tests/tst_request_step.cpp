@@ -3,6 +3,7 @@
 #include "core/widgets/kit/request_step.h"
 #include "core/widgets/notification.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QCoroTimer>
 #include <QTest>
@@ -117,5 +118,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRequestStep)
+MIRVOLA_TEST_MAIN(TestRequestStep)
 #include "tst_request_step.moc"

@@ -7,6 +7,7 @@
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -525,5 +526,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaleCart)
+MIRVOLA_TEST_MAIN(TestSaleCart)
 #include "tst_sale_cart.moc"

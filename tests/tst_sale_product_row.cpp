@@ -2,6 +2,7 @@
 // tab order, what picking a product fills in, and what clearing the search drops.
 #include "core/widgets/kit/autocomplete_field.h"
 #include "screens/admin/ventes/sale_product_row.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaleProductRow)
+MIRVOLA_TEST_MAIN(TestSaleProductRow)
 #include "tst_sale_product_row.moc"

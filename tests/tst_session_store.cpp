@@ -3,6 +3,7 @@
 #include "core/infoetablissement.h"
 #include "core/store.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSessionStore)
+MIRVOLA_TEST_MAIN(TestSessionStore)
 #include "tst_session_store.moc"

@@ -12,6 +12,7 @@
 #include "screens/app/myapp.h"
 #include "screens/auth/login.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -310,5 +311,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSidebar)
+MIRVOLA_TEST_MAIN(TestSidebar)
 #include "tst_sidebar.moc"

@@ -7,6 +7,7 @@
 #include "screens/admin/produits/produit_plus_vendu.h"
 #include "screens/admin/produits/rupture_page.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -405,5 +406,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStockAlerts)
+MIRVOLA_TEST_MAIN(TestStockAlerts)
 #include "tst_stock_alerts.moc"

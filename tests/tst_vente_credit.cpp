@@ -18,6 +18,7 @@
 #include "support/fake_printer_backend.h"
 #include "support/fixture.h"
 #include "support/printer_calls.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -753,5 +754,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVenteCredit)
+MIRVOLA_TEST_MAIN(TestVenteCredit)
 #include "tst_vente_credit.moc"

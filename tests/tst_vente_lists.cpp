@@ -18,6 +18,7 @@
 #include "support/failed_loads.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -602,5 +603,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVenteLists)
+MIRVOLA_TEST_MAIN(TestVenteLists)
 #include "tst_vente_lists.moc"

@@ -2,6 +2,7 @@
 // Wine against the private CUPS queue of scripts/cups-sandbox.
 #include "platform/escpos.h"
 #include "services/sale_receipt.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,5 +140,5 @@ void TestWineSpooler::missingPrinterFails()
     QCOMPARE(fileSize(m_out), before);
 }
 
-QTEST_GUILESS_MAIN(TestWineSpooler)
+MIRVOLA_TEST_GUILESS_MAIN(TestWineSpooler)
 #include "tst_wine_spooler.moc"

@@ -8,6 +8,7 @@
 #include "services/api_ventes.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QTest>
 #include <functional>
@@ -252,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWriteOnce)
+MIRVOLA_TEST_MAIN(TestWriteOnce)
 #include "tst_write_once.moc"

@@ -3,6 +3,7 @@
 #include "documents/product_sheet.h"
 #include "platform/xlsx/xlsx_workbook.h"
 #include "platform/xlsx/zip_writer.h"
+#include "support/test_main.h"
 #include "support/xlsx_read.h"
 #include <limits>
 
@@ -598,5 +599,5 @@ print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm 
     }
 };
 
-QTEST_GUILESS_MAIN(TestXlsxWriter)
+MIRVOLA_TEST_GUILESS_MAIN(TestXlsxWriter)
 #include "tst_xlsx_writer.moc"
