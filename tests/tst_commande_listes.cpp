@@ -9,6 +9,7 @@
 #include "screens/admin/shared/invoice_dialog.h"
 #include "screens/admin/stocks/commande_attente.h"
 #include "screens/admin/stocks/historique_commande.h"
+#include "support/amount_text.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 #include "support/test_main.h"
@@ -27,8 +28,6 @@
 #include <memory>
 
 namespace {
-
-const QString kNnbsp = QStringLiteral("\u202F");
 
 QString money(const QString &digits)
 {

@@ -8,6 +8,7 @@
 #include "documents/background.h"
 #include "core/widgets/kit/record_table.h"
 #include "screens/admin/ventes/journal_vente.h"
+#include "support/amount_text.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 #include "support/test_main.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-const QString kNnbsp = QStringLiteral("\u202F");
 const QByteArray kTwoLines = R"({"ventes":[{"designation":"AMOXICILLINE","prix_public":1500,"quantite":2},)"
                              R"({"designation":"RETOUR IBUPROFENE","prix_public":1500,"quantite":-1}],"remise":500})";
 

@@ -9,6 +9,7 @@
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
+#include "support/amount_text.h"
 #include "support/failed_loads.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
@@ -34,8 +35,6 @@
 #include <memory>
 
 namespace {
-
-const QString kNnbsp = QStringLiteral("\u202F");
 
 QJsonObject cartRow(int id, int produitId, int quantite, const QJsonValue &prixCession,
                     const QJsonValue &date = QStringLiteral("2028-01-31"))

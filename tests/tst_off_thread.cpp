@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Outcome
+struct ThreadOutcome
 {
     bool done = false;
     QByteArray value;
@@ -18,8 +18,7 @@ struct Outcome
     QThread *resumedIn = nullptr;
 };
 
-template <typename Fn>
-QCoro::Task<void> runInto(Fn fn, OffThread::Options options, Outcome *out)
+template <typename Fn> QCoro::Task<void> runInto(Fn fn, OffThread::Options options, ThreadOutcome *out)
 {
     try {
         out->value = co_await OffThread::run(std::move(fn), options);
@@ -50,7 +49,7 @@ private slots:
             workedIn = QThread::currentThread();
             return shared + "!";
         };
-        Outcome out;
+        ThreadOutcome out;
         runInto(std::move(build), {}, &out);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.value.size(), 300001);
@@ -81,7 +80,7 @@ private slots:
                 throw std::out_of_range(text.toStdString());
             throw NotAStdException{};
         };
-        Outcome out;
+        ThreadOutcome out;
         runInto(std::move(build), {}, &out);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.error, text);
@@ -98,13 +97,13 @@ private slots:
         pool.setMaxThreadCount(1);
         gate.hold(true);
         auto journal = [] { return QByteArray("journal"); };
-        Outcome gated;
+        ThreadOutcome gated;
         runInto(std::move(journal), {.pool = &pool, .gate = &gate}, &gated);
         QTRY_COMPARE(gate.waiting(), 1);
         QCOMPARE(pool.activeThreadCount(), 1);
 
         auto reply = [] { return QByteArray("reply"); };
-        Outcome ungated;
+        ThreadOutcome ungated;
         runInto(std::move(reply), {}, &ungated);
         QTRY_VERIFY(ungated.done);
         QCOMPARE(ungated.value, QByteArray("reply"));

@@ -11,7 +11,7 @@
 #include <QtTest>
 
 namespace {
-QJsonObject line(const QString &designation, const QJsonValue &quantite, const QJsonValue &cession)
+QJsonObject purchaseLine(const QString &designation, const QJsonValue &quantite, const QJsonValue &cession)
 {
     return {{QStringLiteral("produits"), QJsonObject{{QStringLiteral("designation"), designation}}},
             {QStringLiteral("quantite"), quantite},
@@ -35,7 +35,8 @@ void TestPdfFactureAchat::linesAtCessionPrice()
     const QString target = TestEnv::documentPath(QStringLiteral("facture-achat.PDF"));
     QFile::remove(target);
     SaveFileDialog::setNextFileName(target); // any case of .pdf is kept as chosen
-    const QJsonArray lines{line(QStringLiteral("Ibuprofène 400"), 3, 1500), line(QStringLiteral("Gaze"), 2, "250")};
+    const QJsonArray lines{purchaseLine(QStringLiteral("Ibuprofène 400"), 3, 1500),
+                           purchaseLine(QStringLiteral("Gaze"), 2, "250")};
     QVERIFY(FactureStockPdf::generate({.addressLine = QStringLiteral("Rue 12 , Conakry , Guinée"),
                                        .partyName = QStringLiteral("LABOREX Zone industrielle"),
                                        .partyTelephone = QStringLiteral("+224 611"),

@@ -24,9 +24,9 @@ QJsonObject doliprane()
 }
 
 // A window holding one row, with the stretch each cell was placed with.
-struct Form
+struct RowForm
 {
-    explicit Form(const SaleProductRow::Options &options)
+    explicit RowForm(const SaleProductRow::Options &options)
     {
         auto *layout = new QHBoxLayout(&window);
         row = new SaleProductRow(
@@ -68,7 +68,7 @@ private slots:
     void cellsInTabOrder()
     {
         QFETCH(SaleProductRow::Options, options);
-        Form form(options);
+        RowForm form(options);
         QCOMPARE(form.stretches, (QList<int>{3, 1, 1, 0}));
         QCOMPARE(form.row->search()->objectName(), QStringLiteral("searchEdit"));
         QCOMPARE(form.row->quantite()->objectName(), QStringLiteral("quantiteEdit"));
@@ -95,7 +95,7 @@ private slots:
         options.searchDelayMs = 300;
         options.focusDelayMs = 100;
         options.ajouterHeight = 42;
-        Form form(options);
+        RowForm form(options);
         form.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form.window));
         Kit::AutocompleteField *search = form.row->search();

@@ -43,7 +43,7 @@ QCoro::Task<void> storeToken(QString token, bool *done)
     *done = true;
 }
 
-QCoro::Task<void> readToken(std::optional<QString> *out, bool *done)
+QCoro::Task<void> readStoredToken(std::optional<QString> *out, bool *done)
 {
     *out = co_await LocalStore::instance().token();
     *done = true;
@@ -146,7 +146,7 @@ private slots:
 
         std::optional<QString> read;
         done = false;
-        readToken(&read, &done);
+        readStoredToken(&read, &done);
         QTRY_VERIFY(done);
         QCOMPARE(read.value_or(QString()), secret);
     }
@@ -159,7 +159,7 @@ private slots:
         QTRY_VERIFY(done);
         std::optional<QString> read;
         done = false;
-        readToken(&read, &done);
+        readStoredToken(&read, &done);
         QTRY_VERIFY(done);
         QVERIFY(!read);
         QVERIFY(LocalStore::instance().user().has_value());

@@ -29,7 +29,7 @@ bool highlighted(QWidget *row)
 {
     return row->property("highlighted").toBool();
 }
-std::optional<QString> storedToken()
+std::optional<QString> sidebarToken()
 {
     return QCoro::waitFor(LocalStore::instance().token());
 }
@@ -276,7 +276,7 @@ private slots:
                  QStringLiteral("Déconnecter"));
         QTest::mouseClick(annuler, Qt::LeftButton);
         QTRY_VERIFY(!dialog);
-        QCOMPARE(storedToken(), std::optional<QString>(m_env->token()));
+        QCOMPARE(sidebarToken(), std::optional<QString>(m_env->token()));
         QCOMPARE(m_app->navigation()->top(), shell);
 
         click(shell->sidebar()->entryRow(QStringLiteral("Se déconnecter")));
@@ -288,7 +288,7 @@ private slots:
         QVERIFY(dialog && dialog->isVisible());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!dialog);
-        QCOMPARE(storedToken(), std::optional<QString>(m_env->token()));
+        QCOMPARE(sidebarToken(), std::optional<QString>(m_env->token()));
         QCOMPARE(m_app->navigation()->top(), shell);
     }
 
@@ -306,7 +306,7 @@ private slots:
         QTRY_VERIFY(qobject_cast<LoginPage *>(m_app->navigation()->top()));
         QCOMPARE(m_app->navigation()->depth(), 1); // the sign-in page alone
         QTRY_VERIFY(!dialog);
-        QCOMPARE(storedToken(), std::nullopt);
+        QCOMPARE(sidebarToken(), std::nullopt);
         QCOMPARE(LocalStore::instance().user(), user);
     }
 };

@@ -27,7 +27,7 @@ namespace {
 
 using Factory = std::function<QWidget *()>;
 
-struct PageCase
+struct AlertCase
 {
     QString name;
     Factory make;
@@ -35,7 +35,7 @@ struct PageCase
     QStringList headers;
 };
 
-QList<PageCase> pageCases()
+QList<AlertCase> pageCases()
 {
     const QStringList productHeaders{"N°", "RAYONS", "DESIGNATIONS", "QTE", "PRIX PUBLIC", "PRIX CESSION",
                                      "DATE PEREMPTION", "ACTIONS"};
@@ -118,7 +118,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("expectedHeaders");
         QTest::addColumn<QString>("pageClass");
-        for (const PageCase &c : pageCases())
+        for (const AlertCase &c : pageCases())
             QTest::newRow(qPrintable(c.name)) << c.make << c.path << c.headers << c.name;
     }
     void firstLoadAndColumns()
@@ -147,7 +147,7 @@ private slots:
     {
         QTest::addColumn<Factory>("make");
         QTest::addColumn<QString>("path");
-        for (const PageCase &c : pageCases())
+        for (const AlertCase &c : pageCases())
             QTest::newRow(qPrintable(c.name)) << c.make << c.path;
     }
     void searchAndPagerSendTheFieldsText()
