@@ -6,6 +6,7 @@
 #include "services/api_clients.h"
 #include "services/api_fournisseurs.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -13,7 +14,7 @@
 
 namespace {
 
-struct Outcome
+struct PartiesOutcome
 {
     bool done = false;
     QJsonObject value;
@@ -21,7 +22,7 @@ struct Outcome
     ApiError::Kind kind = ApiError::Kind::Server;
 };
 
-QCoro::Task<> capture(QCoro::Task<QJsonObject> task, Outcome *out)
+QCoro::Task<> capture(QCoro::Task<QJsonObject> task, PartiesOutcome *out)
 {
     try {
         out->value = co_await std::move(task);
@@ -98,9 +99,9 @@ class TestApiParties : public QObject
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
 
-    Outcome run(Read read, int page = 1, const QString &search = QString())
+    PartiesOutcome run(Read read, int page = 1, const QString &search = QString())
     {
-        Outcome out;
+        PartiesOutcome out;
         QCoro::Task<> t = capture(call(read, page, search), &out);
         [&] { QTRY_VERIFY(out.done); }();
         return out;
@@ -144,7 +145,7 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, search);
         QFETCH(QString, rawQuery);
-        const Outcome out = run(read, page, search);
+        const PartiesOutcome out = run(read, page, search);
         QVERIFY2(out.error.isEmpty(), qPrintable(out.error));
         const auto sent = env->server().requestsTo(methodOf(read), pathOf(read));
         QCOMPARE(sent.size(), 1);
@@ -174,7 +175,7 @@ private slots:
         if (logs)
             QTest::ignoreMessage(QtDebugMsg, "404");
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        const Outcome out = run(read);
+        const PartiesOutcome out = run(read);
         QCOMPARE(out.error, QStringLiteral("Erreur serveur 404"));
         QCOMPARE(out.kind, ApiError::Kind::Server);
     }
@@ -191,7 +192,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, kind);
         env->server().setOverride("GET", pathOf(Read::ListeClients), DevOverride{200, body});
-        const Outcome out = run(Read::ListeClients);
+        const PartiesOutcome out = run(Read::ListeClients);
         QCOMPARE(int(out.kind), kind);
         QVERIFY(!out.error.isEmpty());
     }
@@ -206,7 +207,7 @@ private slots:
                                        {QStringLiteral("nom"), QStringLiteral("X")},
                                        {QStringLiteral("telephone"), QStringLiteral("600")}});
         env->server().setTable(QStringLiteral("clients"), clients);
-        Outcome page2 = run(Read::ListeClients, 2);
+        PartiesOutcome page2 = run(Read::ListeClients, 2);
         QCOMPARE(page2.value.value(QStringLiteral("current_page")).toInt(), 2);
         QCOMPARE(page2.value.value(QStringLiteral("last_page")).toInt(), 2);
         QCOMPARE(prenoms(page2.value), QStringList({"MARIAMA", "IBRAHIMA", "FATOUMATA"}));
@@ -221,7 +222,7 @@ private slots:
 
     void accountsComputedFromInvoices()
     {
-        const Outcome out = run(Read::CompteClients, 1, QStringLiteral("sow"));
+        const PartiesOutcome out = run(Read::CompteClients, 1, QStringLiteral("sow"));
         const QJsonArray rows = out.value.value(QStringLiteral("data")).toArray();
         QCOMPARE(rows.size(), 1);
         // Sale 4: 54 000 less 2 000 of discount, 17 333 paid.
@@ -307,5 +308,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiParties)
+MIRVOLA_TEST_MAIN(TestApiParties)
 #include "tst_api_parties.moc"

@@ -4,6 +4,7 @@
 #include "core/store.h"
 #include "services/api_produits.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -14,7 +15,7 @@
 
 namespace {
 
-struct Outcome
+struct ProduitsOutcome
 {
     bool done = false;
     QJsonValue value;
@@ -22,23 +23,23 @@ struct Outcome
     ApiError::Kind kind = ApiError::Kind::Server;
 };
 
-QJsonValue toJson(const QJsonObject &o)
+QJsonValue produitJson(const QJsonObject &o)
 {
     return o;
 }
-QJsonValue toJson(const QJsonArray &a)
+QJsonValue produitJson(const QJsonArray &a)
 {
     return a;
 }
-QJsonValue toJson(const QString &s)
+QJsonValue produitJson(const QString &s)
 {
     return s;
 }
 
-template <typename T> QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome> out)
+template <typename T> QCoro::Task<> captureProduit(QCoro::Task<T> task, std::shared_ptr<ProduitsOutcome> out)
 {
     try {
-        out->value = toJson(co_await std::move(task));
+        out->value = produitJson(co_await std::move(task));
     } catch (const ApiError &e) {
         out->error = e.message();
         out->kind = e.kind();
@@ -49,13 +50,13 @@ template <typename T> QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr
 }
 
 // The coroutine runs to its end once started, whether or not its task is kept.
-template <typename T> void launch(QCoro::Task<T> task, std::shared_ptr<Outcome> out)
+template <typename T> void launch(QCoro::Task<T> task, std::shared_ptr<ProduitsOutcome> out)
 {
-    QCoro::Task<> t = capture(std::move(task), std::move(out));
+    QCoro::Task<> t = captureProduit(std::move(task), std::move(out));
     Q_UNUSED(t);
 }
 
-enum class Call {
+enum class ProduitsCall {
     ListeProduits,
     ListePerimes,
     ListeRupture,
@@ -80,18 +81,18 @@ enum class Call {
     DeleteDepenses,
 };
 
-enum class Kind { Answer, Message };
+enum class ReplyKind { Answer, Message };
 
 struct Spec
 {
-    Call call;
+    ProduitsCall call;
     const char *name;
     QByteArray method;
     QString path;
     QString rawQuery;
     QByteArray body; // expected JSON body; empty: none
     bool tokenChecked;
-    Kind kind;
+    ReplyKind kind;
     QByteArray okReply;
     bool logsBody = false; // a refused body goes to the console first
 };
@@ -104,119 +105,175 @@ const QByteArray kOk = R"({"message":"ok"})";
 const QList<Spec> &specs()
 {
     static const QList<Spec> all = {
-        {Call::ListeProduits,
+        {ProduitsCall::ListeProduits,
          "listeProduits",
          "GET",
          "produits-v02",
          "page=2&search=A%26B",
          {},
          false,
-         Kind::Answer,
+         ReplyKind::Answer,
          kEnvelope},
-        {Call::ListePerimes,
+        {ProduitsCall::ListePerimes,
          "listeProduitPerimes",
          "GET",
          "produits-perimes-v02",
          "page=1&search=",
          {},
          false,
-         Kind::Answer,
+         ReplyKind::Answer,
          kEnvelope,
          true},
-        {Call::ListeRupture,
+        {ProduitsCall::ListeRupture,
          "listeProduitRupture",
          "GET",
          "produits-rupture-v02",
          "page=3&search=para+500",
          {},
          false,
-         Kind::Answer,
+         ReplyKind::Answer,
          kEnvelope,
          true},
-        {Call::ListePeremption,
+        {ProduitsCall::ListePeremption,
          "listeProduitPeremption",
          "GET",
          "produits-peremption-v02",
          "page=1&search=%C3%89+%23%2B%25",
          {},
          false,
-         Kind::Answer,
+         ReplyKind::Answer,
          kEnvelope,
          true},
-        {Call::ListePlusVendu,
+        {ProduitsCall::ListePlusVendu,
          "listeProduitPlusVendu",
          "GET",
          "produits-plus-vendus-v02",
          "page=1&search=x",
          {},
          false,
-         Kind::Answer,
+         ReplyKind::Answer,
          R"({"data":[],"current_page":1,"last_page":1})"},
-        {Call::ListeVues,
+        {ProduitsCall::ListeVues,
          "listeProduitVues, empty search",
          "GET",
          "produits-plus-vus",
          "page=3&search=",
          {},
          false,
-         Kind::Answer,
+         ReplyKind::Answer,
          R"({"data":[]})",
          true},
-        {Call::TousLesProduits, "tousLesProduits", "GET", "produits-excel", {}, {}, false, Kind::Answer, "[]"},
-        {Call::TousPerimes,
+        {ProduitsCall::TousLesProduits,
+         "tousLesProduits",
+         "GET",
+         "produits-excel",
+         {},
+         {},
+         false,
+         ReplyKind::Answer,
+         "[]"},
+        {ProduitsCall::TousPerimes,
          "tousLesProduitsPerimes",
          "GET",
          "produits-perimes-excel",
          {},
          {},
          false,
-         Kind::Answer,
+         ReplyKind::Answer,
          "[]"},
-        {Call::TousRupture,
+        {ProduitsCall::TousRupture,
          "tousLesProduitsRupture",
          "GET",
          "produits-rupture-excel",
          {},
          {},
          false,
-         Kind::Answer,
+         ReplyKind::Answer,
          "[]"},
-        {Call::TousPeremption,
+        {ProduitsCall::TousPeremption,
          "tousLesProduitsPeremption",
          "GET",
          "produits-peremption-excel",
          {},
          {},
          false,
-         Kind::Answer,
+         ReplyKind::Answer,
          "[]"},
-        {Call::TousVendus, "tousLesProduitsVendus", "GET", "produits-vendus-excel", {}, {}, false, Kind::Answer, "[]"},
-        {Call::NewProduits, "newProduits", "POST", "produits-store", {}, kPayload, true, Kind::Message, kOk},
-        {Call::UpdateProduit, "updateProduit", "PUT", "produits-update/17", {}, kPayload, true, Kind::Message, kOk},
-        {Call::DeleteProduit, "deleteProduit", "DELETE", "produits-delete/17", {}, {}, true, Kind::Message, kOk},
-        {Call::Retrait, "retraitProduit, a GET that writes", "GET", "perimes-all", {}, {}, true, Kind::Message, kOk},
-        {Call::ListeRayon, "listeRayon", "GET", "rayons", {}, {}, true, Kind::Answer, "[]"},
-        {Call::NewRayon,
+        {ProduitsCall::TousVendus,
+         "tousLesProduitsVendus",
+         "GET",
+         "produits-vendus-excel",
+         {},
+         {},
+         false,
+         ReplyKind::Answer,
+         "[]"},
+        {ProduitsCall::NewProduits,
+         "newProduits",
+         "POST",
+         "produits-store",
+         {},
+         kPayload,
+         true,
+         ReplyKind::Message,
+         kOk},
+        {ProduitsCall::UpdateProduit,
+         "updateProduit",
+         "PUT",
+         "produits-update/17",
+         {},
+         kPayload,
+         true,
+         ReplyKind::Message,
+         kOk},
+        {ProduitsCall::DeleteProduit,
+         "deleteProduit",
+         "DELETE",
+         "produits-delete/17",
+         {},
+         {},
+         true,
+         ReplyKind::Message,
+         kOk},
+        {ProduitsCall::Retrait,
+         "retraitProduit, a GET that writes",
+         "GET",
+         "perimes-all",
+         {},
+         {},
+         true,
+         ReplyKind::Message,
+         kOk},
+        {ProduitsCall::ListeRayon, "listeRayon", "GET", "rayons", {}, {}, true, ReplyKind::Answer, "[]"},
+        {ProduitsCall::NewRayon,
          "newRayon, trimmed",
          "POST",
          "rayons-store",
          {},
          R"({"rayons":"VITAMINES"})",
          true,
-         Kind::Message,
+         ReplyKind::Message,
          kOk},
-        {Call::UpdateRayon,
+        {ProduitsCall::UpdateRayon,
          "updateRayon",
          "PUT",
          "rayons-update/4",
          {},
          R"({"rayons":"VITAMINES"})",
          true,
-         Kind::Message,
+         ReplyKind::Message,
          kOk},
-        {Call::DeleteRayon, "deleteRayon", "DELETE", "rayons-delete/4", {}, {}, true, Kind::Message, kOk},
-        {Call::MaPharmacie, "maPharmacie", "GET", "ma-pharmacies", {}, {}, false, Kind::Answer, R"({"id":1})"},
-        {Call::UpdatePharmacie,
+        {ProduitsCall::DeleteRayon, "deleteRayon", "DELETE", "rayons-delete/4", {}, {}, true, ReplyKind::Message, kOk},
+        {ProduitsCall::MaPharmacie,
+         "maPharmacie",
+         "GET",
+         "ma-pharmacies",
+         {},
+         {},
+         false,
+         ReplyKind::Answer,
+         R"({"id":1})"},
+        {ProduitsCall::UpdatePharmacie,
          "updatePharmacie, keys in the order given",
          "PUT",
          "pharmacies/1",
@@ -224,14 +281,22 @@ const QList<Spec> &specs()
          R"({"nom":"Pharmacie du Niger","telephone":"+224 622","email":"a@b.gn","pays":"Guinée","ville":"Conakry",)"
          R"("adresse":"Avenue"})",
          false,
-         Kind::Answer,
+         ReplyKind::Answer,
          R"({"message":"ok"})"},
-        {Call::DeleteDepenses, "deleteDepenses", "DELETE", "depenses-delete/9", {}, {}, true, Kind::Message, kOk},
+        {ProduitsCall::DeleteDepenses,
+         "deleteDepenses",
+         "DELETE",
+         "depenses-delete/9",
+         {},
+         {},
+         true,
+         ReplyKind::Message,
+         kOk},
     };
     return all;
 }
 
-const Spec &specOf(Call call)
+const Spec &specOf(ProduitsCall call)
 {
     for (const Spec &s : specs())
         if (s.call == call)
@@ -252,72 +317,72 @@ ProductPayload payload()
     return p;
 }
 
-std::shared_ptr<Outcome> start(Call call)
+std::shared_ptr<ProduitsOutcome> startProduit(ProduitsCall call)
 {
-    auto out = std::make_shared<Outcome>();
+    auto out = std::make_shared<ProduitsOutcome>();
     ApiProduitsService api;
     switch (call) {
-    case Call::ListeProduits:
+    case ProduitsCall::ListeProduits:
         launch(api.listeProduits(2, QStringLiteral("A&B")), out);
         break;
-    case Call::ListePerimes:
+    case ProduitsCall::ListePerimes:
         launch(api.listeProduitPerimes(1, QString()), out);
         break;
-    case Call::ListeRupture:
+    case ProduitsCall::ListeRupture:
         launch(api.listeProduitRupture(3, QStringLiteral("para 500")), out);
         break;
-    case Call::ListePeremption:
+    case ProduitsCall::ListePeremption:
         launch(api.listeProduitPeremption(1, QStringLiteral("É #+%")), out);
         break;
-    case Call::ListePlusVendu:
+    case ProduitsCall::ListePlusVendu:
         launch(api.listeProduitPlusVendu(1, QStringLiteral("x")), out);
         break;
-    case Call::ListeVues:
+    case ProduitsCall::ListeVues:
         launch(api.listeProduitVues(3), out);
         break;
-    case Call::TousLesProduits:
+    case ProduitsCall::TousLesProduits:
         launch(api.tousLesProduits(), out);
         break;
-    case Call::TousPerimes:
+    case ProduitsCall::TousPerimes:
         launch(api.tousLesProduitsPerimes(), out);
         break;
-    case Call::TousRupture:
+    case ProduitsCall::TousRupture:
         launch(api.tousLesProduitsRupture(), out);
         break;
-    case Call::TousPeremption:
+    case ProduitsCall::TousPeremption:
         launch(api.tousLesProduitsPeremption(), out);
         break;
-    case Call::TousVendus:
+    case ProduitsCall::TousVendus:
         launch(api.tousLesProduitsVendus(), out);
         break;
-    case Call::NewProduits:
+    case ProduitsCall::NewProduits:
         launch(api.newProduits(payload()), out);
         break;
-    case Call::UpdateProduit:
+    case ProduitsCall::UpdateProduit:
         launch(api.updateProduit(17, payload()), out);
         break;
-    case Call::DeleteProduit:
+    case ProduitsCall::DeleteProduit:
         launch(api.deleteProduit(17), out);
         break;
-    case Call::Retrait:
+    case ProduitsCall::Retrait:
         launch(api.retraitProduit(), out);
         break;
-    case Call::ListeRayon:
+    case ProduitsCall::ListeRayon:
         launch(api.listeRayon(), out);
         break;
-    case Call::NewRayon:
+    case ProduitsCall::NewRayon:
         launch(api.newRayon(QStringLiteral(" VITAMINES  ")), out);
         break;
-    case Call::UpdateRayon:
+    case ProduitsCall::UpdateRayon:
         launch(api.updateRayon(4, QStringLiteral("VITAMINES")), out);
         break;
-    case Call::DeleteRayon:
+    case ProduitsCall::DeleteRayon:
         launch(api.deleteRayon(4), out);
         break;
-    case Call::MaPharmacie:
+    case ProduitsCall::MaPharmacie:
         launch(api.maPharmacie(), out);
         break;
-    case Call::UpdatePharmacie:
+    case ProduitsCall::UpdatePharmacie:
         launch(api.updatePharmacie(1, {{"nom", "Pharmacie du Niger"},
                                        {"telephone", "+224 622"},
                                        {"email", "a@b.gn"},
@@ -326,7 +391,7 @@ std::shared_ptr<Outcome> start(Call call)
                                        {"adresse", "Avenue"}}),
                out);
         break;
-    case Call::DeleteDepenses:
+    case ProduitsCall::DeleteDepenses:
         launch(api.deleteDepenses(9), out);
         break;
     }
@@ -342,7 +407,7 @@ QStringList keysOf(const QByteArray &json)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(ProduitsCall)
 
 class TestApiProduits : public QObject
 {
@@ -350,9 +415,9 @@ class TestApiProduits : public QObject
 
     std::unique_ptr<TestEnv> env;
 
-    std::shared_ptr<Outcome> run(Call call)
+    std::shared_ptr<ProduitsOutcome> run(ProduitsCall call)
     {
-        auto out = start(call);
+        auto out = startProduit(call);
         [&] { QTRY_VERIFY(out->done); }();
         return out;
     }
@@ -367,7 +432,7 @@ class TestApiProduits : public QObject
         QTRY_VERIFY(removed);
     }
 
-    void answer(Call call, int status, const QByteArray &body)
+    void answer(ProduitsCall call, int status, const QByteArray &body)
     {
         const Spec &s = specOf(call);
         env->server().setOverride(s.method, s.path,
@@ -376,7 +441,7 @@ class TestApiProduits : public QObject
 
     static void addCalls(std::function<bool(const Spec &)> keep)
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<ProduitsCall>("call");
         for (const Spec &s : specs())
             if (keep(s))
                 QTest::newRow(s.name) << s.call;
@@ -398,7 +463,7 @@ private slots:
     }
     void requestLine()
     {
-        QFETCH(Call, call);
+        QFETCH(ProduitsCall, call);
         const Spec &s = specOf(call);
         answer(call, 200, s.okReply);
         const auto out = run(call);
@@ -420,8 +485,8 @@ private slots:
 
     void searchIsOneValue()
     {
-        answer(Call::ListeProduits, 200, kEnvelope);
-        run(Call::ListeProduits);
+        answer(ProduitsCall::ListeProduits, 200, kEnvelope);
+        run(ProduitsCall::ListeProduits);
         const auto sent = env->server().requestsTo("GET", QStringLiteral("produits-v02"));
         QCOMPARE(sent.first().query(QStringLiteral("search")), QStringLiteral("A&B"));
     }
@@ -445,7 +510,7 @@ private slots:
     }
     void tokenChecked()
     {
-        QFETCH(Call, call);
+        QFETCH(ProduitsCall, call);
         removeToken();
         const auto out = run(call);
         QCOMPARE(out->error, QStringLiteral("Token non trouvé"));
@@ -459,7 +524,7 @@ private slots:
     }
     void sentWithoutToken()
     {
-        QFETCH(Call, call);
+        QFETCH(ProduitsCall, call);
         const Spec &s = specOf(call);
         removeToken();
         answer(call, 200, s.okReply);
@@ -471,29 +536,30 @@ private slots:
 
     void answerFailures_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<ProduitsCall>("call");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
         for (const Spec &s : specs()) {
-            if (s.kind != Kind::Answer || s.call == Call::ListeRayon)
+            if (s.kind != ReplyKind::Answer || s.call == ProduitsCall::ListeRayon)
                 continue;
             // A refused write says the server's words (reads keep the status's text).
-            const bool write = s.call == Call::UpdatePharmacie;
+            const bool write = s.call == ProduitsCall::UpdatePharmacie;
             QTest::addRow("%s 500", s.name) << s.call << 500 << QByteArray("{\"message\":\"x\"}")
                                             << (write ? QStringLiteral("x") : QStringLiteral("Erreur serveur 500"));
             QTest::addRow("%s 404 HTML", s.name)
                 << s.call << 404 << QByteArray("<html>absent</html>") << QStringLiteral("Erreur serveur 404");
         }
-        QTest::newRow("rayons 401") << Call::ListeRayon << 401 << QByteArray("{}") << QStringLiteral("Non autorisé");
+        QTest::newRow("rayons 401") << ProduitsCall::ListeRayon << 401 << QByteArray("{}")
+                                    << QStringLiteral("Non autorisé");
         QTest::newRow("rayons 404, no code")
-            << Call::ListeRayon << 404 << QByteArray("{}") << QStringLiteral("Erreur serveur");
+            << ProduitsCall::ListeRayon << 404 << QByteArray("{}") << QStringLiteral("Erreur serveur");
         QTest::newRow("rayons 500 message")
-            << Call::ListeRayon << 500 << QByteArray("{\"message\":\"x\"}") << QStringLiteral("Erreur serveur");
+            << ProduitsCall::ListeRayon << 500 << QByteArray("{\"message\":\"x\"}") << QStringLiteral("Erreur serveur");
     }
     void answerFailures()
     {
-        QFETCH(Call, call);
+        QFETCH(ProduitsCall, call);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
@@ -507,7 +573,7 @@ private slots:
 
     void answerShapes_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<ProduitsCall>("call");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error"); // empty: any type error
         for (const Spec &s : specs()) {
@@ -518,13 +584,13 @@ private slots:
                     << s.call << QByteArray("null") << QStringLiteral("Format de réponse inattendu");
             }
         }
-        QTest::newRow("listeProduits array") << Call::ListeProduits << QByteArray("[]") << QString();
-        QTest::newRow("rayons object") << Call::ListeRayon << QByteArray("{}") << QString();
-        QTest::newRow("maPharmacie array") << Call::MaPharmacie << QByteArray("[{}]") << QString();
+        QTest::newRow("listeProduits array") << ProduitsCall::ListeProduits << QByteArray("[]") << QString();
+        QTest::newRow("rayons object") << ProduitsCall::ListeRayon << QByteArray("{}") << QString();
+        QTest::newRow("maPharmacie array") << ProduitsCall::MaPharmacie << QByteArray("[{}]") << QString();
     }
     void answerShapes()
     {
-        QFETCH(Call, call);
+        QFETCH(ProduitsCall, call);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
         answer(call, 200, body);
@@ -536,12 +602,12 @@ private slots:
 
     void messageFailures_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<ProduitsCall>("call");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error"); // empty: the decoder's error
         for (const Spec &s : specs()) {
-            if (s.kind != Kind::Message)
+            if (s.kind != ReplyKind::Message)
                 continue;
             QTest::addRow("%s 422 message", s.name)
                 << s.call << 422 << QByteArray("{\"message\":\"La désignation existe déjà\"}")
@@ -553,7 +619,7 @@ private slots:
     }
     void messageFailures()
     {
-        QFETCH(Call, call);
+        QFETCH(ProduitsCall, call);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
@@ -571,30 +637,30 @@ private slots:
     // a `message` that is not a text is a type error.
     void messageOf200_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<ProduitsCall>("call");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text"); // empty: type error
-        QTest::newRow("new, server text")
-            << Call::NewProduits << QByteArray("{\"message\":\"Produit ajouté\"}") << QStringLiteral("Produit ajouté");
-        QTest::newRow("new, no message") << Call::NewProduits << QByteArray("{}")
+        QTest::newRow("new, server text") << ProduitsCall::NewProduits << QByteArray("{\"message\":\"Produit ajouté\"}")
+                                          << QStringLiteral("Produit ajouté");
+        QTest::newRow("new, no message") << ProduitsCall::NewProduits << QByteArray("{}")
                                          << ApiProduitsService::newProduitDefault();
         QTest::newRow("update, no message")
-            << Call::UpdateProduit << QByteArray("{}") << ApiProduitsService::updateProduitDefault();
-        QTest::newRow("delete, null message")
-            << Call::DeleteProduit << QByteArray("{\"message\":null}") << ApiProduitsService::deleteProduitDefault();
+            << ProduitsCall::UpdateProduit << QByteArray("{}") << ApiProduitsService::updateProduitDefault();
+        QTest::newRow("delete, null message") << ProduitsCall::DeleteProduit << QByteArray("{\"message\":null}")
+                                              << ApiProduitsService::deleteProduitDefault();
         QTest::newRow("retrait, no message")
-            << Call::Retrait << QByteArray("{}") << ApiProduitsService::retraitDefault();
+            << ProduitsCall::Retrait << QByteArray("{}") << ApiProduitsService::retraitDefault();
         QTest::newRow("depense, no message")
-            << Call::DeleteDepenses << QByteArray("{}") << ApiProduitsService::deleteDepenseDefault();
+            << ProduitsCall::DeleteDepenses << QByteArray("{}") << ApiProduitsService::deleteDepenseDefault();
         // Recorded whatever the body: the write's own text.
-        QTest::newRow("rayon, message 3") << Call::NewRayon << QByteArray("{\"message\":3}")
-                                          << ApiProduitsService::newRayonDefault();
-        QTest::newRow("rayon, HTML") << Call::NewRayon << QByteArray("<html>ok</html>")
+        QTest::newRow("rayon, message 3")
+            << ProduitsCall::NewRayon << QByteArray("{\"message\":3}") << ApiProduitsService::newRayonDefault();
+        QTest::newRow("rayon, HTML") << ProduitsCall::NewRayon << QByteArray("<html>ok</html>")
                                      << ApiProduitsService::newRayonDefault();
     }
     void messageOf200()
     {
-        QFETCH(Call, call);
+        QFETCH(ProduitsCall, call);
         QFETCH(QByteArray, body);
         QFETCH(QString, text);
         answer(call, 200, body);
@@ -610,7 +676,7 @@ private slots:
     // The stand-in server answers as the catalogue relies on.
     void serverLists()
     {
-        auto page = std::make_shared<Outcome>();
+        auto page = std::make_shared<ProduitsOutcome>();
         launch(ApiProduitsService().listeProduits(1, QString()), page);
         QTRY_VERIFY(page->done);
         const ProductPageEnvelope env1 = ProductPageEnvelope::read(page->value);
@@ -621,7 +687,7 @@ private slots:
             QVERIFY(p[QStringLiteral("rayon")][QStringLiteral("rayons")].isString());
 
         const auto search = [](const QString &text) {
-            auto out = std::make_shared<Outcome>();
+            auto out = std::make_shared<ProduitsOutcome>();
             launch(ApiProduitsService().listeProduits(1, text), out);
             return out;
         };
@@ -634,15 +700,15 @@ private slots:
     // The feeds select products as a real server would: by expiry date and stock.
     void serverFeeds_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<ProduitsCall>("call");
         QTest::addColumn<int>("rule"); // 0 expired, 1 out of stock, 2 expiring within six months
-        QTest::newRow("expired") << Call::TousPerimes << 0;
-        QTest::newRow("out of stock") << Call::TousRupture << 1;
-        QTest::newRow("expiring") << Call::TousPeremption << 2;
+        QTest::newRow("expired") << ProduitsCall::TousPerimes << 0;
+        QTest::newRow("out of stock") << ProduitsCall::TousRupture << 1;
+        QTest::newRow("expiring") << ProduitsCall::TousPeremption << 2;
     }
     void serverFeeds()
     {
-        QFETCH(Call, call);
+        QFETCH(ProduitsCall, call);
         QFETCH(int, rule);
         const QDate today = QDate::currentDate();
         const auto keeps = [&](const QJsonObject &p) {
@@ -671,8 +737,8 @@ private slots:
             }
         }
         QCOMPARE(got, expected);
-        QCOMPARE(run(Call::TousLesProduits)->value.toArray().size(), 30);
-        const QJsonArray sellers = run(Call::TousVendus)->value.toArray();
+        QCOMPARE(run(ProduitsCall::TousLesProduits)->value.toArray().size(), 30);
+        const QJsonArray sellers = run(ProduitsCall::TousVendus)->value.toArray();
         QVERIFY(!sellers.isEmpty());
         for (const char *key : {"rayons", "designation", "quantite", "montant_total"})
             QVERIFY(sellers.at(0).toObject().contains(QLatin1String(key)));
@@ -681,7 +747,7 @@ private slots:
     void serverProductLifecycle()
     {
         const auto write = [](QCoro::Task<QString> task) {
-            auto out = std::make_shared<Outcome>();
+            auto out = std::make_shared<ProduitsOutcome>();
             launch(std::move(task), out);
             return out;
         };
@@ -721,11 +787,11 @@ private slots:
 
     void serverShelves()
     {
-        const auto out = run(Call::ListeRayon);
+        const auto out = run(ProduitsCall::ListeRayon);
         QCOMPARE(out->value.toArray().size(), 7);
         QCOMPARE(out->value.toArray().at(0)[QStringLiteral("rayons")].toString(), QStringLiteral("ANTIBIOTIQUES"));
         env->server().revokeTokens();
-        QCOMPARE(run(Call::ListeRayon)->error, QStringLiteral("Non autorisé"));
+        QCOMPARE(run(ProduitsCall::ListeRayon)->error, QStringLiteral("Non autorisé"));
     }
 
     void envelope_data()
@@ -764,5 +830,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiProduits)
+MIRVOLA_TEST_MAIN(TestApiProduits)
 #include "tst_api_produits.moc"

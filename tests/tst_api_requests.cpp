@@ -9,6 +9,7 @@
 #include "services/api_ventes.h"
 #include "services/party_requests.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QTest>
 #include <functional>
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiRequests)
+MIRVOLA_TEST_MAIN(TestApiRequests)
 #include "tst_api_requests.moc"

@@ -6,6 +6,7 @@
 #include "models/sales.h"
 #include "services/api_ventes.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,7 +17,7 @@
 
 namespace {
 
-struct Outcome
+struct VentesOutcome
 {
     bool done = false;
     QJsonValue value;
@@ -24,15 +25,15 @@ struct Outcome
     ApiError::Kind kind = ApiError::Kind::Server;
 };
 
-QJsonValue toJson(const QJsonObject &o)
+QJsonValue venteJson(const QJsonObject &o)
 {
     return o;
 }
-QJsonValue toJson(const QString &s)
+QJsonValue venteJson(const QString &s)
 {
     return s;
 }
-QJsonValue toJson(const QList<RetourProduit> &list)
+QJsonValue venteJson(const QList<RetourProduit> &list)
 {
     QJsonArray a;
     for (const RetourProduit &r : list)
@@ -74,10 +75,10 @@ QByteArray returnElement(const QString &key = QString(), const QJsonValue &value
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-template <typename T> QCoro::Task<> capture(QCoro::Task<T> task, Outcome *out)
+template <typename T> QCoro::Task<> captureVente(QCoro::Task<T> task, VentesOutcome *out)
 {
     try {
-        out->value = toJson(co_await std::move(task));
+        out->value = venteJson(co_await std::move(task));
     } catch (const ApiError &e) {
         out->error = e.message();
         out->kind = e.kind();
@@ -87,7 +88,7 @@ template <typename T> QCoro::Task<> capture(QCoro::Task<T> task, Outcome *out)
     out->done = true;
 }
 
-enum class Call {
+enum class VentesCall {
     FactureAttente,
     FactureRegler,
     FactureNonRegler,
@@ -101,35 +102,36 @@ enum class Call {
 };
 
 // Starts one method with fixed arguments; the outcome fills in when it ends.
-std::shared_ptr<Outcome> start(Call call, QObject *owner = nullptr, const QString &search = QString())
+std::shared_ptr<VentesOutcome> startVente(VentesCall call, QObject *owner = nullptr, const QString &search = QString())
 {
-    auto out = std::make_shared<Outcome>();
+    auto out = std::make_shared<VentesOutcome>();
     ApiVenteService api(owner);
     QCoro::Task<> task = [&]() -> QCoro::Task<> {
         switch (call) {
-        case Call::FactureAttente:
-            return capture(api.factureAttente(1, search), out.get());
-        case Call::FactureRegler:
-            return capture(api.factureRegler(2, QStringLiteral("ab")), out.get());
-        case Call::FactureNonRegler:
-            return capture(api.factureNonRegler(1, QStringLiteral("sow")), out.get());
-        case Call::ConfirmeFacture:
-            return capture(api.confirmeFacture(3), out.get());
-        case Call::DeleteFacture:
-            return capture(api.deleteFacture(7), out.get());
-        case Call::DeletePaniers:
-            return capture(api.deletePaniers(5), out.get());
-        case Call::JournalVente:
-            return capture(api.journalVente(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-15"), 1, QString()),
-                           out.get());
-        case Call::CloturerVente:
-            return capture(api.cloturerVente(), out.get());
-        case Call::ListeRetours:
-            return capture(api.listeRetours(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-15")), out.get());
-        case Call::RetournerProduit:
-            return capture(api.retournerProduit(QStringLiteral("2026-12-15"), 5, 2), out.get());
+        case VentesCall::FactureAttente:
+            return captureVente(api.factureAttente(1, search), out.get());
+        case VentesCall::FactureRegler:
+            return captureVente(api.factureRegler(2, QStringLiteral("ab")), out.get());
+        case VentesCall::FactureNonRegler:
+            return captureVente(api.factureNonRegler(1, QStringLiteral("sow")), out.get());
+        case VentesCall::ConfirmeFacture:
+            return captureVente(api.confirmeFacture(3), out.get());
+        case VentesCall::DeleteFacture:
+            return captureVente(api.deleteFacture(7), out.get());
+        case VentesCall::DeletePaniers:
+            return captureVente(api.deletePaniers(5), out.get());
+        case VentesCall::JournalVente:
+            return captureVente(
+                api.journalVente(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-15"), 1, QString()), out.get());
+        case VentesCall::CloturerVente:
+            return captureVente(api.cloturerVente(), out.get());
+        case VentesCall::ListeRetours:
+            return captureVente(api.listeRetours(QStringLiteral("2026-12-01"), QStringLiteral("2026-12-15")),
+                                out.get());
+        case VentesCall::RetournerProduit:
+            return captureVente(api.retournerProduit(QStringLiteral("2026-12-15"), 5, 2), out.get());
         }
-        return capture(api.cloturerVente(), out.get());
+        return captureVente(api.cloturerVente(), out.get());
     }();
     // The capture coroutine owns the outcome through the shared pointer's target;
     // the task may go, the coroutine runs to its end.
@@ -137,40 +139,40 @@ std::shared_ptr<Outcome> start(Call call, QObject *owner = nullptr, const QStrin
     return out;
 }
 
-QString pathOf(Call call)
+QString ventePathOf(VentesCall call)
 {
     switch (call) {
-    case Call::FactureAttente:
+    case VentesCall::FactureAttente:
         return QStringLiteral("ventes-en-attente-v02");
-    case Call::FactureRegler:
+    case VentesCall::FactureRegler:
         return QStringLiteral("ventes-regler-v02");
-    case Call::FactureNonRegler:
+    case VentesCall::FactureNonRegler:
         return QStringLiteral("ventes-non-regler-02");
-    case Call::ConfirmeFacture:
+    case VentesCall::ConfirmeFacture:
         return QStringLiteral("ventes-en-attente/3");
-    case Call::DeleteFacture:
+    case VentesCall::DeleteFacture:
         return QStringLiteral("ventes-supprime/7");
-    case Call::DeletePaniers:
+    case VentesCall::DeletePaniers:
         return QStringLiteral("paniers-delete/5");
-    case Call::JournalVente:
+    case VentesCall::JournalVente:
         return QStringLiteral("ventes-historic");
-    case Call::CloturerVente:
+    case VentesCall::CloturerVente:
         return QStringLiteral("cloturer");
-    case Call::ListeRetours:
+    case VentesCall::ListeRetours:
         return QStringLiteral("ventes-retourner");
-    case Call::RetournerProduit:
+    case VentesCall::RetournerProduit:
         return QStringLiteral("ventes-annuler");
     }
     return {};
 }
 
-QByteArray methodOf(Call call)
+QByteArray venteMethodOf(VentesCall call)
 {
     switch (call) {
-    case Call::DeletePaniers:
+    case VentesCall::DeletePaniers:
         return "DELETE";
-    case Call::ListeRetours:
-    case Call::RetournerProduit:
+    case VentesCall::ListeRetours:
+    case VentesCall::RetournerProduit:
         return "POST";
     default:
         return "GET";
@@ -187,7 +189,7 @@ QStringList designationsOf(const QJsonValue &envelope)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(VentesCall)
 
 class TestApiVentes : public QObject
 {
@@ -195,9 +197,9 @@ class TestApiVentes : public QObject
 
     std::unique_ptr<TestEnv> env;
 
-    std::shared_ptr<Outcome> run(Call call, QObject *owner = nullptr, const QString &search = QString())
+    std::shared_ptr<VentesOutcome> run(VentesCall call, QObject *owner = nullptr, const QString &search = QString())
     {
-        auto out = start(call, owner, search);
+        auto out = startVente(call, owner, search);
         [&] { QTRY_VERIFY(out->done); }();
         return out;
     }
@@ -214,42 +216,44 @@ private slots:
 
     void requestLine_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<VentesCall>("call");
         QTest::addColumn<QByteArray>("rawQuery");
         QTest::addColumn<QByteArray>("contentType"); // empty: absent
         QTest::addColumn<QByteArray>("accept");      // empty: absent
         QTest::addColumn<QByteArray>("body");
         const QByteArray json("application/json");
         const QByteArray form("application/x-www-form-urlencoded");
-        QTest::newRow("factureAttente") << Call::FactureAttente << QByteArray("page=1&search=") << json << QByteArray()
-                                        << QByteArray();
-        QTest::newRow("factureRegler") << Call::FactureRegler << QByteArray("page=2&search=ab") << json << QByteArray()
-                                       << QByteArray();
+        QTest::newRow("factureAttente") << VentesCall::FactureAttente << QByteArray("page=1&search=") << json
+                                        << QByteArray() << QByteArray();
+        QTest::newRow("factureRegler") << VentesCall::FactureRegler << QByteArray("page=2&search=ab") << json
+                                       << QByteArray() << QByteArray();
         QTest::newRow("factureNonRegler, no v before 02")
-            << Call::FactureNonRegler << QByteArray("page=1&search=sow") << json << QByteArray() << QByteArray();
+            << VentesCall::FactureNonRegler << QByteArray("page=1&search=sow") << json << QByteArray() << QByteArray();
         QTest::newRow("confirmeFacture is a GET")
-            << Call::ConfirmeFacture << QByteArray() << json << QByteArray() << QByteArray();
+            << VentesCall::ConfirmeFacture << QByteArray() << json << QByteArray() << QByteArray();
         QTest::newRow("deleteFacture is a GET")
-            << Call::DeleteFacture << QByteArray() << json << QByteArray() << QByteArray();
-        QTest::newRow("deletePaniers") << Call::DeletePaniers << QByteArray() << json << QByteArray() << QByteArray();
-        QTest::newRow("journalVente") << Call::JournalVente
+            << VentesCall::DeleteFacture << QByteArray() << json << QByteArray() << QByteArray();
+        QTest::newRow("deletePaniers") << VentesCall::DeletePaniers << QByteArray() << json << QByteArray()
+                                       << QByteArray();
+        QTest::newRow("journalVente") << VentesCall::JournalVente
                                       << QByteArray("page=1&search=&date_debut=2026-12-01&date_fin=2026-12-15") << json
                                       << QByteArray() << QByteArray();
-        QTest::newRow("cloturerVente") << Call::CloturerVente << QByteArray() << QByteArray() << json << QByteArray();
-        QTest::newRow("listeRetours, form") << Call::ListeRetours << QByteArray() << form << json
+        QTest::newRow("cloturerVente") << VentesCall::CloturerVente << QByteArray() << QByteArray() << json
+                                       << QByteArray();
+        QTest::newRow("listeRetours, form") << VentesCall::ListeRetours << QByteArray() << form << json
                                             << QByteArray("date_debut=2026-12-01&date_fin=2026-12-15");
-        QTest::newRow("retournerProduit, form") << Call::RetournerProduit << QByteArray() << form << json
+        QTest::newRow("retournerProduit, form") << VentesCall::RetournerProduit << QByteArray() << form << json
                                                 << QByteArray("id=5&quantite=2&dateEnreg=2026-12-15");
     }
     void requestLine()
     {
-        QFETCH(Call, call);
+        QFETCH(VentesCall, call);
         QFETCH(QByteArray, rawQuery);
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, accept);
         QFETCH(QByteArray, body);
         run(call);
-        const auto sent = env->server().requestsTo(methodOf(call), pathOf(call));
+        const auto sent = env->server().requestsTo(venteMethodOf(call), ventePathOf(call));
         QCOMPARE(sent.size(), 1);
         const RecordedRequest &r = sent.first();
         QCOMPARE(r.rawQuery.toUtf8(), rawQuery);
@@ -263,7 +267,7 @@ private slots:
 
     void searchReachesServerWhole()
     {
-        run(Call::FactureAttente, nullptr, QStringLiteral("a&b c#"));
+        run(VentesCall::FactureAttente, nullptr, QStringLiteral("a&b c#"));
         const auto sent = env->server().requestsTo("GET", QStringLiteral("ventes-en-attente-v02"));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().query(QStringLiteral("search")), QStringLiteral("a&b c#"));
@@ -272,14 +276,14 @@ private slots:
 
     void tokenCheck_data()
     {
-        QTest::addColumn<Call>("call");
-        QTest::newRow("confirmeFacture") << Call::ConfirmeFacture;
-        QTest::newRow("deleteFacture") << Call::DeleteFacture;
-        QTest::newRow("deletePaniers") << Call::DeletePaniers;
+        QTest::addColumn<VentesCall>("call");
+        QTest::newRow("confirmeFacture") << VentesCall::ConfirmeFacture;
+        QTest::newRow("deleteFacture") << VentesCall::DeleteFacture;
+        QTest::newRow("deletePaniers") << VentesCall::DeletePaniers;
     }
     void tokenCheck()
     {
-        QFETCH(Call, call);
+        QFETCH(VentesCall, call);
         bool removed = false;
         [](bool &flag) -> QCoro::Task<> {
             co_await LocalStore::instance().removeToken();
@@ -300,7 +304,7 @@ private slots:
             flag = true;
         }(removed);
         QTRY_VERIFY(removed);
-        const auto out = run(Call::FactureRegler);
+        const auto out = run(VentesCall::FactureRegler);
         QCOMPARE(out->error, QStringLiteral("Erreur serveur 401"));
         const auto sent = env->server().requestsTo("GET", QStringLiteral("ventes-regler-v02"));
         QCOMPARE(sent.size(), 1);
@@ -309,24 +313,24 @@ private slots:
 
     void readFailures_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<VentesCall>("call");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
         QTest::newRow("attente 500 with message")
-            << Call::FactureAttente << 500 << QByteArray("{\"message\":\"x\"}") << "Erreur serveur 500";
-        QTest::newRow("regler 404") << Call::FactureRegler << 404 << QByteArray("{}") << "Erreur serveur 404";
+            << VentesCall::FactureAttente << 500 << QByteArray("{\"message\":\"x\"}") << "Erreur serveur 500";
+        QTest::newRow("regler 404") << VentesCall::FactureRegler << 404 << QByteArray("{}") << "Erreur serveur 404";
         QTest::newRow("non regler 500 HTML, not decoded")
-            << Call::FactureNonRegler << 500 << QByteArray("<html>oops</html>") << "Erreur serveur 500";
-        QTest::newRow("journal 503") << Call::JournalVente << 503 << QByteArray("{}") << "Erreur serveur 503";
+            << VentesCall::FactureNonRegler << 500 << QByteArray("<html>oops</html>") << "Erreur serveur 500";
+        QTest::newRow("journal 503") << VentesCall::JournalVente << 503 << QByteArray("{}") << "Erreur serveur 503";
     }
     void readFailures()
     {
-        QFETCH(Call, call);
+        QFETCH(VentesCall, call);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
-        env->server().setOverride(methodOf(call), pathOf(call),
+        env->server().setOverride(venteMethodOf(call), ventePathOf(call),
                                   DevOverride{status, body, body.startsWith('<') ? "text/html" : "application/json"});
         const auto out = run(call);
         QCOMPARE(out->error, error);
@@ -335,23 +339,23 @@ private slots:
 
     void readOfWrongShapeIsTypeError()
     {
-        env->server().setOverride("GET", pathOf(Call::FactureAttente), DevOverride{200, "[]"});
-        QCOMPARE(run(Call::FactureAttente)->kind, ApiError::Kind::Type);
-        env->server().setOverride("GET", pathOf(Call::JournalVente), DevOverride{200, "\"x\""});
-        QCOMPARE(run(Call::JournalVente)->kind, ApiError::Kind::Type);
+        env->server().setOverride("GET", ventePathOf(VentesCall::FactureAttente), DevOverride{200, "[]"});
+        QCOMPARE(run(VentesCall::FactureAttente)->kind, ApiError::Kind::Type);
+        env->server().setOverride("GET", ventePathOf(VentesCall::JournalVente), DevOverride{200, "\"x\""});
+        QCOMPARE(run(VentesCall::JournalVente)->kind, ApiError::Kind::Type);
     }
 
     void writeFailures_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<VentesCall>("call");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error"); // empty: the decoder's own error
-        const QList<QPair<const char *, Call>> writes{{"confirmeFacture", Call::ConfirmeFacture},
-                                                      {"deleteFacture", Call::DeleteFacture},
-                                                      {"deletePaniers", Call::DeletePaniers},
-                                                      {"cloturerVente", Call::CloturerVente},
-                                                      {"retournerProduit", Call::RetournerProduit}};
+        const QList<QPair<const char *, VentesCall>> writes{{"confirmeFacture", VentesCall::ConfirmeFacture},
+                                                            {"deleteFacture", VentesCall::DeleteFacture},
+                                                            {"deletePaniers", VentesCall::DeletePaniers},
+                                                            {"cloturerVente", VentesCall::CloturerVente},
+                                                            {"retournerProduit", VentesCall::RetournerProduit}};
         for (const auto &[name, call] : writes) {
             QTest::addRow("%s 422 message", name)
                 << call << 422 << QByteArray("{\"message\":\"Refusé par le serveur\"}") << "Refusé par le serveur";
@@ -362,11 +366,11 @@ private slots:
     }
     void writeFailures()
     {
-        QFETCH(Call, call);
+        QFETCH(VentesCall, call);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
-        env->server().setOverride(methodOf(call), pathOf(call),
+        env->server().setOverride(venteMethodOf(call), ventePathOf(call),
                                   DevOverride{status, body, body.startsWith('<') ? "text/html" : "application/json"});
         const auto out = run(call);
         QVERIFY(out->done);
@@ -381,18 +385,18 @@ private slots:
     // A 200 without `message` must read as the success it is.
     void writeWithoutMessageSucceeds_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<VentesCall>("call");
         QTest::addColumn<QString>("text");
-        QTest::newRow("confirmeFacture") << Call::ConfirmeFacture << ApiVenteService::confirmeDefault();
-        QTest::newRow("deleteFacture") << Call::DeleteFacture << ApiVenteService::deleteFactureDefault();
-        QTest::newRow("deletePaniers") << Call::DeletePaniers << ApiVenteService::deletePaniersDefault();
-        QTest::newRow("cloturerVente") << Call::CloturerVente << ApiVenteService::cloturerDefault();
+        QTest::newRow("confirmeFacture") << VentesCall::ConfirmeFacture << ApiVenteService::confirmeDefault();
+        QTest::newRow("deleteFacture") << VentesCall::DeleteFacture << ApiVenteService::deleteFactureDefault();
+        QTest::newRow("deletePaniers") << VentesCall::DeletePaniers << ApiVenteService::deletePaniersDefault();
+        QTest::newRow("cloturerVente") << VentesCall::CloturerVente << ApiVenteService::cloturerDefault();
     }
     void writeWithoutMessageSucceeds()
     {
-        QFETCH(Call, call);
+        QFETCH(VentesCall, call);
         QFETCH(QString, text);
-        env->server().setOverride(methodOf(call), pathOf(call), DevOverride{200, "{}"});
+        env->server().setOverride(venteMethodOf(call), ventePathOf(call), DevOverride{200, "{}"});
         const auto out = run(call);
         QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
         QCOMPARE(out->value.toString(), text);
@@ -400,24 +404,25 @@ private slots:
 
     void writeReturnsServerMessage()
     {
-        env->server().setOverride("GET", pathOf(Call::CloturerVente),
+        env->server().setOverride("GET", ventePathOf(VentesCall::CloturerVente),
                                   DevOverride{200, "{\"message\":\"Journée close\"}"});
-        QCOMPARE(run(Call::CloturerVente)->value.toString(), QStringLiteral("Journée close"));
+        QCOMPARE(run(VentesCall::CloturerVente)->value.toString(), QStringLiteral("Journée close"));
         // A 200 is recorded whatever its body: a `message` that is not a text, or
         // a body that is not JSON, gives the write's own text.
-        env->server().setOverride("GET", pathOf(Call::DeleteFacture), DevOverride{200, "{\"message\":42}"});
-        QCOMPARE(run(Call::DeleteFacture)->value.toString(), ApiVenteService::deleteFactureDefault());
-        env->server().setOverride("GET", pathOf(Call::ConfirmeFacture), DevOverride{200, "<html>", "text/html"});
-        QCOMPARE(run(Call::ConfirmeFacture)->value.toString(), ApiVenteService::confirmeDefault());
+        env->server().setOverride("GET", ventePathOf(VentesCall::DeleteFacture), DevOverride{200, "{\"message\":42}"});
+        QCOMPARE(run(VentesCall::DeleteFacture)->value.toString(), ApiVenteService::deleteFactureDefault());
+        env->server().setOverride("GET", ventePathOf(VentesCall::ConfirmeFacture),
+                                  DevOverride{200, "<html>", "text/html"});
+        QCOMPARE(run(VentesCall::ConfirmeFacture)->value.toString(), ApiVenteService::confirmeDefault());
     }
 
     void listeRetoursFailureLogsAndHidesMessage()
     {
-        env->server().setOverride("POST", pathOf(Call::ListeRetours),
+        env->server().setOverride("POST", ventePathOf(VentesCall::ListeRetours),
                                   DevOverride{500, "{\"message\":\"Base indisponible\"}"});
         QTest::ignoreMessage(QtDebugMsg, "500");
         QTest::ignoreMessage(QtDebugMsg, "{\"message\":\"Base indisponible\"}");
-        const auto out = run(Call::ListeRetours);
+        const auto out = run(VentesCall::ListeRetours);
         QCOMPARE(out->error, QStringLiteral("Erreur de chargement"));
     }
 
@@ -449,8 +454,8 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(int, count);
-        env->server().setOverride("POST", pathOf(Call::ListeRetours), DevOverride{200, body});
-        const auto out = run(Call::ListeRetours);
+        env->server().setOverride("POST", ventePathOf(VentesCall::ListeRetours), DevOverride{200, body});
+        const auto out = run(VentesCall::ListeRetours);
         if (count < 0) {
             QCOMPARE(out->kind, ApiError::Kind::Type);
         } else {
@@ -461,9 +466,9 @@ private slots:
 
     void listeRetoursReadsTheRecord()
     {
-        env->server().setOverride("POST", pathOf(Call::ListeRetours),
+        env->server().setOverride("POST", ventePathOf(VentesCall::ListeRetours),
                                   DevOverride{200, "[" + returnElement("prix_cession", " 1250.5 ") + "]"});
-        const auto out = run(Call::ListeRetours);
+        const auto out = run(VentesCall::ListeRetours);
         QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
         const QJsonObject r = out->value.toArray().first().toObject();
         QCOMPARE(r["designation"].toString(), QStringLiteral("IBUPROFÈNE 400MG"));
@@ -477,11 +482,11 @@ private slots:
 
     void salesListsPageAndFilter()
     {
-        auto out = run(Call::FactureAttente);
+        auto out = run(VentesCall::FactureAttente);
         QCOMPARE(designationsOf(out->value), QStringList({"FV-2026-0007", "FV-2026-0003"}));
         QCOMPARE(out->value[QStringLiteral("current_page")].toInt(), 1);
         QCOMPARE(out->value[QStringLiteral("last_page")].toInt(), 1);
-        out = run(Call::FactureNonRegler); // search "sow": the client's name
+        out = run(VentesCall::FactureNonRegler); // search "sow": the client's name
         QCOMPARE(designationsOf(out->value), QStringList({"FV-2026-0004"}));
 
         // 25 paid sales make three pages of ten.
@@ -493,10 +498,10 @@ private slots:
             sales.append(s);
         }
         env->server().setTable(QStringLiteral("ventes"), sales);
-        out = run(Call::FactureRegler); // page 2, search "ab": nothing matches
+        out = run(VentesCall::FactureRegler); // page 2, search "ab": nothing matches
         QCOMPARE(out->value[QStringLiteral("data")].toArray().size(), 0);
-        Outcome page2;
-        QCoro::Task<> t = capture(ApiVenteService().factureRegler(2, QString()), &page2);
+        VentesOutcome page2;
+        QCoro::Task<> t = captureVente(ApiVenteService().factureRegler(2, QString()), &page2);
         QTRY_VERIFY(page2.done);
         QCOMPARE(page2.value[QStringLiteral("current_page")].toInt(), 2);
         QCOMPARE(page2.value[QStringLiteral("last_page")].toInt(), 3);
@@ -505,20 +510,20 @@ private slots:
 
     void confirmMovesPendingSale()
     {
-        const auto out = run(Call::ConfirmeFacture); // sale 3, no client
+        const auto out = run(VentesCall::ConfirmeFacture); // sale 3, no client
         QCOMPARE(out->value.toString(), QStringLiteral("Vente validée avec succès"));
         const auto sale = env->server().findById(QStringLiteral("ventes"), 3);
         QCOMPARE(sale->value(QStringLiteral("statut")).toString(), QStringLiteral("regle"));
         QCOMPARE(sale->value(QStringLiteral("totalReglements")).toDouble(), 15000.0);
         // Validating it again is refused with the server's text.
-        QCOMPARE(run(Call::ConfirmeFacture)->error, QStringLiteral("Cette vente n'est pas en attente"));
+        QCOMPARE(run(VentesCall::ConfirmeFacture)->error, QStringLiteral("Cette vente n'est pas en attente"));
 
         // A pending sale of a named client becomes owed.
         QJsonObject s = *env->server().findById(QStringLiteral("ventes"), 7);
         s.insert(QStringLiteral("client_id"), 2);
         env->server().replaceById(QStringLiteral("ventes"), s);
-        Outcome o;
-        QCoro::Task<> t = capture(ApiVenteService().confirmeFacture(7), &o);
+        VentesOutcome o;
+        QCoro::Task<> t = captureVente(ApiVenteService().confirmeFacture(7), &o);
         QTRY_VERIFY(o.done);
         QCOMPARE(env->server().findById(QStringLiteral("ventes"), 7)->value(QStringLiteral("statut")).toString(),
                  QStringLiteral("non_regle"));
@@ -528,18 +533,18 @@ private slots:
     {
         const double before =
             env->server().findById(QStringLiteral("produits"), 6)->value(QStringLiteral("quantite")).toDouble();
-        const auto out = run(Call::DeleteFacture); // sale 7: 2 × product 6
+        const auto out = run(VentesCall::DeleteFacture); // sale 7: 2 × product 6
         QCOMPARE(out->value.toString(), QStringLiteral("Vente supprimée avec succès"));
         QVERIFY(!env->server().findById(QStringLiteral("ventes"), 7));
         QCOMPARE(env->server().findById(QStringLiteral("produits"), 6)->value(QStringLiteral("quantite")).toDouble(),
                  before + 2);
-        QCOMPARE(run(Call::DeleteFacture)->error, QStringLiteral("Vente introuvable"));
+        QCOMPARE(run(VentesCall::DeleteFacture)->error, QStringLiteral("Vente introuvable"));
     }
 
     void deleteCartLine()
     {
-        Outcome added;
-        QCoro::Task<> a = [](Outcome *o) -> QCoro::Task<> {
+        VentesOutcome added;
+        QCoro::Task<> a = [](VentesOutcome *o) -> QCoro::Task<> {
             try {
                 co_await Http::message(
                     ApiRequest::post(QStringLiteral("paniers-store"), HeaderSet::JsonToken,
@@ -556,8 +561,8 @@ private slots:
         QCOMPARE(lines.size(), 1);
         const qint64 lineId = lines.at(0)[QStringLiteral("id")].toInteger();
 
-        Outcome removed;
-        QCoro::Task<> t = capture(ApiVenteService().deletePaniers(lineId), &removed);
+        VentesOutcome removed;
+        QCoro::Task<> t = captureVente(ApiVenteService().deletePaniers(lineId), &removed);
         QTRY_VERIFY(removed.done);
         QVERIFY2(removed.error.isEmpty(), qPrintable(removed.error));
         QVERIFY(!removed.value.toString().isEmpty());
@@ -568,13 +573,13 @@ private slots:
     {
         const double before =
             env->server().findById(QStringLiteral("produits"), 5)->value(QStringLiteral("quantite")).toDouble();
-        auto out = run(Call::RetournerProduit); // product 5, 2 units, 2026-12-15
+        auto out = run(VentesCall::RetournerProduit); // product 5, 2 units, 2026-12-15
         QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
         QCOMPARE(out->value[QStringLiteral("message")].toString(), QStringLiteral("Retour enregistré avec succès"));
         QCOMPARE(env->server().findById(QStringLiteral("produits"), 5)->value(QStringLiteral("quantite")).toDouble(),
                  before + 2);
 
-        out = run(Call::ListeRetours); // 2026-12-01 .. 2026-12-15
+        out = run(VentesCall::ListeRetours); // 2026-12-01 .. 2026-12-15
         const QJsonArray list = out->value.toArray();
         QCOMPARE(list.size(), 1);
         const QJsonObject r = list.at(0).toObject();
@@ -586,7 +591,7 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("prix_cession")).toDouble(), 3200.0);
 
         // The journal counts the return as a negative line.
-        out = run(Call::JournalVente);
+        out = run(VentesCall::JournalVente);
         bool negative = false;
         for (const QJsonValue &l : out->value[QStringLiteral("ventes")].toArray())
             negative = negative || l[QStringLiteral("quantite")].toDouble() == -2;
@@ -595,19 +600,19 @@ private slots:
 
     void returnRefusals()
     {
-        Outcome o;
-        QCoro::Task<> t = capture(ApiVenteService().retournerProduit(QStringLiteral("2026-12-15"), 5, 0), &o);
+        VentesOutcome o;
+        QCoro::Task<> t = captureVente(ApiVenteService().retournerProduit(QStringLiteral("2026-12-15"), 5, 0), &o);
         QTRY_VERIFY(o.done);
         QCOMPARE(o.error, QStringLiteral("Quantité invalide"));
-        Outcome p;
-        QCoro::Task<> u = capture(ApiVenteService().retournerProduit(QStringLiteral("2026-12-15"), 999, 1), &p);
+        VentesOutcome p;
+        QCoro::Task<> u = captureVente(ApiVenteService().retournerProduit(QStringLiteral("2026-12-15"), 999, 1), &p);
         QTRY_VERIFY(p.done);
         QCOMPARE(p.error, QStringLiteral("Produit introuvable"));
     }
 
     void journalOfPeriod()
     {
-        const auto out = run(Call::JournalVente); // 2026-12-01 .. 2026-12-15
+        const auto out = run(VentesCall::JournalVente); // 2026-12-01 .. 2026-12-15
         // Validated sales of the period only: 1, 2, 4, 5 (3 and 7 are pending, 6 and 8 in November).
         const QJsonArray lines = out->value[QStringLiteral("ventes")].toArray();
         QCOMPARE(lines.size(), 7);
@@ -621,7 +626,7 @@ private slots:
 
     void closingAnswersMessage()
     {
-        const auto out = run(Call::CloturerVente);
+        const auto out = run(VentesCall::CloturerVente);
         QVERIFY2(out->error.isEmpty(), qPrintable(out->error));
         QVERIFY(out->value.toString().contains(QStringLiteral("clôturées")));
         QCOMPARE(env->server().table(QStringLiteral("clotures")).size(), 1);
@@ -630,11 +635,11 @@ private slots:
     // The reply of a page that goes is aborted, and its coroutine ends with an error.
     void ownerGoneAbortsReply()
     {
-        env->server().setOverride("GET", pathOf(Call::FactureAttente),
+        env->server().setOverride("GET", ventePathOf(VentesCall::FactureAttente),
                                   DevOverride{200, "{}", "application/json", 0, true});
         auto *owner = new QObject;
-        const auto out = start(Call::FactureAttente, owner);
-        QTRY_COMPARE(env->server().countTo("GET", pathOf(Call::FactureAttente)), 1);
+        const auto out = startVente(VentesCall::FactureAttente, owner);
+        QTRY_COMPARE(env->server().countTo("GET", ventePathOf(VentesCall::FactureAttente)), 1);
         QVERIFY(!out->done);
         delete owner;
         QTRY_VERIFY(out->done);
@@ -694,5 +699,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiVentes)
+MIRVOLA_TEST_MAIN(TestApiVentes)
 #include "tst_api_ventes.moc"

@@ -9,6 +9,7 @@
 #include "screens/app/client_module.h"
 #include "screens/app/myapp.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QFile>
@@ -312,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppStart)
+MIRVOLA_TEST_MAIN(TestAppStart)
 #include "tst_app_start.moc"

@@ -1,6 +1,8 @@
 // The build configures on any machine: no CMake file of the repository names a folder of
 // one system, and no build step runs a program that this project builds (a cross build
 // cannot run it; the programs the build runs are host tools, found through a variable).
+#include "support/test_main.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -281,5 +283,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBuildFiles)
+MIRVOLA_TEST_GUILESS_MAIN(TestBuildFiles)
 #include "tst_build_files.moc"

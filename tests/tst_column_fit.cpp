@@ -5,6 +5,7 @@
 #include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/theme.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -158,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestColumnFit)
+MIRVOLA_TEST_MAIN(TestColumnFit)
 #include "tst_column_fit.moc"

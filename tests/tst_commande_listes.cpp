@@ -9,8 +9,10 @@
 #include "screens/admin/shared/invoice_dialog.h"
 #include "screens/admin/stocks/commande_attente.h"
 #include "screens/admin/stocks/historique_commande.h"
+#include "support/amount_text.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,8 +28,6 @@
 #include <memory>
 
 namespace {
-
-const QString kNnbsp = QStringLiteral("\u202F");
 
 QString money(const QString &digits)
 {
@@ -390,5 +390,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCommandeListes)
+MIRVOLA_TEST_MAIN(TestCommandeListes)
 #include "tst_commande_listes.moc"

@@ -9,6 +9,7 @@
 #include "screens/admin/stocks/commande_regler.h"
 #include "support/failed_loads.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -26,7 +27,7 @@
 
 namespace {
 
-QString money(QString digits)
+QString amountText(QString digits)
 {
     digits.replace(QLatin1Char(' '), QChar(0x202F));
     return digits + QLatin1Char(' ');
@@ -122,8 +123,8 @@ private slots:
         QCOMPARE(rows(), 2);
         const int r = rowOf(QStringLiteral("CA-2026-0002"));
         QCOMPARE(text(r, 3), QStringLiteral("PHARMAGUI DISTRIBUTION"));
-        QCOMPARE(frame()->cellText(r, 5), money("300 000"));
-        QCOMPARE(chip(r, 6).text, money("560 000"));
+        QCOMPARE(frame()->cellText(r, 5), amountText("300 000"));
+        QCOMPARE(chip(r, 6).text, amountText("560 000"));
         QCOMPARE(chip(r, 6).colour, Kit::Colors::redAccent);
         QCOMPARE(cell<QPushButton>(r, 7)->text(), QStringLiteral("Régler la facture"));
         savePage(QStringLiteral("CommandeNonRegler"));
@@ -139,7 +140,8 @@ private slots:
         QTRY_VERIFY(!frame()->isLoading());
         QCOMPARE(np->modes().size(), 5);
         QDialog *d = openPayment(QStringLiteral("CA-2026-0002"));
-        QCOMPARE(dialogChild<QLabel>(d, "resteLabel")->text(), QStringLiteral("Reste à payer : ") + money("560 000"));
+        QCOMPARE(dialogChild<QLabel>(d, "resteLabel")->text(),
+                 QStringLiteral("Reste à payer : ") + amountText("560 000"));
         auto *mode = dialogChild<QComboBox>(d, "modeCombo");
         mode->setFocus();
         mode->setCurrentIndex(mode->findText(QStringLiteral("Orange Money")));
@@ -172,7 +174,7 @@ private slots:
         QCOMPARE(loads("commandes-regler-v02").last().rawQuery, QStringLiteral("page=1&search="));
         const int r = rowOf(QStringLiteral("CA-2026-0002"));
         QVERIFY(r >= 0);
-        QCOMPARE(chip(r, 5).text, money("860 000"));
+        QCOMPARE(chip(r, 5).text, amountText("860 000"));
         QCOMPARE(chip(r, 5).colour, Theme::brand);
         savePage(QStringLiteral("CommandeRegler"));
         QTest::mouseClick(cell<QPushButton>(r, 6), Qt::LeftButton);
@@ -181,11 +183,11 @@ private slots:
         QCOMPARE(label("settlementUser0Label"), QStringLiteral("Mamadou Camara"));
         QCOMPARE(label("settlementDate0Label"), QStringLiteral("05/12/2026"));
         QCOMPARE(label("settlementLibelle0Label"), QStringLiteral("Acompte"));
-        QCOMPARE(label("settlementPrix0Label"), money("300 000"));
+        QCOMPARE(label("settlementPrix0Label"), amountText("300 000"));
         QCOMPARE(label("settlementUser1Label"), QStringLiteral("Aïssatou Diallo"));
         QCOMPARE(label("settlementMode1Label"), QStringLiteral("Orange Money"));
         QCOMPARE(label("settlementLibelle1Label"), QStringLiteral("Solde"));
-        QCOMPARE(label("settlementPrix1Label"), money("560 000"));
+        QCOMPARE(label("settlementPrix1Label"), amountText("560 000"));
         QCOMPARE(label("settlementDate1Label"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         history->close();
     }
@@ -288,9 +290,10 @@ private slots:
         env->server().replaceById("achats", order);
         open<CommandeNonRegler>();
         const int r = rowOf(QStringLiteral("CA-2026-0002"));
-        QCOMPARE(chip(r, 6).text, money("550 000"));
+        QCOMPARE(chip(r, 6).text, amountText("550 000"));
         QDialog *d = openPayment(QStringLiteral("CA-2026-0002"));
-        QCOMPARE(dialogChild<QLabel>(d, "resteLabel")->text(), QStringLiteral("Reste à payer : ") + money("550 000"));
+        QCOMPARE(dialogChild<QLabel>(d, "resteLabel")->text(),
+                 QStringLiteral("Reste à payer : ") + amountText("550 000"));
         dialogChild<QComboBox>(d, "modeCombo")->setCurrentIndex(0);
         QTest::keyClicks(dialogChild<QLineEdit>(d, "montantEdit"), "560000");
         QTest::mouseClick(dialogChild<QPushButton>(d, "enregistrerButton"), Qt::LeftButton);
@@ -380,5 +383,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCommandeReglements)
+MIRVOLA_TEST_MAIN(TestCommandeReglements)
 #include "tst_commande_reglements.moc"

@@ -2,6 +2,7 @@
 #include "core/config.h"
 #include "core/json_writer.h"
 #include "core/query.h"
+#include "support/test_main.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -209,5 +210,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCoreConventions)
+MIRVOLA_TEST_GUILESS_MAIN(TestCoreConventions)
 #include "tst_core_conventions.moc"

@@ -8,6 +8,7 @@
 #include "services/sale_receipt.h"
 #include "support/fixture.h"
 #include "support/printer_calls.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -162,5 +163,5 @@ void TestCupsPrint::refusedJobIsReported()
     QCOMPARE(fileSize(m_out), before);
 }
 
-QTEST_MAIN(TestCupsPrint)
+MIRVOLA_TEST_MAIN(TestCupsPrint)
 #include "tst_cups_print.moc"

@@ -8,6 +8,7 @@
 #include "core/widgets/theme.h"
 #include "screens/admin/dashboard/dashboard.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -467,5 +468,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboard)
+MIRVOLA_TEST_MAIN(TestDashboard)
 #include "tst_dashboard.moc"

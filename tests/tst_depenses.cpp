@@ -10,8 +10,10 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/kit/record_table.h"
 #include "screens/admin/analyses/depenses.h"
+#include "support/amount_text.h"
 #include "support/failed_loads.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -25,8 +27,6 @@
 #include <memory>
 
 namespace {
-
-const QString G = QStringLiteral("\u202F");
 
 QByteArray page(const QJsonArray &data, const QJsonValue &current, const QJsonValue &last)
 {
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(t->cellText(0, 1), QStringLiteral("14/12/2026"));
         QCOMPARE(t->cellText(0, 2), QStringLiteral("Electricité"));
         QCOMPARE(t->cellText(0, 3), QStringLiteral("Orange Money"));
-        QCOMPARE(t->cellText(0, 4), QStringLiteral("200") + G + QStringLiteral("000"));
+        QCOMPARE(t->cellText(0, 4), QStringLiteral("200") + kNnbsp + QStringLiteral("000"));
         QCOMPARE(pagerNumbers(), (QStringList{"1", "2"})); // no arrows, no page text
         double sum = 0;
         for (const QJsonObject &row : depenses->rows())
@@ -168,7 +168,7 @@ private slots:
         QTRY_VERIFY(!depenses->listLoading());
         QCOMPARE(listLoads().last().rawQuery, QStringLiteral("page=1"));
         QCOMPARE(table()->cellText(0, 2), QStringLiteral("Salaires"));
-        QCOMPARE(table()->cellText(0, 4), QStringLiteral("12") + G + QStringLiteral("500"));
+        QCOMPARE(table()->cellText(0, 4), QStringLiteral("12") + kNnbsp + QStringLiteral("500"));
         QCOMPARE(child<QLineEdit>("montantEdit")->text(), QString());
         QCOMPARE(child<QLineEdit>("libelleEdit")->text(), QString());
         QCOMPARE(child<Kit::RequiredDropdown>("categorieDropdown")->comboBox()->currentIndex(), -1);
@@ -475,5 +475,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDepenses)
+MIRVOLA_TEST_MAIN(TestDepenses)
 #include "tst_depenses.moc"

@@ -2,6 +2,7 @@
 // connection handling of HTTP/1.0 clients.
 #include "core/http.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -297,5 +298,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDevServer)
+MIRVOLA_TEST_MAIN(TestDevServer)
 #include "tst_devserver.moc"

@@ -6,6 +6,7 @@
 #include "models/sales.h"
 #include "screens/admin/shared/settlement_dialogs.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,7 +35,7 @@ QCoro::Task<> exchange(ApiRequest request, Answer *out)
     out->done = true;
 }
 
-Answer call(ApiRequest request)
+Answer callRoute(ApiRequest request)
 {
     Answer a;
     QCoro::Task<> task = exchange(std::move(request), &a);
@@ -70,13 +71,13 @@ class TestDevServerFigures : public QObject
 
     QJsonObject get(const QString &path)
     {
-        const Answer a = call(ApiRequest::get(path, HeaderSet::JsonToken));
+        const Answer a = callRoute(ApiRequest::get(path, HeaderSet::JsonToken));
         [&] { QCOMPARE(a.status, 200); }();
         return a.json.toObject();
     }
     Answer post(const QString &path, const JsonWriter &body)
     {
-        return call(ApiRequest::post(path, HeaderSet::JsonToken, body));
+        return callRoute(ApiRequest::post(path, HeaderSet::JsonToken, body));
     }
     void ok(const Answer &a)
     {
@@ -101,11 +102,11 @@ class TestDevServerFigures : public QObject
     }
     Answer returnProduct(qint64 productId, qint64 quantity, const QDate &day)
     {
-        return call(ApiRequest::postForm(QStringLiteral("ventes-annuler"), HeaderSet::AcceptToken,
-                                         FormBody()
-                                             .add(QStringLiteral("id"), QString::number(productId))
-                                             .add(QStringLiteral("quantite"), QString::number(quantity))
-                                             .add(QStringLiteral("dateEnreg"), iso(day))));
+        return callRoute(ApiRequest::postForm(QStringLiteral("ventes-annuler"), HeaderSet::AcceptToken,
+                                              FormBody()
+                                                  .add(QStringLiteral("id"), QString::number(productId))
+                                                  .add(QStringLiteral("quantite"), QString::number(quantity))
+                                                  .add(QStringLiteral("dateEnreg"), iso(day))));
     }
     void settle(const QString &pathPrefix, qint64 id, double montant)
     {
@@ -141,8 +142,8 @@ class TestDevServerFigures : public QObject
     {
         QJsonArray rows;
         for (int page = 1, last = 1; page <= last; ++page) {
-            const Answer a = postEmpty ? call(ApiRequest::postEmpty(paged(path, page), HeaderSet::JsonAcceptToken))
-                                       : call(ApiRequest::get(paged(path, page), HeaderSet::JsonToken));
+            const Answer a = postEmpty ? callRoute(ApiRequest::postEmpty(paged(path, page), HeaderSet::JsonAcceptToken))
+                                       : callRoute(ApiRequest::get(paged(path, page), HeaderSet::JsonToken));
             const QJsonObject o = a.json.toObject();
             for (const QJsonValue &v : o.value(QStringLiteral("data")).toArray())
                 rows.append(v);
@@ -330,8 +331,8 @@ private slots:
         QJsonObject order = *env->server().findById(QStringLiteral("achats"), orderId);
         order[QStringLiteral("remise")] = 10000;
         env->server().replaceById(QStringLiteral("achats"), order);
-        ok(call(ApiRequest::postEmpty(QStringLiteral("commandes-confirmer-v02/%1").arg(orderId),
-                                      HeaderSet::JsonAcceptToken)));
+        ok(callRoute(ApiRequest::postEmpty(QStringLiteral("commandes-confirmer-v02/%1").arg(orderId),
+                                           HeaderSet::JsonAcceptToken)));
         QCOMPARE(dashboard().value(QStringLiteral("montantAchatDue")).toDouble(),
                  before.value(QStringLiteral("montantAchatDue")).toDouble() + 150000);
         settle(QStringLiteral("commandes-payer/"), orderId, 100000);
@@ -350,14 +351,14 @@ private slots:
         // The withdrawal of expired stock: what each product held is a loss of today.
         QJsonObject expected; // designation -> quantity
         double withdrawn = 0;
-        const Answer feed = call(ApiRequest::get(QStringLiteral("produits-perimes-excel"), HeaderSet::JsonToken));
+        const Answer feed = callRoute(ApiRequest::get(QStringLiteral("produits-perimes-excel"), HeaderSet::JsonToken));
         for (const QJsonValue &p : feed.json.toArray()) {
             expected[p[QStringLiteral("designation")].toString()] = p[QStringLiteral("quantite")].toDouble();
             withdrawn += p[QStringLiteral("quantite")].toDouble() * amountOf(p[QStringLiteral("prix_cession")]);
         }
         QVERIFY(expected.contains(QStringLiteral("SULFADOXINE-PYRIMÉTHAMINE")));
         const double lossesBefore = losses(today, today).value(QStringLiteral("montant")).toDouble();
-        QCOMPARE(call(ApiRequest::get(QStringLiteral("perimes-all"), HeaderSet::JsonToken)).status, 200);
+        QCOMPARE(callRoute(ApiRequest::get(QStringLiteral("perimes-all"), HeaderSet::JsonToken)).status, 200);
         QJsonObject recorded;
         for (const QJsonValue &l : lossRows(today, today)) {
             QVERIFY(l[QStringLiteral("created_at")].toString().startsWith(iso(today)));
@@ -375,7 +376,7 @@ private slots:
 
         // The closing records the day's net, the journal's.
         const double closedNet = journalNet(today, today);
-        const Answer closed = call(ApiRequest::get(QStringLiteral("cloturer"), HeaderSet::AcceptToken));
+        const Answer closed = callRoute(ApiRequest::get(QStringLiteral("cloturer"), HeaderSet::AcceptToken));
         QCOMPARE(closed.status, 200);
         const QJsonArray closings = env->server().table(QStringLiteral("clotures"));
         QCOMPARE(closings.size(), 1);
@@ -386,12 +387,12 @@ private slots:
     // A closed day stays as it was closed; the days around it stay open.
     void closedDayRefusesASecondClosingAndReturns()
     {
-        QCOMPARE(call(ApiRequest::get(QStringLiteral("cloturer"), HeaderSet::AcceptToken)).status, 200);
+        QCOMPARE(callRoute(ApiRequest::get(QStringLiteral("cloturer"), HeaderSet::AcceptToken)).status, 200);
         const double closedNet = journalNet(today, today);
         const double stock =
             env->server().findById(QStringLiteral("produits"), 6)->value(QStringLiteral("quantite")).toDouble();
 
-        const Answer again = call(ApiRequest::get(QStringLiteral("cloturer"), HeaderSet::AcceptToken));
+        const Answer again = callRoute(ApiRequest::get(QStringLiteral("cloturer"), HeaderSet::AcceptToken));
         QCOMPARE(again.status, 422);
         QCOMPARE(again.json[QStringLiteral("message")].toString(),
                  QStringLiteral("Les ventes du jour sont déjà clôturées"));
@@ -415,5 +416,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDevServerFigures)
+MIRVOLA_TEST_MAIN(TestDevServerFigures)
 #include "tst_devserver_figures.moc"

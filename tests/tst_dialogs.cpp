@@ -21,6 +21,7 @@
 #include "screens/admin/ventes/journal_vente.h"
 #include "support/backdrop.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -591,5 +592,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDialogs)
+MIRVOLA_TEST_MAIN(TestDialogs)
 #include "tst_dialogs.moc"

@@ -4,6 +4,7 @@
 #include "core/http.h"
 #include "services/endpoints.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEndpoints)
+MIRVOLA_TEST_MAIN(TestEndpoints)
 #include "tst_endpoints.moc"

@@ -1,4 +1,5 @@
 #include "platform/escpos.h"
+#include "support/test_main.h"
 
 #include "support/bytes.h"
 
@@ -13,7 +14,7 @@ QByteArray afterReset(const QByteArray &rest)
     return initialize() + selectCodePage(16) + rest;
 }
 
-QByteArray line(const QByteArray &text)
+QByteArray escLine(const QByteArray &text)
 {
     return text + LF;
 }
@@ -95,7 +96,7 @@ void TestEscPos::textStyles()
     QFETCH(QByteArray, commands);
     Encoder encoder;
     encoder.reset().text(QStringLiteral("Reçu"), style);
-    COMPARE_BYTES(encoder.bytes(), afterReset(commands + line("Re\xe7u")));
+    COMPARE_BYTES(encoder.bytes(), afterReset(commands + escLine("Re\xe7u")));
 }
 
 void TestEscPos::stylesSentOnlyWhenChanged()
@@ -106,15 +107,16 @@ void TestEscPos::stylesSentOnlyWhenChanged()
     encoder.text(QStringLiteral("B"), Style{.bold = true});
     encoder.text(QStringLiteral("C"), Style{.doubleHeight = true, .align = Align::Right});
     encoder.text(QStringLiteral("D"));
-    COMPARE_BYTES(encoder.bytes(), afterReset(emphasis(true) + line("A") + line("B") + justification(Align::Right) +
-                                              emphasis(false) + characterSize(false, true) + line("C") +
-                                              justification(Align::Left) + characterSize(false, false) + line("D")));
+    COMPARE_BYTES(encoder.bytes(),
+                  afterReset(emphasis(true) + escLine("A") + escLine("B") + justification(Align::Right) +
+                             emphasis(false) + characterSize(false, true) + escLine("C") + justification(Align::Left) +
+                             characterSize(false, false) + escLine("D")));
 
     // Without reset the printer's state is unknown, so the first text states it all.
     Encoder fresh;
     fresh.text(QStringLiteral("E"));
     COMPARE_BYTES(fresh.bytes(),
-                  justification(Align::Left) + emphasis(false) + characterSize(false, false) + line("E"));
+                  justification(Align::Left) + emphasis(false) + characterSize(false, false) + escLine("E"));
 }
 
 void TestEscPos::columnCapacity_data()
@@ -162,55 +164,55 @@ void TestEscPos::rows_data()
     };
     // 23 + 1 free, 7 + 1 free, 15 (+ 1 free, never sent).
     QTest::newRow("product row") << product
-                                 << line(QByteArray("Doliprane").leftJustified(24) + "   2    " +
-                                         QByteArray("25 000").rightJustified(15));
+                                 << escLine(QByteArray("Doliprane").leftJustified(24) + "   2    " +
+                                            QByteArray("25 000").rightJustified(15));
 
     QTest::newRow("bold head row") << QList<Column>{
         Column{QStringLiteral("Produit"), 6, Style{.bold = true, .align = Align::Left}},
         Column{QStringLiteral("Qté"), 2, Style{.bold = true, .align = Align::Center}},
         Column{QStringLiteral("Total"), 4, Style{.bold = true, .align = Align::Right}},
-    } << emphasis(true) + line(QByteArray("Produit").leftJustified(24) + "  Qt\xe9   " + QByteArray("Total").rightJustified(15));
+    } << emphasis(true) + escLine(QByteArray("Produit").leftJustified(24) + "  Qt\xe9   " + QByteArray("Total").rightJustified(15));
 
     QList<Column> wrapped = product;
     wrapped[0].text = QStringLiteral("DOLIPRANE 1000MG COMPRIME BTE8");
     QTest::newRow("first column wraps 23 + 7")
         << wrapped
-        << line("DOLIPRANE 1000MG COMPRI" + spaces(1) + "   2    " + QByteArray("25 000").rightJustified(15)) +
-               line("ME BTE8");
+        << escLine("DOLIPRANE 1000MG COMPRI" + spaces(1) + "   2    " + QByteArray("25 000").rightJustified(15)) +
+               escLine("ME BTE8");
 
     QList<Column> lastWraps = product;
     lastWraps[2].text = QStringLiteral("12345678901234567890");
     QTest::newRow("last column wraps, other columns empty")
         << lastWraps
-        << line(QByteArray("Doliprane").leftJustified(24) + "   2    " + "123456789012345") +
-               line(spaces(24 + 8) + QByteArray("67890").rightJustified(15));
+        << escLine(QByteArray("Doliprane").leftJustified(24) + "   2    " + "123456789012345") +
+               escLine(spaces(24 + 8) + QByteArray("67890").rightJustified(15));
 
     QTest::newRow("line feed in a column") << QList<Column>{
         Column{QStringLiteral("ab\ncd"), 8, Style{}},
         Column{QStringLiteral("1"), 4, Style{.align = Align::Right}},
-    } << line(QByteArray("ab").leftJustified(32) + QByteArray("1").rightJustified(15)) + line("cd");
+    } << escLine(QByteArray("ab").leftJustified(32) + QByteArray("1").rightJustified(15)) + escLine("cd");
 
     QTest::newRow("bold, double height") << QList<Column>{
         Column{QStringLiteral("Total net"), 8, Style{.bold = true, .doubleHeight = true, .align = Align::Left}},
         Column{QStringLiteral("24 000"), 4, Style{.bold = true, .doubleHeight = true, .align = Align::Right}},
     } << emphasis(true) + characterSize(false, true)
-             + line(QByteArray("Total net").leftJustified(32) + QByteArray("24 000").rightJustified(15));
+             + escLine(QByteArray("Total net").leftJustified(32) + QByteArray("24 000").rightJustified(15));
 
     // A double-width column spans as many dots with half as many characters.
     QTest::newRow("double width column") << QList<Column>{
         Column{QStringLiteral("ABCDEFGHIJKLMNOPQ"), 8, Style{.doubleWidth = true}},
         Column{QStringLiteral("9"), 4, Style{.align = Align::Right}},
     } << characterSize(true, false) + QByteArray("ABCDEFGHIJKLMNO").leftJustified(16) + characterSize(false, false)
-             + line(QByteArray("9").rightJustified(15)) + characterSize(true, false) + line("PQ");
+             + escLine(QByteArray("9").rightJustified(15)) + characterSize(true, false) + escLine("PQ");
 
     QTest::newRow("empty row") << QList<Column>{Column{QString(), 6, Style{}}, Column{QString(), 6, Style{}}}
-                               << line("");
+                               << escLine("");
 
     QTest::newRow("centred in the middle of the row") << QList<Column>{
         Column{QString(), 4, Style{}},
         Column{QStringLiteral("abc"), 4, Style{.align = Align::Center}},
         Column{QString(), 4, Style{}},
-    } << line(spaces(16) + "      abc");
+    } << escLine(spaces(16) + "      abc");
 }
 
 void TestEscPos::rows()
@@ -256,7 +258,7 @@ void TestEscPos::textCleaning()
 
     Encoder encoder;
     encoder.reset().text(text);
-    COMPARE_BYTES(encoder.bytes(), afterReset(line(bytes)));
+    COMPARE_BYTES(encoder.bytes(), afterReset(escLine(bytes)));
 }
 
 void TestEscPos::ruleFeedAndCut()
@@ -269,10 +271,10 @@ void TestEscPos::ruleFeedAndCut()
     encoder.rule();
     encoder.feed(3);
     encoder.cut();
-    const QByteArray rule = line(QByteArray(48, '-'));
+    const QByteArray rule = escLine(QByteArray(48, '-'));
     COMPARE_BYTES(encoder.bytes(),
                   afterReset(rule + justification(Align::Center) + emphasis(true) + characterSize(true, true) +
-                             line("T") + justification(Align::Left) + emphasis(false) + characterSize(false, false) +
+                             escLine("T") + justification(Align::Left) + emphasis(false) + characterSize(false, false) +
                              rule + feedLines(3) + feedLines(5) + fullCut()));
 }
 
@@ -281,5 +283,5 @@ void TestEscPos::dumpIsReadable()
     QCOMPARE(escapedDump(QByteArray("\x1b@A\n\xe9\x1dV", 7)), QStringLiteral("<ESC>@A<LF>\n\\xe9<GS>V"));
 }
 
-QTEST_GUILESS_MAIN(TestEscPos)
+MIRVOLA_TEST_GUILESS_MAIN(TestEscPos)
 #include "tst_escpos.moc"

@@ -7,6 +7,7 @@
 #include "screens/admin/shared/product_rows.h"
 #include "screens/admin/shared/sale_entries.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractItemView>
@@ -737,5 +738,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFormKit)
+MIRVOLA_TEST_MAIN(TestFormKit)
 #include "tst_form_kit.moc"

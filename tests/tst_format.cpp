@@ -1,5 +1,6 @@
 // Amount texts and lenient readers shared by every page.
 #include "core/format.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -263,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFormat)
+MIRVOLA_TEST_GUILESS_MAIN(TestFormat)
 #include "tst_format.moc"

@@ -1,5 +1,6 @@
 // Replays through the fuzz targets' bodies, under this build's sanitizers, the
 // seeds and every input that once made a target fail (fuzz/regressions/).
+#include "support/test_main.h"
 #include "targets.h"
 
 #include <QDir>
@@ -58,5 +59,5 @@ void TestFuzzRegressions::replay()
         FuzzTargets::receipt(data, size);
 }
 
-QTEST_GUILESS_MAIN(TestFuzzRegressions)
+MIRVOLA_TEST_GUILESS_MAIN(TestFuzzRegressions)
 #include "tst_fuzz_regressions.moc"

@@ -6,8 +6,10 @@
 #include "core/widgets/save_document.h"
 #include "documents/background.h"
 #include "screens/admin/shared/invoice_dialog.h"
+#include "support/amount_text.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -22,8 +24,8 @@ using namespace Kit;
 
 namespace {
 
-QJsonObject line(const QString &name, const QJsonValue &qte, const QJsonValue &price,
-                 const QString &key = QStringLiteral("prix_public"))
+QJsonObject invoiceLine(const QString &name, const QJsonValue &qte, const QJsonValue &price,
+                        const QString &key = QStringLiteral("prix_public"))
 {
     return QJsonObject{{"produits", QJsonObject{{"designation", name}}}, {"quantite", qte}, {key, price}};
 }
@@ -37,8 +39,6 @@ QString label(InvoiceDialog *d, const char *name)
 {
     return d->findChild<QLabel *>(QString::fromLatin1(name))->text();
 }
-
-const QString G = QStringLiteral("\u202F");
 
 } // namespace
 
@@ -89,20 +89,21 @@ private slots:
         QTest::newRow("no lines") << QJsonArray() << "prix_public" << 500.0 << QString() << "0"
                                   << "-500";
         QTest::newRow("3 x 1500 less 500")
-            << QJsonArray{line("A", 3, 1500)} << "prix_public" << 500.0 << "4" + G + "500"
-            << "4" + G + "500"
-            << "4" + G + "000";
-        QTest::newRow("rounded price") << QJsonArray{line("A", 1, 1234.6)} << "prix_public" << 0.0 << "1" + G + "235"
-                                       << "1" + G + "235"
-                                       << "1" + G + "235";
-        QTest::newRow("two lines") << QJsonArray{line("A", 2, 12500), line("B", 3, 5000)} << "prix_public" << 0.0
-                                   << "25" + G + "000"
-                                   << "40" + G + "000"
-                                   << "40" + G + "000";
-        QTest::newRow("purchase key") << QJsonArray{line("A", 10, 800, "prix_cession")} << "prix_cession" << 1000.0
-                                      << "8" + G + "000"
-                                      << "8" + G + "000"
-                                      << "7" + G + "000";
+            << QJsonArray{invoiceLine("A", 3, 1500)} << "prix_public" << 500.0 << "4" + kNnbsp + "500"
+            << "4" + kNnbsp + "500"
+            << "4" + kNnbsp + "000";
+        QTest::newRow("rounded price") << QJsonArray{invoiceLine("A", 1, 1234.6)} << "prix_public" << 0.0
+                                       << "1" + kNnbsp + "235"
+                                       << "1" + kNnbsp + "235"
+                                       << "1" + kNnbsp + "235";
+        QTest::newRow("two lines") << QJsonArray{invoiceLine("A", 2, 12500), invoiceLine("B", 3, 5000)} << "prix_public"
+                                   << 0.0 << "25" + kNnbsp + "000"
+                                   << "40" + kNnbsp + "000"
+                                   << "40" + kNnbsp + "000";
+        QTest::newRow("purchase key") << QJsonArray{invoiceLine("A", 10, 800, "prix_cession")} << "prix_cession"
+                                      << 1000.0 << "8" + kNnbsp + "000"
+                                      << "8" + kNnbsp + "000"
+                                      << "7" + kNnbsp + "000";
     }
     void totals()
     {
@@ -132,7 +133,7 @@ private slots:
             {"date_facture", "2026-12-02"},
             {"remise", 0},
             {"client", QJsonObject{{"prenom", "Mamadou"}, {"nom", QJsonValue::Null}, {"telephone", QJsonValue::Null}}},
-            {"ligne_vente", QJsonArray{line("PARACÉTAMOL", 2, 500)}}};
+            {"ligne_vente", QJsonArray{invoiceLine("PARACÉTAMOL", 2, 500)}}};
         InvoiceDialog *d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(nullptr));
         QCOMPARE(label(d, "partyNameLabel"), QStringLiteral("Mamadou "));
         QCOMPARE(label(d, "partyTelephoneLabel"), QStringLiteral("Téléphone : "));
@@ -165,7 +166,7 @@ private slots:
         QJsonObject sale{{"identifiant", "FV-1"},
                          {"date_facture", "2026-12-02"},
                          {"remise", 0},
-                         {"ligne_vente", QJsonArray{line("PARACÉTAMOL", 2, 500)}}};
+                         {"ligne_vente", QJsonArray{invoiceLine("PARACÉTAMOL", 2, 500)}}};
         if (field == QLatin1String("identifiant"))
             sale.insert(field, longText);
         else
@@ -218,7 +219,7 @@ private slots:
             {"date_facture", "2026-12-03"},
             {"remise", 500},
             {"client", QJsonObject{{"prenom", "Fatoumata"}, {"nom", "Camara"}, {"telephone", "+224 620 00 00 01"}}},
-            {"ligne_vente", QJsonArray{line("AMOXICILLINE 500MG", 3, 1500)}}};
+            {"ligne_vente", QJsonArray{invoiceLine("AMOXICILLINE 500MG", 3, 1500)}}};
         BusyFlag busy;
         InvoiceDialog *d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(&busy));
         SaveFileDialog::setNextFileName(path);
@@ -297,10 +298,11 @@ private slots:
         const QString path = TestEnv::documentPath(QStringLiteral("facture-vente-dialogue-ferme.pdf"));
         QFile::remove(path);
         SaveFileDialog::setNextFileName(path);
-        const QJsonObject sale{{"identifiant", "FV-2026-0011"},
-                               {"date_facture", "2026-12-04"},
-                               {"client", QJsonObject{{"prenom", "Ibrahima"}, {"nom", "Sow"}, {"telephone", "623 40 50 60"}}},
-                               {"ligne_vente", QJsonArray{line("PARACÉTAMOL 500MG", 2, 750)}}};
+        const QJsonObject sale{
+            {"identifiant", "FV-2026-0011"},
+            {"date_facture", "2026-12-04"},
+            {"client", QJsonObject{{"prenom", "Ibrahima"}, {"nom", "Sow"}, {"telephone", "623 40 50 60"}}},
+            {"ligne_vente", QJsonArray{invoiceLine("PARACÉTAMOL 500MG", 2, 750)}}};
         QPointer<InvoiceDialog> d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(&busy));
         Documents::holdWorkers(true);
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);
@@ -334,5 +336,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInvoiceDialog)
+MIRVOLA_TEST_MAIN(TestInvoiceDialog)
 #include "tst_invoice_dialog.moc"

@@ -8,8 +8,10 @@
 #include "documents/background.h"
 #include "core/widgets/kit/record_table.h"
 #include "screens/admin/ventes/journal_vente.h"
+#include "support/amount_text.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
+#include "support/test_main.h"
 
 #include <QDate>
 #include <QDialog>
@@ -27,7 +29,6 @@
 
 namespace {
 
-const QString kNnbsp = QStringLiteral("\u202F");
 const QByteArray kTwoLines = R"({"ventes":[{"designation":"AMOXICILLINE","prix_public":1500,"quantite":2},)"
                              R"({"designation":"RETOUR IBUPROFENE","prix_public":1500,"quantite":-1}],"remise":500})";
 
@@ -358,5 +359,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestJournalVente)
+MIRVOLA_TEST_MAIN(TestJournalVente)
 #include "tst_journal_vente.moc"

@@ -21,6 +21,7 @@
 #include "services/printer_service.h"
 #include "support/fake_printer_backend.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -297,5 +298,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyboard)
+MIRVOLA_TEST_MAIN(TestKeyboard)
 #include "tst_keyboard.moc"

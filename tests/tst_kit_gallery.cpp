@@ -17,6 +17,7 @@
 #include "screens/admin/shared/product_rows.h"
 #include "screens/admin/shared/sale_entries.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -348,5 +349,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKitGallery)
+MIRVOLA_TEST_MAIN(TestKitGallery)
 #include "tst_kit_gallery.moc"

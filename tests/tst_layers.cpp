@@ -2,6 +2,8 @@
 // of the business domain, no file includes an umbrella header of the kit,
 // the document code links no widgets, and pages and widgets send no request of
 // their own making (they call the request classes of src/services/).
+#include "support/test_main.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -133,5 +135,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLayers)
+MIRVOLA_TEST_MAIN(TestLayers)
 #include "tst_layers.moc"

@@ -15,6 +15,7 @@
 #include "support/backdrop.h"
 #include "support/fixture.h"
 #include "support/layout_check.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -41,7 +42,7 @@ struct PageCase
     int index; // the selected index the menu passes with the label
 };
 
-QList<PageCase> allPages()
+QList<PageCase> shellPages()
 {
     QList<PageCase> out;
     out << PageCase{QString(), QStringLiteral("DashboardPage"), 0};
@@ -60,7 +61,7 @@ QString picturePath(const QString &folder, const QString &name)
     return path;
 }
 
-bool loadingShown(QWidget *root)
+bool pageLoading(QWidget *root)
 {
     for (QWidget *w : root->findChildren<QWidget *>()) {
         const QString n = w->objectName();
@@ -161,7 +162,7 @@ class TestLayout : public QObject
         for (int i = 0; i < 100 && quiet < 4; ++i) {
             QTest::qWait(50);
             const int n = int(m_env->server().requests().size());
-            quiet = (n == last && !loadingShown(m_app.get())) ? quiet + 1 : 0;
+            quiet = (n == last && !pageLoading(m_app.get())) ? quiet + 1 : 0;
             last = n;
         }
         TestEnv::settleAnimations(); // entry animations, for the picture
@@ -236,7 +237,7 @@ private slots:
         QFETCH(QSize, size);
         openShell(size);
         QStringList found;
-        for (const PageCase &page : allPages()) {
+        for (const PageCase &page : shellPages()) {
             showPage(page);
             // No page makes the window grow: what does not fit scrolls inside the content area.
             if (m_app->size() != size)
@@ -263,7 +264,7 @@ private slots:
         QCOMPARE(stored, QStringLiteral("PHARMACIE DU NIGER"));
         QStringList found;
         int failed = 0;
-        for (const PageCase &page : allPages()) {
+        for (const PageCase &page : shellPages()) {
             showPage(page);
             QWidget *shown = m_shell->currentPage();
             QVERIFY(m_app->grab().save(picturePath(QStringLiteral("failures"), page.key + QStringLiteral("-1366"))));
@@ -279,10 +280,10 @@ private slots:
         // The server is back: the next page that loads brings the top bar's read too.
         m_env->server().setHostile(std::nullopt);
         const int reads = m_env->server().countTo("GET", QStringLiteral("ma-pharmacies"));
-        showPage(allPages().at(2));
+        showPage(shellPages().at(2));
         QTRY_VERIFY(!bar->hasFailed());
         QCOMPARE(m_env->server().countTo("GET", QStringLiteral("ma-pharmacies")), reads + 1);
-        QVERIFY2(failed >= allPages().size() / 2, qPrintable(QStringLiteral("%1 pages show a failure").arg(failed)));
+        QVERIFY2(failed >= shellPages().size() / 2, qPrintable(QStringLiteral("%1 pages show a failure").arg(failed)));
         if (!found.isEmpty())
             QFAIL(qPrintable(QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
     }
@@ -484,5 +485,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLayout)
+MIRVOLA_TEST_MAIN(TestLayout)
 #include "tst_layout.moc"

@@ -1,6 +1,7 @@
 // Cell widgets of a long table made only near the screen: a table as high as its
 // rows inside a scrolling page, the way the lists are laid out.
 #include "core/widgets/kit/lazy_cells.h"
+#include "support/test_main.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -126,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLazyCells)
+MIRVOLA_TEST_MAIN(TestLazyCells)
 #include "tst_lazy_cells.moc"

@@ -12,6 +12,7 @@
 #include "screens/auth/email.h"
 #include "screens/auth/login.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -483,5 +484,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLogin)
+MIRVOLA_TEST_MAIN(TestLogin)
 #include "tst_login.moc"

@@ -6,6 +6,7 @@
 #include "screens/admin/produits/most_searched.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -183,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMostSearched)
+MIRVOLA_TEST_MAIN(TestMostSearched)
 #include "tst_most_searched.moc"

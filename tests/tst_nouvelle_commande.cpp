@@ -9,9 +9,11 @@
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
+#include "support/amount_text.h"
 #include "support/failed_loads.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,8 +35,6 @@
 #include <memory>
 
 namespace {
-
-const QString kNnbsp = QStringLiteral("\u202F");
 
 QJsonObject cartRow(int id, int produitId, int quantite, const QJsonValue &prixCession,
                     const QJsonValue &date = QStringLiteral("2028-01-31"))
@@ -986,5 +986,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNouvelleCommande)
+MIRVOLA_TEST_MAIN(TestNouvelleCommande)
 #include "tst_nouvelle_commande.moc"

@@ -12,10 +12,12 @@
 #include "screens/admin/ventes/sale_form.h"
 #include "services/printer_service.h"
 #include "services/sale_receipt.h"
+#include "support/amount_text.h"
 #include "support/failed_loads.h"
 #include "support/fake_printer_backend.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,9 +39,7 @@
 
 namespace {
 
-const QString kNnbsp = QStringLiteral("\u202F");
-
-QJsonObject cartRow(int id, int produitId, int quantite, double prix)
+QJsonObject venteCartRow(int id, int produitId, int quantite, double prix)
 {
     return QJsonObject{
         {"id", id}, {"user_id", 1}, {"produit_id", produitId}, {"quantite", quantite}, {"prix_public", prix}};
@@ -358,7 +358,7 @@ private slots:
 
     void editAndDeleteLine()
     {
-        seedCart({cartRow(3, 31, 3, 1000)});
+        seedCart({venteCartRow(3, 31, 3, 1000)});
         QCOMPARE(edit("netEdit")->text(), QStringLiteral("3000.00"));
         QTest::mouseClick(cartTable()->cellWidget(0, 5)->findChild<QPushButton *>("modifierButton"), Qt::LeftButton);
         QDialog *dialog = nullptr;
@@ -407,7 +407,7 @@ private slots:
         QFETCH(qint64, sentRemise);
         QFETCH(qint64, sentTotal);
         QFETCH(qint64, sentRecu);
-        seedCart({cartRow(1, 1, 1, prix)});
+        seedCart({venteCartRow(1, 1, 1, prix)});
         setRemise(remise);
         QCOMPARE(edit("netEdit")->text(), net);
         const int salesBefore = int(env->server().table("ventes").size());
@@ -453,7 +453,7 @@ private slots:
     {
         QFETCH(QString, remise);
         QFETCH(QString, toast);
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({venteCartRow(1, 1, 1, 12500)});
         setRemise(remise);
         QCOMPARE(edit("remiseEdit")->text(), remise);
         QVERIFY(edit("remiseEdit")->property("fieldError").toBool());
@@ -465,7 +465,7 @@ private slots:
 
     void typeAndModeAreSent()
     {
-        seedCart({cartRow(1, 1, 2, 12500)});
+        seedCart({venteCartRow(1, 1, 2, 12500)});
         auto *type = child<QWidget>("typeDropdown")->findChild<QComboBox *>("dropdownCombo");
         type->setFocus();
         QTest::keyClick(type, Qt::Key_Down);
@@ -487,7 +487,7 @@ private slots:
 
     void doubleClickRecordsOneSale()
     {
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({venteCartRow(1, 1, 1, 12500)});
         auto *button = child<QPushButton>("validerButton");
         QTest::mouseDClick(button, Qt::LeftButton);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -498,7 +498,7 @@ private slots:
     // The cashier starts the next sale from the keyboard.
     void searchHasTheFocusAfterTheSale()
     {
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({venteCartRow(1, 1, 1, 12500)});
         valider();
         QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
         // The window's focus widget: the toast may hold the activation for a moment.
@@ -514,7 +514,7 @@ private slots:
 
     void discountAboveTotalIsRefused()
     {
-        seedCart({cartRow(1, 1, 1, 300)});
+        seedCart({venteCartRow(1, 1, 1, 300)});
         setRemise("500");
         QCOMPARE(edit("netEdit")->text(), QStringLiteral("0.00"));
         valider();
@@ -541,7 +541,7 @@ private slots:
         QFETCH(bool, noConnection);
         QFETCH(QByteArray, refusal);
         QFETCH(QString, toast);
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({venteCartRow(1, 1, 1, 12500)});
         setRemise("500");
         if (noConnection)
             AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1/api")); // nothing listens there
@@ -559,7 +559,7 @@ private slots:
     // so, shows the cart the server holds (empty: sold) and records nothing twice.
     void lostAnswerShowsTheServersCart()
     {
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({venteCartRow(1, 1, 1, 12500)});
         setRemise("500");
         const int salesBefore = int(env->server().table("ventes").size());
         FaultProxy proxy(env->server().port());
@@ -580,7 +580,7 @@ private slots:
     // nothing, and once the cart is read again the sale carries every line's total.
     void saleWaitsForTheCartBeingChanged()
     {
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({venteCartRow(1, 1, 1, 12500)});
         FaultProxy proxy(env->server().port());
         AppConfig::setBaseUrl(proxy.baseUrl());
         Http::setWriteTimeoutMs(1500);
@@ -696,7 +696,7 @@ private slots:
         openPage();
         QCOMPARE(child<QComboBox>("modeCombo")->count(), 0);
         QCOMPARE(page->modeNumber(), 1);
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({venteCartRow(1, 1, 1, 12500)});
         valider();
         QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
         QCOMPARE(env->server().requestsTo("POST", "ventes-store").first().json()["mode_paiement_id"].toInt(), 1);
@@ -746,7 +746,7 @@ private slots:
 
     void printWithoutPrinter()
     {
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({venteCartRow(1, 1, 1, 12500)});
         child<QCheckBox>("imprimerCheck")->setChecked(true);
         valider();
         QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
@@ -762,7 +762,7 @@ private slots:
         connectPrinter(fakePrinter("TM-T20 Caisse", "TM_T20", PrinterInfo::Kind::Usb), &connected);
         QTRY_VERIFY(connected);
         printers->setSendError("Imprimante hors ligne");
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({venteCartRow(1, 1, 1, 12500)});
         child<QCheckBox>("imprimerCheck")->setChecked(true);
         valider();
         QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
@@ -778,7 +778,7 @@ private slots:
         QTRY_VERIFY(connected);
         QCOMPARE(button->toolTip(), QStringLiteral("TM-T20 Caisse"));
 
-        seedCart({cartRow(1, 1, 2, 12500), cartRow(2, 31, 3, 1000)});
+        seedCart({venteCartRow(1, 1, 2, 12500), venteCartRow(2, 31, 3, 1000)});
         setRemise("1500");
         child<QCheckBox>("imprimerCheck")->setChecked(true);
         valider();
@@ -820,5 +820,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNouvelleVente)
+MIRVOLA_TEST_MAIN(TestNouvelleVente)
 #include "tst_nouvelle_vente.moc"

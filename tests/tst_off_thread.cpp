@@ -1,6 +1,7 @@
 // The off-thread runner: the work runs in a worker, the caller resumes in its own
 // thread with the value or the failure's text, and a held gate keeps gated work waiting.
 #include "core/off_thread.h"
+#include "support/test_main.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -9,7 +10,7 @@
 
 namespace {
 
-struct Outcome
+struct ThreadOutcome
 {
     bool done = false;
     QByteArray value;
@@ -17,8 +18,7 @@ struct Outcome
     QThread *resumedIn = nullptr;
 };
 
-template <typename Fn>
-QCoro::Task<void> runInto(Fn fn, OffThread::Options options, Outcome *out)
+template <typename Fn> QCoro::Task<void> runInto(Fn fn, OffThread::Options options, ThreadOutcome *out)
 {
     try {
         out->value = co_await OffThread::run(std::move(fn), options);
@@ -49,7 +49,7 @@ private slots:
             workedIn = QThread::currentThread();
             return shared + "!";
         };
-        Outcome out;
+        ThreadOutcome out;
         runInto(std::move(build), {}, &out);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.value.size(), 300001);
@@ -80,7 +80,7 @@ private slots:
                 throw std::out_of_range(text.toStdString());
             throw NotAStdException{};
         };
-        Outcome out;
+        ThreadOutcome out;
         runInto(std::move(build), {}, &out);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.error, text);
@@ -97,13 +97,13 @@ private slots:
         pool.setMaxThreadCount(1);
         gate.hold(true);
         auto journal = [] { return QByteArray("journal"); };
-        Outcome gated;
+        ThreadOutcome gated;
         runInto(std::move(journal), {.pool = &pool, .gate = &gate}, &gated);
         QTRY_COMPARE(gate.waiting(), 1);
         QCOMPARE(pool.activeThreadCount(), 1);
 
         auto reply = [] { return QByteArray("reply"); };
-        Outcome ungated;
+        ThreadOutcome ungated;
         runInto(std::move(reply), {}, &ungated);
         QTRY_VERIFY(ungated.done);
         QCOMPARE(ungated.value, QByteArray("reply"));
@@ -119,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOffThread)
+MIRVOLA_TEST_GUILESS_MAIN(TestOffThread)
 #include "tst_off_thread.moc"

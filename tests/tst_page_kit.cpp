@@ -14,6 +14,7 @@
 #include "core/widgets/kit/states.h"
 #include "core/widgets/kit/wrapped_label.h"
 #include "core/widgets/theme.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -821,5 +822,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPageKit)
+MIRVOLA_TEST_MAIN(TestPageKit)
 #include "tst_page_kit.moc"

@@ -8,6 +8,7 @@
 #include "services/api_stocks.h"
 #include "services/api_ventes.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -422,5 +423,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPagedList)
+MIRVOLA_TEST_MAIN(TestPagedList)
 #include "tst_paged_list.moc"

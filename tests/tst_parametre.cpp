@@ -11,6 +11,7 @@
 #include "screens/admin/parametre.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -370,5 +371,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestParametre)
+MIRVOLA_TEST_MAIN(TestParametre)
 #include "tst_parametre.moc"

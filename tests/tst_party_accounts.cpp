@@ -5,7 +5,9 @@
 #include "core/widgets/kit/record_table.h"
 #include "screens/admin/clients/client_compte.h"
 #include "screens/admin/fournisseurs/fournisseurs_compte.h"
+#include "support/amount_text.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,16 +25,15 @@
 
 namespace {
 
-enum class Kind { Clients, Fournisseurs };
+enum class AccountsKind { Clients, Fournisseurs };
 
-QString pathOf(Kind kind)
+QString accountPathOf(AccountsKind kind)
 {
-    return kind == Kind::Clients ? QStringLiteral("compte-clients-v02") : QStringLiteral("compte-fournisseurs-v02");
+    return kind == AccountsKind::Clients ? QStringLiteral("compte-clients-v02")
+                                         : QStringLiteral("compte-fournisseurs-v02");
 }
 
-const QString kNnbsp = QStringLiteral("\u202F");
-
-struct Raw
+struct AccountsRaw
 {
     bool done = false;
     QList<int> statuses;
@@ -40,7 +41,7 @@ struct Raw
 };
 
 // Sends the requests one after the other, as another page of the application would.
-QCoro::Task<> send(QList<ApiRequest> requests, Raw *out)
+QCoro::Task<> send(QList<ApiRequest> requests, AccountsRaw *out)
 {
     for (ApiRequest &r : requests) {
         const ApiReply reply = co_await Http::send(r);
@@ -52,7 +53,7 @@ QCoro::Task<> send(QList<ApiRequest> requests, Raw *out)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(AccountsKind)
 
 class TestPartyAccounts : public QObject
 {
@@ -70,13 +71,16 @@ class TestPartyAccounts : public QObject
         return w;
     }
     Kit::RecordTable *table() const { return child<Kit::RecordTable>("accountsTable"); }
-    QList<RecordedRequest> loads(Kind kind) const { return env->server().requestsTo("POST", pathOf(kind)); }
-    int finished(Kind kind) const { return int(finishedUrls.filter(pathOf(kind)).size()); }
+    QList<RecordedRequest> loads(AccountsKind kind) const
+    {
+        return env->server().requestsTo("POST", accountPathOf(kind));
+    }
+    int finished(AccountsKind kind) const { return int(finishedUrls.filter(accountPathOf(kind)).size()); }
 
-    void open(Kind kind, bool waitLoaded = true)
+    void open(AccountsKind kind, bool waitLoaded = true)
     {
         const TestEnv::Show how{.waitLoaded = waitLoaded};
-        if (kind == Kind::Clients)
+        if (kind == AccountsKind::Clients)
             page = TestEnv::show<ClientComptePage>(QSize(1280, 900), window, how);
         else
             page = TestEnv::show<FournisseursComptePage>(QSize(1280, 900), window, how);
@@ -126,18 +130,18 @@ private slots:
 
     void balancesAndPicture_data()
     {
-        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<AccountsKind>("kind");
         QTest::addColumn<QString>("pageClass");
         QTest::addColumn<QString>("party");
         QTest::addColumn<QString>("invoiced");
         QTest::addColumn<QString>("paid");
         QTest::addColumn<QString>("owed");
-        QTest::newRow("clients") << Kind::Clients << "ClientComptePage"
+        QTest::newRow("clients") << AccountsKind::Clients << "ClientComptePage"
                                  << "IBRAHIMA"
                                  << "52" + kNnbsp + "000"
                                  << "17" + kNnbsp + "333"
                                  << "34" + kNnbsp + "667";
-        QTest::newRow("suppliers") << Kind::Fournisseurs << "FournisseursComptePage"
+        QTest::newRow("suppliers") << AccountsKind::Fournisseurs << "FournisseursComptePage"
                                    << "PHARMAGUI DISTRIBUTION"
                                    << "1" + kNnbsp + "314" + kNnbsp + "000"
                                    << "754" + kNnbsp + "000"
@@ -145,7 +149,7 @@ private slots:
     }
     void balancesAndPicture()
     {
-        QFETCH(Kind, kind);
+        QFETCH(AccountsKind, kind);
         QFETCH(QString, pageClass);
         QFETCH(QString, party);
         QFETCH(QString, invoiced);
@@ -176,27 +180,27 @@ private slots:
                                        {"telephone", QJsonValue::Null}});
         clients.append(QJsonObject{{"id", 200}, {"prenom", QJsonValue::Null}, {"nom", "SANS"}, {"telephone", "1"}});
         env->server().setTable("clients", clients);
-        open(Kind::Clients);
+        open(AccountsKind::Clients);
         QCOMPARE(table()->cellWidget(0, 1)->findChild<QLabel *>("avatarLabel")->text(), QStringLiteral("?"));
         QCOMPARE(table()->cellWidget(1, 1)->findChild<QLabel *>("avatarLabel")->text(), QStringLiteral("É"));
 
         auto *search = child<QLineEdit>("searchEdit");
         search->setFocus();
         QTest::keyClicks(search, "odie");
-        QTRY_COMPARE(loads(Kind::Clients).size(), 2);
-        QCOMPARE(loads(Kind::Clients).last().rawQuery, QStringLiteral("page=1&search=odie"));
+        QTRY_COMPARE(loads(AccountsKind::Clients).size(), 2);
+        QCOMPARE(loads(AccountsKind::Clients).last().rawQuery, QStringLiteral("page=1&search=odie"));
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->lastPage(), 2);
         // The pager keeps the text in the box as the filter; page 2 numbers from 1.
         QTest::mouseClick(child<QPushButton>("nextPageButton"), Qt::LeftButton);
-        QTRY_COMPARE(loads(Kind::Clients).size(), 3);
-        QCOMPARE(loads(Kind::Clients).last().rawQuery, QStringLiteral("page=2&search=odie"));
+        QTRY_COMPARE(loads(AccountsKind::Clients).size(), 3);
+        QCOMPARE(loads(AccountsKind::Clients).last().rawQuery, QStringLiteral("page=2&search=odie"));
         QTRY_COMPARE(page->currentPage(), 2);
         QCOMPARE(table()->cellText(0, 0), QStringLiteral("1"));
 
         child<QAction>("clearSearchAction")->trigger();
-        QTRY_COMPARE(loads(Kind::Clients).size(), 4);
-        QCOMPARE(loads(Kind::Clients).last().rawQuery, QStringLiteral("page=1&search="));
+        QTRY_COMPARE(loads(AccountsKind::Clients).size(), 4);
+        QCOMPARE(loads(AccountsKind::Clients).last().rawQuery, QStringLiteral("page=1&search="));
         QTest::keyClicks(search, "personne");
         QTRY_VERIFY(child<QWidget>("emptyState")->isVisible());
         QVERIFY(!table()->isVisible());
@@ -212,15 +216,15 @@ private slots:
     void pullToRefresh()
     {
         QFETCH(int, how);
-        open(Kind::Fournisseurs);
+        open(AccountsKind::Fournisseurs);
         auto *search = child<QLineEdit>("searchEdit");
         search->setFocus();
         QTest::keyClicks(search, "ma");
-        QTRY_COMPARE(loads(Kind::Fournisseurs).size(), 2);
+        QTRY_COMPARE(loads(AccountsKind::Fournisseurs).size(), 2);
         QTRY_VERIFY(!page->isLoading());
 
         // The refresh's reply is held back so that the spinner can be seen.
-        env->server().setOverride("POST", pathOf(Kind::Fournisseurs),
+        env->server().setOverride("POST", accountPathOf(AccountsKind::Fournisseurs),
                                   DevOverride{200, "{}", "application/json", 0, true});
         auto *indicator = child<QWidget>("refreshIndicator");
         if (how == 0) {
@@ -242,17 +246,17 @@ private slots:
             QTest::mouseRelease(background, Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 100));
         }
         QTRY_VERIFY(indicator->isVisible());
-        QTRY_COMPARE(loads(Kind::Fournisseurs).size(), 3);
-        QCOMPARE(loads(Kind::Fournisseurs).last().rawQuery, QStringLiteral("page=1&search=ma"));
+        QTRY_COMPARE(loads(AccountsKind::Fournisseurs).size(), 3);
+        QCOMPARE(loads(AccountsKind::Fournisseurs).last().rawQuery, QStringLiteral("page=1&search=ma"));
         QCOMPARE(search->text(), QStringLiteral("ma"));
     }
 
     void refreshBringsBackAFailedList()
     {
-        env->server().setOverride("POST", pathOf(Kind::Clients),
+        env->server().setOverride("POST", accountPathOf(AccountsKind::Clients),
                                   DevOverride{500, "{}", "application/json", 0, false, 1});
-        open(Kind::Clients, false);
-        QTRY_COMPARE(finished(Kind::Clients), 1);
+        open(AccountsKind::Clients, false);
+        QTRY_COMPARE(finished(AccountsKind::Clients), 1);
         // The failure's text and "Réessayer" where the accounts go; a pull refreshes too.
         QTRY_VERIFY(!page->isLoading());
         QVERIFY(child<QWidget>("failureState")->isVisible());
@@ -269,28 +273,28 @@ private slots:
     // A credit sale and a supplier settlement made through the stand-in show after a refresh.
     void balancesFollowSalesAndSettlements_data()
     {
-        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<AccountsKind>("kind");
         QTest::addColumn<QString>("party");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("credit sale to a client") << Kind::Clients << "FATOUMATA"
+        QTest::newRow("credit sale to a client") << AccountsKind::Clients << "FATOUMATA"
                                                  << "0"
                                                  << "20" + kNnbsp + "000";
-        QTest::newRow("settlement to a supplier") << Kind::Fournisseurs << "PHARMAGUI DISTRIBUTION"
+        QTest::newRow("settlement to a supplier") << AccountsKind::Fournisseurs << "PHARMAGUI DISTRIBUTION"
                                                   << "560" + kNnbsp + "000"
                                                   << "460" + kNnbsp + "000";
     }
     void balancesFollowSalesAndSettlements()
     {
-        QFETCH(Kind, kind);
+        QFETCH(AccountsKind, kind);
         QFETCH(QString, party);
         QFETCH(QString, before);
         QFETCH(QString, after);
         open(kind);
         QCOMPARE(table()->cellText(rowOf(party), 4), before);
 
-        Raw done;
-        if (kind == Kind::Clients) {
+        AccountsRaw done;
+        if (kind == AccountsKind::Clients) {
             // Two boxes at 12 500 in the cart, sold on credit to client 1 with 5 000 paid now.
             QCoro::Task<> t = send(
                 {ApiRequest::post("paniers-store", HeaderSet::JsonToken, JsonWriter().add("id", 1).add("quantite", 2)),
@@ -325,14 +329,14 @@ private slots:
 
     void supplierRefusalLogsStatus()
     {
-        env->server().setOverride("POST", pathOf(Kind::Fournisseurs), DevOverride{503, "{}"});
+        env->server().setOverride("POST", accountPathOf(AccountsKind::Fournisseurs), DevOverride{503, "{}"});
         QTest::ignoreMessage(QtDebugMsg, "503");
-        open(Kind::Fournisseurs, false);
-        QTRY_COMPARE(finished(Kind::Fournisseurs), 1);
+        open(AccountsKind::Fournisseurs, false);
+        QTRY_COMPARE(finished(AccountsKind::Fournisseurs), 1);
         QTRY_VERIFY(!page->isLoading());
         QVERIFY(child<QWidget>("failureState")->isVisible());
     }
 };
 
-QTEST_MAIN(TestPartyAccounts)
+MIRVOLA_TEST_MAIN(TestPartyAccounts)
 #include "tst_party_accounts.moc"

@@ -8,7 +8,9 @@
 #include "screens/admin/clients/client_historique.h"
 #include "screens/admin/fournisseurs/fournisseurs_historique.h"
 #include "screens/admin/shared/invoice_dialog.h"
+#include "support/amount_text.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -20,12 +22,11 @@
 
 namespace {
 
-enum class Kind { Clients, Fournisseurs };
-const QString kNnbsp = QStringLiteral("\u202F");
+enum class HistoryKind { Clients, Fournisseurs };
 
 } // namespace
 
-Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(HistoryKind)
 
 class TestPartyHistory : public QObject
 {
@@ -44,11 +45,11 @@ class TestPartyHistory : public QObject
     Kit::AutocompleteField *field() const { return child<Kit::AutocompleteField>("partyEdit"); }
     Kit::RecordTable *table() const { return child<Kit::RecordTable>("facturesTable"); }
 
-    void open(Kind kind)
+    void open(HistoryKind kind)
     {
         const TestEnv::Show how{.activate = true};
         const auto loaded = [](auto *p) { return !p->isLoadingParties(); };
-        if (kind == Kind::Clients)
+        if (kind == HistoryKind::Clients)
             page = TestEnv::show<ClientHistoriquePage>(QSize(1280, 900), window, how, loaded);
         else
             page = TestEnv::show<FournisseursHistoriquePage>(QSize(1280, 900), window, how, loaded);
@@ -81,7 +82,7 @@ private slots:
 
     void pickedFromKeyboard_data()
     {
-        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<HistoryKind>("kind");
         QTest::addColumn<QString>("pageClass");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("picked");
@@ -89,14 +90,14 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("netText");
         QTest::addColumn<QString>("party");
-        QTest::newRow("client") << Kind::Clients << "ClientHistoriquePage"
+        QTest::newRow("client") << HistoryKind::Clients << "ClientHistoriquePage"
                                 << "i"
                                 << "IBRAHIMA SOW"
                                 << "facture-clients/2"
                                 << "FV-2026-0004"
                                 << "52" + kNnbsp + "000"
                                 << "IBRAHIMA SOW";
-        QTest::newRow("supplier, found by its address") << Kind::Fournisseurs << "FournisseursHistoriquePage"
+        QTest::newRow("supplier, found by its address") << HistoryKind::Fournisseurs << "FournisseursHistoriquePage"
                                                         << "mata"
                                                         << "PHARMAGUI DISTRIBUTION MATAM"
                                                         << "facture-fournisseurs/2"
@@ -106,7 +107,7 @@ private slots:
     }
     void pickedFromKeyboard()
     {
-        QFETCH(Kind, kind);
+        QFETCH(HistoryKind, kind);
         QFETCH(QString, pageClass);
         QFETCH(QString, typed);
         QFETCH(QString, picked);
@@ -115,7 +116,8 @@ private slots:
         QFETCH(QString, netText);
         QFETCH(QString, party);
         open(kind);
-        const auto partiesSent = env->server().requestsTo("GET", kind == Kind::Clients ? "clients" : "fournisseurs");
+        const auto partiesSent =
+            env->server().requestsTo("GET", kind == HistoryKind::Clients ? "clients" : "fournisseurs");
         QCOMPARE(partiesSent.size(), 1);
         QCOMPARE(partiesSent.first().header("Accept"), QByteArray("application/json"));
         QCOMPARE(partiesSent.first().header("Authorization"), "Bearer " + env->token().toUtf8());
@@ -172,7 +174,7 @@ private slots:
         clients.append(QJsonObject{{"id", 20}, {"prenom", "AWA"}, {"nom", "DIALLO"}, {"telephone", "601"}});
         clients.append(QJsonObject{{"id", 21}, {"prenom", "AWA"}, {"nom", "DIALLO"}, {"telephone", "602"}});
         env->server().setTable("clients", clients);
-        open(Kind::Clients);
+        open(HistoryKind::Clients);
         QTest::keyClicks(field(), "awa");
         QTRY_COMPARE(field()->options().size(), 2);
         QTest::keyClick(field(), Qt::Key_Down);
@@ -186,7 +188,7 @@ private slots:
 
     void searchNeedsAPick()
     {
-        open(Kind::Clients);
+        open(HistoryKind::Clients);
         QTest::keyClicks(field(), "IBRAHIMA SOW"); // typed whole, not picked
         search();
         QVERIFY(TestEnv::hasToast("Sélectionnez d'abord un client dans la liste", false));
@@ -206,31 +208,31 @@ private slots:
 
     void refusals_data()
     {
-        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<HistoryKind>("kind");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("toast");
         // The server's message, else the one text of the kind of failure.
-        QTest::newRow("client 500") << Kind::Clients << 500 << QByteArray("{\"message\":\"panne\"}") << "panne";
+        QTest::newRow("client 500") << HistoryKind::Clients << 500 << QByteArray("{\"message\":\"panne\"}") << "panne";
         QTest::newRow("client 500 without message")
-            << Kind::Clients << 500 << QByteArray("<html>") << "Erreur serveur 500";
+            << HistoryKind::Clients << 500 << QByteArray("<html>") << "Erreur serveur 500";
         QTest::newRow("client, not an array")
-            << Kind::Clients << 200 << QByteArray("{}") << "Réponse inattendue du serveur";
+            << HistoryKind::Clients << 200 << QByteArray("{}") << "Réponse inattendue du serveur";
         QTest::newRow("supplier 500 logs the body")
-            << Kind::Fournisseurs << 500 << QByteArray("{\"message\":\"panne\"}") << "panne";
+            << HistoryKind::Fournisseurs << 500 << QByteArray("{\"message\":\"panne\"}") << "panne";
     }
     void refusals()
     {
-        QFETCH(Kind, kind);
+        QFETCH(HistoryKind, kind);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, toast);
         open(kind);
-        env->server().setOverride("GET", kind == Kind::Clients ? "facture-clients/2" : "facture-fournisseurs/2",
+        env->server().setOverride("GET", kind == HistoryKind::Clients ? "facture-clients/2" : "facture-fournisseurs/2",
                                   DevOverride{status, body});
-        if (kind == Kind::Fournisseurs)
+        if (kind == HistoryKind::Fournisseurs)
             QTest::ignoreMessage(QtDebugMsg, body.constData());
-        QTest::keyClicks(field(), kind == Kind::Clients ? "ibra" : "pharm");
+        QTest::keyClicks(field(), kind == HistoryKind::Clients ? "ibra" : "pharm");
         QTRY_VERIFY(field()->isOffering());
         QTest::keyClick(field(), Qt::Key_Tab);
         search();
@@ -248,10 +250,11 @@ private slots:
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_VERIFY(!failure->isVisible() && !page->isLoadingInvoices());
         QVERIFY(table()->isVisible() || child<QWidget>("emptyState")->isVisible());
-        QCOMPARE(env->server().countTo("GET", kind == Kind::Clients ? "facture-clients/2" : "facture-fournisseurs/2"),
-                 2);
+        QCOMPARE(
+            env->server().countTo("GET", kind == HistoryKind::Clients ? "facture-clients/2" : "facture-fournisseurs/2"),
+            2);
     }
 };
 
-QTEST_MAIN(TestPartyHistory)
+MIRVOLA_TEST_MAIN(TestPartyHistory)
 #include "tst_party_history.moc"

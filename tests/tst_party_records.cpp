@@ -8,6 +8,7 @@
 #include "screens/admin/clients/clients.h"
 #include "screens/admin/fournisseurs/fournisseurs.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,11 +26,11 @@
 
 namespace {
 
-enum class Kind { Clients, Fournisseurs };
+enum class RecordsKind { Clients, Fournisseurs };
 
-QString stemOf(Kind kind)
+QString stemOf(RecordsKind kind)
 {
-    return kind == Kind::Clients ? QStringLiteral("clients") : QStringLiteral("fournisseurs");
+    return kind == RecordsKind::Clients ? QStringLiteral("clients") : QStringLiteral("fournisseurs");
 }
 
 QJsonObject record(int id, const QString &prenom, const QString &nom, const QString &telephone)
@@ -39,7 +40,7 @@ QJsonObject record(int id, const QString &prenom, const QString &nom, const QStr
 
 } // namespace
 
-Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(RecordsKind)
 
 class TestPartyRecords : public QObject
 {
@@ -60,10 +61,10 @@ class TestPartyRecords : public QObject
     Kit::RecordTable *table() const { return child<Kit::RecordTable>("recordsTable"); }
     QDialog *sheet() const { return page->findChild<QDialog *>("editSheet"); }
 
-    void open(Kind kind, bool waitLoaded = true)
+    void open(RecordsKind kind, bool waitLoaded = true)
     {
         const TestEnv::Show how{.waitLoaded = waitLoaded};
-        if (kind == Kind::Clients)
+        if (kind == RecordsKind::Clients)
             page = TestEnv::show<ClientsPage>(QSize(1280, 900), window, how);
         else
             page = TestEnv::show<FournisseursPage>(QSize(1280, 900), window, how);
@@ -135,20 +136,20 @@ private slots:
 
     void firstLoadAndPicture_data()
     {
-        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<RecordsKind>("kind");
         QTest::addColumn<QString>("pageClass");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("clients") << Kind::Clients << "ClientsPage"
+        QTest::newRow("clients") << RecordsKind::Clients << "ClientsPage"
                                  << "SÉKOU TOURÉ"
                                  << "625 11 22 33";
-        QTest::newRow("suppliers") << Kind::Fournisseurs << "FournisseursPage"
+        QTest::newRow("suppliers") << RecordsKind::Fournisseurs << "FournisseursPage"
                                    << "UBIPHARM CONAKRY"
                                    << "RATOMA";
     }
     void firstLoadAndPicture()
     {
-        QFETCH(Kind, kind);
+        QFETCH(RecordsKind, kind);
         QFETCH(QString, pageClass);
         QFETCH(QString, first);
         QFETCH(QString, second);
@@ -156,13 +157,13 @@ private slots:
         const auto loads = env->server().requestsTo("GET", stemOf(kind) + "-v02");
         QCOMPARE(loads.size(), 1);
         QCOMPARE(loads.first().rawQuery, QStringLiteral("page=1&search="));
-        QCOMPARE(table()->model()->rowCount(), kind == Kind::Clients ? 4 : 3);
+        QCOMPARE(table()->model()->rowCount(), kind == RecordsKind::Clients ? 4 : 3);
         QCOMPARE(cellText(0, 0), QStringLiteral("1"));
         QCOMPARE(cellText(0, 1), first);
         QCOMPARE(cellText(0, 2), second);
         QCOMPARE(child<Kit::Pagination>("pager")->findChild<QLabel *>("pagerLabel")->text(),
                  QStringLiteral("Page 1 sur 1"));
-        if (kind == Kind::Clients) {
+        if (kind == RecordsKind::Clients) {
             QCOMPARE(child<QLabel>("countChipLabel")->text(), QStringLiteral("4"));
             QCOMPARE(table()->cellWidget(0, 1)->findChild<QLabel *>("avatarLabel")->text(), QStringLiteral("S"));
         }
@@ -171,14 +172,14 @@ private slots:
 
     void create_data()
     {
-        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<RecordsKind>("kind");
         QTest::addColumn<QString>("added");
-        QTest::newRow("client") << Kind::Clients << "Client ajouté avec succès";
-        QTest::newRow("supplier") << Kind::Fournisseurs << "Fournisseur ajouté avec succès";
+        QTest::newRow("client") << RecordsKind::Clients << "Client ajouté avec succès";
+        QTest::newRow("supplier") << RecordsKind::Fournisseurs << "Fournisseur ajouté avec succès";
     }
     void create()
     {
-        QFETCH(Kind, kind);
+        QFETCH(RecordsKind, kind);
         QFETCH(QString, added);
         open(kind);
         auto *save = child<QPushButton>("enregistrerButton");
@@ -221,17 +222,17 @@ private slots:
 
     void editSheet_data()
     {
-        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<RecordsKind>("kind");
         QTest::addColumn<QString>("confirmLabel");
         QTest::addColumn<QString>("updated");
-        QTest::newRow("client") << Kind::Clients << "Enregistrer"
+        QTest::newRow("client") << RecordsKind::Clients << "Enregistrer"
                                 << "Client modifié avec succès";
-        QTest::newRow("supplier") << Kind::Fournisseurs << "Modifier"
+        QTest::newRow("supplier") << RecordsKind::Fournisseurs << "Modifier"
                                   << "Fournisseur modifié avec succès";
     }
     void editSheet()
     {
-        QFETCH(Kind, kind);
+        QFETCH(RecordsKind, kind);
         QFETCH(QString, confirmLabel);
         QFETCH(QString, updated);
         open(kind);
@@ -294,17 +295,17 @@ private slots:
 
     void deleteRecord_data()
     {
-        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<RecordsKind>("kind");
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("deleted");
-        QTest::newRow("client") << Kind::Clients << "Voulez-vous vraiment supprimer ZÉNAB ?"
+        QTest::newRow("client") << RecordsKind::Clients << "Voulez-vous vraiment supprimer ZÉNAB ?"
                                 << "Client supprimé avec succès";
-        QTest::newRow("supplier") << Kind::Fournisseurs << "Supprimer ZÉNAB ?"
+        QTest::newRow("supplier") << RecordsKind::Fournisseurs << "Supprimer ZÉNAB ?"
                                   << "Fournisseur supprimé avec succès";
     }
     void deleteRecord()
     {
-        QFETCH(Kind, kind);
+        QFETCH(RecordsKind, kind);
         QFETCH(QString, question);
         QFETCH(QString, deleted);
         QJsonArray rows = env->server().table(stemOf(kind));
@@ -326,17 +327,17 @@ private slots:
         QTRY_VERIFY(!page->findChild<QDialog *>("confirmDialog"));
 
         // A record that invoices name is refused by the server: the user is told, the row stays.
-        const int owed = rowOf(kind == Kind::Clients ? "IBRAHIMA" : "PHARMAGUI");
+        const int owed = rowOf(kind == RecordsKind::Clients ? "IBRAHIMA" : "PHARMAGUI");
         click(rowButton(owed, "supprimerButton"));
         QTRY_VERIFY((dialog = page->findChild<QDialog *>("confirmDialog")));
         click(dialog->findChild<QPushButton *>("confirmButton"));
         QVERIFY(!rowButton(owed, "supprimerButton")->isEnabled()); // while it runs
-        QTRY_VERIFY(TestEnv::hasToast(kind == Kind::Clients
+        QTRY_VERIFY(TestEnv::hasToast(kind == RecordsKind::Clients
                                           ? "Ce client a des factures : il ne peut pas être supprimé"
                                           : "Ce fournisseur a des commandes : il ne peut pas être supprimé",
                                       false));
         QVERIFY(rowButton(owed, "supprimerButton")->isEnabled());
-        QVERIFY(env->server().findById(stemOf(kind), kind == Kind::Clients ? 2 : 2));
+        QVERIFY(env->server().findById(stemOf(kind), kind == RecordsKind::Clients ? 2 : 2));
 
         click(rowButton(0, "supprimerButton"));
         QTRY_VERIFY((dialog = page->findChild<QDialog *>("confirmDialog")));
@@ -355,7 +356,7 @@ private slots:
         for (int i = 0; i < 14; ++i)
             rows.append(record(100 + i, QStringLiteral("CLIENT %1").arg(i), "DEMO", "600"));
         env->server().setTable("clients", rows);
-        open(Kind::Clients);
+        open(RecordsKind::Clients);
         QCOMPARE(child<QLabel>("countChipLabel")->text(), QStringLiteral("10"));
         auto requests = [this] { return env->server().requestsTo("GET", "clients-v02"); };
 
@@ -400,7 +401,7 @@ private slots:
     void failedLoadShowsTheFailure()
     {
         env->server().setOverride("GET", "fournisseurs-v02", DevOverride{500, "{}"});
-        open(Kind::Fournisseurs, false);
+        open(RecordsKind::Fournisseurs, false);
         QTRY_COMPARE(finishedUrls.filter("fournisseurs-v02").size(), 1);
         QTRY_VERIFY(!page->isLoading());
         QVERIFY(child<QWidget>("failureState")->isVisible());
@@ -425,5 +426,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPartyRecords)
+MIRVOLA_TEST_MAIN(TestPartyRecords)
 #include "tst_party_records.moc"

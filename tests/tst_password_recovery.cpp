@@ -11,6 +11,7 @@
 #include "screens/auth/otp.h"
 #include "screens/auth/password.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -28,7 +29,7 @@ namespace {
 
 const QString kEmail = QStringLiteral("admin@mirvola.test");
 
-quint16 closedPort()
+quint16 recoveryClosedPort()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
@@ -252,7 +253,7 @@ private slots:
             server().setOverride("POST", QStringLiteral("forget-password"), reply(200, "<html></html>", "text/html"));
         QWidget *page = openScreen(QStringLiteral("email"));
         if (setup == QLatin1String("refused"))
-            AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
+            AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(recoveryClosedPort()));
         QTest::keyClicks(edit(page, QStringLiteral("emailEdit")), typed);
         QTest::mouseClick(button(page, "sendEmailButton"), Qt::LeftButton);
         QTRY_COMPARE(TestEnv::toastTexts().size(), 1);
@@ -306,7 +307,7 @@ private slots:
             server().setOverride("POST", QStringLiteral("otp-verif"), reply(200, "<p>ok</p>", "text/html"));
         QWidget *page = openScreen(QStringLiteral("otp"));
         if (setup == QLatin1String("refused"))
-            AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
+            AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(recoveryClosedPort()));
         typeCode(page, boxes);
         QTest::mouseClick(button(page, "verifyButton"), Qt::LeftButton);
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{expected});
@@ -400,7 +401,7 @@ private slots:
         QWidget *page = openScreen(QStringLiteral("password"));
         QPointer<QWidget> guard = page;
         if (setup == QLatin1String("refused"))
-            AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(closedPort()));
+            AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(recoveryClosedPort()));
         fillValid(page);
         QTest::mouseClick(button(page, "updatePasswordButton"), Qt::LeftButton);
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{expected});
@@ -557,5 +558,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPasswordRecovery)
+MIRVOLA_TEST_MAIN(TestPasswordRecovery)
 #include "tst_password_recovery.moc"

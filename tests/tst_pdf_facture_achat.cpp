@@ -1,6 +1,7 @@
 #include "core/widgets/documents_save.h"
 #include "core/widgets/save_document.h"
 #include "pdf/stock_pdf.h"
+#include "support/test_main.h"
 
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -10,7 +11,7 @@
 #include <QtTest>
 
 namespace {
-QJsonObject line(const QString &designation, const QJsonValue &quantite, const QJsonValue &cession)
+QJsonObject purchaseLine(const QString &designation, const QJsonValue &quantite, const QJsonValue &cession)
 {
     return {{QStringLiteral("produits"), QJsonObject{{QStringLiteral("designation"), designation}}},
             {QStringLiteral("quantite"), quantite},
@@ -34,7 +35,8 @@ void TestPdfFactureAchat::linesAtCessionPrice()
     const QString target = TestEnv::documentPath(QStringLiteral("facture-achat.PDF"));
     QFile::remove(target);
     SaveFileDialog::setNextFileName(target); // any case of .pdf is kept as chosen
-    const QJsonArray lines{line(QStringLiteral("Ibuprofène 400"), 3, 1500), line(QStringLiteral("Gaze"), 2, "250")};
+    const QJsonArray lines{purchaseLine(QStringLiteral("Ibuprofène 400"), 3, 1500),
+                           purchaseLine(QStringLiteral("Gaze"), 2, "250")};
     QVERIFY(FactureStockPdf::generate({.addressLine = QStringLiteral("Rue 12 , Conakry , Guinée"),
                                        .partyName = QStringLiteral("LABOREX Zone industrielle"),
                                        .partyTelephone = QStringLiteral("+224 611"),
@@ -86,5 +88,5 @@ void TestPdfFactureAchat::orderWithoutSupplier()
     QVERIFY(lines.contains(QStringLiteral("Facture Page 1 / 1")));
 }
 
-QTEST_MAIN(TestPdfFactureAchat)
+MIRVOLA_TEST_MAIN(TestPdfFactureAchat)
 #include "tst_pdf_facture_achat.moc"

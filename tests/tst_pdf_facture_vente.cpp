@@ -3,6 +3,7 @@
 #include "core/widgets/save_document.h"
 #include "pdf/document_pdf_kit.h"
 #include "pdf/vente_pdf.h"
+#include "support/test_main.h"
 
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-QJsonObject line(const QJsonValue &designation, const QJsonValue &quantite, const QJsonValue &prix)
+QJsonObject saleLine(const QJsonValue &designation, const QJsonValue &quantite, const QJsonValue &prix)
 {
     QJsonObject l{{QStringLiteral("quantite"), quantite}, {QStringLiteral("prix_public"), prix}};
     if (!designation.isUndefined())
@@ -26,7 +27,7 @@ QJsonArray manyLines(int n)
 {
     QJsonArray lines;
     for (int i = 1; i <= n; ++i)
-        lines.append(line(QStringLiteral("PRODUIT %1").arg(i, 3, 10, QLatin1Char('0')), 1, 1000));
+        lines.append(saleLine(QStringLiteral("PRODUIT %1").arg(i, 3, 10, QLatin1Char('0')), 1, 1000));
     return lines;
 }
 
@@ -58,9 +59,10 @@ private slots:
 
 void TestPdfFactureVente::wholeInvoiceSavedThroughTheDialog()
 {
-    const QJsonArray lines{line(QStringLiteral("Paracétamol 500 mg"), 2, 1500),
-                           line(QStringLiteral("Sirop € ² °C ’test"), QStringLiteral("3"), QStringLiteral("1 250,5")),
-                           line(QJsonValue::Undefined, 1, 100)};
+    const QJsonArray lines{
+        saleLine(QStringLiteral("Paracétamol 500 mg"), 2, 1500),
+        saleLine(QStringLiteral("Sirop € ² °C ’test"), QStringLiteral("3"), QStringLiteral("1 250,5")),
+        saleLine(QJsonValue::Undefined, 1, 100)};
     const QString target = TestEnv::documentPath(QStringLiteral("facture-vente"));
     QFile::remove(target + QStringLiteral(".pdf"));
     SaveFileDialog::setNextFileName(target); // typed without extension
@@ -243,5 +245,5 @@ void TestPdfFactureVente::kitDates()
     QCOMPARE(DocumentPdfKit::formatDate(text), shown);
 }
 
-QTEST_MAIN(TestPdfFactureVente)
+MIRVOLA_TEST_MAIN(TestPdfFactureVente)
 #include "tst_pdf_facture_vente.moc"

@@ -1,6 +1,7 @@
 #include "core/widgets/documents_save.h"
 #include "core/widgets/save_document.h"
 #include "pdf/journal_vente_pdf.h"
+#include "support/test_main.h"
 
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -10,7 +11,7 @@
 #include <QtTest>
 
 namespace {
-QJsonObject line(const QString &designation, const QJsonValue &prix, const QJsonValue &quantite)
+QJsonObject journalLine(const QString &designation, const QJsonValue &prix, const QJsonValue &quantite)
 {
     return {{QStringLiteral("designation"), designation},
             {QStringLiteral("prix_public"), prix},
@@ -34,10 +35,10 @@ private slots:
 void TestPdfJournalVente::twoPageJournalSaved()
 {
     QJsonArray lines;
-    lines.append(line(QStringLiteral("Amoxicilline 1 g"), 1500, 2));
-    lines.append(line(QStringLiteral("Retour Doliprane"), 1500, -2));
+    lines.append(journalLine(QStringLiteral("Amoxicilline 1 g"), 1500, 2));
+    lines.append(journalLine(QStringLiteral("Retour Doliprane"), 1500, -2));
     for (int i = 3; i <= 25; ++i)
-        lines.append(line(QStringLiteral("LIGNE %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("250"), 1));
+        lines.append(journalLine(QStringLiteral("LIGNE %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("250"), 1));
 
     // Not journal-ventes.pdf: the journal page's test writes that one beside us.
     const QString target = TestEnv::documentPath(QStringLiteral("journal-ventes-2-pages.pdf"));
@@ -81,7 +82,7 @@ void TestPdfJournalVente::bandLeavesOutEmptyLines()
 {
     const QByteArray bytes =
         JournalVentePdf::build(QString(), QStringLiteral("2024-03-05"), QStringLiteral("2024-03-05"), QString(),
-                               QStringLiteral("   "), QJsonArray{line(QStringLiteral("X"), 10, 1)}, 10, 0, 10);
+                               QStringLiteral("   "), QJsonArray{journalLine(QStringLiteral("X"), 10, 1)}, 10, 0, 10);
     const QString path = TestEnv::documentPath(QStringLiteral("journal-ventes-un-jour.pdf"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -119,9 +120,9 @@ void TestPdfJournalVente::cancelledDialogWritesNothing()
 {
     SaveFileDialog::setNextCancel();
     QVERIFY(!JournalVentePdf::generate(QString(), QStringLiteral("2024-05-01"), QStringLiteral("2024-05-02"), QString(),
-                                       QString(), QJsonArray{line(QStringLiteral("X"), 1, 1)}, 1, 0, 1));
+                                       QString(), QJsonArray{journalLine(QStringLiteral("X"), 1, 1)}, 1, 0, 1));
     QCOMPARE(SaveFileDialog::requests().size(), 1);
 }
 
-QTEST_MAIN(TestPdfJournalVente)
+MIRVOLA_TEST_MAIN(TestPdfJournalVente)
 #include "tst_pdf_journal_vente.moc"

@@ -1,4 +1,5 @@
 #include "platform/pdf/pdf_layout.h"
+#include "support/test_main.h"
 
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -195,5 +196,5 @@ void TestPdfLayout::tableCellsKeepTheirTexts()
     QVERIFY(!all.contains(QStringLiteral("alpha beta gamma delta epsilon")));
 }
 
-QTEST_MAIN(TestPdfLayout)
+MIRVOLA_TEST_MAIN(TestPdfLayout)
 #include "tst_pdf_layout.moc"

@@ -1,5 +1,6 @@
 #include "core/infoetablissement.h"
 #include "documents/liste_produits.h"
+#include "support/test_main.h"
 
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -114,5 +115,5 @@ void TestPdfListeProduits::emptyListAndNoPharmacy()
     QVERIFY(generateListeProduitsPdf(QJsonArray()).isEmpty());
 }
 
-QTEST_MAIN(TestPdfListeProduits)
+MIRVOLA_TEST_MAIN(TestPdfListeProduits)
 #include "tst_pdf_liste_produits.moc"

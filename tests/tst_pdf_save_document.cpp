@@ -2,6 +2,7 @@
 #include "core/widgets/documents_save.h"
 #include "core/widgets/save_document.h"
 #include "core/widgets/startup.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -145,5 +146,5 @@ void TestPdfSaveDocument::dialogSpeaksFrenchInTheDocumentsFolder()
     dialog->close();
 }
 
-QTEST_MAIN(TestPdfSaveDocument)
+MIRVOLA_TEST_MAIN(TestPdfSaveDocument)
 #include "tst_pdf_save_document.moc"

@@ -1,5 +1,6 @@
 #include "platform/pdf/pdf_layout.h"
 #include "platform/pdf/pdf_writer.h"
+#include "support/test_main.h"
 
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -20,7 +21,7 @@ using namespace Pdf;
 // a document with a character the embedded face lacks.
 
 namespace {
-QString save(const QByteArray &bytes, const QString &name)
+QString saveWritten(const QByteArray &bytes, const QString &name)
 {
     return TestEnv::saveDocument(bytes, name);
 }
@@ -31,7 +32,7 @@ bool writtenByOurs(const QByteArray &bytes)
     return bytes.contains("/Producer <feff004d006900720076006f006c0061>");
 }
 
-Footer pageNumbers()
+Footer writerPageNumbers()
 {
     return Footer{14, [](Context &ctx, const QRectF &area, int page, int count) {
                       ctx.line(area.topLeft(), area.topRight(), QColor(0xE2, 0xE5, 0xE9), 0.7);
@@ -136,7 +137,7 @@ void TestPdfWriter::readBack()
     Document doc(setup);
     doc.setTitle(QStringLiteral("Liste des produits"));
     doc.setHeader(column({titleBand(), gap(10)}));
-    doc.setFooter(pageNumbers());
+    doc.setFooter(writerPageNumbers());
     doc.add(productTable(rows));
     doc.add(text(QStringLiteral("Total produits : %1").arg(rows), TextStyle{10, true}));
     const QByteArray bytes = doc.render();
@@ -144,7 +145,7 @@ void TestPdfWriter::readBack()
     const QString tag = QString::fromLatin1(QTest::currentDataTag())
                             .remove(QLatin1Char(','))
                             .replace(QLatin1Char(' '), QLatin1Char('-'));
-    const QString path = save(bytes, QStringLiteral("writer-%1.pdf").arg(tag));
+    const QString path = saveWritten(bytes, QStringLiteral("writer-%1.pdf").arg(tag));
 
     QCOMPARE(doc.pageCount(), pages);
     QCOMPARE(PdfText::pageCount(path), pages);
@@ -219,7 +220,7 @@ void TestPdfWriter::fontsAStrictReaderAccepts()
     Document doc;
     doc.setHeader(titleBand());
     doc.add(productTable(30));
-    const QString path = save(doc.render(), QStringLiteral("writer-fonts.pdf"));
+    const QString path = saveWritten(doc.render(), QStringLiteral("writer-fonts.pdf"));
     QProcess fonts;
     fonts.start(QStringLiteral("pdffonts"), {path});
     QVERIFY(fonts.waitForFinished(60000));
@@ -251,8 +252,8 @@ void TestPdfWriter::looksAsQtsEngineDrewIt()
     const QByteArray ours = page(false), qts = page(true);
     QVERIFY(writtenByOurs(ours));
     QVERIFY(!writtenByOurs(qts));
-    const QString a = save(ours, QStringLiteral("writer-look-ours.pdf"));
-    const QString b = save(qts, QStringLiteral("writer-look-qt.pdf"));
+    const QString a = saveWritten(ours, QStringLiteral("writer-look-ours.pdf"));
+    const QString b = saveWritten(qts, QStringLiteral("writer-look-qt.pdf"));
     const qreal dpi = 150;
     const QImage ia = renderPage(a, 0, dpi), ib = renderPage(b, 0, dpi);
     QVERIFY(!ia.isNull() && ia.size() == ib.size());
@@ -285,13 +286,13 @@ void TestPdfWriter::textsOfEveryScript()
     QFETCH(QString, line);
     QFETCH(bool, ours);
     Document doc;
-    doc.setFooter(pageNumbers());
+    doc.setFooter(writerPageNumbers());
     doc.add(text(line, TextStyle{12}));
     doc.add(text(line, TextStyle{9, true, Qt::black, 0.6, Align::Right}));
     const QByteArray bytes = doc.render();
     QCOMPARE(writtenByOurs(bytes), ours);
     const QString tag = QString::number(QTest::currentDataTag()[0]);
-    const QString path = save(bytes, QStringLiteral("writer-script-%1%2.pdf").arg(tag).arg(line.size()));
+    const QString path = saveWritten(bytes, QStringLiteral("writer-script-%1%2.pdf").arg(tag).arg(line.size()));
     QCOMPARE(PdfText::pageCount(path), 1);
     const QString all = PdfText::all(path);
     if (ours) {
@@ -307,5 +308,5 @@ void TestPdfWriter::textsOfEveryScript()
     QVERIFY(all.contains(QStringLiteral("Page 1 / 1")));
 }
 
-QTEST_MAIN(TestPdfWriter)
+MIRVOLA_TEST_MAIN(TestPdfWriter)
 #include "tst_pdf_writer.moc"

@@ -6,7 +6,9 @@
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
 #include "screens/admin/analyses/pertes.h"
+#include "support/amount_text.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -21,8 +23,6 @@
 #include <memory>
 
 namespace {
-
-const QString G = QStringLiteral("\u202F");
 
 QString day(int daysAgo)
 {
@@ -39,7 +39,7 @@ QJsonObject storedLoss(int id, int productId, int quantite, double prix, const Q
                        {"created_at", date + QStringLiteral("T09:00:00.000000Z")}};
 }
 
-QByteArray envelope(const QJsonArray &data, int current, int last)
+QByteArray pertesEnvelope(const QJsonArray &data, int current, int last)
 {
     return QJsonDocument(QJsonObject{{"pertes", QJsonObject{{"data", data}, {"current_page", current}, {"last_page", last}}},
                                      {"montant", 0}})
@@ -173,11 +173,11 @@ private slots:
         QCOMPARE(column(0).first(), QStringLiteral("1"));
         QCOMPARE(column(1).first(), day(1));
         QVERIFY(!column(2).first().isEmpty());
-        QCOMPARE(column(3).first(), QStringLiteral("1") + G + QStringLiteral("000")); // no currency
+        QCOMPARE(column(3).first(), QStringLiteral("1") + kNnbsp + QStringLiteral("000")); // no currency
         QCOMPARE(column(4).at(1), QStringLiteral("2"));
-        QCOMPARE(column(5).at(1), QStringLiteral("4") + G + QStringLiteral("000 GNF"));
+        QCOMPARE(column(5).at(1), QStringLiteral("4") + kNnbsp + QStringLiteral("000 GNF"));
         // 1×1000 + 2×2000 + … + 10×10000
-        QCOMPARE(total(), QStringLiteral("385") + G + QStringLiteral("000 GNF"));
+        QCOMPARE(total(), QStringLiteral("385") + kNnbsp + QStringLiteral("000 GNF"));
         QCOMPARE(shownNumbers(), (QStringList{"1", "2"}));
         QVERIFY(!pagerButton("previousPageButton")->isEnabled());
         QVERIFY(pagerButton("nextPageButton")->isEnabled());
@@ -187,7 +187,7 @@ private slots:
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(loads().last().rawQuery, QStringLiteral("page=2"));
         QCOMPARE(column(0), (QStringList{"1", "2"})); // N° restarts on every page
-        QCOMPARE(total(), QStringLiteral("265") + G + QStringLiteral("000 GNF")); // 11×11000 + 12×12000
+        QCOMPARE(total(), QStringLiteral("265") + kNnbsp + QStringLiteral("000 GNF")); // 11×11000 + 12×12000
     }
 
     void nameFilterFollowsTheBox()
@@ -196,7 +196,7 @@ private slots:
                               replyLoss("Ibuprofène 400mg", "2", "5500", "2026-03-03T10:00:00Z"),
                               replyLoss(QJsonValue(), 1, 700, QJsonValue()),
                               replyLoss("PARACÉTAMOL SIROP", "x", 6500, "2026-03-04")};
-        env->server().setOverride("POST", QStringLiteral("pertes"), DevOverride{200, envelope(data, 1, 1)});
+        env->server().setOverride("POST", QStringLiteral("pertes"), DevOverride{200, pertesEnvelope(data, 1, 1)});
         openPage();
         QCOMPARE(table()->model()->rowCount(), 4);
         // A null date and a null name show empty cells; a quantity that is not a number is shown and worth 0.
@@ -204,14 +204,14 @@ private slots:
         QCOMPARE(column(2).at(2), QString());
         QCOMPARE(column(4).at(3), QStringLiteral("x"));
         QCOMPARE(column(5).at(3), QStringLiteral("0 GNF"));
-        QCOMPARE(total(), QStringLiteral("21") + G + QStringLiteral("300 GNF")); // 9600 + 11000 + 700 + 0
+        QCOMPARE(total(), QStringLiteral("21") + kNnbsp + QStringLiteral("300 GNF")); // 9600 + 11000 + 700 + 0
         const int sent = loads().size();
 
         QTest::keyClicks(child<QLineEdit>("searchEdit"), QStringLiteral("parac"));
         QTRY_COMPARE(table()->model()->rowCount(), 2);
         QCOMPARE(column(0), (QStringList{"1", "2"}));
         QCOMPARE(column(2), (QStringList{"PARACÉTAMOL 500MG", "PARACÉTAMOL SIROP"}));
-        QCOMPARE(total(), QStringLiteral("9") + G + QStringLiteral("600 GNF"));
+        QCOMPARE(total(), QStringLiteral("9") + kNnbsp + QStringLiteral("600 GNF"));
 
         // The word null does not find a product without a name.
         child<QLineEdit>("searchEdit")->clear();
@@ -243,7 +243,8 @@ private slots:
         QFETCH(int, last);
         QFETCH(QStringList, numbers);
         const QJsonArray data{replyLoss("A", 1, 100, "2026-01-02T00:00:00Z")};
-        env->server().setOverride("POST", QStringLiteral("pertes"), DevOverride{200, envelope(data, current, last)});
+        env->server().setOverride("POST", QStringLiteral("pertes"),
+                                  DevOverride{200, pertesEnvelope(data, current, last)});
         openPage();
         QCOMPARE(shownNumbers(), numbers);
         QCOMPARE(pagerButton("previousPageButton")->isEnabled(), current > 1);
@@ -326,7 +327,7 @@ private slots:
     void anOlderReplyIsDropped()
     {
         const QJsonArray old{replyLoss("ANCIENNE", 1, 100, "2026-01-02T00:00:00Z")};
-        DevOverride slow{200, envelope(old, 1, 1)};
+        DevOverride slow{200, pertesEnvelope(old, 1, 1)};
         slow.delayMs = 300;
         slow.times = 1;
         env->server().setOverride("POST", QStringLiteral("pertes"), slow);
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPertes)
+MIRVOLA_TEST_MAIN(TestPertes)
 #include "tst_pertes.moc"

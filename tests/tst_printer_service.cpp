@@ -6,6 +6,7 @@
 #include "support/fake_printer_backend.h"
 #include "support/fixture.h"
 #include "support/printer_calls.h"
+#include "support/test_main.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -13,12 +14,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using Kind = PrinterInfo::Kind;
+using PrinterKind = PrinterInfo::Kind;
 
 namespace {
 
-const PrinterInfo kCaisse = fakePrinter(QStringLiteral("TM-T20 Caisse"), QStringLiteral("TM_T20"), Kind::Usb);
-const PrinterInfo kMobile = fakePrinter(QStringLiteral("PT-210"), QStringLiteral("66:22:B3:10:4F:01"), Kind::Ble);
+const PrinterInfo kCaisse = fakePrinter(QStringLiteral("TM-T20 Caisse"), QStringLiteral("TM_T20"), PrinterKind::Usb);
+const PrinterInfo kMobile = fakePrinter(QStringLiteral("PT-210"), QStringLiteral("66:22:B3:10:4F:01"), PrinterKind::Ble);
 
 } // namespace
 
@@ -105,11 +106,11 @@ void TestPrinterService::scanReportsFillTheDialog()
 
     m_fake->announce({
         kCaisse,
-        fakePrinter(QString(), QStringLiteral("AA:00:00:00:00:01"), Kind::Ble),
+        fakePrinter(QString(), QStringLiteral("AA:00:00:00:00:01"), PrinterKind::Ble),
         kMobile,
-        fakePrinter(QStringLiteral("   "), QStringLiteral("AA:00:00:00:00:02"), Kind::Ble),
-        fakePrinter(QStringLiteral("Cuisine"), QStringLiteral("192.168.1.40"), Kind::Network),
-        fakePrinter(QStringLiteral("Autre"), QStringLiteral("x"), Kind::Unknown),
+        fakePrinter(QStringLiteral("   "), QStringLiteral("AA:00:00:00:00:02"), PrinterKind::Ble),
+        fakePrinter(QStringLiteral("Cuisine"), QStringLiteral("192.168.1.40"), PrinterKind::Network),
+        fakePrinter(QStringLiteral("Autre"), QStringLiteral("x"), PrinterKind::Unknown),
     });
     QTRY_VERIFY(list(dialog)->isVisible());
     QVERIFY(!spinner->isVisible());
@@ -298,5 +299,5 @@ void TestPrinterService::bluetoothPrinterThatDoesNotAnswer()
     PrinterService::instance().arreterRecherche();
 }
 
-QTEST_MAIN(TestPrinterService)
+MIRVOLA_TEST_MAIN(TestPrinterService)
 #include "tst_printer_service.moc"

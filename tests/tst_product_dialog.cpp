@@ -6,6 +6,7 @@
 #include "screens/admin/produits/product_dialog.h"
 #include "screens/admin/produits/product_list.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -55,7 +56,8 @@ QJsonArray shelves()
                       QJsonObject{{"id", 2}, {"rayons", "ANTALGIQUES"}}};
 }
 
-ProductFormValues row(const QString &cession = QStringLiteral("9000"), const QString &pub = QStringLiteral("12500"))
+ProductFormValues dialogRow(const QString &cession = QStringLiteral("9000"),
+                            const QString &pub = QStringLiteral("12500"))
 {
     ProductFormValues v;
     v.designation = QStringLiteral("AMOXICILLINE 500MG GÉLULES");
@@ -68,7 +70,7 @@ ProductFormValues row(const QString &cession = QStringLiteral("9000"), const QSt
     return v;
 }
 
-QLineEdit *edit(QWidget *dialog, const char *name)
+QLineEdit *dialogEdit(QWidget *dialog, const char *name)
 {
     auto *e = dialog->findChild<QLineEdit *>(QString::fromLatin1(name));
     if (!e)
@@ -202,9 +204,9 @@ private slots:
         QFETCH(bool, emptyFirst);
         QFETCH(QString, cession);
         QFETCH(QString, publicPrice);
-        ProductDialog *d = open(ProductDialog::Mode::Edit, row(received, "700.0"));
-        QLineEdit *c = edit(d, "prixCessionEdit");
-        QLineEdit *p = edit(d, "prixPublicEdit");
+        ProductDialog *d = open(ProductDialog::Mode::Edit, dialogRow(received, "700.0"));
+        QLineEdit *c = dialogEdit(d, "prixCessionEdit");
+        QLineEdit *p = dialogEdit(d, "prixPublicEdit");
         QCOMPARE(p->text(), QStringLiteral("700.0")); // shown as received until Prix Cession is typed in
         c->setFocus();
         if (emptyFirst) {
@@ -226,11 +228,11 @@ private slots:
 
     void pastedGroupsRead()
     {
-        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
-        QLineEdit *c = edit(d, "prixCessionEdit");
+        ProductDialog *d = open(ProductDialog::Mode::Edit, dialogRow());
+        QLineEdit *c = dialogEdit(d, "prixCessionEdit");
         pasteOver(c, QStringLiteral("1,500"));
         QCOMPARE(c->text(), QStringLiteral("1,500"));
-        QCOMPARE(edit(d, "prixPublicEdit")->text(), QStringLiteral("2100"));
+        QCOMPARE(dialogEdit(d, "prixPublicEdit")->text(), QStringLiteral("2100"));
         QVERIFY(!c->property("fieldError").toBool());
         d->close();
     }
@@ -239,11 +241,11 @@ private slots:
     // never a wrapped-around number, and nothing is sent.
     void hugePriceRefused()
     {
-        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
-        QLineEdit *c = edit(d, "prixCessionEdit");
+        ProductDialog *d = open(ProductDialog::Mode::Edit, dialogRow());
+        QLineEdit *c = dialogEdit(d, "prixCessionEdit");
         retype(c, "12345678901234567890");
         QCOMPARE(c->text(), QStringLiteral("12345678901234567890"));
-        QCOMPARE(edit(d, "prixPublicEdit")->text(), QStringLiteral("0"));
+        QCOMPARE(dialogEdit(d, "prixPublicEdit")->text(), QStringLiteral("0"));
         QVERIFY(c->property("fieldError").toBool());
         d->findChild<QPushButton *>("modifierButton")->click();
         QTRY_VERIFY(TestEnv::hasToast(
@@ -270,12 +272,12 @@ private slots:
     {
         QFETCH(QString, prixPublic);
         QFETCH(bool, ticked);
-        ProductDialog *d = open(ProductDialog::Mode::Edit, row(QStringLiteral("2500"), prixPublic));
+        ProductDialog *d = open(ProductDialog::Mode::Edit, dialogRow(QStringLiteral("2500"), prixPublic));
         auto *tva = d->findChild<QCheckBox *>("tvaCheckBox");
         QVERIFY(tva && tva->isVisible());
         QCOMPARE(tva->isChecked(), ticked);
-        QLineEdit *c = edit(d, "prixCessionEdit");
-        QLineEdit *p = edit(d, "prixPublicEdit");
+        QLineEdit *c = dialogEdit(d, "prixCessionEdit");
+        QLineEdit *p = dialogEdit(d, "prixPublicEdit");
         retype(c, "2500");
         QCOMPARE(p->text(), QStringLiteral("3500"));
         QVERIFY(!tva->isChecked());
@@ -298,8 +300,8 @@ private slots:
     void createPricing()
     {
         ProductDialog *d = open(ProductDialog::Mode::Create, ProductFormValues());
-        QLineEdit *c = edit(d, "prixCessionEdit");
-        QLineEdit *p = edit(d, "prixPublicEdit");
+        QLineEdit *c = dialogEdit(d, "prixCessionEdit");
+        QLineEdit *p = dialogEdit(d, "prixPublicEdit");
         auto *tva = d->findChild<QCheckBox *>("tvaCheckBox");
         QCOMPARE(tva->text(), QStringLiteral("Voulez-vous appliquer la TVA (18 %) ?"));
         QVERIFY(!tva->isChecked());
@@ -336,7 +338,7 @@ private slots:
         QTest::keyClick(p, Qt::Key_Backspace);
         QCOMPARE(c->text(), QStringLiteral("0"));
         // Quantité takes whole units as typed: "2.5" stays and is refused, never 25.
-        QLineEdit *q = edit(d, "quantiteEdit");
+        QLineEdit *q = dialogEdit(d, "quantiteEdit");
         QTest::keyClicks(q, "2.5");
         QCOMPARE(q->text(), QStringLiteral("2.5"));
         QVERIFY(q->property("fieldError").toBool());
@@ -368,10 +370,10 @@ private slots:
         ProductDialog *d = open(ProductDialog::Mode::Create, v);
         QCOMPARE(d->findChild<QCheckBox *>("tvaCheckBox")->isChecked(), ticked);
         // A pasted "1.500" is 1500: the franc has no subunit.
-        QLineEdit *c = edit(d, "prixCessionEdit");
+        QLineEdit *c = dialogEdit(d, "prixCessionEdit");
         pasteOver(c, QStringLiteral("1.500"));
         QCOMPARE(c->text(), QStringLiteral("1.500"));
-        QCOMPARE(edit(d, "prixPublicEdit")->text(), QStringLiteral("2100"));
+        QCOMPARE(dialogEdit(d, "prixPublicEdit")->text(), QStringLiteral("2100"));
         QVERIFY(!d->findChild<QCheckBox *>("tvaCheckBox")->isChecked());
         d->close();
     }
@@ -379,7 +381,7 @@ private slots:
     void designationInCapitals()
     {
         ProductDialog *d = open(ProductDialog::Mode::Create, ProductFormValues());
-        QLineEdit *name = edit(d, "designationEdit");
+        QLineEdit *name = dialogEdit(d, "designationEdit");
         QTest::keyClicks(name, "para");
         name->setCursorPosition(2);
         QTest::keyClicks(name, "x");
@@ -406,8 +408,8 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, text);
-        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
-        edit(d, field.toLatin1().constData())->setText(text);
+        ProductDialog *d = open(ProductDialog::Mode::Edit, dialogRow());
+        dialogEdit(d, field.toLatin1().constData())->setText(text);
         d->findChild<QPushButton *>("modifierButton")->click();
         QTRY_VERIFY(TestEnv::hasToast(ProductDialog::missingText(), false));
         QVERIFY(d->isVisible());
@@ -418,7 +420,7 @@ private slots:
 
     void createNeedsShelf()
     {
-        ProductFormValues v = row();
+        ProductFormValues v = dialogRow();
         v.rayonId.reset();
         ProductDialog *d = open(ProductDialog::Mode::Create, v);
         d->findChild<QPushButton *>("soumettreButton")->click();
@@ -453,8 +455,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, toast);
-        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
-        edit(d, field.toLatin1().constData())->setText(text);
+        ProductDialog *d = open(ProductDialog::Mode::Edit, dialogRow());
+        dialogEdit(d, field.toLatin1().constData())->setText(text);
         d->findChild<QPushButton *>("modifierButton")->click();
         QTRY_COMPARE(TestEnv::toastTexts().size(), 1);
         QCOMPARE(TestEnv::toastTexts().first(), toast);
@@ -466,7 +468,7 @@ private slots:
 
     void editSaves()
     {
-        ProductFormValues v = row(QStringLiteral("500"), QStringLiteral("700.0"));
+        ProductFormValues v = dialogRow(QStringLiteral("500"), QStringLiteral("700.0"));
         v.rayonId = 99; // no loaded shelf has it: none selected, still saved with it
         ProductDialog *d = open(ProductDialog::Mode::Edit, v, 1);
         QCOMPARE(d->findChild<QComboBox *>("categorieCombo")->currentIndex(), -1);
@@ -481,7 +483,7 @@ private slots:
         auto *combo = d->findChild<QComboBox *>("categorieCombo");
         combo->setCurrentIndex(1);
         emit combo->activated(1);
-        retype(edit(d, "designationEdit"), "  amoxicilline 1g ");
+        retype(dialogEdit(d, "designationEdit"), "  amoxicilline 1g ");
         d->findChild<QPushButton *>("modifierButton")->click();
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Produit modifié avec succès"), true));
         QTRY_VERIFY(!guard);
@@ -505,7 +507,7 @@ private slots:
     // A stray click beside the panel must not throw away what was typed; Esc still cancels.
     void clickOutsideKeepsTheDialog()
     {
-        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
+        ProductDialog *d = open(ProductDialog::Mode::Edit, dialogRow());
         QPointer<ProductDialog> guard(d);
         QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(3, 3));
         QTest::qWait(50); // what does not happen: a close the click would have queued
@@ -519,7 +521,7 @@ private slots:
     {
         env->server().setOverride("POST", "produits-store",
                                   DevOverride{200, R"({"message":"Produit enregistré"})", "application/json", 300});
-        ProductFormValues v = row();
+        ProductFormValues v = dialogRow();
         v.designation = QStringLiteral("NOUVEAU");
         v.tva = true;
         v.prixPublic =
@@ -547,7 +549,7 @@ private slots:
     void failedReloadIsReported()
     {
         page->reloadError = QStringLiteral("Erreur serveur 500");
-        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
+        ProductDialog *d = open(ProductDialog::Mode::Edit, dialogRow());
         d->findChild<QPushButton *>("modifierButton")->click();
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Erreur serveur 500"), false));
         QVERIFY(TestEnv::hasToast(QStringLiteral("Produit modifié avec succès"), true));
@@ -565,8 +567,8 @@ private slots:
     {
         QFETCH(int, mode);
         QFETCH(QDate, opensOn);
-        ProductDialog *d = open(ProductDialog::Mode(mode), row());
-        QLineEdit *date = edit(d, "datePeremptionEdit");
+        ProductDialog *d = open(ProductDialog::Mode(mode), dialogRow());
+        QLineEdit *date = dialogEdit(d, "datePeremptionEdit");
         QTest::mouseClick(date, Qt::LeftButton);
         Kit::DatePickerDialog *picker = nullptr;
         QTRY_VERIFY((picker = date->findChild<Kit::DatePickerDialog *>()));
@@ -597,7 +599,7 @@ private slots:
         QCOMPARE(ProductDialog::fieldWidth(844), 268);
         QCOMPARE(ProductDialog::fieldWidth(580), 180);
         QCOMPARE(ProductDialog::fieldWidth(579), 579);
-        ProductDialog *d = open(ProductDialog::Mode::Edit, row());
+        ProductDialog *d = open(ProductDialog::Mode::Edit, dialogRow());
         QTRY_VERIFY(d->isVisible());
         QCOMPARE(d->findChild<QWidget *>("productDialogPanel")->width(), ProductDialog::kMaxWidth);
         // Three fields a row: "Catégorie", "Désignation" and "Prix Cession" side by side.
@@ -610,5 +612,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProductDialog)
+MIRVOLA_TEST_MAIN(TestProductDialog)
 #include "tst_product_dialog.moc"

@@ -5,6 +5,7 @@
 #include "documents/product_sheet.h"
 #include "screens/admin/produits/product_export.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 #include "support/xlsx_read.h"
 
 #include <QDir>
@@ -17,8 +18,8 @@
 
 namespace {
 
-QJsonObject product(int i, const QJsonValue &rayon, const QJsonValue &qte, const QJsonValue &pub,
-                    const QJsonValue &cession)
+QJsonObject exportProduct(int i, const QJsonValue &rayon, const QJsonValue &qte, const QJsonValue &pub,
+                          const QJsonValue &cession)
 {
     return QJsonObject{{"id", i},
                        {"designation", QStringLiteral("PRODUIT %1").arg(i)},
@@ -61,9 +62,9 @@ private slots:
     {
         const QJsonObject shelf{{"id", 1}, {"rayons", "ANTIBIOTIQUES"}};
         const QJsonArray rows{
-            product(1, shelf, 12, 1500, 1000.5),
-            product(2, QJsonValue::Null, 12.0, "1 500", "12,5"),
-            product(3, QJsonObject{}, "12.5", "1500", "  7.25 "),
+            exportProduct(1, shelf, 12, 1500, 1000.5),
+            exportProduct(2, QJsonValue::Null, 12.0, "1 500", "12,5"),
+            exportProduct(3, QJsonObject{}, "12.5", "1500", "  7.25 "),
             // No product record: a record without its id, elements that are no objects.
             QJsonObject{{"designation", QJsonValue::Null}},
             QJsonArray{},
@@ -332,5 +333,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProductExport)
+MIRVOLA_TEST_MAIN(TestProductExport)
 #include "tst_product_export.moc"

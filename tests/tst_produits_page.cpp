@@ -9,6 +9,7 @@
 #include "screens/admin/produits/product_export.h"
 #include "screens/admin/produits/produits.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -358,5 +359,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProduitsPage)
+MIRVOLA_TEST_MAIN(TestProduitsPage)
 #include "tst_produits_page.moc"

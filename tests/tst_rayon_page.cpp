@@ -4,6 +4,7 @@
 #include "core/widgets/kit/record_table.h"
 #include "screens/admin/produits/rayon_page.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -309,5 +310,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestRayonPage)
+MIRVOLA_TEST_MAIN(TestRayonPage)
 #include "tst_rayon_page.moc"

@@ -1,5 +1,6 @@
 #include "platform/escpos.h"
 #include "services/sale_receipt.h"
+#include "support/test_main.h"
 
 #include "support/bytes.h"
 
@@ -9,19 +10,19 @@ using namespace EscPos;
 
 namespace {
 
-QByteArray line(const QByteArray &text)
+QByteArray receiptLine(const QByteArray &text)
 {
     return text + LF;
 }
 
-const QByteArray kRule = line(QByteArray(48, '-'));
+const QByteArray kRule = receiptLine(QByteArray(48, '-'));
 
 // Product, quantity and total as the 6/2/4 row lays them out: 23 + 1, 7 + 1, 15.
 QByteArray productLine(const QByteArray &name, const QByteArray &qty, const QByteArray &total)
 {
     const int left = (7 - static_cast<int>(qty.size())) / 2;
     const QByteArray qtyCell = (QByteArray(left, ' ') + qty).leftJustified(8);
-    return line(name.leftJustified(24) + qtyCell + total.rightJustified(15));
+    return receiptLine(name.leftJustified(24) + qtyCell + total.rightJustified(15));
 }
 
 // The receipt around the product rows, one printed line per source line.
@@ -30,20 +31,20 @@ QByteArray receiptAround(const QByteArray &date, const QByteArray &productRows, 
                          const QByteArray &net)
 {
     return initialize() + selectCodePage(16)
-        + justification(Align::Center) + emphasis(true) + characterSize(true, true) + line("MIRVOLA PHARMACIE")
-        + emphasis(false) + characterSize(false, false) + line("Re\xe7u de vente")
+        + justification(Align::Center) + emphasis(true) + characterSize(true, true) + receiptLine("MIRVOLA PHARMACIE")
+        + emphasis(false) + characterSize(false, false) + receiptLine("Re\xe7u de vente")
         + justification(Align::Left) + kRule
-        + line("Date : " + date)
+        + receiptLine("Date : " + date)
         + kRule
-        + emphasis(true) + line(QByteArray("Produit").leftJustified(24) + "  Qt\xe9   " + QByteArray("Total").rightJustified(15))
+        + emphasis(true) + receiptLine(QByteArray("Produit").leftJustified(24) + "  Qt\xe9   " + QByteArray("Total").rightJustified(15))
         + emphasis(false) + kRule
         + productRows
         + kRule
-        + emphasis(true) + line(QByteArray("Remise").leftJustified(32) + remise.rightJustified(15))
-        + characterSize(false, true) + line(QByteArray("Total net").leftJustified(32) + net.rightJustified(15))
+        + emphasis(true) + receiptLine(QByteArray("Remise").leftJustified(32) + remise.rightJustified(15))
+        + characterSize(false, true) + receiptLine(QByteArray("Total net").leftJustified(32) + net.rightJustified(15))
         + feedLines(1)
         + justification(Align::Center) + emphasis(false) + characterSize(false, false)
-        + line("Merci pour votre confiance !")
+        + receiptLine("Merci pour votre confiance !")
         + feedLines(2) + feedLines(5) + fullCut();
 }
 // clang-format on
@@ -83,7 +84,7 @@ void TestReceipt::productRows_data()
 
     QTest::newRow("30 characters: 23 on the row, 7 below")
         << QStringLiteral("DOLIPRANE 1000MG COMPRIME BTE8") << 1500.0 << qint64(3)
-        << productLine("DOLIPRANE 1000MG COMPRI", "3", "4 500") + line("ME BTE8");
+        << productLine("DOLIPRANE 1000MG COMPRI", "3", "4 500") + receiptLine("ME BTE8");
     QTest::newRow("950") << QStringLiteral("Vitamine C") << 950.0 << qint64(1) << productLine("Vitamine C", "1", "950");
     QTest::newRow("0") << QStringLiteral("Echantillon") << 0.0 << qint64(4) << productLine("Echantillon", "4", "0");
     QTest::newRow("millions") << QStringLiteral("Lot") << 625000.0 << qint64(2) << productLine("Lot", "2", "1 250 000");
@@ -156,5 +157,5 @@ void TestReceipt::amountFormat()
     QCOMPARE(SaleReceipt::formatAmount(value), text);
 }
 
-QTEST_GUILESS_MAIN(TestReceipt)
+MIRVOLA_TEST_GUILESS_MAIN(TestReceipt)
 #include "tst_receipt.moc"

@@ -3,6 +3,7 @@
 // itself would be painted.
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/theme.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -70,5 +71,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordCells)
+MIRVOLA_TEST_MAIN(TestRecordCells)
 #include "tst_record_cells.moc"

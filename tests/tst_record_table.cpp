@@ -6,6 +6,7 @@
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/lazy_cells.h"
 #include "core/widgets/kit/record_table.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -438,5 +439,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordTable)
+MIRVOLA_TEST_MAIN(TestRecordTable)
 #include "tst_record_table.moc"

@@ -8,6 +8,7 @@
 #include "services/api_stocks.h"
 #include "services/api_ventes.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonObject>
 #include <QTcpServer>
@@ -17,7 +18,7 @@
 
 namespace {
 
-struct Outcome
+struct LayerOutcome
 {
     bool done = false;
     bool ok = false;
@@ -28,7 +29,7 @@ struct Outcome
     QString shown; // what a page shows for the failed load
 };
 
-QCoro::Task<void> run(ApiRequest request, bool messageKind, Outcome *out)
+QCoro::Task<void> runLayer(ApiRequest request, bool messageKind, LayerOutcome *out)
 {
     try {
         if (messageKind)
@@ -46,7 +47,7 @@ QCoro::Task<void> run(ApiRequest request, bool messageKind, Outcome *out)
 }
 
 // Every write of the services, by the method and path it goes to.
-QCoro::Task<void> runWrite(int which, Outcome *out)
+QCoro::Task<void> runWrite(int which, LayerOutcome *out)
 {
     ApiProduitsService produits;
     ApiVenteService ventes;
@@ -185,8 +186,8 @@ private slots:
         env->server().setOverride("GET", QStringLiteral("probe"), DevOverride{status, body, contentType});
 
         for (bool messageKind : {false, true}) {
-            Outcome out;
-            run(ApiRequest::get(QStringLiteral("probe"), HeaderSet::AcceptToken), messageKind, &out);
+            LayerOutcome out;
+            runLayer(ApiRequest::get(QStringLiteral("probe"), HeaderSet::AcceptToken), messageKind, &out);
             QTRY_VERIFY(out.done);
             if (!messageKind)
                 QCOMPARE(out.shown, shown);
@@ -235,8 +236,8 @@ private slots:
         QFETCH(QByteArray, contentType);
         QFETCH(QString, result);
         env->server().setOverride("GET", QStringLiteral("probe"), DevOverride{200, body, contentType});
-        Outcome out;
-        run(ApiRequest::get(QStringLiteral("probe"), HeaderSet::AcceptToken), false, &out);
+        LayerOutcome out;
+        runLayer(ApiRequest::get(QStringLiteral("probe"), HeaderSet::AcceptToken), false, &out);
         QTRY_VERIFY(out.done);
         if (result.startsWith(QLatin1String("rows:"))) {
             QVERIFY2(out.ok, qPrintable(out.error));
@@ -277,8 +278,8 @@ private slots:
         QFETCH(bool, authorization);
         env->signIn();
         env->server().setOverride("GET", QStringLiteral("probe"), DevOverride{});
-        Outcome out;
-        run(ApiRequest::get(QStringLiteral("probe"), static_cast<HeaderSet>(set)), false, &out);
+        LayerOutcome out;
+        runLayer(ApiRequest::get(QStringLiteral("probe"), static_cast<HeaderSet>(set)), false, &out);
         QTRY_VERIFY(out.done);
         const RecordedRequest r = env->server().requestsTo("GET", QStringLiteral("probe")).constLast();
         QCOMPARE(r.header("Accept"), accept);
@@ -292,10 +293,10 @@ private slots:
     void formBodyCarriesItsType()
     {
         env->server().setOverride("POST", QStringLiteral("probe"), DevOverride{});
-        Outcome out;
+        LayerOutcome out;
         FormBody form;
         form.add(QStringLiteral("id"), QStringLiteral("3"));
-        run(ApiRequest::postForm(QStringLiteral("probe"), HeaderSet::AcceptToken, form), true, &out);
+        runLayer(ApiRequest::postForm(QStringLiteral("probe"), HeaderSet::AcceptToken, form), true, &out);
         QTRY_VERIFY(out.done);
         const RecordedRequest r = env->server().requestsTo("POST", QStringLiteral("probe")).constLast();
         QCOMPARE(r.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
@@ -331,8 +332,8 @@ private slots:
         ApiRequest request = form == 0   ? ApiRequest::postForm(QStringLiteral("probe"), HeaderSet::AcceptToken, fields)
                              : form == 1 ? ApiRequest::putForm(QStringLiteral("probe"), HeaderSet::AcceptToken, fields)
                                          : ApiRequest::postEmpty(QStringLiteral("probe"), HeaderSet::JsonToken);
-        Outcome out;
-        run(request, false, &out);
+        LayerOutcome out;
+        runLayer(request, false, &out);
         QTRY_VERIFY(out.done);
         QVERIFY2(out.ok, qPrintable(out.error));
         const RecordedRequest r = env->server().requestsTo(method, QStringLiteral("probe")).constLast();
@@ -343,8 +344,8 @@ private slots:
 
     void tokenCheckSendsNothing()
     {
-        Outcome out;
-        run(ApiRequest::get(QStringLiteral("probe"), HeaderSet::JsonToken).withTokenCheck(), true, &out);
+        LayerOutcome out;
+        runLayer(ApiRequest::get(QStringLiteral("probe"), HeaderSet::JsonToken).withTokenCheck(), true, &out);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.error, QStringLiteral("Token non trouvé"));
         QCOMPARE(out.kind, ApiError::Kind::Token);
@@ -352,9 +353,9 @@ private slots:
         QCOMPARE(env->server().requests().size(), 0);
 
         // Without the check the request goes out with the token part reading null.
-        Outcome unchecked;
+        LayerOutcome unchecked;
         env->server().setOverride("GET", QStringLiteral("probe"), DevOverride{});
-        run(ApiRequest::get(QStringLiteral("probe"), HeaderSet::JsonToken), false, &unchecked);
+        runLayer(ApiRequest::get(QStringLiteral("probe"), HeaderSet::JsonToken), false, &unchecked);
         QTRY_VERIFY(unchecked.done);
         QCOMPARE(env->server().requestsTo("GET", QStringLiteral("probe")).constLast().header("Authorization"),
                  QByteArray("Bearer null"));
@@ -365,12 +366,12 @@ private slots:
         DevOverride silent;
         silent.noReply = true;
         env->server().setOverride("POST", QStringLiteral("auth"), silent);
-        Outcome out;
+        LayerOutcome out;
         // A read's own limit (a write's lost answer is an unknown outcome instead).
-        run(ApiRequest::post(QStringLiteral("auth"), HeaderSet::JsonAcceptNoToken, JsonWriter())
-                .withTimeout(200)
-                .asRead(),
-            true, &out);
+        runLayer(ApiRequest::post(QStringLiteral("auth"), HeaderSet::JsonAcceptNoToken, JsonWriter())
+                     .withTimeout(200)
+                     .asRead(),
+                 true, &out);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.kind, ApiError::Kind::Timeout);
         QVERIFY(!out.connection);
@@ -384,8 +385,8 @@ private slots:
         const quint16 port = probe.serverPort();
         probe.close();
         AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(port));
-        Outcome out;
-        run(ApiRequest::get(QStringLiteral("dashboard"), HeaderSet::JsonToken), false, &out);
+        LayerOutcome out;
+        runLayer(ApiRequest::get(QStringLiteral("dashboard"), HeaderSet::JsonToken), false, &out);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.kind, ApiError::Kind::Transport);
         QVERIFY(out.connection);
@@ -426,8 +427,8 @@ private slots:
             });
             AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(raw.serverPort()));
         }
-        Outcome out;
-        run(ApiRequest::get(QStringLiteral("dashboard"), HeaderSet::JsonToken), false, &out);
+        LayerOutcome out;
+        runLayer(ApiRequest::get(QStringLiteral("dashboard"), HeaderSet::JsonToken), false, &out);
         QTRY_VERIFY_WITH_TIMEOUT(out.done, 60000);
         QCOMPARE(out.kind, ApiError::Kind::Decode);
         QCOMPARE(out.error, QStringLiteral("Réponse illisible : réponse trop volumineuse"));
@@ -514,14 +515,14 @@ private slots:
         QFETCH(QString, path);
         env->signIn();
         env->server().setOverride(method, path, DevOverride{200, "OK", "text/html"});
-        Outcome out;
+        LayerOutcome out;
         runWrite(which, &out);
         QTRY_VERIFY(out.done);
         QVERIFY2(out.ok, qPrintable(out.error));
         QCOMPARE(env->server().countTo(method, path), 1);
         // A refusal still fails.
         env->server().setOverride(method, path, DevOverride{500, "<html/>", "text/html"});
-        Outcome refused;
+        LayerOutcome refused;
         runWrite(which, &refused);
         QTRY_VERIFY(refused.done);
         QVERIFY(!refused.ok);
@@ -541,5 +542,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRequestLayer)
+MIRVOLA_TEST_MAIN(TestRequestLayer)
 #include "tst_request_layer.moc"

@@ -3,6 +3,7 @@
 #include "core/widgets/kit/request_step.h"
 #include "core/widgets/notification.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QCoroTimer>
 #include <QTest>
@@ -13,15 +14,15 @@
 
 namespace {
 
-enum class Outcome { Succeeds, ApiFails, OtherFails };
+enum class StepOutcome { Succeeds, ApiFails, OtherFails };
 
 // Answers after a turn of the event loop, as a reply would.
-QCoro::Task<QString> request(Outcome outcome, QString text)
+QCoro::Task<QString> request(StepOutcome outcome, QString text)
 {
     co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-    if (outcome == Outcome::ApiFails)
+    if (outcome == StepOutcome::ApiFails)
         throw ApiError(text, ApiError::Kind::Server, 422);
-    if (outcome == Outcome::OtherFails)
+    if (outcome == StepOutcome::OtherFails)
         throw std::runtime_error(text.toStdString());
     co_return text;
 }
@@ -40,7 +41,7 @@ QCoro::Task<> runStep(QObject *page, QCoro::Task<QString> work, Step *out)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(StepOutcome)
 
 class TestRequestStep : public QObject
 {
@@ -66,32 +67,32 @@ private slots:
 
     void step_data()
     {
-        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<StepOutcome>("outcome");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("pageStays");
         QTest::addColumn<QString>("result"); // null: nothing returned
         QTest::addColumn<QString>("toast");  // null: no toast
         const QString none;
-        QTest::newRow("success") << Outcome::Succeeds << QStringLiteral("Produit retiré du panier") << true
+        QTest::newRow("success") << StepOutcome::Succeeds << QStringLiteral("Produit retiré du panier") << true
                                  << QStringLiteral("Produit retiré du panier") << none;
-        QTest::newRow("api error") << Outcome::ApiFails << QStringLiteral("Stock insuffisant") << true << none
+        QTest::newRow("api error") << StepOutcome::ApiFails << QStringLiteral("Stock insuffisant") << true << none
                                    << QStringLiteral("Stock insuffisant");
         // An ApiError's message is shown as it is, a prefix and all.
-        QTest::newRow("api error keeps its text") << Outcome::ApiFails << QStringLiteral("Exception: refusé") << true
-                                                  << none << QStringLiteral("Exception: refusé");
-        QTest::newRow("other exception") << Outcome::OtherFails << QStringLiteral("Exception: Délai dépassé") << true
-                                         << none << QStringLiteral("Délai dépassé");
+        QTest::newRow("api error keeps its text") << StepOutcome::ApiFails << QStringLiteral("Exception: refusé")
+                                                  << true << none << QStringLiteral("Exception: refusé");
+        QTest::newRow("other exception") << StepOutcome::OtherFails << QStringLiteral("Exception: Délai dépassé")
+                                         << true << none << QStringLiteral("Délai dépassé");
         QTest::newRow("page gone, api error")
-            << Outcome::ApiFails << QStringLiteral("Stock insuffisant") << false << none << none;
+            << StepOutcome::ApiFails << QStringLiteral("Stock insuffisant") << false << none << none;
         QTest::newRow("page gone, other exception")
-            << Outcome::OtherFails << QStringLiteral("Exception: Délai dépassé") << false << none << none;
+            << StepOutcome::OtherFails << QStringLiteral("Exception: Délai dépassé") << false << none << none;
         // The page's own pointer decides what a late success does.
         QTest::newRow("page gone, success")
-            << Outcome::Succeeds << QStringLiteral("Supprimé") << false << QStringLiteral("Supprimé") << none;
+            << StepOutcome::Succeeds << QStringLiteral("Supprimé") << false << QStringLiteral("Supprimé") << none;
     }
     void step()
     {
-        QFETCH(Outcome, outcome);
+        QFETCH(StepOutcome, outcome);
         QFETCH(QString, text);
         QFETCH(bool, pageStays);
         QFETCH(QString, result);
@@ -117,5 +118,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRequestStep)
+MIRVOLA_TEST_MAIN(TestRequestStep)
 #include "tst_request_step.moc"

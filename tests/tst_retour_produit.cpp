@@ -13,6 +13,7 @@
 #include "screens/admin/ventes/retour_produit.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -436,5 +437,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRetourProduit)
+MIRVOLA_TEST_MAIN(TestRetourProduit)
 #include "tst_retour_produit.moc"

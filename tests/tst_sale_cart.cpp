@@ -6,7 +6,9 @@
 #include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/sale_cart.h"
+#include "support/amount_text.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -20,9 +22,7 @@
 
 namespace {
 
-const QString kNnbsp = QStringLiteral("\u202F");
-
-QJsonObject cartRow(int id, int produitId, int quantite, double prix, qint64 userId = 1)
+QJsonObject saleCartRow(int id, int produitId, int quantite, double prix, qint64 userId = 1)
 {
     return QJsonObject{
         {"id", id}, {"user_id", userId}, {"produit_id", produitId}, {"quantite", quantite}, {"prix_public", prix}};
@@ -156,8 +156,8 @@ private slots:
     {
         // AMOXICILLINE (1) at 12500 and PARACÉTAMOL (5) at 1500 for this user; a
         // line of another user stays out.
-        env->server().setTable("paniers",
-                               QJsonArray{cartRow(7, 1, 1, 12500), cartRow(8, 5, 2, 1500), cartRow(9, 2, 4, 35000, 2)});
+        env->server().setTable("paniers", QJsonArray{saleCartRow(7, 1, 1, 12500), saleCartRow(8, 5, 2, 1500),
+                                                     saleCartRow(9, 2, 4, 35000, 2)});
         load();
         QCOMPARE(rowCount(), 2);
         QVERIFY(!showsEmptyState());
@@ -219,7 +219,7 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        env->server().setTable("paniers", QJsonArray{cartRow(1, 5, 2, 1500)});
+        env->server().setTable("paniers", QJsonArray{saleCartRow(1, 5, 2, 1500)});
         load();
         QCOMPARE(rowCount(), 1);
         env->server().setOverride("GET", "paniers", DevOverride{status, body, "application/json"});
@@ -237,7 +237,7 @@ private slots:
     // "Réessayer" brings the lines once the server answers.
     void failedFirstLoadShowsTheFailure()
     {
-        env->server().setTable("paniers", QJsonArray{cartRow(1, 5, 2, 1500)});
+        env->server().setTable("paniers", QJsonArray{saleCartRow(1, 5, 2, 1500)});
         env->server().setOverride("GET", "paniers", DevOverride{503, "<html></html>", "text/html"});
         int done = -1;
         runLoad(card, &done);
@@ -261,7 +261,7 @@ private slots:
 
     void staleLoadDropped()
     {
-        env->server().setTable("paniers", QJsonArray{cartRow(1, 5, 2, 1500)});
+        env->server().setTable("paniers", QJsonArray{saleCartRow(1, 5, 2, 1500)});
         // The first load's reply comes last and holds no line.
         env->server().setOverride("GET", "paniers", DevOverride{200, "[]", "application/json", 400, false, 1});
         int first = -1;
@@ -362,7 +362,7 @@ private slots:
 
     void editQuantity()
     {
-        env->server().setTable("paniers", QJsonArray{cartRow(4, 5, 2, 1500)});
+        env->server().setTable("paniers", QJsonArray{saleCartRow(4, 5, 2, 1500)});
         load();
 
         // Cancel sends nothing.
@@ -431,7 +431,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, toast);
-        env->server().setTable("paniers", QJsonArray{cartRow(4, 5, 2, 1500)});
+        env->server().setTable("paniers", QJsonArray{saleCartRow(4, 5, 2, 1500)});
         load();
         if (!body.isEmpty())
             env->server().setOverride("PUT", "paniers-update/4", DevOverride{status, body, "application/json"});
@@ -458,7 +458,7 @@ private slots:
     // closes it, says so and reads the cart again.
     void editDialogStaysWhileSaving()
     {
-        env->server().setTable("paniers", QJsonArray{cartRow(4, 5, 2, 1500)});
+        env->server().setTable("paniers", QJsonArray{saleCartRow(4, 5, 2, 1500)});
         load();
         DevOverride silent;
         silent.noReply = true;
@@ -487,7 +487,7 @@ private slots:
 
     void deleteLine()
     {
-        env->server().setTable("paniers", QJsonArray{cartRow(6, 1, 1, 12500)});
+        env->server().setTable("paniers", QJsonArray{saleCartRow(6, 1, 1, 12500)});
         load();
 
         QTest::mouseClick(rowButton(0, "supprimerButton"), Qt::LeftButton);
@@ -510,7 +510,7 @@ private slots:
 
     void deleteFailureKeepsCart()
     {
-        env->server().setTable("paniers", QJsonArray{cartRow(6, 1, 1, 12500)});
+        env->server().setTable("paniers", QJsonArray{saleCartRow(6, 1, 1, 12500)});
         load();
         env->server().setOverride("DELETE", "paniers-delete/6",
                                   DevOverride{422, R"({"message":"Ligne déjà vendue"})", "application/json"});
@@ -525,5 +525,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaleCart)
+MIRVOLA_TEST_MAIN(TestSaleCart)
 #include "tst_sale_cart.moc"

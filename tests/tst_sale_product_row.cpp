@@ -2,6 +2,7 @@
 // tab order, what picking a product fills in, and what clearing the search drops.
 #include "core/widgets/kit/autocomplete_field.h"
 #include "screens/admin/ventes/sale_product_row.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -23,9 +24,9 @@ QJsonObject doliprane()
 }
 
 // A window holding one row, with the stretch each cell was placed with.
-struct Form
+struct RowForm
 {
-    explicit Form(const SaleProductRow::Options &options)
+    explicit RowForm(const SaleProductRow::Options &options)
     {
         auto *layout = new QHBoxLayout(&window);
         row = new SaleProductRow(
@@ -67,7 +68,7 @@ private slots:
     void cellsInTabOrder()
     {
         QFETCH(SaleProductRow::Options, options);
-        Form form(options);
+        RowForm form(options);
         QCOMPARE(form.stretches, (QList<int>{3, 1, 1, 0}));
         QCOMPARE(form.row->search()->objectName(), QStringLiteral("searchEdit"));
         QCOMPARE(form.row->quantite()->objectName(), QStringLiteral("quantiteEdit"));
@@ -94,7 +95,7 @@ private slots:
         options.searchDelayMs = 300;
         options.focusDelayMs = 100;
         options.ajouterHeight = 42;
-        Form form(options);
+        RowForm form(options);
         form.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form.window));
         Kit::AutocompleteField *search = form.row->search();
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaleProductRow)
+MIRVOLA_TEST_MAIN(TestSaleProductRow)
 #include "tst_sale_product_row.moc"

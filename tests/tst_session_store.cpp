@@ -3,6 +3,7 @@
 #include "core/infoetablissement.h"
 #include "core/store.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -42,7 +43,7 @@ QCoro::Task<void> storeToken(QString token, bool *done)
     *done = true;
 }
 
-QCoro::Task<void> readToken(std::optional<QString> *out, bool *done)
+QCoro::Task<void> readStoredToken(std::optional<QString> *out, bool *done)
 {
     *out = co_await LocalStore::instance().token();
     *done = true;
@@ -145,7 +146,7 @@ private slots:
 
         std::optional<QString> read;
         done = false;
-        readToken(&read, &done);
+        readStoredToken(&read, &done);
         QTRY_VERIFY(done);
         QCOMPARE(read.value_or(QString()), secret);
     }
@@ -158,7 +159,7 @@ private slots:
         QTRY_VERIFY(done);
         std::optional<QString> read;
         done = false;
-        readToken(&read, &done);
+        readStoredToken(&read, &done);
         QTRY_VERIFY(done);
         QVERIFY(!read);
         QVERIFY(LocalStore::instance().user().has_value());
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSessionStore)
+MIRVOLA_TEST_MAIN(TestSessionStore)
 #include "tst_session_store.moc"

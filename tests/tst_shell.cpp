@@ -12,6 +12,7 @@
 #include "screens/admin/placeholder_page.h"
 #include "screens/app/myapp.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -383,5 +384,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShell)
+MIRVOLA_TEST_MAIN(TestShell)
 #include "tst_shell.moc"

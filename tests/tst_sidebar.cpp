@@ -12,6 +12,7 @@
 #include "screens/app/myapp.h"
 #include "screens/auth/login.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,7 +29,7 @@ bool highlighted(QWidget *row)
 {
     return row->property("highlighted").toBool();
 }
-std::optional<QString> storedToken()
+std::optional<QString> sidebarToken()
 {
     return QCoro::waitFor(LocalStore::instance().token());
 }
@@ -275,7 +276,7 @@ private slots:
                  QStringLiteral("Déconnecter"));
         QTest::mouseClick(annuler, Qt::LeftButton);
         QTRY_VERIFY(!dialog);
-        QCOMPARE(storedToken(), std::optional<QString>(m_env->token()));
+        QCOMPARE(sidebarToken(), std::optional<QString>(m_env->token()));
         QCOMPARE(m_app->navigation()->top(), shell);
 
         click(shell->sidebar()->entryRow(QStringLiteral("Se déconnecter")));
@@ -287,7 +288,7 @@ private slots:
         QVERIFY(dialog && dialog->isVisible());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!dialog);
-        QCOMPARE(storedToken(), std::optional<QString>(m_env->token()));
+        QCOMPARE(sidebarToken(), std::optional<QString>(m_env->token()));
         QCOMPARE(m_app->navigation()->top(), shell);
     }
 
@@ -305,10 +306,10 @@ private slots:
         QTRY_VERIFY(qobject_cast<LoginPage *>(m_app->navigation()->top()));
         QCOMPARE(m_app->navigation()->depth(), 1); // the sign-in page alone
         QTRY_VERIFY(!dialog);
-        QCOMPARE(storedToken(), std::nullopt);
+        QCOMPARE(sidebarToken(), std::nullopt);
         QCOMPARE(LocalStore::instance().user(), user);
     }
 };
 
-QTEST_MAIN(TestSidebar)
+MIRVOLA_TEST_MAIN(TestSidebar)
 #include "tst_sidebar.moc"

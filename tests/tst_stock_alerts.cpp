@@ -7,6 +7,7 @@
 #include "screens/admin/produits/produit_plus_vendu.h"
 #include "screens/admin/produits/rupture_page.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -26,7 +27,7 @@ namespace {
 
 using Factory = std::function<QWidget *()>;
 
-struct PageCase
+struct AlertCase
 {
     QString name;
     Factory make;
@@ -34,7 +35,7 @@ struct PageCase
     QStringList headers;
 };
 
-QList<PageCase> pageCases()
+QList<AlertCase> pageCases()
 {
     const QStringList productHeaders{"N°", "RAYONS", "DESIGNATIONS", "QTE", "PRIX PUBLIC", "PRIX CESSION",
                                      "DATE PEREMPTION", "ACTIONS"};
@@ -117,7 +118,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("expectedHeaders");
         QTest::addColumn<QString>("pageClass");
-        for (const PageCase &c : pageCases())
+        for (const AlertCase &c : pageCases())
             QTest::newRow(qPrintable(c.name)) << c.make << c.path << c.headers << c.name;
     }
     void firstLoadAndColumns()
@@ -146,7 +147,7 @@ private slots:
     {
         QTest::addColumn<Factory>("make");
         QTest::addColumn<QString>("path");
-        for (const PageCase &c : pageCases())
+        for (const AlertCase &c : pageCases())
             QTest::newRow(qPrintable(c.name)) << c.make << c.path;
     }
     void searchAndPagerSendTheFieldsText()
@@ -405,5 +406,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStockAlerts)
+MIRVOLA_TEST_MAIN(TestStockAlerts)
 #include "tst_stock_alerts.moc"

@@ -1,6 +1,7 @@
 // The window-wide toast: look, stacking, wrapping and dialogs.
 #include "core/widgets/notification.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestToast)
+MIRVOLA_TEST_MAIN(TestToast)
 #include "tst_toast.moc"

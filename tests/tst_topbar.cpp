@@ -8,6 +8,7 @@
 #include "core/widgets/theme.h"
 #include "core/widgets/topbar.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -221,5 +222,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTopBar)
+MIRVOLA_TEST_MAIN(TestTopBar)
 #include "tst_topbar.moc"

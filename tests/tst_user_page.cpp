@@ -10,6 +10,7 @@
 #include "screens/admin/users/roles_permissions_dialog.h"
 #include "screens/admin/users/user_page.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -444,5 +445,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUserPage)
+MIRVOLA_TEST_MAIN(TestUserPage)
 #include "tst_user_page.moc"

@@ -18,6 +18,7 @@
 #include "support/fake_printer_backend.h"
 #include "support/fixture.h"
 #include "support/printer_calls.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,7 +40,7 @@
 
 namespace {
 
-QJsonObject cartRow(int id, int produitId, int quantite, double prix)
+QJsonObject creditCartRow(int id, int produitId, int quantite, double prix)
 {
     return QJsonObject{
         {"id", id}, {"user_id", 1}, {"produit_id", produitId}, {"quantite", quantite}, {"prix_public", prix}};
@@ -313,7 +314,7 @@ private slots:
     // The cashier starts the next sale from the keyboard.
     void searchHasTheFocusAfterTheSale()
     {
-        seedCart({cartRow(1, 5, 3, 5000)});
+        seedCart({creditCartRow(1, 5, 3, 5000)});
         pickClient("ibra");
         valider();
         QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
@@ -383,7 +384,7 @@ private slots:
         QFETCH(qint64, sentTotal);
         QFETCH(qint64, sentRecu);
         QFETCH(qint64, sentRestant);
-        seedCart({cartRow(1, 5, 3, 5000)}); // 15 000
+        seedCart({creditCartRow(1, 5, 3, 5000)}); // 15 000
         pickClient("ibra");
         setField("remiseEdit", remise);
         if (!recu.isEmpty())
@@ -492,7 +493,7 @@ private slots:
     void noClientSendsNull()
     {
         env->server().setOverride("POST", "ventes-store-credit", DevOverride{200, "{}"});
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({creditCartRow(1, 1, 1, 12500)});
         valider();
         QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
         const QJsonObject body = env->server().requestsTo("POST", "ventes-store-credit").first().json().toObject();
@@ -516,7 +517,7 @@ private slots:
         QFETCH(QString, remise);
         QFETCH(QString, toast);
         if (withLine)
-            seedCart({cartRow(1, 5, 3, 5000)});
+            seedCart({creditCartRow(1, 5, 3, 5000)});
         pickClient("ibra");
         setField("remiseEdit", remise);
         valider();
@@ -528,7 +529,7 @@ private slots:
     // An amount left to pay needs a client to owe it: refused before sending.
     void amountOwedNeedsAClient()
     {
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({creditCartRow(1, 1, 1, 12500)});
         setField("recuEdit", "5000");
         QCOMPARE(edit("restantEdit")->text(), QStringLiteral("7500.00"));
         valider();
@@ -543,7 +544,7 @@ private slots:
 
     void doubleClickRecordsOneSale()
     {
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({creditCartRow(1, 1, 1, 12500)});
         pickClient("ibra");
         const int before = int(env->server().table("ventes").size());
         auto *button = child<QPushButton>("validerButton");
@@ -566,7 +567,7 @@ private slots:
     {
         QFETCH(bool, noConnection);
         QFETCH(QString, toast);
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({creditCartRow(1, 1, 1, 12500)});
         setField("remiseEdit", "500");
         if (noConnection) {
             AppConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:1/api"));
@@ -699,7 +700,7 @@ private slots:
 
     void editDialogTakesAnyTextAndToastsAtOnce()
     {
-        seedCart({cartRow(3, 1, 2, 12500)});
+        seedCart({creditCartRow(3, 1, 2, 12500)});
         QTest::mouseClick(cartTable()->cellWidget(0, 5)->findChild<QPushButton *>("modifierButton"), Qt::LeftButton);
         QDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = window->findChild<QDialog *>("editQuantiteDialog")));
@@ -725,7 +726,7 @@ private slots:
         PrinterCall connected;
         connectInto(fakePrinter("TM-T20 Caisse", "TM_T20", PrinterInfo::Kind::Usb), &connected);
         QTRY_VERIFY(connected.done);
-        seedCart({cartRow(1, 1, 2, 12500)});
+        seedCart({creditCartRow(1, 1, 2, 12500)});
         pickClient("ibra");
         setField("remiseEdit", "1000");
         child<QCheckBox>("imprimerCheck")->setChecked(true);
@@ -742,7 +743,7 @@ private slots:
 
     void printWithoutPrinter()
     {
-        seedCart({cartRow(1, 1, 1, 12500)});
+        seedCart({creditCartRow(1, 1, 1, 12500)});
         pickClient("ibra");
         child<QCheckBox>("imprimerCheck")->setChecked(true);
         valider();
@@ -753,5 +754,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVenteCredit)
+MIRVOLA_TEST_MAIN(TestVenteCredit)
 #include "tst_vente_credit.moc"

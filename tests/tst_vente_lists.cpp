@@ -15,9 +15,11 @@
 #include "screens/admin/ventes/vente_attente.h"
 #include "screens/admin/ventes/vente_non_regler.h"
 #include "screens/admin/ventes/vente_regler.h"
+#include "support/amount_text.h"
 #include "support/failed_loads.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -34,8 +36,6 @@
 using namespace Kit;
 
 namespace {
-
-const QString G = QStringLiteral("\u202F");
 
 struct ListKind
 {
@@ -196,7 +196,7 @@ private slots:
         open("VenteAttentePage");
         const int row = rowOf("FV-2026-0003");
         QCOMPARE(cell(row, 3), QStringLiteral(" ")); // a counter sale: no client names
-        QCOMPARE(cell(row, 6), QStringLiteral("15") + G + "000");
+        QCOMPARE(cell(row, 6), QStringLiteral("15") + kNnbsp + "000");
         auto *valider = inCell<QPushButton>(row, 7, "validerButton");
         auto *supprimer = inCell<QPushButton>(row, 7, "supprimerButton");
 
@@ -273,7 +273,7 @@ private slots:
     {
         open("VenteRegler");
         const int row = rowOf("FV-2026-0006");
-        QCOMPARE(cell(row, 6), QStringLiteral("42") + G + "000");
+        QCOMPARE(cell(row, 6), QStringLiteral("42") + kNnbsp + "000");
         QTest::mouseClick(inCell<QPushButton>(row, 7, "detailsButton"), Qt::LeftButton);
         auto *d = dialogOf<QDialog>("settlementHistoryDialog");
         QVERIFY(d);
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(text("settlementDate0Label"), QStringLiteral("25/11/2026"));
         QCOMPARE(text("settlementMode0Label"), QStringLiteral("Espèces"));
         QCOMPARE(text("settlementLibelle0Label"), QStringLiteral("Acompte à la commande"));
-        QCOMPARE(text("settlementPrix0Label"), QStringLiteral("30") + G + "000");
+        QCOMPARE(text("settlementPrix0Label"), QStringLiteral("30") + kNnbsp + "000");
         // 22:30 in UTC stays on its own day; an empty label shows no line.
         QCOMPARE(text("settlementDate1Label"), QStringLiteral("25/11/2026"));
         QVERIFY(!d->findChild<QLabel *>("settlementLibelle1Label"));
@@ -331,7 +331,7 @@ private slots:
         QCOMPARE(p->modeLabels().size(), 5);
 
         const int row = rowOf("FV-2026-0005");
-        QCOMPARE(piece(row, 5, "resteChip")->text, QStringLiteral("8") + G + "000 ");
+        QCOMPARE(piece(row, 5, "resteChip")->text, QStringLiteral("8") + kNnbsp + "000 ");
         QCOMPARE(piece(rowOf("FV-2026-0004"), 1, "overdueChip")->text, QStringLiteral("2026-12-30"));
         QCOMPARE(piece(rowOf("FV-2026-0004"), 1, "overdueChip")->colour, Theme::danger);
         QVERIFY(!piece(rowOf("FV-2026-0004"), 1, "repaidChip"));
@@ -345,7 +345,7 @@ private slots:
         QTest::mouseClick(inCell<QPushButton>(row, 6, "reglerButton"), Qt::LeftButton);
         auto *d = dialogOf<PaymentDialog>("paymentDialog");
         QVERIFY(d);
-        QCOMPARE(d->findChild<QLabel *>("resteLabel")->text(), QStringLiteral("Reste à payer : 8") + G + "000 ");
+        QCOMPARE(d->findChild<QLabel *>("resteLabel")->text(), QStringLiteral("Reste à payer : 8") + kNnbsp + "000 ");
         auto *mode = d->findChild<QComboBox *>("modeCombo");
         auto *montant = d->findChild<QLineEdit *>("montantEdit");
         auto *enregistrer = d->findChild<QPushButton *>("enregistrerButton");
@@ -416,13 +416,13 @@ private slots:
         open("VenteNonRegler");
         QTRY_VERIFY(!static_cast<VenteNonRegler *>(page.data())->modesLoading());
         const int row = rowOf("FV-2026-0005");
-        QCOMPARE(list->cellText(row, 3), QStringLiteral("12") + G + "000 ");
-        QCOMPARE(list->cellText(row, 4), QStringLiteral("5") + G + "502 ");
-        QCOMPARE(piece(row, 5, "resteChip")->text, QStringLiteral("6") + G + "498 ");
+        QCOMPARE(list->cellText(row, 3), QStringLiteral("12") + kNnbsp + "000 ");
+        QCOMPARE(list->cellText(row, 4), QStringLiteral("5") + kNnbsp + "502 ");
+        QCOMPARE(piece(row, 5, "resteChip")->text, QStringLiteral("6") + kNnbsp + "498 ");
         QTest::mouseClick(inCell<QPushButton>(row, 6, "reglerButton"), Qt::LeftButton);
         auto *d = dialogOf<PaymentDialog>("paymentDialog");
         QVERIFY(d);
-        QCOMPARE(d->findChild<QLabel *>("resteLabel")->text(), QStringLiteral("Reste à payer : 6") + G + "498 ");
+        QCOMPARE(d->findChild<QLabel *>("resteLabel")->text(), QStringLiteral("Reste à payer : 6") + kNnbsp + "498 ");
         d->findChild<QComboBox *>("modeCombo")->setCurrentIndex(0);
         auto *montant = d->findChild<QLineEdit *>("montantEdit");
         auto *enregistrer = d->findChild<QPushButton *>("enregistrerButton");
@@ -602,5 +602,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVenteLists)
+MIRVOLA_TEST_MAIN(TestVenteLists)
 #include "tst_vente_lists.moc"

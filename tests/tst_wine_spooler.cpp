@@ -2,6 +2,7 @@
 // Wine against the private CUPS queue of scripts/cups-sandbox.
 #include "platform/escpos.h"
 #include "services/sale_receipt.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ struct Run
     QString err;
 };
 
-qint64 fileSize(const QString &path)
+qint64 spoolFileSize(const QString &path)
 {
     return QFileInfo(path).size();
 }
@@ -113,10 +114,10 @@ void TestWineSpooler::receiptArrivesUnchanged()
     file.write(bytes);
     file.close();
 
-    const qint64 before = fileSize(m_out);
+    const qint64 before = spoolFileSize(m_out);
     const Run r = driver({QStringLiteral("print"), m_queue, QDir::toNativeSeparators(input)});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    QTRY_COMPARE_WITH_TIMEOUT(fileSize(m_out), before + bytes.size(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(spoolFileSize(m_out), before + bytes.size(), 30000);
     QFile capture(m_out);
     QVERIFY(capture.open(QIODevice::ReadOnly));
     const QByteArray arrived = capture.readAll().mid(before);
@@ -132,12 +133,12 @@ void TestWineSpooler::missingPrinterFails()
     file.write("\x1b@HELLO");
     file.close();
 
-    const qint64 before = fileSize(m_out);
+    const qint64 before = spoolFileSize(m_out);
     const Run r = driver({QStringLiteral("print"), QStringLiteral("mirvola_absent"), input});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QStringLiteral("failed at open: code ")), qPrintable(r.err));
-    QCOMPARE(fileSize(m_out), before);
+    QCOMPARE(spoolFileSize(m_out), before);
 }
 
-QTEST_GUILESS_MAIN(TestWineSpooler)
+MIRVOLA_TEST_GUILESS_MAIN(TestWineSpooler)
 #include "tst_wine_spooler.moc"

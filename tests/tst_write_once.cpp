@@ -8,13 +8,14 @@
 #include "services/api_ventes.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QTest>
 #include <functional>
 
 namespace {
 
-struct Outcome
+struct WriteOutcome
 {
     bool done = false;
     bool ok = false;
@@ -24,7 +25,7 @@ struct Outcome
 
 using Write = std::function<QCoro::Task<void>()>;
 
-QCoro::Task<void> run(Write write, Outcome *out)
+QCoro::Task<void> runOnce(Write write, WriteOutcome *out)
 {
     try {
         co_await write();
@@ -49,7 +50,7 @@ QCoro::Task<void> readOnce()
     co_await Http::send(ApiRequest::get(QStringLiteral("mode-paiements"), HeaderSet::None));
 }
 
-struct Kind
+struct WriteKind
 {
     const char *name;
     QByteArray method;
@@ -59,7 +60,7 @@ struct Kind
 
 // One row per way a write leaves the client: each body form and method of the
 // request layer, and the service writes, GETs that record included.
-QList<Kind> kinds()
+QList<WriteKind> kinds()
 {
     JsonWriter json;
     json.add(QStringLiteral("produit_id"), 1).add(QStringLiteral("quantite"), 2);
@@ -152,7 +153,7 @@ private slots:
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("drops"); // 1: the reply is lost once; -1: every reply is lost
-        const QList<Kind> all = kinds();
+        const QList<WriteKind> all = kinds();
         for (int i = 0; i < all.size(); ++i) {
             QTest::addRow("%s, lost once", all[i].name) << i << 1;
             QTest::addRow("%s, always lost", all[i].name) << i << -1;
@@ -162,17 +163,17 @@ private slots:
     {
         QFETCH(int, row);
         QFETCH(int, drops);
-        const Kind kind = kinds().at(row);
+        const WriteKind kind = kinds().at(row);
         // A read first, so that the write goes out on a kept-alive connection,
         // the case where Qt's HTTP layer would send it again.
-        Outcome warm;
-        run(readOnce, &warm);
+        WriteOutcome warm;
+        runOnce(readOnce, &warm);
         QTRY_VERIFY(warm.done);
         QVERIFY2(warm.ok, qPrintable(warm.error));
 
         proxy->dropReplies(kind.method, kind.path, drops);
-        Outcome out;
-        run(kind.write, &out);
+        WriteOutcome out;
+        runOnce(kind.write, &out);
         QTRY_VERIFY(out.done);
         QVERIFY(!out.ok);
         QCOMPARE(out.kind, ApiError::Kind::Unknown);
@@ -184,10 +185,10 @@ private slots:
     // The same writes with their replies passed on: one request, an answer.
     void answeredWriteIsSentOnce()
     {
-        for (const Kind &kind : kinds()) {
+        for (const WriteKind &kind : kinds()) {
             env->server().clearRequests();
-            Outcome out;
-            run(kind.write, &out);
+            WriteOutcome out;
+            runOnce(kind.write, &out);
             QTRY_VERIFY(out.done);
             QVERIFY2(out.kind != ApiError::Kind::Unknown, kind.name);
             QVERIFY2(env->server().countTo(kind.method, kind.path) == 1, kind.name);
@@ -198,7 +199,7 @@ private slots:
     // with no "Exception: " in front; a refusal without them gives the write's own text.
     void refusalsSayTheServersWords()
     {
-        for (const Kind &kind : kinds()) {
+        for (const WriteKind &kind : kinds()) {
             if (kind.method == "POST" && kind.path == QStringLiteral("depenses"))
                 continue; // the plain send hands the page its reply, refusal or not
             for (const bool readable : {true, false}) {
@@ -206,8 +207,8 @@ private slots:
                 env->server().setOverride(kind.method, kind.path,
                                           readable ? DevOverride{422, R"({"message":"Stock insuffisant pour X"})"}
                                                    : DevOverride{500, "<html/>", "text/html"});
-                Outcome out;
-                run(kind.write, &out);
+                WriteOutcome out;
+                runOnce(kind.write, &out);
                 QTRY_VERIFY(out.done);
                 QVERIFY2(!out.ok, kind.name);
                 QVERIFY2(out.kind == ApiError::Kind::Server, kind.name);
@@ -225,8 +226,8 @@ private slots:
     {
         Http::setWriteTimeoutMs(300);
         proxy->holdReplies("POST", QStringLiteral("rayons-store"), 1);
-        Outcome out;
-        run([]() -> QCoro::Task<void> { co_await ApiProduitsService().newRayon(QStringLiteral("B")); }, &out);
+        WriteOutcome out;
+        runOnce([]() -> QCoro::Task<void> { co_await ApiProduitsService().newRayon(QStringLiteral("B")); }, &out);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.kind, ApiError::Kind::Unknown);
         QCOMPARE(env->server().countTo("POST", QStringLiteral("rayons-store")), 1);
@@ -236,8 +237,8 @@ private slots:
     void refusedConnectionIsNotUnknown()
     {
         AppConfig::setBaseUrl(TestEnv::closedBaseUrl());
-        Outcome out;
-        run([]() -> QCoro::Task<void> { co_await ApiProduitsService().newRayon(QStringLiteral("C")); }, &out);
+        WriteOutcome out;
+        runOnce([]() -> QCoro::Task<void> { co_await ApiProduitsService().newRayon(QStringLiteral("C")); }, &out);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.kind, ApiError::Kind::Transport);
     }
@@ -252,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWriteOnce)
+MIRVOLA_TEST_MAIN(TestWriteOnce)
 #include "tst_write_once.moc"

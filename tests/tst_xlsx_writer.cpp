@@ -3,6 +3,7 @@
 #include "documents/product_sheet.h"
 #include "platform/xlsx/xlsx_workbook.h"
 #include "platform/xlsx/zip_writer.h"
+#include "support/test_main.h"
 #include "support/xlsx_read.h"
 #include <limits>
 
@@ -31,7 +32,7 @@ QJsonObject readBack(const QByteArray &bytes)
     return XlsxRead::book(path);
 }
 
-QJsonArray cell(const char *type, const QJsonValue &value)
+QJsonArray sheetCell(const char *type, const QJsonValue &value)
 {
     return QJsonArray{QString::fromLatin1(type), value};
 }
@@ -132,7 +133,7 @@ private slots:
         w.endRow();
         const QJsonObject book = readBack(w.finish());
         QCOMPARE(book.value("bad"), QJsonValue(QJsonValue::Null));
-        QCOMPARE(book.value("rows").toArray(), (QJsonArray{QJsonArray{cell("str", text)}}));
+        QCOMPARE(book.value("rows").toArray(), (QJsonArray{QJsonArray{sheetCell("str", text)}}));
     }
 
     // Excel holds at most 32,767 characters in a cell, counted in UTF-16 units as its
@@ -342,14 +343,14 @@ print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm 
         for (qint64 i = 0; i < count; ++i) {
             const QJsonArray row = rows.at(i + 1).toArray();
             const QString text = rangeText(i);
-            QCOMPARE(row.at(0), cell("int", i + 1));
-            QCOMPARE(row.at(1), text.isEmpty() ? cell("NoneType", QJsonValue::Null) : cell("str", text));
-            QCOMPARE(row.at(2), cell("float", double(i) + 0.25));
+            QCOMPARE(row.at(0), sheetCell("int", i + 1));
+            QCOMPARE(row.at(1), text.isEmpty() ? sheetCell("NoneType", QJsonValue::Null) : sheetCell("str", text));
+            QCOMPARE(row.at(2), sheetCell("float", double(i) + 0.25));
             QCOMPARE(row.size(), qsizetype(i % 500 == 7 ? 27 : wide ? 27 : 3));
             if (i % 500 == 7)
-                QCOMPARE(row.at(26), cell("int", -i));
+                QCOMPARE(row.at(26), sheetCell("int", -i));
         }
-        QCOMPARE(rows.at(count + 1).toArray().at(0), cell("str", QStringLiteral("FIN")));
+        QCOMPARE(rows.at(count + 1).toArray().at(0), sheetCell("str", QStringLiteral("FIN")));
 
         const QByteArray xml = sheetXml(single);
         QVERIFY(!xml.isEmpty());
@@ -471,10 +472,11 @@ print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm 
         w.decimal(std::numeric_limits<double>::infinity());
         w.endRow();
         const QJsonArray row = readBack(w.finish()).value("rows").toArray().at(0).toArray();
-        const QJsonArray expected{cell("int", 0),     cell("int", -42),      cell("int", 9007199254740991LL),
-                                  cell("float", 0.1), cell("float", 1000.5), cell("float", -7.25),
-                                  cell("int", 1e20),  cell("float", 1e-7),   cell("int", 0),
-                                  cell("int", 0)};
+        const QJsonArray expected{
+            sheetCell("int", 0),     sheetCell("int", -42),      sheetCell("int", 9007199254740991LL),
+            sheetCell("float", 0.1), sheetCell("float", 1000.5), sheetCell("float", -7.25),
+            sheetCell("int", 1e20),  sheetCell("float", 1e-7),   sheetCell("int", 0),
+            sheetCell("int", 0)};
         QCOMPARE(row.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
             const QJsonArray got = row.at(i).toArray();
@@ -510,14 +512,14 @@ print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm 
         const QJsonArray rows = book.value("rows").toArray();
         QCOMPARE(rows.size(), 3 + many);
         const QJsonArray first = rows.at(0).toArray();
-        QCOMPARE(first.at(0), cell("str", QStringLiteral("N°")));
-        QCOMPARE(first.at(1), cell("NoneType", QJsonValue::Null));
-        QCOMPARE(first.at(2), cell("str", QStringLiteral("DÉSIGNATIONS")));
+        QCOMPARE(first.at(0), sheetCell("str", QStringLiteral("N°")));
+        QCOMPARE(first.at(1), sheetCell("NoneType", QJsonValue::Null));
+        QCOMPARE(first.at(2), sheetCell("str", QStringLiteral("DÉSIGNATIONS")));
         for (const QJsonValue &c : rows.at(1).toArray())
             QCOMPARE(c.toArray().at(0), QJsonValue(QStringLiteral("NoneType")));
-        QCOMPARE(rows.at(2).toArray().at(26), cell("int", 26));
+        QCOMPARE(rows.at(2).toArray().at(26), sheetCell("int", 26));
         QCOMPARE(rows.at(2 + many).toArray().at(1),
-                 cell("str", QStringLiteral("PRODUIT PHARMACEUTIQUE N°%1").arg(many - 1)));
+                 sheetCell("str", QStringLiteral("PRODUIT PHARMACEUTIQUE N°%1").arg(many - 1)));
     }
 
     void emptySheetOpens()
@@ -598,5 +600,5 @@ print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm 
     }
 };
 
-QTEST_GUILESS_MAIN(TestXlsxWriter)
+MIRVOLA_TEST_GUILESS_MAIN(TestXlsxWriter)
 #include "tst_xlsx_writer.moc"

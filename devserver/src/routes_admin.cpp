@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+// In a namespace of their own: the server's sources compile in batches (CMakeLists.txt).
+namespace AdminRoutes {
 namespace {
 
 using RouteUtil::pageOf;
@@ -226,9 +228,11 @@ DevReply lossesOfPeriod(const DevServer &server, const DevServer::Context &ctx)
 }
 
 } // namespace
+} // namespace AdminRoutes
 
 void registerAdminRoutes(DevServer &server)
 {
+    using namespace AdminRoutes;
     server.route("GET", kUsers, [&server](DevServer::Context &ctx) { return listUsers(server, ctx); });
     server.route("PUT", QStringLiteral("pharmacies/{id}"),
                  [&server](DevServer::Context &ctx) { return updatePharmacy(server, ctx); });

@@ -12,6 +12,8 @@
 
 // The most searched products (paging at the top level), the withdrawal of
 // expired stock, and the shelf writes.
+// In a namespace of their own: the server's sources compile in batches (CMakeLists.txt).
+namespace AlertRoutes {
 namespace {
 
 using RouteUtil::pageOf;
@@ -94,9 +96,11 @@ bool shelfNameTaken(const DevServer &server, const QString &name, qint64 exceptI
 }
 
 } // namespace
+} // namespace AlertRoutes
 
 void registerAlertRoutes(DevServer &server)
 {
+    using namespace AlertRoutes;
     using Ctx = DevServer::Context;
 
     server.route("GET", QStringLiteral("produits-plus-vus"),

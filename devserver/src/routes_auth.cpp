@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 
+// In a namespace of their own: the server's sources compile in batches (CMakeLists.txt).
+namespace AuthRoutes {
 namespace {
 
 constexpr qint64 kCodeLifetimeMs = 3 * 60 * 1000;
@@ -25,9 +27,11 @@ QString field(const DevServer::Context &ctx, const char *key)
 }
 
 } // namespace
+} // namespace AuthRoutes
 
 void registerAuthRoutes(DevServer &server)
 {
+    using namespace AuthRoutes;
     server.route(
         "POST", QStringLiteral("auth"),
         [&server](DevServer::Context &ctx) {

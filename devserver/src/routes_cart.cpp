@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <cmath>
 
+// In a namespace of their own: the server's sources compile in batches (CMakeLists.txt).
+namespace CartRoutes {
 namespace {
 
 using RouteUtil::count;
@@ -172,9 +174,11 @@ DevReply storeSale(DevServer &server, const DevServer::Context &ctx)
 }
 
 } // namespace
+} // namespace CartRoutes
 
 QJsonArray cartLinesOf(const DevServer &server, qint64 userId)
 {
+    using namespace CartRoutes;
     QJsonArray out;
     for (const QJsonValue &v : server.table(kCart)) {
         const QJsonObject line = v.toObject();
@@ -196,6 +200,7 @@ QJsonArray cartLinesOf(const DevServer &server, qint64 userId)
 
 void clearCartOf(DevServer &server, qint64 userId)
 {
+    using namespace CartRoutes;
     QJsonArray kept;
     for (const QJsonValue &v : server.table(kCart))
         if (v.toObject().value(QStringLiteral("user_id")).toInteger() != userId)
@@ -205,6 +210,7 @@ void clearCartOf(DevServer &server, qint64 userId)
 
 QString cartStockProblem(const DevServer &server, qint64 userId)
 {
+    using namespace CartRoutes;
     for (const QJsonValue &v : cartLinesOf(server, userId)) {
         const QJsonObject line = v.toObject();
         const auto product = server.findById(kProducts, line.value(QStringLiteral("produit_id")).toInteger());
@@ -218,6 +224,7 @@ QString cartStockProblem(const DevServer &server, qint64 userId)
 
 QJsonArray sellCartOf(DevServer &server, qint64 userId)
 {
+    using namespace CartRoutes;
     QJsonArray sold;
     for (const QJsonValue &v : cartLinesOf(server, userId)) {
         const QJsonObject line = v.toObject();
@@ -238,6 +245,7 @@ QJsonArray sellCartOf(DevServer &server, qint64 userId)
 
 void registerCartRoutes(DevServer &server)
 {
+    using namespace CartRoutes;
     server.route("GET", QStringLiteral("produits-ventes-02"),
                  [&server](DevServer::Context &ctx) { return searchProducts(server, ctx); });
     server.route("GET", QStringLiteral("paniers"),

@@ -10,6 +10,8 @@
 // The credit sale: the client list, the plain product list and the credit sale
 // itself, which sells the same per-user cart as the till.
 
+// In a namespace of their own: the server's sources compile in batches (CMakeLists.txt).
+namespace CreditRoutes {
 namespace {
 
 using RouteUtil::count;
@@ -124,9 +126,11 @@ DevReply storeCreditSale(DevServer &server, const DevServer::Context &ctx)
 }
 
 } // namespace
+} // namespace CreditRoutes
 
 void registerCreditRoutes(DevServer &server)
 {
+    using namespace CreditRoutes;
     server.route("GET", QStringLiteral("clients"), [&server](DevServer::Context &) {
         QJsonArray out;
         for (const QJsonValue &v : server.table(QStringLiteral("clients")))

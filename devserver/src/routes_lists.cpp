@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+// In a namespace of their own: the server's sources compile in batches (CMakeLists.txt).
+namespace ListRoutes {
 namespace {
 
 using RouteUtil::num;
@@ -68,9 +70,11 @@ DevReply paySale(DevServer &server, const DevServer::Context &ctx)
 }
 
 } // namespace
+} // namespace ListRoutes
 
 void registerListRoutes(DevServer &server)
 {
+    using namespace ListRoutes;
     server.route(
         "GET", QStringLiteral("mode-paiements"), [&server](DevServer::Context &) { return paymentModes(server); },
         false);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+// In a namespace of their own: the server's sources compile in batches (CMakeLists.txt).
+namespace PartyRoutes {
 namespace {
 
 using RouteUtil::pageOf;
@@ -254,9 +256,11 @@ void registerParty(DevServer &server, const Party &party, const QString &listPat
 }
 
 } // namespace
+} // namespace PartyRoutes
 
 void registerPartyRoutes(DevServer &server)
 {
+    using namespace PartyRoutes;
     registerParty(server, clientParty(), QStringLiteral("clients-v02"), QStringLiteral("compte-clients-v02"),
                   QStringLiteral("facture-clients/{id}"));
     registerParty(server, supplierParty(), QStringLiteral("fournisseurs-v02"),

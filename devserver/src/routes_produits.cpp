@@ -9,6 +9,8 @@
 #include <cmath>
 #include <variant>
 
+// In a namespace of their own: the server's sources compile in batches (CMakeLists.txt).
+namespace ProduitsRoutes {
 namespace {
 
 using RouteUtil::pageOf;
@@ -231,9 +233,11 @@ DevReply deleteProduct(DevServer &server, const DevServer::Context &ctx)
 }
 
 } // namespace
+} // namespace ProduitsRoutes
 
 void registerProduitsRoutes(DevServer &server)
 {
+    using namespace ProduitsRoutes;
     server.route("GET", QStringLiteral("produits-v02"),
                  [&server](DevServer::Context &ctx) { return productPage(server, ctx, Selection::All); });
     server.route("GET", QStringLiteral("produits-perimes-v02"),

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+// In a namespace of their own: the server's sources compile in batches (CMakeLists.txt).
+namespace SalesRoutes {
 namespace {
 
 using RouteUtil::num;
@@ -220,9 +222,11 @@ DevReply recordReturn(DevServer &server, const DevServer::Context &ctx)
 }
 
 } // namespace
+} // namespace SalesRoutes
 
 void registerSalesRoutes(DevServer &server)
 {
+    using namespace SalesRoutes;
     server.route("GET", QStringLiteral("ventes-en-attente-v02"),
                  [&server](DevServer::Context &ctx) { return salesPage(server, ctx, QStringLiteral("attente")); });
     server.route("GET", QStringLiteral("ventes-regler-v02"),

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <algorithm>
 
+// In a namespace of their own: the server's sources compile in batches (CMakeLists.txt).
+namespace ShellRoutes {
 namespace {
 
 double num(const QJsonValue &v)
@@ -30,12 +32,14 @@ QJsonObject pharmacyOf(const DevServer &server, const QJsonObject &user)
 }
 
 } // namespace
+} // namespace ShellRoutes
 
 // Each card is the figure of the page that lists it: the day's and the year's
 // journal, the supplier accounts, the best sellers, the losses of the year so far
 // and the stock alert lists.
 QJsonObject computeDashboard(const DevServer &server)
 {
+    using namespace ShellRoutes;
     const QDate today = Figures::today();
     const Figures::Period year = Figures::Period::yearOf(today);
     const double venteJour = Figures::journal(server, Figures::Period::day(today)).net();
@@ -90,6 +94,7 @@ QJsonObject computeDashboard(const DevServer &server)
 
 void registerShellRoutes(DevServer &server)
 {
+    using namespace ShellRoutes;
     server.route("GET", QStringLiteral("ma-pharmacies"),
                  [&server](DevServer::Context &ctx) { return DevReply::json(pharmacyOf(server, *ctx.user)); });
 

@@ -14,6 +14,8 @@
 // An order's `statut` is "attente" until it is confirmed, then "non_regle" until
 // its settlements reach its net amount (total less discount), then "regle".
 
+// In a namespace of their own: the server's sources compile in batches (CMakeLists.txt).
+namespace StocksRoutes {
 namespace {
 
 using RouteUtil::count;
@@ -408,9 +410,11 @@ DevReply storeOrder(DevServer &server, const DevServer::Context &ctx)
 }
 
 } // namespace
+} // namespace StocksRoutes
 
 void registerStocksRoutes(DevServer &server)
 {
+    using namespace StocksRoutes;
     server.route("GET", QStringLiteral("fournisseurs"),
                  [&server](DevServer::Context &) { return DevReply::json(server.table(kSuppliers)); });
     server.route("GET", QStringLiteral("produits-commandes-02"),

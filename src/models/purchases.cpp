@@ -9,7 +9,7 @@
 
 namespace {
 
-QString key(const char *k)
+QString purchaseKey(const char *k)
 {
     return QString::fromLatin1(k);
 }
@@ -62,7 +62,7 @@ std::optional<QDate> writtenDate(const QString &text)
 
 QJsonObject supplierOf(const QJsonObject &order)
 {
-    return order.value(key("fournisseur")).toObject();
+    return order.value(purchaseKey("fournisseur")).toObject();
 }
 
 } // namespace
@@ -73,17 +73,18 @@ namespace Supplier {
 
 QString optionText(const QJsonObject &supplier)
 {
-    return Format::text(supplier.value(key("prenom"))) + QLatin1Char(' ') + Format::text(supplier.value(key("nom")));
+    return Format::text(supplier.value(purchaseKey("prenom"))) + QLatin1Char(' ') +
+           Format::text(supplier.value(purchaseKey("nom")));
 }
 
 QString telephone(const QJsonObject &supplier)
 {
-    return Format::text(supplier.value(key("telephone")));
+    return Format::text(supplier.value(purchaseKey("telephone")));
 }
 
 std::optional<qint64> id(const QJsonObject &supplier)
 {
-    return wholeId(supplier.value(key("id")));
+    return wholeId(supplier.value(purchaseKey("id")));
 }
 
 } // namespace Supplier
@@ -100,7 +101,7 @@ QList<QJsonObject> read(const QJsonValue &reply)
         products = (!outer.isEmpty() && outer.first().isArray()) ? outer.first().toArray() : outer;
     } else {
         // Anything else fails as any reply of the wrong shape does.
-        products = Http::requireArray(reply.toObject().value(key("produits")));
+        products = Http::requireArray(reply.toObject().value(purchaseKey("produits")));
     }
     QList<QJsonObject> out;
     for (const QJsonValue &v : products) {
@@ -119,11 +120,11 @@ QList<QJsonObject> read(const QJsonValue &reply)
 
 double PurchaseCartLine::prixCession() const
 {
-    return Format::readAmount(record.value(key("prix_cession")));
+    return Format::readAmount(record.value(purchaseKey("prix_cession")));
 }
 QString PurchaseCartLine::datePeremption() const
 {
-    return Format::text(record.value(key("date_peremption")));
+    return Format::text(record.value(purchaseKey("date_peremption")));
 }
 
 QList<PurchaseCartLine> PurchaseCartLine::fromReply(const QJsonArray &reply)
@@ -156,15 +157,15 @@ namespace PurchaseInvoiceLine {
 
 QString designation(const QJsonObject &line)
 {
-    return Format::text(line.value(key("produits")).toObject().value(key("designation")));
+    return Format::text(line.value(purchaseKey("produits")).toObject().value(purchaseKey("designation")));
 }
 double quantite(const QJsonObject &line)
 {
-    return Format::readNonNegative(line.value(key("quantite")));
+    return Format::readNonNegative(line.value(purchaseKey("quantite")));
 }
 double prixCession(const QJsonObject &line)
 {
-    return Format::readAmount(line.value(key("prix_cession")));
+    return Format::readAmount(line.value(purchaseKey("prix_cession")));
 }
 double amount(const QJsonObject &line)
 {
@@ -179,32 +180,32 @@ namespace PurchaseOrder {
 
 std::optional<qint64> id(const QJsonObject &order)
 {
-    return wholeId(order.value(key("id")));
+    return wholeId(order.value(purchaseKey("id")));
 }
 QString identifiant(const QJsonObject &order)
 {
-    return Format::text(order.value(key("identifiant")));
+    return Format::text(order.value(purchaseKey("identifiant")));
 }
 QString listDate(const QJsonObject &order)
 {
-    const std::optional<QDate> d = writtenDate(Format::text(order.value(key("created_at"))));
+    const std::optional<QDate> d = writtenDate(Format::text(order.value(purchaseKey("created_at"))));
     return d ? d->toString(QStringLiteral("dd-MM-yyyy")) : QStringLiteral("-");
 }
 QString dateFacture(const QJsonObject &order)
 {
-    return Format::text(order.value(key("date_facture")));
+    return Format::text(order.value(purchaseKey("date_facture")));
 }
 double montantTotal(const QJsonObject &order)
 {
-    return Format::readAmount(order.value(key("montant_total")));
+    return Format::readAmount(order.value(purchaseKey("montant_total")));
 }
 double totalReglements(const QJsonObject &order)
 {
-    return Format::readAmount(order.value(key("totalReglements")));
+    return Format::readAmount(order.value(purchaseKey("totalReglements")));
 }
 double net(const QJsonObject &order)
 {
-    return montantTotal(order) - Format::readAmount(order.value(key("remise")));
+    return montantTotal(order) - Format::readAmount(order.value(purchaseKey("remise")));
 }
 double reste(const QJsonObject &order)
 {
@@ -214,11 +215,11 @@ double reste(const QJsonObject &order)
 }
 qint64 remise(const QJsonObject &order)
 {
-    return Format::truncatedInteger(Format::readNonNegative(order.value(key("remise")))).value_or(0);
+    return Format::truncatedInteger(Format::readNonNegative(order.value(purchaseKey("remise")))).value_or(0);
 }
 QString supplierColumn(const QJsonObject &order)
 {
-    const QString name = Format::text(supplierOf(order).value(key("prenom")));
+    const QString name = Format::text(supplierOf(order).value(purchaseKey("prenom")));
     return name.isEmpty() ? QStringLiteral("-") : name;
 }
 QString partyName(const QJsonObject &order)
@@ -231,11 +232,11 @@ QString partyTelephone(const QJsonObject &order)
 }
 QJsonArray lines(const QJsonObject &order)
 {
-    return order.value(key("ligne_achat")).toArray();
+    return order.value(purchaseKey("ligne_achat")).toArray();
 }
 std::optional<QJsonArray> settlements(const QJsonObject &order)
 {
-    const QJsonValue v = order.value(key("reglement_fournisseurs"));
+    const QJsonValue v = order.value(purchaseKey("reglement_fournisseurs"));
     if (!v.isArray())
         return std::nullopt;
     return v.toArray();

@@ -3,7 +3,7 @@
 #include "core/format.h"
 
 namespace {
-QString key(const char *k)
+QString recordKey(const char *k)
 {
     return QString::fromLatin1(k);
 }
@@ -13,12 +13,13 @@ namespace ClientRecord {
 
 QString displayName(const QJsonObject &client)
 {
-    return Format::text(client.value(key("prenom"))) + QLatin1Char(' ') + Format::text(client.value(key("nom")));
+    return Format::text(client.value(recordKey("prenom"))) + QLatin1Char(' ') +
+           Format::text(client.value(recordKey("nom")));
 }
 
 QString telephone(const QJsonObject &client)
 {
-    return Format::text(client.value(key("telephone")));
+    return Format::text(client.value(recordKey("telephone")));
 }
 
 } // namespace ClientRecord
@@ -27,7 +28,7 @@ namespace SaleInvoiceLine {
 
 QString designation(const QJsonObject &line)
 {
-    return Format::text(line.value(key("produits")).toObject().value(key("designation")));
+    return Format::text(line.value(recordKey("produits")).toObject().value(recordKey("designation")));
 }
 
 double price(const QJsonObject &line, const QString &priceKey)
@@ -37,12 +38,12 @@ double price(const QJsonObject &line, const QString &priceKey)
 
 double quantite(const QJsonObject &line)
 {
-    return Format::readNonNegative(line.value(key("quantite")));
+    return Format::readNonNegative(line.value(recordKey("quantite")));
 }
 
 QString quantiteText(const QJsonObject &line)
 {
-    return Format::quantityText(line.value(key("quantite")));
+    return Format::quantityText(line.value(recordKey("quantite")));
 }
 
 double montant(const QJsonObject &line, const QString &priceKey)
@@ -64,7 +65,7 @@ namespace SaleRecord {
 
 std::optional<qint64> id(const QJsonObject &sale)
 {
-    const QJsonValue v = sale.value(key("id"));
+    const QJsonValue v = sale.value(recordKey("id"));
     if (!v.isDouble() || v.toDouble() != double(v.toInteger()))
         return std::nullopt;
     return v.toInteger();
@@ -72,27 +73,27 @@ std::optional<qint64> id(const QJsonObject &sale)
 
 QString identifiant(const QJsonObject &sale)
 {
-    return Format::text(sale.value(key("identifiant")));
+    return Format::text(sale.value(recordKey("identifiant")));
 }
 
 QString dateFacture(const QJsonObject &sale)
 {
-    return Format::text(sale.value(key("date_facture")));
+    return Format::text(sale.value(recordKey("date_facture")));
 }
 
 double montantTotal(const QJsonObject &sale)
 {
-    return Format::readAmount(sale.value(key("montant_total")));
+    return Format::readAmount(sale.value(recordKey("montant_total")));
 }
 
 double remise(const QJsonObject &sale)
 {
-    return Format::readNonNegative(sale.value(key("remise")));
+    return Format::readNonNegative(sale.value(recordKey("remise")));
 }
 
 double totalReglements(const QJsonObject &sale)
 {
-    return Format::readAmount(sale.value(key("totalReglements")));
+    return Format::readAmount(sale.value(recordKey("totalReglements")));
 }
 
 double net(const QJsonObject &sale)
@@ -109,17 +110,17 @@ double reste(const QJsonObject &sale)
 
 QJsonObject client(const QJsonObject &sale)
 {
-    return sale.value(key("client")).toObject();
+    return sale.value(recordKey("client")).toObject();
 }
 
 QJsonArray lignes(const QJsonObject &sale)
 {
-    return sale.value(key("ligne_vente")).toArray();
+    return sale.value(recordKey("ligne_vente")).toArray();
 }
 
 std::optional<QJsonArray> reglements(const QJsonObject &sale)
 {
-    const QJsonValue v = sale.value(key("reglements"));
+    const QJsonValue v = sale.value(recordKey("reglements"));
     if (!v.isArray())
         return std::nullopt;
     return v.toArray();
@@ -127,12 +128,12 @@ std::optional<QJsonArray> reglements(const QJsonObject &sale)
 
 QString dateRemboursement(const QJsonObject &sale)
 {
-    return Format::text(sale.value(key("date_remboursement")));
+    return Format::text(sale.value(recordKey("date_remboursement")));
 }
 
 bool rembourse(const QJsonObject &sale)
 {
-    return sale.value(key("rembourse")).toBool(false);
+    return sale.value(recordKey("rembourse")).toBool(false);
 }
 
 } // namespace SaleRecord
@@ -142,46 +143,46 @@ namespace Settlement {
 namespace {
 QJsonObject user(const QJsonObject &s)
 {
-    return s.value(key("user")).toObject();
+    return s.value(recordKey("user")).toObject();
 }
 } // namespace
 
 QString userName(const QJsonObject &settlement)
 {
     const QJsonObject u = user(settlement);
-    return Format::text(u.value(key("prenom"))) + QLatin1Char(' ') + Format::text(u.value(key("nom")));
+    return Format::text(u.value(recordKey("prenom"))) + QLatin1Char(' ') + Format::text(u.value(recordKey("nom")));
 }
 
 QString matricule(const QJsonObject &settlement)
 {
-    return Format::text(user(settlement).value(key("matricule")));
+    return Format::text(user(settlement).value(recordKey("matricule")));
 }
 
 QString avatar(const QJsonObject &settlement)
 {
     // A file name the server looks up: as sent (it travels as one encoded path segment).
-    const QJsonValue v = user(settlement).value(key("avatar"));
+    const QJsonValue v = user(settlement).value(recordKey("avatar"));
     return v.isString() ? v.toString() : Format::text(v);
 }
 
 QString modeLabel(const QJsonObject &settlement)
 {
-    return Format::text(settlement.value(key("mode_paiement")).toObject().value(key("mode_paiements")));
+    return Format::text(settlement.value(recordKey("mode_paiement")).toObject().value(recordKey("mode_paiements")));
 }
 
 QString libelle(const QJsonObject &settlement)
 {
-    return Format::text(settlement.value(key("libelle")));
+    return Format::text(settlement.value(recordKey("libelle")));
 }
 
 double montant(const QJsonObject &settlement)
 {
-    return Format::readAmount(settlement.value(key("montant")));
+    return Format::readAmount(settlement.value(recordKey("montant")));
 }
 
 QString createdAt(const QJsonObject &settlement)
 {
-    return Format::text(settlement.value(key("created_at")));
+    return Format::text(settlement.value(recordKey("created_at")));
 }
 
 } // namespace Settlement

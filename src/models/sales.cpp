@@ -4,7 +4,7 @@
 #include "core/http.h"
 
 namespace {
-QString key(const char *k)
+QString saleKey(const char *k)
 {
     return QString::fromLatin1(k);
 }
@@ -15,7 +15,7 @@ namespace Product {
 std::optional<qint64> id(const QJsonObject &product)
 {
     bool ok = false;
-    const qint64 v = Format::text(product.value(key("id"))).trimmed().toLongLong(&ok);
+    const qint64 v = Format::text(product.value(saleKey("id"))).trimmed().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return v;
@@ -29,43 +29,43 @@ qint64 idOrZero(const QJsonObject &product)
 QString designation(const QJsonObject &product)
 {
     // A list or an object is no name: no "[]" offered as a product.
-    const QJsonValue v = product.value(key("designation"));
+    const QJsonValue v = product.value(saleKey("designation"));
     return v.isArray() || v.isObject() ? QString() : Format::text(v);
 }
 
 double prixPublic(const QJsonObject &product)
 {
-    return Format::readAmount(product.value(key("prix_public")));
+    return Format::readAmount(product.value(saleKey("prix_public")));
 }
 
 double prixCession(const QJsonObject &product)
 {
-    return Format::readAmount(product.value(key("prix_cession")));
+    return Format::readAmount(product.value(saleKey("prix_cession")));
 }
 
 qint64 quantite(const QJsonObject &product)
 {
-    return Format::readQuantity(product.value(key("quantite")));
+    return Format::readQuantity(product.value(saleKey("quantite")));
 }
 
 QString datePeremption(const QJsonObject &product)
 {
-    return Format::text(product.value(key("date_peremption")));
+    return Format::text(product.value(saleKey("date_peremption")));
 }
 
 qint64 rayonId(const QJsonObject &product)
 {
-    return Format::readCount(product.value(key("rayon_id")));
+    return Format::readCount(product.value(saleKey("rayon_id")));
 }
 
 QString qrcode(const QJsonObject &product)
 {
-    return Format::text(product.value(key("qrcode")));
+    return Format::text(product.value(saleKey("qrcode")));
 }
 
 QString optionText(const QJsonObject &product)
 {
-    return designation(product) + QStringLiteral(" - ") + Format::text(product.value(key("prix_public")));
+    return designation(product) + QStringLiteral(" - ") + Format::text(product.value(saleKey("prix_public")));
 }
 
 } // namespace Product
@@ -76,12 +76,12 @@ QString name(const QJsonValue &rayon)
 {
     if (!rayon.isObject())
         return QString();
-    return Format::text(rayon.toObject().value(key("rayons")));
+    return Format::text(rayon.toObject().value(saleKey("rayons")));
 }
 
 QString ofProduct(const QJsonObject &product)
 {
-    return name(product.value(key("rayon")));
+    return name(product.value(saleKey("rayon")));
 }
 
 } // namespace Shelf
@@ -94,8 +94,8 @@ ProductSearchReply ProductSearchReply::read(const QJsonValue &reply, bool accept
         list = reply;
     } else {
         const QJsonObject object = Http::requireObject(reply);
-        list = object.value(key("produits"));
-        const QJsonValue modes = object.value(key("mode"));
+        list = object.value(saleKey("produits"));
+        const QJsonValue modes = object.value(saleKey("mode"));
         if (modes.isArray())
             out.modes = PaymentMode::labels(modes.toArray());
     }
@@ -109,7 +109,7 @@ ProductSearchReply ProductSearchReply::read(const QJsonValue &reply, bool accept
 
 QJsonObject PaymentModeEntry::toJson() const
 {
-    return QJsonObject{{key("id"), id}, {key("mode_paiements"), label}};
+    return QJsonObject{{saleKey("id"), id}, {saleKey("mode_paiements"), label}};
 }
 
 namespace PaymentMode {
@@ -117,7 +117,7 @@ namespace PaymentMode {
 QString label(const QJsonValue &mode)
 {
     if (mode.isObject())
-        return Format::text(mode.toObject().value(key("mode_paiements")));
+        return Format::text(mode.toObject().value(saleKey("mode_paiements")));
     return Format::text(mode);
 }
 
@@ -196,23 +196,23 @@ JsonWriter CounterSaleRequest::toJson() const
 
 qint64 CartLine::id() const
 {
-    return Format::readCount(record.value(key("id")));
+    return Format::readCount(record.value(saleKey("id")));
 }
 qint64 CartLine::produitId() const
 {
-    return Format::readCount(record.value(key("produit_id")));
+    return Format::readCount(record.value(saleKey("produit_id")));
 }
 qint64 CartLine::quantite() const
 {
-    return Format::readQuantity(record.value(key("quantite")));
+    return Format::readQuantity(record.value(saleKey("quantite")));
 }
 double CartLine::prixPublic() const
 {
-    return Format::readAmount(record.value(key("prix_public")));
+    return Format::readAmount(record.value(saleKey("prix_public")));
 }
 QString CartLine::designation() const
 {
-    return Format::text(record.value(key("produit")).toObject().value(key("designation")));
+    return Format::text(record.value(saleKey("produit")).toObject().value(saleKey("designation")));
 }
 
 QList<CartLine> CartLine::fromReply(const QJsonArray &reply)

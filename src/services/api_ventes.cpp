@@ -12,18 +12,18 @@ using Endpoints::Id;
 
 namespace {
 
-QString pagedPath(const QString &path, int page, const QString &search)
+QString salePagedPath(const QString &path, int page, const QString &search)
 {
     return QueryBuilder().add(QStringLiteral("page"), page).add(QStringLiteral("search"), search).appendTo(path);
 }
 
-QCoro::Task<QJsonObject> readObject(ApiRequest request)
+QCoro::Task<QJsonObject> readSaleObject(ApiRequest request)
 {
     const QJsonValue value = co_await Http::answer(std::move(request), ErrorText::serverWithStatus);
     co_return Http::requireObject(value);
 }
 
-QCoro::Task<QString> writeMessage(ApiRequest request, QString defaultText)
+QCoro::Task<QString> writeSaleMessage(ApiRequest request, QString defaultText)
 {
     const QJsonValue value = co_await Http::message(std::move(request), ErrorText::server());
     co_return Http::successMessage(value, defaultText);
@@ -38,47 +38,47 @@ ApiVenteService::ApiVenteService(QObject *owner)
 
 QCoro::Task<QJsonObject> ApiVenteService::factureAttente(int page, QString search)
 {
-    return readObject(
-        ApiRequest::get(pagedPath(Endpoints::path(Id::VentesEnAttenteV02), page, search), HeaderSet::JsonToken)
+    return readSaleObject(
+        ApiRequest::get(salePagedPath(Endpoints::path(Id::VentesEnAttenteV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiVenteService::factureRegler(int page, QString search)
 {
-    return readObject(
-        ApiRequest::get(pagedPath(Endpoints::path(Id::VentesReglerV02), page, search), HeaderSet::JsonToken)
+    return readSaleObject(
+        ApiRequest::get(salePagedPath(Endpoints::path(Id::VentesReglerV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiVenteService::factureNonRegler(int page, QString search)
 {
-    return readObject(
-        ApiRequest::get(pagedPath(Endpoints::path(Id::VentesNonRegler02), page, search), HeaderSet::JsonToken)
+    return readSaleObject(
+        ApiRequest::get(salePagedPath(Endpoints::path(Id::VentesNonRegler02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QString> ApiVenteService::confirmeFacture(qint64 id)
 {
-    return writeMessage(ApiRequest::get(Endpoints::path(Id::VentesEnAttente, id), HeaderSet::JsonToken)
-                            .withTokenCheck()
-                            .withOwner(m_owner),
-                        confirmeDefault());
+    return writeSaleMessage(ApiRequest::get(Endpoints::path(Id::VentesEnAttente, id), HeaderSet::JsonToken)
+                                .withTokenCheck()
+                                .withOwner(m_owner),
+                            confirmeDefault());
 }
 
 QCoro::Task<QString> ApiVenteService::deleteFacture(qint64 id)
 {
-    return writeMessage(ApiRequest::get(Endpoints::path(Id::VentesSupprime, id), HeaderSet::JsonToken)
-                            .withTokenCheck()
-                            .withOwner(m_owner),
-                        deleteFactureDefault());
+    return writeSaleMessage(ApiRequest::get(Endpoints::path(Id::VentesSupprime, id), HeaderSet::JsonToken)
+                                .withTokenCheck()
+                                .withOwner(m_owner),
+                            deleteFactureDefault());
 }
 
 QCoro::Task<QString> ApiVenteService::deletePaniers(qint64 lineId)
 {
-    return writeMessage(ApiRequest::del(Endpoints::path(Id::PaniersDelete, lineId), HeaderSet::JsonToken)
-                            .withTokenCheck()
-                            .withOwner(m_owner),
-                        deletePaniersDefault());
+    return writeSaleMessage(ApiRequest::del(Endpoints::path(Id::PaniersDelete, lineId), HeaderSet::JsonToken)
+                                .withTokenCheck()
+                                .withOwner(m_owner),
+                            deletePaniersDefault());
 }
 
 QCoro::Task<QJsonObject> ApiVenteService::journalVente(QString dateDebut, QString dateFin, int page, QString search)
@@ -89,13 +89,13 @@ QCoro::Task<QJsonObject> ApiVenteService::journalVente(QString dateDebut, QStrin
                              .add(QStringLiteral("date_debut"), dateDebut)
                              .add(QStringLiteral("date_fin"), dateFin)
                              .appendTo(Endpoints::path(Id::VentesHistoric));
-    return readObject(ApiRequest::get(path, HeaderSet::JsonToken).withOwner(m_owner));
+    return readSaleObject(ApiRequest::get(path, HeaderSet::JsonToken).withOwner(m_owner));
 }
 
 QCoro::Task<QString> ApiVenteService::cloturerVente()
 {
-    return writeMessage(ApiRequest::get(Endpoints::path(Id::Cloturer), HeaderSet::AcceptToken).withOwner(m_owner),
-                        cloturerDefault());
+    return writeSaleMessage(ApiRequest::get(Endpoints::path(Id::Cloturer), HeaderSet::AcceptToken).withOwner(m_owner),
+                            cloturerDefault());
 }
 
 QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebut, QString dateFin)

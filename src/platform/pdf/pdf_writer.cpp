@@ -29,16 +29,16 @@ quint32 be32(const QByteArray &b, qsizetype at)
     return (quint32(be16(b, at)) << 16) | be16(b, at + 2);
 }
 
-void put16(QByteArray &b, quint16 v)
+void putBe16(QByteArray &b, quint16 v)
 {
     b.append(char(v >> 8));
     b.append(char(v & 0xFF));
 }
 
-void put32(QByteArray &b, quint32 v)
+void putBe32(QByteArray &b, quint32 v)
 {
-    put16(b, quint16(v >> 16));
-    put16(b, quint16(v & 0xFFFF));
+    putBe16(b, quint16(v >> 16));
+    putBe16(b, quint16(v & 0xFFFF));
 }
 
 void set16(QByteArray &b, qsizetype at, quint16 v)
@@ -587,7 +587,7 @@ QByteArray Writer::subsetTrueType(const QRawFont &raw, const std::vector<char16_
     QByteArray newGlyf, newLoca;
     newLoca.reserve(qsizetype(glyphs + 1) * 4);
     for (int g = 0; g < glyphs; ++g) {
-        put32(newLoca, quint32(newGlyf.size()));
+        putBe32(newLoca, quint32(newGlyf.size()));
         if (!keep[size_t(g)])
             continue;
         const quint32 start = offset(g), end = qMin<quint32>(offset(g + 1), quint32(glyf.size()));
@@ -596,7 +596,7 @@ QByteArray Writer::subsetTrueType(const QRawFont &raw, const std::vector<char16_
         while (newGlyf.size() % 4)
             newGlyf.append('\0');
     }
-    put32(newLoca, quint32(newGlyf.size()));
+    putBe32(newLoca, quint32(newGlyf.size()));
 
     // Metrics of the glyphs not kept are zero: the reader takes widths from the PDF.
     QByteArray newHmtx = hmtx;
@@ -621,36 +621,36 @@ QByteArray Writer::subsetTrueType(const QRawFont &raw, const std::vector<char16_
             chars.emplace(unicode[g], quint16(g));
     const int segments = int(chars.size()) + 1;
     QByteArray sub;
-    put16(sub, 4);
-    put16(sub, quint16(16 + segments * 8));
-    put16(sub, 0);
-    put16(sub, quint16(segments * 2));
+    putBe16(sub, 4);
+    putBe16(sub, quint16(16 + segments * 8));
+    putBe16(sub, 0);
+    putBe16(sub, quint16(segments * 2));
     int power = 1, log = 0;
     while (power * 2 <= segments) {
         power *= 2;
         ++log;
     }
-    put16(sub, quint16(power * 2));
-    put16(sub, quint16(log));
-    put16(sub, quint16(segments * 2 - power * 2));
+    putBe16(sub, quint16(power * 2));
+    putBe16(sub, quint16(log));
+    putBe16(sub, quint16(segments * 2 - power * 2));
     for (const auto &[c, g] : chars)
-        put16(sub, c);
-    put16(sub, 0xFFFF);
-    put16(sub, 0);
+        putBe16(sub, c);
+    putBe16(sub, 0xFFFF);
+    putBe16(sub, 0);
     for (const auto &[c, g] : chars)
-        put16(sub, c);
-    put16(sub, 0xFFFF);
+        putBe16(sub, c);
+    putBe16(sub, 0xFFFF);
     for (const auto &[c, g] : chars)
-        put16(sub, quint16(g - c));
-    put16(sub, 1);
+        putBe16(sub, quint16(g - c));
+    putBe16(sub, 1);
     for (int i = 0; i < segments; ++i)
-        put16(sub, 0);
+        putBe16(sub, 0);
     QByteArray cmap;
-    put16(cmap, 0);
-    put16(cmap, 1);
-    put16(cmap, 3);
-    put16(cmap, 1);
-    put32(cmap, 12);
+    putBe16(cmap, 0);
+    putBe16(cmap, 1);
+    putBe16(cmap, 3);
+    putBe16(cmap, 1);
+    putBe32(cmap, 12);
     cmap.append(sub);
 
     QByteArray post = raw.fontTable("post").left(32);
@@ -676,19 +676,19 @@ QByteArray Writer::subsetTrueType(const QRawFont &raw, const std::vector<char16_
         p2 *= 2;
         ++lg;
     }
-    put32(font, 0x00010000);
-    put16(font, quint16(n));
-    put16(font, quint16(p2 * 16));
-    put16(font, quint16(lg));
-    put16(font, quint16(n * 16 - p2 * 16));
+    putBe32(font, 0x00010000);
+    putBe16(font, quint16(n));
+    putBe16(font, quint16(p2 * 16));
+    putBe16(font, quint16(lg));
+    putBe16(font, quint16(n * 16 - p2 * 16));
     quint32 at = quint32(12 + n * 16);
     QByteArray body;
     qsizetype headAt = -1;
     for (const auto &[tag, data] : tables) {
         font.append(tag.left(4));
-        put32(font, checksum(data));
-        put32(font, at + quint32(body.size()));
-        put32(font, quint32(data.size()));
+        putBe32(font, checksum(data));
+        putBe32(font, at + quint32(body.size()));
+        putBe32(font, quint32(data.size()));
         if (tag == "head")
             headAt = qsizetype(at) + body.size();
         body.append(data);

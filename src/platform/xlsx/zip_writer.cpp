@@ -22,13 +22,13 @@ constexpr quint16 kDosDate = (1 << 5) | 1;
 constexpr quint64 kLimit = std::numeric_limits<quint32>::max();
 constexpr qsizetype kChunk = 1 << 16;
 
-void put16(QByteArray &out, quint16 v)
+void putLe16(QByteArray &out, quint16 v)
 {
     const char b[2] = {char(v & 0xFF), char(v >> 8)};
     out.append(b, 2);
 }
 
-void put32(QByteArray &out, quint32 v)
+void putLe32(QByteArray &out, quint32 v)
 {
     const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
     out.append(b, 4);
@@ -220,35 +220,35 @@ void ZipWriter::entry(const char *name, quint16 method, quint32 crc, quint64 siz
         tooLarge();
 
     const auto fields = [&](QByteArray &out) {
-        put16(out, 20); // version needed: deflate
-        put16(out, 1 << 11); // names in UTF-8
-        put16(out, method);
-        put16(out, kDosTime);
-        put16(out, kDosDate);
-        put32(out, crc);
-        put32(out, quint32(compressed));
-        put32(out, quint32(size));
-        put16(out, nameLength);
-        put16(out, 0); // extra
+        putLe16(out, 20);      // version needed: deflate
+        putLe16(out, 1 << 11); // names in UTF-8
+        putLe16(out, method);
+        putLe16(out, kDosTime);
+        putLe16(out, kDosDate);
+        putLe32(out, crc);
+        putLe32(out, quint32(compressed));
+        putLe32(out, quint32(size));
+        putLe16(out, nameLength);
+        putLe16(out, 0); // extra
     };
     // The rest of the archive, its directory included, in one allocation: the sheet's
     // entry is most of it.
     if (compressed > 4096)
         m_out.reserve(m_out.size() + 30 + nameLength + qsizetype(compressed) + 4096);
-    put32(m_out, 0x04034b50);
+    putLe32(m_out, 0x04034b50);
     fields(m_out);
     m_out.append(name, nameLength);
     for (QByteArrayView d : data)
         m_out.append(d);
 
-    put32(m_directory, 0x02014b50);
-    put16(m_directory, 20); // made by: MS-DOS attributes
+    putLe32(m_directory, 0x02014b50);
+    putLe16(m_directory, 20); // made by: MS-DOS attributes
     fields(m_directory);
-    put16(m_directory, 0); // comment
-    put16(m_directory, 0); // disk
-    put16(m_directory, 0); // internal attributes
-    put32(m_directory, 0); // external attributes
-    put32(m_directory, quint32(header));
+    putLe16(m_directory, 0); // comment
+    putLe16(m_directory, 0); // disk
+    putLe16(m_directory, 0); // internal attributes
+    putLe32(m_directory, 0); // external attributes
+    putLe32(m_directory, quint32(header));
     m_directory.append(name, nameLength);
     ++m_entries;
 }
@@ -259,14 +259,14 @@ QByteArray ZipWriter::finish()
     if (quint64(directoryAt) + quint64(m_directory.size()) + 22 > kLimit)
         tooLarge();
     m_out.append(m_directory);
-    put32(m_out, 0x06054b50);
-    put16(m_out, 0);
-    put16(m_out, 0);
-    put16(m_out, m_entries);
-    put16(m_out, m_entries);
-    put32(m_out, quint32(m_directory.size()));
-    put32(m_out, quint32(directoryAt));
-    put16(m_out, 0);
+    putLe32(m_out, 0x06054b50);
+    putLe16(m_out, 0);
+    putLe16(m_out, 0);
+    putLe16(m_out, m_entries);
+    putLe16(m_out, m_entries);
+    putLe32(m_out, quint32(m_directory.size()));
+    putLe32(m_out, quint32(directoryAt));
+    putLe16(m_out, 0);
     m_directory.clear();
     m_entries = 0;
     return std::exchange(m_out, QByteArray());

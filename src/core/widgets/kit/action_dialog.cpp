@@ -60,7 +60,7 @@ QString rgba(const QColor &c)
     return Theme::rgba(c);
 }
 
-QString escapeMnemonic(QString text)
+QString escapeDialogMnemonic(QString text)
 {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
@@ -277,7 +277,7 @@ void ActionDialog::setButtons(const DialogButtons &b)
         cancelCss += QStringLiteral("QPushButton:hover { background: %1; }").arg(rgba(b.cancelHover));
     m_cancel->setStyleSheet(cancelCss);
 
-    m_actionText = escapeMnemonic(b.actionText);
+    m_actionText = escapeDialogMnemonic(b.actionText);
     m_action = new QPushButton(m_actionText, m_card);
     m_action->setObjectName(b.actionName);
     m_action->setAutoDefault(false);

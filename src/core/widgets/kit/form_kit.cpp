@@ -33,7 +33,7 @@ namespace Kit {
 
 namespace {
 
-QString css(const QColor &c)
+QString cssColour(const QColor &c)
 {
     return Theme::rgba(c);
 }
@@ -76,12 +76,12 @@ QString lineEditSheet(const FieldStyle &s, int radius = 10)
                           "QLineEdit:disabled { background: %9; color: %10; }"
                           "QLineEdit[fieldError=\"true\"], QLineEdit[fieldError=\"true\"]:focus"
                           " { border: 1px solid %11; }")
-        .arg(css(s.fill), css(s.border), css(s.focus))
+        .arg(cssColour(s.fill), cssColour(s.border), cssColour(s.focus))
         .arg(s.padV)
         .arg(s.padH)
         .arg(radius)
-        .arg(css(Theme::textDark), Theme::selectionCss(), css(s.disabledFill), css(s.disabledText),
-             css(Theme::danger));
+        .arg(cssColour(Theme::textDark), Theme::selectionCss(), cssColour(s.disabledFill), cssColour(s.disabledText),
+             cssColour(Theme::danger));
 }
 
 void setPlaceholderColour(QWidget *field, const QColor &colour)
@@ -147,10 +147,10 @@ QString comboSheet(const FieldStyle &s, bool outlineAtRest)
                           "QComboBox::down-arrow { image: none; width: 0px; height: 0px; }"
                           "QComboBox QAbstractItemView { background: white; border: 1px solid %8; outline: 0;"
                           " color: %6; %9 padding: 4px; }")
-        .arg(css(s.fill), css(outlineAtRest ? s.border : QColor(Qt::transparent)), css(s.focus))
+        .arg(cssColour(s.fill), cssColour(outlineAtRest ? s.border : QColor(Qt::transparent)), cssColour(s.focus))
         .arg(s.padV)
         .arg(s.padH)
-        .arg(css(Theme::textDark), css(Theme::textGrey), css(Theme::grey300), Theme::selectionCss());
+        .arg(cssColour(Theme::textDark), cssColour(Theme::textGrey), cssColour(Theme::grey300), Theme::selectionCss());
 }
 
 void ensureArrow(QComboBox *box)
@@ -508,7 +508,7 @@ DatePickerDialog::DatePickerDialog(const QDate &initial, DateTheme theme, QWidge
 
     if (theme != DateTheme::Default) {
         const QColor c = themeColour(theme);
-        m_header->setStyleSheet(QStringLiteral("background: %1; color: white; padding: 16px 20px;").arg(css(c)));
+        m_header->setStyleSheet(QStringLiteral("background: %1; color: white; padding: 16px 20px;").arg(cssColour(c)));
         m_calendar->setStyleSheet(
             QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
                            "QCalendarWidget QToolButton { color: white; background: transparent; border: none;"
@@ -516,7 +516,8 @@ DatePickerDialog::DatePickerDialog(const QDate &initial, DateTheme theme, QWidge
                            "QCalendarWidget QToolButton:hover { background: %2; border-radius: 6px; }"
                            "QCalendarWidget QAbstractItemView:enabled { %5 color: %3; }"
                            "QCalendarWidget QAbstractItemView:disabled { color: %4; }")
-                .arg(css(c), css(c.lighter(115)), css(Theme::textDark), css(Theme::grey300), Theme::selectionCss()));
+                .arg(cssColour(c), cssColour(c.lighter(115)), cssColour(Theme::textDark), cssColour(Theme::grey300),
+                     Theme::selectionCss()));
         if (auto *prev = m_calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
             prev->setIcon(Icons::pixmap(Icons::Icon::ChevronLeft, Qt::white, 18));
         if (auto *next = m_calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
@@ -524,7 +525,7 @@ DatePickerDialog::DatePickerDialog(const QDate &initial, DateTheme theme, QWidge
         const QString buttonSheet = QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                                                    " padding: 8px 14px; font-weight: 600; border-radius: 6px; }"
                                                    "QPushButton:hover { background: %2; }")
-                                        .arg(css(c), css(QColor(c.red(), c.green(), c.blue(), 24)));
+                                        .arg(cssColour(c), cssColour(QColor(c.red(), c.green(), c.blue(), 24)));
         cancel->setStyleSheet(buttonSheet);
         ok->setStyleSheet(buttonSheet);
     }
@@ -639,7 +640,7 @@ RequiredDropdown::RequiredDropdown(const QString &label, DropdownLook look, QWid
         m_progress->setFixedHeight(4);
         m_progress->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; }"
                                                  "QProgressBar::chunk { background: %2; }")
-                                      .arg(css(Theme::grey200), css(Theme::darkGreen)));
+                                      .arg(cssColour(Theme::grey200), cssColour(Theme::darkGreen)));
         m_progress->hide();
         col->addWidget(m_progress);
         break;
@@ -648,7 +649,7 @@ RequiredDropdown::RequiredDropdown(const QString &label, DropdownLook look, QWid
     m_error->setObjectName(QStringLiteral("dropdownErrorLabel"));
     m_error->setTextFormat(Qt::PlainText);
     m_error->setFont(Theme::font(12));
-    m_error->setStyleSheet(QStringLiteral("color: %1; padding: 4px 12px 0 12px;").arg(css(Theme::danger)));
+    m_error->setStyleSheet(QStringLiteral("color: %1; padding: 4px 12px 0 12px;").arg(cssColour(Theme::danger)));
     m_error->hide();
     col->addWidget(m_error);
     col->addStretch(1);

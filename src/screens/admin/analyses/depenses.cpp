@@ -34,7 +34,7 @@
 
 namespace {
 
-const QColor kGreen(0x09, 0x8A, 0x18);
+const QColor kExpensesGreen(0x09, 0x8A, 0x18);
 
 Kit::PagerStyle expensesPager()
 {
@@ -45,7 +45,7 @@ Kit::PagerStyle expensesPager()
     style.numberSize = 40;
     style.numberRadius = 10;
     style.numberGap = 4;
-    style.accent = kGreen;
+    style.accent = kExpensesGreen;
     style.numberBorder = Kit::Colors::border;
     style.numberColour = Theme::textGrey;
     style.currentLoads = false;
@@ -139,7 +139,7 @@ QWidget *DepensesPage::_buildDepenseForm()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     Kit::CardHeadingLook headingLook;
-    headingLook.iconColour = kGreen;
+    headingLook.iconColour = kExpensesGreen;
     headingLook.titleSize = 16;
     headingLook.below = 0;
     col->addWidget(Kit::cardHeading(Icons::Icon::AddCard, QStringLiteral("Nouvelle dépense"), headingLook));
@@ -203,7 +203,7 @@ QWidget *DepensesPage::_buildDepenseForm()
     m_enregistrer->setStyleSheet(QStringLiteral("QPushButton { background: #098A18; color: white; border: none;"
                                                 " border-radius: 10px; padding: 0 22px; }"
                                                 "QPushButton:disabled { background: %1; }")
-                                     .arg(Theme::rgba(kGreen, 0.55)));
+                                     .arg(Theme::rgba(kExpensesGreen, 0.55)));
     connect(m_enregistrer, &QPushButton::clicked, this, [this] { _submitDepense(); });
     buttonCol->addWidget(m_enregistrer);
     buttonCol->addStretch(1);
@@ -377,7 +377,7 @@ void DepensesPage::_refreshList()
         auto *h = new QHBoxLayout(box);
         h->setContentsMargins(0, 40, 0, 40);
         h->addStretch(1);
-        h->addWidget(new Kit::Spinner(kGreen, 32, 3, box));
+        h->addWidget(new Kit::Spinner(kExpensesGreen, 32, 3, box));
         h->addStretch(1);
         m_listHost->addWidget(box);
         box->show();
@@ -412,11 +412,11 @@ void DepensesPage::_refreshList()
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(8);
     auto *icon = new QLabel(box);
-    icon->setPixmap(Icons::pixmap(Icons::Icon::Wallet, kGreen, 20));
+    icon->setPixmap(Icons::pixmap(Icons::Icon::Wallet, kExpensesGreen, 20));
     row->addWidget(icon);
     row->addWidget(
         Kit::plainLabel(QStringLiteral("Montant total : "), Theme::font(14, QFont::Medium), Theme::textGrey, box));
-    QLabel *value = Kit::plainLabel(Format::money(m_total), Theme::font(16, QFont::Bold), kGreen, box);
+    QLabel *value = Kit::plainLabel(Format::money(m_total), Theme::font(16, QFont::Bold), kExpensesGreen, box);
     value->setObjectName(QStringLiteral("totalValueLabel"));
     row->addWidget(value);
     totalLine->addWidget(box);
@@ -455,7 +455,7 @@ QWidget *DepensesPage::_buildDepensesTable()
     look.headerHeight = 48;
     look.rowHeight = 56;
     look.headerFill = QColor(0xF8, 0xFA, 0xFC);
-    look.headerText = kGreen;
+    look.headerText = kExpensesGreen;
     look.border = Kit::Colors::border;
     look.line = look.border;
     look.tint = Kit::RowTint::PaleBlueGrey;

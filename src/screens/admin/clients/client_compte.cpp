@@ -9,7 +9,7 @@ QCoro::Task<QJsonObject> loadCompteClients(QObject *owner, int page, QString sea
     return ApiClientsService(owner).CompteClients(page, std::move(search));
 }
 
-AccountsConfig configuration()
+AccountsConfig clientAccountsConfig()
 {
     AccountsConfig c;
     c.load = loadCompteClients;
@@ -26,6 +26,6 @@ AccountsConfig configuration()
 } // namespace
 
 ClientComptePage::ClientComptePage(QWidget *parent)
-    : PartyAccountsPage(configuration(), parent)
+    : PartyAccountsPage(clientAccountsConfig(), parent)
 {
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-HistoryConfig configuration()
+HistoryConfig clientHistoryConfig()
 {
     HistoryConfig c;
     c.kind = PartyKind::Clients;
@@ -21,6 +21,6 @@ HistoryConfig configuration()
 } // namespace
 
 ClientHistoriquePage::ClientHistoriquePage(QWidget *parent)
-    : PartyHistoryPage(configuration(), parent)
+    : PartyHistoryPage(clientHistoryConfig(), parent)
 {
 }

@@ -18,7 +18,7 @@ QString text(const QJsonObject &o, const char *key)
     return v.isNull() || v.isUndefined() ? QString() : Format::text(v);
 }
 
-QCoro::Task<QJsonObject> loadPage(QObject *owner, int page, QString search)
+QCoro::Task<QJsonObject> loadClientsPage(QObject *owner, int page, QString search)
 {
     return ApiClientsService(owner).listeClients(page, std::move(search));
 }
@@ -29,7 +29,7 @@ RecordsConfig ClientsPage::configuration()
 {
     RecordsConfig c;
     c.kind = PartyKind::Clients;
-    c.load = loadPage;
+    c.load = loadClientsPage;
     c.background = QColor(0xF3, 0xF5, 0xF9);
     c.bread = Kit::Banner::DarkGreen;
     c.card = Kit::Card::Outlined;

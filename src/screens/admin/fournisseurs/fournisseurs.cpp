@@ -6,13 +6,13 @@
 
 namespace {
 
-QString text(const QJsonObject &o, const char *key)
+QString supplierText(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     return v.isNull() || v.isUndefined() ? QString() : Format::text(v);
 }
 
-QCoro::Task<QJsonObject> loadPage(QObject *owner, int page, QString search)
+QCoro::Task<QJsonObject> loadSuppliersPage(QObject *owner, int page, QString search)
 {
     return ApiFournisseursService(owner).listeFournisseurs(page, std::move(search));
 }
@@ -20,7 +20,7 @@ QCoro::Task<QJsonObject> loadPage(QObject *owner, int page, QString search)
 Kit::ListColumn textColumn(const QString &header, const char *key, int weight = QFont::Normal)
 {
     return Kit::ListColumn::cellColumn(header, 0, [key, weight](const Kit::ListRow &r) {
-        return Kit::ListCell(text(r.record, key), QColor(), weight);
+        return Kit::ListCell(supplierText(r.record, key), QColor(), weight);
     });
 }
 
@@ -30,7 +30,7 @@ RecordsConfig FournisseursPage::configuration()
 {
     RecordsConfig c;
     c.kind = PartyKind::Fournisseurs;
-    c.load = loadPage;
+    c.load = loadSuppliersPage;
     c.background = Theme::surface;
     c.bread = Kit::Banner::BrandToDark;
     c.card = Kit::Card::Raised;

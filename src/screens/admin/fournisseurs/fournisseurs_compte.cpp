@@ -10,7 +10,7 @@ QCoro::Task<QJsonObject> loadCompteFournisseurs(QObject *owner, int page, QStrin
     return ApiFournisseursService(owner).compteFournisseurs(page, std::move(search));
 }
 
-AccountsConfig configuration()
+AccountsConfig supplierAccountsConfig()
 {
     AccountsConfig c;
     c.load = loadCompteFournisseurs;
@@ -27,6 +27,6 @@ AccountsConfig configuration()
 } // namespace
 
 FournisseursComptePage::FournisseursComptePage(QWidget *parent)
-    : PartyAccountsPage(configuration(), parent)
+    : PartyAccountsPage(supplierAccountsConfig(), parent)
 {
 }

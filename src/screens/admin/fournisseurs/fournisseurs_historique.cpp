@@ -2,7 +2,7 @@
 
 namespace {
 
-HistoryConfig configuration()
+HistoryConfig supplierHistoryConfig()
 {
     HistoryConfig c;
     c.kind = PartyKind::Fournisseurs;
@@ -22,6 +22,6 @@ HistoryConfig configuration()
 } // namespace
 
 FournisseursHistoriquePage::FournisseursHistoriquePage(QWidget *parent)
-    : PartyHistoryPage(configuration(), parent)
+    : PartyHistoryPage(supplierHistoryConfig(), parent)
 {
 }

@@ -27,7 +27,7 @@ const QColor kPaid(0x16, 0xA3, 0x4A);
 const QColor kOwed(0xDC, 0x26, 0x26);
 const QColor kRefreshBlue(0x25, 0x63, 0xEB);
 
-QString text(const QJsonObject &o, const char *key)
+QString accountText(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     return v.isNull() || v.isUndefined() ? QString() : Format::text(v);
@@ -46,11 +46,10 @@ PartyAccountsPage::PartyAccountsPage(AccountsConfig config, QWidget *parent)
     : QWidget(parent)
     , m_config(std::move(config))
 {
-    const Kit::ListColumn party =
-        Kit::ListColumn::widgetColumn(m_config.partyHeader, 0, [](const Kit::ListRow &r) {
-            return Party::personCell(Party::initialOf(text(r.record, "prenom")), text(r.record, "prenom"),
-                                     text(r.record, "telephone"), true);
-        });
+    const Kit::ListColumn party = Kit::ListColumn::widgetColumn(m_config.partyHeader, 0, [](const Kit::ListRow &r) {
+        return Party::personCell(Party::initialOf(accountText(r.record, "prenom")), accountText(r.record, "prenom"),
+                                 accountText(r.record, "telephone"), true);
+    });
     m_columns = {Kit::ListColumn::number(), party,
                  amountColumn(QStringLiteral("MONTANT FACTURÉ"), "total_achats", QColor(), QFont::Normal),
                  amountColumn(QStringLiteral("MONTANT PAYÉ"), "total_reglements", kPaid, QFont::DemiBold),

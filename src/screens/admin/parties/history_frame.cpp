@@ -29,10 +29,10 @@
 
 namespace {
 
-const QColor kDeepGreen(0x09, 0x65, 0x0C);
+const QColor kHistoryGreen(0x09, 0x65, 0x0C);
 const QColor kInk(0x1F, 0x2A, 0x24);
 
-QString text(const QJsonObject &o, const QString &key)
+QString historyText(const QJsonObject &o, const QString &key)
 {
     const QJsonValue v = o.value(key);
     return v.isNull() || v.isUndefined() ? QString() : Format::text(v);
@@ -84,7 +84,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     pickCol->setContentsMargins(0, 0, 0, 0);
     pickCol->setSpacing(18);
     Kit::CardHeadingLook heading;
-    heading.iconColour = kDeepGreen;
+    heading.iconColour = kHistoryGreen;
     heading.iconSize = 18;
     heading.titleColour = kInk;
     heading.gap = 8;
@@ -160,12 +160,13 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     const Kit::ListColumn facture = Kit::ListColumn::actionsColumn(
         QStringLiteral("FACTURES"), 0, [self](const Kit::ListRow &row) -> QList<Kit::RowAction> {
             const QJsonObject r = row.record;
-            return {Kit::RowAction::link(text(r, QStringLiteral("identifiant")), QStringLiteral("factureButton"),
-                                         [self, r] {
-                                             if (self)
-                                                 self->openInvoice(r);
-                                         },
-                                         kDeepGreen)};
+            return {Kit::RowAction::link(
+                historyText(r, QStringLiteral("identifiant")), QStringLiteral("factureButton"),
+                [self, r] {
+                    if (self)
+                        self->openInvoice(r);
+                },
+                kHistoryGreen)};
         });
     const Kit::ListColumn reste =
         Kit::ListColumn::cellColumn(QStringLiteral("RESTE"), 0, [](const Kit::ListRow &row) {
@@ -180,7 +181,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
         moneyColumn(QStringLiteral("MONTANT"), [](const QJsonObject &r) { return amount(r, "montant_total"); }),
         moneyColumn(QStringLiteral("REMISE"),
                     [](const QJsonObject &r) { return Format::readNonNegative(r.value(QLatin1String("remise"))); }),
-        moneyColumn(QStringLiteral("MONTANT NET"), net, kDeepGreen, QFont::Bold),
+        moneyColumn(QStringLiteral("MONTANT NET"), net, kHistoryGreen, QFont::Bold),
         moneyColumn(QStringLiteral("PAYÉ"), [](const QJsonObject &r) { return amount(r, "totalReglements"); }),
         reste};
     Kit::TableLook look = Party::tableLook();
@@ -329,11 +330,12 @@ void PartyHistoryPage::openInvoice(const QJsonObject &invoice)
     const QJsonObject party = invoice.value(m_config.partyKey).toObject();
     Kit::InvoiceData data;
     data.lines = invoice.value(m_config.linesKey).toArray();
-    data.date = text(invoice, QStringLiteral("date_facture"));
-    data.number = text(invoice, QStringLiteral("identifiant"));
+    data.date = historyText(invoice, QStringLiteral("date_facture"));
+    data.number = historyText(invoice, QStringLiteral("identifiant"));
     data.remise = std::trunc(Format::readNonNegative(invoice.value(QStringLiteral("remise"))));
-    data.partyName = text(party, QStringLiteral("prenom")) + QLatin1Char(' ') + text(party, QStringLiteral("nom"));
-    data.partyTelephone = text(party, QStringLiteral("telephone"));
+    data.partyName =
+        historyText(party, QStringLiteral("prenom")) + QLatin1Char(' ') + historyText(party, QStringLiteral("nom"));
+    data.partyTelephone = historyText(party, QStringLiteral("telephone"));
     Kit::InvoiceDialogOptions options;
     options.priceKey = m_config.priceKey;
     options.actionLabel = QStringLiteral("Imprimer");

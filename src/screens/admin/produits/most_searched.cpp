@@ -30,7 +30,7 @@
 
 namespace {
 
-enum AreaIndex { Loading, Table, Failure };
+enum SearchedArea { SearchedLoading, SearchedTable, SearchedFailure };
 
 QLineEdit *dateField(const QString &name, QWidget *parent)
 {
@@ -208,12 +208,12 @@ QCoro::Task<> MostSearchedMedicamentsScreen::loadProduits()
 void MostSearchedMedicamentsScreen::_refreshView()
 {
     if (m_loading) {
-        m_area->setCurrentIndex(Loading);
+        m_area->setCurrentIndex(SearchedLoading);
         return;
     }
     if (!m_failureText.isEmpty()) {
         m_failure->setText(m_failureText);
-        m_area->setCurrentIndex(Failure);
+        m_area->setCurrentIndex(SearchedFailure);
         return;
     }
     QList<QJsonObject> rows;
@@ -222,7 +222,7 @@ void MostSearchedMedicamentsScreen::_refreshView()
     m_table->setRows(std::move(rows));
     m_pager->findChild<QLabel *>(QStringLiteral("pagerLabel"))
         ->setText(QStringLiteral("Page %1 sur %2").arg(m_currentPage).arg(m_lastPage));
-    m_area->setCurrentIndex(Table);
+    m_area->setCurrentIndex(SearchedTable);
 }
 
 QCoro::Task<> MostSearchedMedicamentsScreen::imprimer()

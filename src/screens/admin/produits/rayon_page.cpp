@@ -36,7 +36,7 @@ namespace {
 
 enum AreaIndex { Loading, Error, Empty, Table };
 
-QPushButton *filledButton(Icons::Icon icon, const QString &label, const QColor &colour, QWidget *parent)
+QPushButton *rayonButton(Icons::Icon icon, const QString &label, const QColor &colour, QWidget *parent)
 {
     auto *b = new QPushButton(Icons::icon(icon, Qt::white, 18), label, parent);
     b->setCursor(Qt::PointingHandCursor);
@@ -99,10 +99,10 @@ RayonPage::RayonPage(QWidget *parent)
     m_field->setPlaceholderText(deco.hint);
     Kit::_upperCaseInput(m_field);
     row->addWidget(m_field, 1);
-    m_enregistrer = filledButton(Icons::Icon::Check, QStringLiteral("Enregistrer"), Theme::brand, card);
+    m_enregistrer = rayonButton(Icons::Icon::Check, QStringLiteral("Enregistrer"), Theme::brand, card);
     m_enregistrer->setObjectName(QStringLiteral("enregistrerButton"));
     row->addWidget(m_enregistrer);
-    auto *imprimer = filledButton(Icons::Icon::Print, QStringLiteral("Imprimer"), Theme::blue, card);
+    auto *imprimer = rayonButton(Icons::Icon::Print, QStringLiteral("Imprimer"), Theme::blue, card);
     imprimer->setObjectName(QStringLiteral("imprimerButton"));
     // It prints nothing: shown disabled rather than silently doing nothing.
     imprimer->setEnabled(false);

@@ -66,7 +66,7 @@ QLabel *cardTitle(const QString &text, QWidget *parent)
 }
 
 // The label above a field of this page: dark, 13.5 semi-bold, `gap` above the field.
-QWidget *labelled(QWidget *field, const QString &label, int gap)
+QWidget *labelledField(QWidget *field, const QString &label, int gap)
 {
     auto *box = new QWidget;
     auto *col = new QVBoxLayout(box);
@@ -139,7 +139,7 @@ Kit::ActionDialog *editLineDialog(QWidget *parent, const QJsonObject &record)
     date->setMinimumHeight(48);
     date->setText(line.datePeremption());
     Kit::openDatePickerOnClick(date, Kit::DateTheme::Green);
-    dialog->addWidget(labelled(date, QStringLiteral("Date Péremption"), 5));
+    dialog->addWidget(labelledField(date, QStringLiteral("Date Péremption"), 5));
     dialog->addSpacing(14);
     field("editQuantiteEdit", QStringLiteral("Qté"), Format::quantityText(record.value(QStringLiteral("quantite"))),
           Kit::NumberRule::Quantity);
@@ -329,7 +329,7 @@ QWidget *NouvelleCommandePage::buildProductCard()
     m_produit->setPopupMaxHeight(300);
     m_produit->setRowHeight(56);
     m_produit->setRowPainter(Kit::productRowPainter());
-    row->addWidget(labelled(m_produit, QStringLiteral("Produit"), 5), 3, Qt::AlignBottom);
+    row->addWidget(labelledField(m_produit, QStringLiteral("Produit"), 5), 3, Qt::AlignBottom);
 
     auto entry = [&](QLineEdit *&field, const char *name, const QString &label, Kit::NumberRule rule) {
         field = new QLineEdit(body);
@@ -355,7 +355,7 @@ QWidget *NouvelleCommandePage::buildProductCard()
     Kit::_modalFieldDecoration(m_datePeremption);
     m_datePeremption->setMinimumHeight(48);
     m_datePeremption->installEventFilter(this);
-    row->addWidget(labelled(m_datePeremption, QStringLiteral("Date Péremption"), 5), 1, Qt::AlignBottom);
+    row->addWidget(labelledField(m_datePeremption, QStringLiteral("Date Péremption"), 5), 1, Qt::AlignBottom);
 
     m_ajouter = gradientButton(QStringLiteral("Ajouter"), QStringLiteral("ajouterButton"), body);
     connect(m_ajouter, &QPushButton::clicked, this, [this] { _ajouterAuPanier(); });
@@ -427,7 +427,7 @@ QWidget *NouvelleCommandePage::buildDetailsCard()
         m_fournisseur->clearPick();
         m_fournisseur->clearOptions();
     });
-    grid->addWidget(labelled(m_fournisseur, QStringLiteral("Choisir un fournisseur"), 8), 0, 0, Qt::AlignTop);
+    grid->addWidget(labelledField(m_fournisseur, QStringLiteral("Choisir un fournisseur"), 8), 0, 0, Qt::AlignTop);
 
     QList<Kit::DropdownEntry> types;
     for (const SaleType::Entry &e : SaleType::entries())
@@ -454,7 +454,7 @@ QWidget *NouvelleCommandePage::buildDetailsCard()
     m_dateAchat->addAction(Icons::icon(Icons::Icon::Calendar, Theme::textGrey, 18), QLineEdit::TrailingPosition);
     m_dateAchat->setMinimumHeight(48);
     Kit::openDatePickerOnClick(m_dateAchat, Kit::DateTheme::Default);
-    grid->addWidget(labelled(m_dateAchat, QStringLiteral("Date d'achat"), 8), 0, 3, Qt::AlignTop);
+    grid->addWidget(labelledField(m_dateAchat, QStringLiteral("Date d'achat"), 8), 0, 3, Qt::AlignTop);
     for (int c = 0; c < 4; ++c)
         grid->setColumnStretch(c, 1);
     col->addLayout(grid);

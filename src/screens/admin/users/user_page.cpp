@@ -30,10 +30,10 @@
 
 namespace {
 
-const QColor kDeepGreen(0x09, 0x65, 0x0C);
+const QColor kUserGreen(0x09, 0x65, 0x0C);
 const QColor kPageBackground(0xF4, 0xF6, 0xF8);
 
-QString textOf(const QJsonObject &record, const char *key)
+QString userText(const QJsonObject &record, const char *key)
 {
     return Format::text(record.value(QLatin1String(key)));
 }
@@ -52,7 +52,7 @@ std::optional<QString> statusOf(const QJsonObject &record)
 
 Kit::ListCell greenChip(const QString &text)
 {
-    return AdminTables::chip(text, kDeepGreen, Kit::withOpacity(Theme::brand, 0.08), 6);
+    return AdminTables::chip(text, kUserGreen, Kit::withOpacity(Theme::brand, 0.08), 6);
 }
 
 } // namespace
@@ -158,7 +158,7 @@ QWidget *UserPage::buildForm()
     col->setSpacing(0);
 
     Kit::CardHeadingLook headingLook;
-    headingLook.iconColour = kDeepGreen;
+    headingLook.iconColour = kUserGreen;
     headingLook.titleSize = 16;
     headingLook.below = 0;
     col->addWidget(Kit::cardHeading(Icons::Icon::PersonAdd, QStringLiteral("Nouvel utilisateur"), headingLook));
@@ -304,7 +304,7 @@ QWidget *UserPage::buildTable(const QJsonArray &users)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     Kit::CardHeadingLook heading;
-    heading.iconColour = kDeepGreen;
+    heading.iconColour = kUserGreen;
     heading.titleName = QStringLiteral("usersCountLabel");
     heading.below = 0;
     col->addWidget(Kit::cardHeading(Icons::Icon::Groups,
@@ -313,19 +313,20 @@ QWidget *UserPage::buildTable(const QJsonArray &users)
 
     QPointer<UserPage> self(this);
     auto text = [](const char *key, int weight = QFont::Normal) {
-        return [key, weight](const Kit::ListRow &r) { return Kit::ListCell(textOf(r.record, key), QColor(), weight); };
+        return
+            [key, weight](const Kit::ListRow &r) { return Kit::ListCell(userText(r.record, key), QColor(), weight); };
     };
     const QList<Kit::ListColumn> columns{
         AdminTables::number(QStringLiteral("N")),
         Kit::ListColumn::cellColumn(QStringLiteral("MATRICULE"), 0, text("matricule", QFont::Medium)),
-        Kit::ListColumn::textColumn(QStringLiteral("PRÉNOM ET NOM"), 0,
-                                    [](const QJsonObject &u) {
-                                        return textOf(u, "prenom") + QLatin1Char(' ') + textOf(u, "nom");
-                                    }),
+        Kit::ListColumn::textColumn(
+            QStringLiteral("PRÉNOM ET NOM"), 0,
+            [](const QJsonObject &u) { return userText(u, "prenom") + QLatin1Char(' ') + userText(u, "nom"); }),
         Kit::ListColumn::cellColumn(QStringLiteral("TÉLÉPHONE"), 0, text("telephone")),
         Kit::ListColumn::cellColumn(QStringLiteral("EMAIL"), 0, text("email")),
-        Kit::ListColumn::cellColumn(QStringLiteral("GROUPE"), 0,
-                                    [](const Kit::ListRow &r) { return greenChip(textOf(r.record, "groupe_sanguin")); }),
+        Kit::ListColumn::cellColumn(
+            QStringLiteral("GROUPE"), 0,
+            [](const Kit::ListRow &r) { return greenChip(userText(r.record, "groupe_sanguin")); }),
         Kit::ListColumn::cellColumn(QStringLiteral("STATUS"), 0,
                                     [](const Kit::ListRow &r) {
                                         const std::optional<QString> status = statusOf(r.record);
@@ -337,7 +338,7 @@ QWidget *UserPage::buildTable(const QJsonArray &users)
                                           auto *roles = new QToolButton;
                                           roles->setObjectName(QStringLiteral("rolesButton"));
                                           roles->setToolTip(QStringLiteral("Gérer les rôles"));
-                                          roles->setIcon(Icons::icon(Icons::Icon::Shield, kDeepGreen, 18));
+                                          roles->setIcon(Icons::icon(Icons::Icon::Shield, kUserGreen, 18));
                                           roles->setIconSize(QSize(18, 18));
                                           roles->setFixedSize(36, 36);
                                           roles->setCursor(Qt::PointingHandCursor);
@@ -366,7 +367,7 @@ QWidget *UserPage::buildTable(const QJsonArray &users)
 
 RolesPermissionsDialog *UserPage::_showRolesModal(const QJsonObject &user)
 {
-    const QString name = (textOf(user, "prenom") + QLatin1Char(' ') + textOf(user, "nom")).trimmed();
+    const QString name = (userText(user, "prenom") + QLatin1Char(' ') + userText(user, "nom")).trimmed();
     RolesPermissionsDialog::Config config;
     config.displayName = name;
     config.modules = RolesPermissionsDialog::defaultModules();

@@ -33,7 +33,7 @@
 
 namespace {
 
-QString today()
+QString todayText()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -44,7 +44,7 @@ QString plainWhole(double value)
     return QString::number(Format::roundHalfAway(value));
 }
 
-QPushButton *filledButton(const QString &label, const QColor &colour, Icons::Icon icon, const QString &name,
+QPushButton *returnButton(const QString &label, const QColor &colour, Icons::Icon icon, const QString &name,
                           QWidget *parent)
 {
     auto *b = new QPushButton(label, parent);
@@ -60,7 +60,7 @@ QPushButton *filledButton(const QString &label, const QColor &colour, Icons::Ico
     return b;
 }
 
-QWidget *cardTitle(Icons::Icon icon, const QString &title, QWidget *trailing = nullptr)
+QWidget *iconCardTitle(Icons::Icon icon, const QString &title, QWidget *trailing = nullptr)
 {
     Kit::CardHeadingLook look;
     look.iconColour = Theme::darkGreen;
@@ -69,7 +69,7 @@ QWidget *cardTitle(Icons::Icon icon, const QString &title, QWidget *trailing = n
 }
 
 constexpr int kItemPadding = 12;
-constexpr int kRowHeight = 56;
+constexpr int kReturnRowHeight = 56;
 
 // The "GÉRANT" cell: a round avatar, the name in bold and the staff number below.
 
@@ -234,7 +234,7 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     date.icon = Icons::Icon::Calendar;
     Kit::_inputDecoration(m_date, date);
     m_date->setReadOnly(true);
-    m_date->setText(today());
+    m_date->setText(todayText());
     Kit::openDatePickerOnClick(m_date, Kit::DateTheme::DarkGreen);
     // Top-aligned: the stock and a refusal grow the quantity's column downwards.
     row->addWidget(floatingLabelled(m_date, QStringLiteral("Date du retour")), 1, Qt::AlignTop);
@@ -459,8 +459,8 @@ RetourProduitPage::RetourProduitPage(QWidget *parent)
     col->addWidget(buildHistoryCard());
     col->addStretch(1);
 
-    m_debut->setText(today());
-    m_fin->setText(today());
+    m_debut->setText(todayText());
+    m_fin->setText(todayText());
     _chargerProduits();
     chargerRetours();
 }
@@ -471,7 +471,7 @@ QWidget *RetourProduitPage::buildFilterCard()
     auto *col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    col->addWidget(cardTitle(Icons::Icon::Calendar, QStringLiteral("Filtrer les retours")));
+    col->addWidget(iconCardTitle(Icons::Icon::Calendar, QStringLiteral("Filtrer les retours")));
 
     m_filterRow = new QWidget(body);
     auto *row = new QBoxLayout(QBoxLayout::LeftToRight, m_filterRow);
@@ -492,11 +492,11 @@ QWidget *RetourProduitPage::buildFilterCard()
     m_fin = dateField(QStringLiteral("dateFinEdit"), QStringLiteral("Date de fin"));
     row->addWidget(Kit::_labeledField(m_debut, QStringLiteral("Date de début")), 0, Qt::AlignBottom);
     row->addWidget(Kit::_labeledField(m_fin, QStringLiteral("Date de fin")), 0, Qt::AlignBottom);
-    m_rechercher = filledButton(QStringLiteral("Rechercher"), Theme::blue, Icons::Icon::Search,
+    m_rechercher = returnButton(QStringLiteral("Rechercher"), Theme::blue, Icons::Icon::Search,
                                 QStringLiteral("rechercherButton"), body);
     connect(m_rechercher, &QPushButton::clicked, this, [this] { chargerRetours(true); });
     row->addWidget(m_rechercher, 0, Qt::AlignBottom);
-    m_retourner = filledButton(QStringLiteral("Retourner un produit"), Theme::brand, Icons::Icon::Refresh,
+    m_retourner = returnButton(QStringLiteral("Retourner un produit"), Theme::brand, Icons::Icon::Refresh,
                                QStringLiteral("retournerButton"), body);
     connect(m_retourner, &QPushButton::clicked, this, &RetourProduitPage::_ouvrirDialog);
     row->addWidget(m_retourner, 0, Qt::AlignBottom);
@@ -513,7 +513,7 @@ QWidget *RetourProduitPage::buildHistoryCard()
     col->setSpacing(0);
     m_count = new Kit::AmountChip(QString(), Theme::darkGreen, body);
     m_count->setObjectName(QStringLiteral("countChip"));
-    col->addWidget(cardTitle(Icons::Icon::Clock, QStringLiteral("Historique des retours"), m_count));
+    col->addWidget(iconCardTitle(Icons::Icon::Clock, QStringLiteral("Historique des retours"), m_count));
 
     m_area = new QStackedWidget(body);
     m_skeleton = Kit::_buildShimmer(Kit::Skeleton::ReturnsTable);
@@ -563,7 +563,7 @@ QWidget *RetourProduitPage::buildHistoryCard()
                                          QFont::Bold, Theme::darkGreen)),
     };
     Kit::TableLook look;
-    look.rowHeight = kRowHeight;
+    look.rowHeight = kReturnRowHeight;
     // The border is drawn over the heading's first line and keeps 2 px of white under the rows.
     look.headerHeight = 45;
     look.roomBelow = 3;

@@ -11,6 +11,7 @@
 #include "screens/admin/page_table.h"
 #include "screens/admin/placeholder_page.h"
 #include "support/fixture.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -393,5 +394,5 @@ void TestHostilePages::openEveryPage()
     server.setHostile(std::nullopt);
 }
 
-QTEST_MAIN(TestHostilePages)
-#include "hostile_pages.moc"
+MIRVOLA_TEST_MAIN(TestHostilePages)
+#include "tst_hostile_pages.moc"
