@@ -359,6 +359,18 @@ QCoro::Task<QList<QJsonObject>> Http::records(ApiRequest request, std::function<
     co_return Format::rowRecords(requireArray(value));
 }
 
+QCoro::Task<QJsonObject> Http::object(ApiRequest request)
+{
+    const QJsonValue value = co_await answer(std::move(request), ErrorText::serverWithStatus);
+    co_return requireObject(value);
+}
+
+QCoro::Task<QString> Http::messageWrite(ApiRequest request, QString successText)
+{
+    const QJsonValue value = co_await message(std::move(request), ErrorText::server());
+    co_return successMessage(value, successText);
+}
+
 QCoro::Task<QJsonValue> Http::decodeJsonAside(ApiReply reply)
 {
     if (reply.body.size() < kDecodeAsideBytes)

@@ -144,11 +144,16 @@ public:
     static QCoro::Task<QJsonValue> answer(ApiRequest request, std::function<QString(int)> errorForStatus);
     // An answer that must be a list: its records with an id (Format::rowRecords).
     static QCoro::Task<QList<QJsonObject>> records(ApiRequest request, std::function<QString(int)> errorForStatus);
+    // An answer that must be an object; a refused status fails with "Erreur serveur <status>".
+    static QCoro::Task<QJsonObject> object(ApiRequest request);
     // The write step, throwing on a refusal: on a 2xx the decoded value, undefined
     // when the body is unreadable; otherwise throws with the reply's `message` or
     // the default text. Sent as a write, like write().
     static QCoro::Task<QJsonValue> message(ApiRequest request, QString defaultError,
                                            std::function<bool(int)> isSuccess = {});
+    // message() refused with ErrorText::server(); recorded, the reply's `message`
+    // or `successText` (successMessage()).
+    static QCoro::Task<QString> messageWrite(ApiRequest request, QString successText);
 
     // The write step: the request is sent as a write (once), its outcome by status
     // alone (2xx), the message read when it can be. Throws ApiError only when no

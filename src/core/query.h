@@ -19,6 +19,11 @@ public:
     QString toString() const { return QString::fromLatin1(m_text); }
     // path + "?" + the query
     QString appendTo(const QString &path) const { return path + QLatin1Char('?') + toString(); }
+    // A paged list's path: `page` and `search` (sent even when empty).
+    static QString paged(const QString &path, int page, const QString &search)
+    {
+        return QueryBuilder().add(QStringLiteral("page"), page).add(QStringLiteral("search"), search).appendTo(path);
+    }
 
 private:
     QByteArray m_text;

@@ -1,5 +1,6 @@
 #include "services/api_clients.h"
 
+#include "core/query.h"
 #include "services/endpoints.h"
 #include "services/party_requests.h"
 
@@ -13,7 +14,7 @@ ApiClientsService::ApiClientsService(QObject *owner)
 QCoro::Task<QJsonObject> ApiClientsService::listeClients(int page, QString search)
 {
     return PartyRequests::readPage(
-        ApiRequest::get(PartyRequests::pagedPath(Endpoints::path(Id::ClientsV02), page, search), HeaderSet::JsonToken)
+        ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::ClientsV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner),
         false);
 }
@@ -21,7 +22,7 @@ QCoro::Task<QJsonObject> ApiClientsService::listeClients(int page, QString searc
 QCoro::Task<QJsonObject> ApiClientsService::CompteClients(int page, QString search)
 {
     return PartyRequests::readPage(
-        ApiRequest::postEmpty(PartyRequests::pagedPath(Endpoints::path(Id::CompteClientsV02), page, search),
+        ApiRequest::postEmpty(QueryBuilder::paged(Endpoints::path(Id::CompteClientsV02), page, search),
                               HeaderSet::JsonToken)
             .withOwner(m_owner)
             .asRead(),

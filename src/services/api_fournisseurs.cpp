@@ -1,5 +1,6 @@
 #include "services/api_fournisseurs.h"
 
+#include "core/query.h"
 #include "services/endpoints.h"
 #include "services/party_requests.h"
 
@@ -13,8 +14,7 @@ ApiFournisseursService::ApiFournisseursService(QObject *owner)
 QCoro::Task<QJsonObject> ApiFournisseursService::listeFournisseurs(int page, QString search)
 {
     return PartyRequests::readPage(
-        ApiRequest::get(PartyRequests::pagedPath(Endpoints::path(Id::FournisseursV02), page, search),
-                        HeaderSet::JsonToken)
+        ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::FournisseursV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner),
         false);
 }
@@ -22,7 +22,7 @@ QCoro::Task<QJsonObject> ApiFournisseursService::listeFournisseurs(int page, QSt
 QCoro::Task<QJsonObject> ApiFournisseursService::compteFournisseurs(int page, QString search)
 {
     return PartyRequests::readPage(
-        ApiRequest::postEmpty(PartyRequests::pagedPath(Endpoints::path(Id::CompteFournisseursV02), page, search),
+        ApiRequest::postEmpty(QueryBuilder::paged(Endpoints::path(Id::CompteFournisseursV02), page, search),
                               HeaderSet::JsonToken)
             .withOwner(m_owner)
             .asRead(),

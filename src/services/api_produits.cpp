@@ -13,20 +13,9 @@ using Endpoints::Id;
 
 namespace {
 
-QString pagedPath(const QString &path, int page, const QString &search)
-{
-    return QueryBuilder().add(QStringLiteral("page"), page).add(QStringLiteral("search"), search).appendTo(path);
-}
-
 ApiError typeError(const QString &text = QStringLiteral("Réponse inattendue du serveur"))
 {
     return ApiError(text, ApiError::Kind::Type, 200);
-}
-
-QCoro::Task<QJsonObject> readObject(ApiRequest request)
-{
-    const QJsonValue value = co_await Http::answer(std::move(request), ErrorText::serverWithStatus);
-    co_return Http::requireObject(value);
 }
 
 // The alert lists print the refused body to the console before failing.
@@ -46,12 +35,6 @@ QCoro::Task<QJsonArray> readFeed(ApiRequest request)
     if (!value.isArray())
         throw typeError(ApiProduitsService::unexpectedFormat());
     co_return value.toArray();
-}
-
-QCoro::Task<QString> writeMessage(ApiRequest request, QString defaultText)
-{
-    const QJsonValue value = co_await Http::message(std::move(request), ErrorText::server());
-    co_return Http::successMessage(value, defaultText);
 }
 
 std::optional<int> wholeNumber(const QJsonValue &v)
@@ -105,43 +88,45 @@ ApiProduitsService::ApiProduitsService(QObject *owner)
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduits(int page, QString search)
 {
-    return readObject(ApiRequest::get(pagedPath(Endpoints::path(Id::ProduitsV02), page, search), HeaderSet::JsonToken)
-                          .withOwner(m_owner));
+    return Http::object(
+        ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::ProduitsV02), page, search), HeaderSet::JsonToken)
+            .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPerimes(int page, QString search)
 {
-    return readObjectLogged(
-        ApiRequest::get(pagedPath(Endpoints::path(Id::ProduitsPerimesV02), page, search), HeaderSet::JsonToken)
-            .withOwner(m_owner));
+    return readObjectLogged(ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::ProduitsPerimesV02), page, search),
+                                            HeaderSet::JsonToken)
+                                .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitRupture(int page, QString search)
 {
-    return readObjectLogged(
-        ApiRequest::get(pagedPath(Endpoints::path(Id::ProduitsRuptureV02), page, search), HeaderSet::JsonToken)
-            .withOwner(m_owner));
+    return readObjectLogged(ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::ProduitsRuptureV02), page, search),
+                                            HeaderSet::JsonToken)
+                                .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPeremption(int page, QString search)
 {
     return readObjectLogged(
-        ApiRequest::get(pagedPath(Endpoints::path(Id::ProduitsPeremptionV02), page, search), HeaderSet::JsonToken)
+        ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::ProduitsPeremptionV02), page, search),
+                        HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPlusVendu(int page, QString search)
 {
-    return readObject(
-        ApiRequest::get(pagedPath(Endpoints::path(Id::ProduitsPlusVendusV02), page, search), HeaderSet::JsonToken)
-            .withOwner(m_owner));
+    return Http::object(ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::ProduitsPlusVendusV02), page, search),
+                                        HeaderSet::JsonToken)
+                            .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitVues(int page)
 {
-    return readObjectLogged(
-        ApiRequest::get(pagedPath(Endpoints::path(Id::ProduitsPlusVus), page, QString()), HeaderSet::JsonToken)
-            .withOwner(m_owner));
+    return readObjectLogged(ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::ProduitsPlusVus), page, QString()),
+                                            HeaderSet::JsonToken)
+                                .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduits()
@@ -174,31 +159,33 @@ QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduitsVendus()
 
 QCoro::Task<QString> ApiProduitsService::newProduits(ProductPayload product)
 {
-    return writeMessage(ApiRequest::post(Endpoints::path(Id::ProduitsStore), HeaderSet::JsonToken, product.toJson())
-                            .withTokenCheck()
-                            .withOwner(m_owner),
-                        newProduitDefault());
+    return Http::messageWrite(
+        ApiRequest::post(Endpoints::path(Id::ProduitsStore), HeaderSet::JsonToken, product.toJson())
+            .withTokenCheck()
+            .withOwner(m_owner),
+        newProduitDefault());
 }
 
 QCoro::Task<QString> ApiProduitsService::updateProduit(qint64 id, ProductPayload product)
 {
-    return writeMessage(ApiRequest::put(Endpoints::path(Id::ProduitsUpdate, id), HeaderSet::JsonToken, product.toJson())
-                            .withTokenCheck()
-                            .withOwner(m_owner),
-                        updateProduitDefault());
+    return Http::messageWrite(
+        ApiRequest::put(Endpoints::path(Id::ProduitsUpdate, id), HeaderSet::JsonToken, product.toJson())
+            .withTokenCheck()
+            .withOwner(m_owner),
+        updateProduitDefault());
 }
 
 QCoro::Task<QString> ApiProduitsService::deleteProduit(qint64 id)
 {
-    return writeMessage(ApiRequest::del(Endpoints::path(Id::ProduitsDelete, id), HeaderSet::JsonToken)
-                            .withTokenCheck()
-                            .withOwner(m_owner),
-                        deleteProduitDefault());
+    return Http::messageWrite(ApiRequest::del(Endpoints::path(Id::ProduitsDelete, id), HeaderSet::JsonToken)
+                                  .withTokenCheck()
+                                  .withOwner(m_owner),
+                              deleteProduitDefault());
 }
 
 QCoro::Task<QString> ApiProduitsService::retraitProduit()
 {
-    return writeMessage(
+    return Http::messageWrite(
         ApiRequest::get(Endpoints::path(Id::PerimesAll), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner),
         retraitDefault());
 }
@@ -215,33 +202,33 @@ QCoro::Task<QJsonArray> ApiProduitsService::listeRayon()
 
 QCoro::Task<QString> ApiProduitsService::newRayon(QString rayons)
 {
-    return writeMessage(ApiRequest::post(Endpoints::path(Id::RayonsStore), HeaderSet::JsonToken,
-                                         JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
-                            .withTokenCheck()
-                            .withOwner(m_owner),
-                        newRayonDefault());
+    return Http::messageWrite(ApiRequest::post(Endpoints::path(Id::RayonsStore), HeaderSet::JsonToken,
+                                               JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
+                                  .withTokenCheck()
+                                  .withOwner(m_owner),
+                              newRayonDefault());
 }
 
 QCoro::Task<QString> ApiProduitsService::updateRayon(qint64 id, QString rayons)
 {
-    return writeMessage(ApiRequest::put(Endpoints::path(Id::RayonsUpdate, id), HeaderSet::JsonToken,
-                                        JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
-                            .withTokenCheck()
-                            .withOwner(m_owner),
-                        updateRayonDefault());
+    return Http::messageWrite(ApiRequest::put(Endpoints::path(Id::RayonsUpdate, id), HeaderSet::JsonToken,
+                                              JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
+                                  .withTokenCheck()
+                                  .withOwner(m_owner),
+                              updateRayonDefault());
 }
 
 QCoro::Task<QString> ApiProduitsService::deleteRayon(qint64 id)
 {
-    return writeMessage(ApiRequest::del(Endpoints::path(Id::RayonsDelete, id), HeaderSet::JsonToken)
-                            .withTokenCheck()
-                            .withOwner(m_owner),
-                        deleteRayonDefault());
+    return Http::messageWrite(ApiRequest::del(Endpoints::path(Id::RayonsDelete, id), HeaderSet::JsonToken)
+                                  .withTokenCheck()
+                                  .withOwner(m_owner),
+                              deleteRayonDefault());
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::maPharmacie()
 {
-    return readObject(ApiRequest::get(Endpoints::path(Id::MaPharmacies), HeaderSet::JsonToken).withOwner(m_owner));
+    return Http::object(ApiRequest::get(Endpoints::path(Id::MaPharmacies), HeaderSet::JsonToken).withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::updatePharmacie(qint64 id, TextFields fields)
@@ -261,8 +248,8 @@ QCoro::Task<QJsonObject> ApiProduitsService::updatePharmacie(qint64 id, TextFiel
 
 QCoro::Task<QString> ApiProduitsService::deleteDepenses(qint64 id)
 {
-    return writeMessage(ApiRequest::del(Endpoints::path(Id::DepensesDelete, id), HeaderSet::JsonToken)
-                            .withTokenCheck()
-                            .withOwner(m_owner),
-                        deleteDepenseDefault());
+    return Http::messageWrite(ApiRequest::del(Endpoints::path(Id::DepensesDelete, id), HeaderSet::JsonToken)
+                                  .withTokenCheck()
+                                  .withOwner(m_owner),
+                              deleteDepenseDefault());
 }

@@ -49,8 +49,7 @@ QCoro::Task<QString> ApiStocksService::deletePaniersStocks(qint64 lineId)
     ApiRequest request = ApiRequest::del(Endpoints::path(Id::PaniersAchatsDelete, lineId), HeaderSet::JsonToken)
                              .withTokenCheck()
                              .withOwner(m_owner);
-    const QJsonValue value = co_await Http::message(std::move(request), ErrorText::server());
-    co_return Http::successMessage(value, deletePaniersDefault());
+    co_return co_await Http::messageWrite(std::move(request), deletePaniersDefault());
 }
 
 QCoro::Task<> ApiStocksService::confirmerCommande(qint64 id, QString failure)
@@ -67,13 +66,9 @@ namespace {
 
 QCoro::Task<QJsonObject> orderList(Endpoints::Id list, int page, QString search, QObject *owner)
 {
-    const QString path = QueryBuilder()
-                             .add(QStringLiteral("page"), page)
-                             .add(QStringLiteral("search"), search)
-                             .appendTo(Endpoints::path(list));
-    const QJsonValue value = co_await Http::answer(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(owner),
-                                                   ErrorText::serverWithStatus);
-    co_return Http::requireObject(value);
+    return Http::object(
+        ApiRequest::get(QueryBuilder::paged(Endpoints::path(list), page, search), HeaderSet::AcceptToken)
+            .withOwner(owner));
 }
 
 } // namespace

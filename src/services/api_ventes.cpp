@@ -12,23 +12,6 @@ using Endpoints::Id;
 
 namespace {
 
-QString salePagedPath(const QString &path, int page, const QString &search)
-{
-    return QueryBuilder().add(QStringLiteral("page"), page).add(QStringLiteral("search"), search).appendTo(path);
-}
-
-QCoro::Task<QJsonObject> readSaleObject(ApiRequest request)
-{
-    const QJsonValue value = co_await Http::answer(std::move(request), ErrorText::serverWithStatus);
-    co_return Http::requireObject(value);
-}
-
-QCoro::Task<QString> writeSaleMessage(ApiRequest request, QString defaultText)
-{
-    const QJsonValue value = co_await Http::message(std::move(request), ErrorText::server());
-    co_return Http::successMessage(value, defaultText);
-}
-
 } // namespace
 
 ApiVenteService::ApiVenteService(QObject *owner)
@@ -38,47 +21,47 @@ ApiVenteService::ApiVenteService(QObject *owner)
 
 QCoro::Task<QJsonObject> ApiVenteService::factureAttente(int page, QString search)
 {
-    return readSaleObject(
-        ApiRequest::get(salePagedPath(Endpoints::path(Id::VentesEnAttenteV02), page, search), HeaderSet::JsonToken)
-            .withOwner(m_owner));
+    return Http::object(ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::VentesEnAttenteV02), page, search),
+                                        HeaderSet::JsonToken)
+                            .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiVenteService::factureRegler(int page, QString search)
 {
-    return readSaleObject(
-        ApiRequest::get(salePagedPath(Endpoints::path(Id::VentesReglerV02), page, search), HeaderSet::JsonToken)
+    return Http::object(
+        ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::VentesReglerV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiVenteService::factureNonRegler(int page, QString search)
 {
-    return readSaleObject(
-        ApiRequest::get(salePagedPath(Endpoints::path(Id::VentesNonRegler02), page, search), HeaderSet::JsonToken)
+    return Http::object(
+        ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::VentesNonRegler02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QString> ApiVenteService::confirmeFacture(qint64 id)
 {
-    return writeSaleMessage(ApiRequest::get(Endpoints::path(Id::VentesEnAttente, id), HeaderSet::JsonToken)
-                                .withTokenCheck()
-                                .withOwner(m_owner),
-                            confirmeDefault());
+    return Http::messageWrite(ApiRequest::get(Endpoints::path(Id::VentesEnAttente, id), HeaderSet::JsonToken)
+                                  .withTokenCheck()
+                                  .withOwner(m_owner),
+                              confirmeDefault());
 }
 
 QCoro::Task<QString> ApiVenteService::deleteFacture(qint64 id)
 {
-    return writeSaleMessage(ApiRequest::get(Endpoints::path(Id::VentesSupprime, id), HeaderSet::JsonToken)
-                                .withTokenCheck()
-                                .withOwner(m_owner),
-                            deleteFactureDefault());
+    return Http::messageWrite(ApiRequest::get(Endpoints::path(Id::VentesSupprime, id), HeaderSet::JsonToken)
+                                  .withTokenCheck()
+                                  .withOwner(m_owner),
+                              deleteFactureDefault());
 }
 
 QCoro::Task<QString> ApiVenteService::deletePaniers(qint64 lineId)
 {
-    return writeSaleMessage(ApiRequest::del(Endpoints::path(Id::PaniersDelete, lineId), HeaderSet::JsonToken)
-                                .withTokenCheck()
-                                .withOwner(m_owner),
-                            deletePaniersDefault());
+    return Http::messageWrite(ApiRequest::del(Endpoints::path(Id::PaniersDelete, lineId), HeaderSet::JsonToken)
+                                  .withTokenCheck()
+                                  .withOwner(m_owner),
+                              deletePaniersDefault());
 }
 
 QCoro::Task<QJsonObject> ApiVenteService::journalVente(QString dateDebut, QString dateFin, int page, QString search)
@@ -89,13 +72,13 @@ QCoro::Task<QJsonObject> ApiVenteService::journalVente(QString dateDebut, QStrin
                              .add(QStringLiteral("date_debut"), dateDebut)
                              .add(QStringLiteral("date_fin"), dateFin)
                              .appendTo(Endpoints::path(Id::VentesHistoric));
-    return readSaleObject(ApiRequest::get(path, HeaderSet::JsonToken).withOwner(m_owner));
+    return Http::object(ApiRequest::get(path, HeaderSet::JsonToken).withOwner(m_owner));
 }
 
 QCoro::Task<QString> ApiVenteService::cloturerVente()
 {
-    return writeSaleMessage(ApiRequest::get(Endpoints::path(Id::Cloturer), HeaderSet::AcceptToken).withOwner(m_owner),
-                            cloturerDefault());
+    return Http::messageWrite(ApiRequest::get(Endpoints::path(Id::Cloturer), HeaderSet::AcceptToken).withOwner(m_owner),
+                              cloturerDefault());
 }
 
 QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebut, QString dateFin)
@@ -198,9 +181,8 @@ QCoro::Task<QStringList> ApiVenteService::modesPaiementVente()
 {
     const QString path =
         QueryBuilder().add(QStringLiteral("search"), QString()).appendTo(Endpoints::path(Id::ProduitsVentes02));
-    const QJsonValue value = co_await Http::answer(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner),
-                                                   ErrorText::serverWithStatus);
-    co_return PaymentMode::labels(Http::requireArray(Http::requireObject(value).value(QStringLiteral("mode"))));
+    const QJsonObject reply = co_await Http::object(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner));
+    co_return PaymentMode::labels(Http::requireArray(reply.value(QStringLiteral("mode"))));
 }
 
 QCoro::Task<QStringList> ApiVenteService::modesPaiement()

@@ -1,16 +1,10 @@
 #include "services/party_requests.h"
 
-#include "core/query.h"
 #include "services/endpoints.h"
 
 #include <QDebug>
 
 namespace PartyRequests {
-
-QString pagedPath(const QString &stem, int page, const QString &search)
-{
-    return QueryBuilder().add(QStringLiteral("page"), page).add(QStringLiteral("search"), search).appendTo(stem);
-}
 
 QCoro::Task<QJsonObject> readPage(ApiRequest request, bool logStatus)
 {
