@@ -9,11 +9,6 @@
 
 namespace {
 
-QString purchaseKey(const char *k)
-{
-    return QString::fromLatin1(k);
-}
-
 std::optional<qint64> wholeId(const QJsonValue &value)
 {
     if (value.isDouble()) {
@@ -62,7 +57,7 @@ std::optional<QDate> writtenDate(const QString &text)
 
 QJsonObject supplierOf(const QJsonObject &order)
 {
-    return order.value(purchaseKey("fournisseur")).toObject();
+    return order.value(QStringLiteral("fournisseur")).toObject();
 }
 
 } // namespace
@@ -73,18 +68,18 @@ namespace Supplier {
 
 QString optionText(const QJsonObject &supplier)
 {
-    return Format::text(supplier.value(purchaseKey("prenom"))) + QLatin1Char(' ') +
-           Format::text(supplier.value(purchaseKey("nom")));
+    return Format::text(supplier.value(QStringLiteral("prenom"))) + QLatin1Char(' ') +
+           Format::text(supplier.value(QStringLiteral("nom")));
 }
 
 QString telephone(const QJsonObject &supplier)
 {
-    return Format::text(supplier.value(purchaseKey("telephone")));
+    return Format::text(supplier.value(QStringLiteral("telephone")));
 }
 
 std::optional<qint64> id(const QJsonObject &supplier)
 {
-    return wholeId(supplier.value(purchaseKey("id")));
+    return wholeId(supplier.value(QStringLiteral("id")));
 }
 
 } // namespace Supplier
@@ -101,7 +96,7 @@ QList<QJsonObject> read(const QJsonValue &reply)
         products = (!outer.isEmpty() && outer.first().isArray()) ? outer.first().toArray() : outer;
     } else {
         // Anything else fails as any reply of the wrong shape does.
-        products = Http::requireArray(reply.toObject().value(purchaseKey("produits")));
+        products = Http::requireArray(reply.toObject().value(QStringLiteral("produits")));
     }
     QList<QJsonObject> out;
     for (const QJsonValue &v : products) {
@@ -120,11 +115,11 @@ QList<QJsonObject> read(const QJsonValue &reply)
 
 double PurchaseCartLine::prixCession() const
 {
-    return Format::readAmount(record.value(purchaseKey("prix_cession")));
+    return Format::readAmount(record.value(QStringLiteral("prix_cession")));
 }
 QString PurchaseCartLine::datePeremption() const
 {
-    return Format::text(record.value(purchaseKey("date_peremption")));
+    return Format::text(record.value(QStringLiteral("date_peremption")));
 }
 
 QList<PurchaseCartLine> PurchaseCartLine::fromReply(const QJsonArray &reply)
@@ -157,15 +152,15 @@ namespace PurchaseInvoiceLine {
 
 QString designation(const QJsonObject &line)
 {
-    return Format::text(line.value(purchaseKey("produits")).toObject().value(purchaseKey("designation")));
+    return Format::text(line.value(QStringLiteral("produits")).toObject().value(QStringLiteral("designation")));
 }
 double quantite(const QJsonObject &line)
 {
-    return Format::readNonNegative(line.value(purchaseKey("quantite")));
+    return Format::readNonNegative(line.value(QStringLiteral("quantite")));
 }
 double prixCession(const QJsonObject &line)
 {
-    return Format::readAmount(line.value(purchaseKey("prix_cession")));
+    return Format::readAmount(line.value(QStringLiteral("prix_cession")));
 }
 double amount(const QJsonObject &line)
 {
@@ -180,32 +175,32 @@ namespace PurchaseOrder {
 
 std::optional<qint64> id(const QJsonObject &order)
 {
-    return wholeId(order.value(purchaseKey("id")));
+    return wholeId(order.value(QStringLiteral("id")));
 }
 QString identifiant(const QJsonObject &order)
 {
-    return Format::text(order.value(purchaseKey("identifiant")));
+    return Format::text(order.value(QStringLiteral("identifiant")));
 }
 QString listDate(const QJsonObject &order)
 {
-    const std::optional<QDate> d = writtenDate(Format::text(order.value(purchaseKey("created_at"))));
+    const std::optional<QDate> d = writtenDate(Format::text(order.value(QStringLiteral("created_at"))));
     return d ? d->toString(QStringLiteral("dd-MM-yyyy")) : QStringLiteral("-");
 }
 QString dateFacture(const QJsonObject &order)
 {
-    return Format::text(order.value(purchaseKey("date_facture")));
+    return Format::text(order.value(QStringLiteral("date_facture")));
 }
 double montantTotal(const QJsonObject &order)
 {
-    return Format::readAmount(order.value(purchaseKey("montant_total")));
+    return Format::readAmount(order.value(QStringLiteral("montant_total")));
 }
 double totalReglements(const QJsonObject &order)
 {
-    return Format::readAmount(order.value(purchaseKey("totalReglements")));
+    return Format::readAmount(order.value(QStringLiteral("totalReglements")));
 }
 double net(const QJsonObject &order)
 {
-    return montantTotal(order) - Format::readAmount(order.value(purchaseKey("remise")));
+    return montantTotal(order) - Format::readAmount(order.value(QStringLiteral("remise")));
 }
 double reste(const QJsonObject &order)
 {
@@ -215,11 +210,11 @@ double reste(const QJsonObject &order)
 }
 qint64 remise(const QJsonObject &order)
 {
-    return Format::truncatedInteger(Format::readNonNegative(order.value(purchaseKey("remise")))).value_or(0);
+    return Format::truncatedInteger(Format::readNonNegative(order.value(QStringLiteral("remise")))).value_or(0);
 }
 QString supplierColumn(const QJsonObject &order)
 {
-    const QString name = Format::text(supplierOf(order).value(purchaseKey("prenom")));
+    const QString name = Format::text(supplierOf(order).value(QStringLiteral("prenom")));
     return name.isEmpty() ? QStringLiteral("-") : name;
 }
 QString partyName(const QJsonObject &order)
@@ -232,11 +227,11 @@ QString partyTelephone(const QJsonObject &order)
 }
 QJsonArray lines(const QJsonObject &order)
 {
-    return order.value(purchaseKey("ligne_achat")).toArray();
+    return order.value(QStringLiteral("ligne_achat")).toArray();
 }
 std::optional<QJsonArray> settlements(const QJsonObject &order)
 {
-    const QJsonValue v = order.value(purchaseKey("reglement_fournisseurs"));
+    const QJsonValue v = order.value(QStringLiteral("reglement_fournisseurs"));
     if (!v.isArray())
         return std::nullopt;
     return v.toArray();

@@ -2,24 +2,17 @@
 
 #include "core/format.h"
 
-namespace {
-QString recordKey(const char *k)
-{
-    return QString::fromLatin1(k);
-}
-} // namespace
-
 namespace ClientRecord {
 
 QString displayName(const QJsonObject &client)
 {
-    return Format::text(client.value(recordKey("prenom"))) + QLatin1Char(' ') +
-           Format::text(client.value(recordKey("nom")));
+    return Format::text(client.value(QStringLiteral("prenom"))) + QLatin1Char(' ') +
+           Format::text(client.value(QStringLiteral("nom")));
 }
 
 QString telephone(const QJsonObject &client)
 {
-    return Format::text(client.value(recordKey("telephone")));
+    return Format::text(client.value(QStringLiteral("telephone")));
 }
 
 } // namespace ClientRecord
@@ -28,7 +21,7 @@ namespace SaleInvoiceLine {
 
 QString designation(const QJsonObject &line)
 {
-    return Format::text(line.value(recordKey("produits")).toObject().value(recordKey("designation")));
+    return Format::text(line.value(QStringLiteral("produits")).toObject().value(QStringLiteral("designation")));
 }
 
 double price(const QJsonObject &line, const QString &priceKey)
@@ -38,12 +31,12 @@ double price(const QJsonObject &line, const QString &priceKey)
 
 double quantite(const QJsonObject &line)
 {
-    return Format::readNonNegative(line.value(recordKey("quantite")));
+    return Format::readNonNegative(line.value(QStringLiteral("quantite")));
 }
 
 QString quantiteText(const QJsonObject &line)
 {
-    return Format::quantityText(line.value(recordKey("quantite")));
+    return Format::quantityText(line.value(QStringLiteral("quantite")));
 }
 
 double montant(const QJsonObject &line, const QString &priceKey)
@@ -65,7 +58,7 @@ namespace SaleRecord {
 
 std::optional<qint64> id(const QJsonObject &sale)
 {
-    const QJsonValue v = sale.value(recordKey("id"));
+    const QJsonValue v = sale.value(QStringLiteral("id"));
     if (!v.isDouble() || v.toDouble() != double(v.toInteger()))
         return std::nullopt;
     return v.toInteger();
@@ -73,27 +66,27 @@ std::optional<qint64> id(const QJsonObject &sale)
 
 QString identifiant(const QJsonObject &sale)
 {
-    return Format::text(sale.value(recordKey("identifiant")));
+    return Format::text(sale.value(QStringLiteral("identifiant")));
 }
 
 QString dateFacture(const QJsonObject &sale)
 {
-    return Format::text(sale.value(recordKey("date_facture")));
+    return Format::text(sale.value(QStringLiteral("date_facture")));
 }
 
 double montantTotal(const QJsonObject &sale)
 {
-    return Format::readAmount(sale.value(recordKey("montant_total")));
+    return Format::readAmount(sale.value(QStringLiteral("montant_total")));
 }
 
 double remise(const QJsonObject &sale)
 {
-    return Format::readNonNegative(sale.value(recordKey("remise")));
+    return Format::readNonNegative(sale.value(QStringLiteral("remise")));
 }
 
 double totalReglements(const QJsonObject &sale)
 {
-    return Format::readAmount(sale.value(recordKey("totalReglements")));
+    return Format::readAmount(sale.value(QStringLiteral("totalReglements")));
 }
 
 double net(const QJsonObject &sale)
@@ -110,17 +103,17 @@ double reste(const QJsonObject &sale)
 
 QJsonObject client(const QJsonObject &sale)
 {
-    return sale.value(recordKey("client")).toObject();
+    return sale.value(QStringLiteral("client")).toObject();
 }
 
 QJsonArray lignes(const QJsonObject &sale)
 {
-    return sale.value(recordKey("ligne_vente")).toArray();
+    return sale.value(QStringLiteral("ligne_vente")).toArray();
 }
 
 std::optional<QJsonArray> reglements(const QJsonObject &sale)
 {
-    const QJsonValue v = sale.value(recordKey("reglements"));
+    const QJsonValue v = sale.value(QStringLiteral("reglements"));
     if (!v.isArray())
         return std::nullopt;
     return v.toArray();
@@ -128,12 +121,12 @@ std::optional<QJsonArray> reglements(const QJsonObject &sale)
 
 QString dateRemboursement(const QJsonObject &sale)
 {
-    return Format::text(sale.value(recordKey("date_remboursement")));
+    return Format::text(sale.value(QStringLiteral("date_remboursement")));
 }
 
 bool rembourse(const QJsonObject &sale)
 {
-    return sale.value(recordKey("rembourse")).toBool(false);
+    return sale.value(QStringLiteral("rembourse")).toBool(false);
 }
 
 } // namespace SaleRecord
@@ -143,46 +136,48 @@ namespace Settlement {
 namespace {
 QJsonObject user(const QJsonObject &s)
 {
-    return s.value(recordKey("user")).toObject();
+    return s.value(QStringLiteral("user")).toObject();
 }
 } // namespace
 
 QString userName(const QJsonObject &settlement)
 {
     const QJsonObject u = user(settlement);
-    return Format::text(u.value(recordKey("prenom"))) + QLatin1Char(' ') + Format::text(u.value(recordKey("nom")));
+    return Format::text(u.value(QStringLiteral("prenom"))) + QLatin1Char(' ') +
+           Format::text(u.value(QStringLiteral("nom")));
 }
 
 QString matricule(const QJsonObject &settlement)
 {
-    return Format::text(user(settlement).value(recordKey("matricule")));
+    return Format::text(user(settlement).value(QStringLiteral("matricule")));
 }
 
 QString avatar(const QJsonObject &settlement)
 {
     // A file name the server looks up: as sent (it travels as one encoded path segment).
-    const QJsonValue v = user(settlement).value(recordKey("avatar"));
+    const QJsonValue v = user(settlement).value(QStringLiteral("avatar"));
     return v.isString() ? v.toString() : Format::text(v);
 }
 
 QString modeLabel(const QJsonObject &settlement)
 {
-    return Format::text(settlement.value(recordKey("mode_paiement")).toObject().value(recordKey("mode_paiements")));
+    return Format::text(
+        settlement.value(QStringLiteral("mode_paiement")).toObject().value(QStringLiteral("mode_paiements")));
 }
 
 QString libelle(const QJsonObject &settlement)
 {
-    return Format::text(settlement.value(recordKey("libelle")));
+    return Format::text(settlement.value(QStringLiteral("libelle")));
 }
 
 double montant(const QJsonObject &settlement)
 {
-    return Format::readAmount(settlement.value(recordKey("montant")));
+    return Format::readAmount(settlement.value(QStringLiteral("montant")));
 }
 
 QString createdAt(const QJsonObject &settlement)
 {
-    return Format::text(settlement.value(recordKey("created_at")));
+    return Format::text(settlement.value(QStringLiteral("created_at")));
 }
 
 } // namespace Settlement

@@ -3,19 +3,12 @@
 #include "core/format.h"
 #include "core/http.h"
 
-namespace {
-QString saleKey(const char *k)
-{
-    return QString::fromLatin1(k);
-}
-} // namespace
-
 namespace Product {
 
 std::optional<qint64> id(const QJsonObject &product)
 {
     bool ok = false;
-    const qint64 v = Format::text(product.value(saleKey("id"))).trimmed().toLongLong(&ok);
+    const qint64 v = Format::text(product.value(QStringLiteral("id"))).trimmed().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return v;
@@ -29,43 +22,43 @@ qint64 idOrZero(const QJsonObject &product)
 QString designation(const QJsonObject &product)
 {
     // A list or an object is no name: no "[]" offered as a product.
-    const QJsonValue v = product.value(saleKey("designation"));
+    const QJsonValue v = product.value(QStringLiteral("designation"));
     return v.isArray() || v.isObject() ? QString() : Format::text(v);
 }
 
 double prixPublic(const QJsonObject &product)
 {
-    return Format::readAmount(product.value(saleKey("prix_public")));
+    return Format::readAmount(product.value(QStringLiteral("prix_public")));
 }
 
 double prixCession(const QJsonObject &product)
 {
-    return Format::readAmount(product.value(saleKey("prix_cession")));
+    return Format::readAmount(product.value(QStringLiteral("prix_cession")));
 }
 
 qint64 quantite(const QJsonObject &product)
 {
-    return Format::readQuantity(product.value(saleKey("quantite")));
+    return Format::readQuantity(product.value(QStringLiteral("quantite")));
 }
 
 QString datePeremption(const QJsonObject &product)
 {
-    return Format::text(product.value(saleKey("date_peremption")));
+    return Format::text(product.value(QStringLiteral("date_peremption")));
 }
 
 qint64 rayonId(const QJsonObject &product)
 {
-    return Format::readCount(product.value(saleKey("rayon_id")));
+    return Format::readCount(product.value(QStringLiteral("rayon_id")));
 }
 
 QString qrcode(const QJsonObject &product)
 {
-    return Format::text(product.value(saleKey("qrcode")));
+    return Format::text(product.value(QStringLiteral("qrcode")));
 }
 
 QString optionText(const QJsonObject &product)
 {
-    return designation(product) + QStringLiteral(" - ") + Format::text(product.value(saleKey("prix_public")));
+    return designation(product) + QStringLiteral(" - ") + Format::text(product.value(QStringLiteral("prix_public")));
 }
 
 } // namespace Product
@@ -76,12 +69,12 @@ QString name(const QJsonValue &rayon)
 {
     if (!rayon.isObject())
         return QString();
-    return Format::text(rayon.toObject().value(saleKey("rayons")));
+    return Format::text(rayon.toObject().value(QStringLiteral("rayons")));
 }
 
 QString ofProduct(const QJsonObject &product)
 {
-    return name(product.value(saleKey("rayon")));
+    return name(product.value(QStringLiteral("rayon")));
 }
 
 } // namespace Shelf
@@ -94,8 +87,8 @@ ProductSearchReply ProductSearchReply::read(const QJsonValue &reply, bool accept
         list = reply;
     } else {
         const QJsonObject object = Http::requireObject(reply);
-        list = object.value(saleKey("produits"));
-        const QJsonValue modes = object.value(saleKey("mode"));
+        list = object.value(QStringLiteral("produits"));
+        const QJsonValue modes = object.value(QStringLiteral("mode"));
         if (modes.isArray())
             out.modes = PaymentMode::labels(modes.toArray());
     }
@@ -109,7 +102,7 @@ ProductSearchReply ProductSearchReply::read(const QJsonValue &reply, bool accept
 
 QJsonObject PaymentModeEntry::toJson() const
 {
-    return QJsonObject{{saleKey("id"), id}, {saleKey("mode_paiements"), label}};
+    return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("mode_paiements"), label}};
 }
 
 namespace PaymentMode {
@@ -117,7 +110,7 @@ namespace PaymentMode {
 QString label(const QJsonValue &mode)
 {
     if (mode.isObject())
-        return Format::text(mode.toObject().value(saleKey("mode_paiements")));
+        return Format::text(mode.toObject().value(QStringLiteral("mode_paiements")));
     return Format::text(mode);
 }
 
@@ -196,23 +189,23 @@ JsonWriter CounterSaleRequest::toJson() const
 
 qint64 CartLine::id() const
 {
-    return Format::readCount(record.value(saleKey("id")));
+    return Format::readCount(record.value(QStringLiteral("id")));
 }
 qint64 CartLine::produitId() const
 {
-    return Format::readCount(record.value(saleKey("produit_id")));
+    return Format::readCount(record.value(QStringLiteral("produit_id")));
 }
 qint64 CartLine::quantite() const
 {
-    return Format::readQuantity(record.value(saleKey("quantite")));
+    return Format::readQuantity(record.value(QStringLiteral("quantite")));
 }
 double CartLine::prixPublic() const
 {
-    return Format::readAmount(record.value(saleKey("prix_public")));
+    return Format::readAmount(record.value(QStringLiteral("prix_public")));
 }
 QString CartLine::designation() const
 {
-    return Format::text(record.value(saleKey("produit")).toObject().value(saleKey("designation")));
+    return Format::text(record.value(QStringLiteral("produit")).toObject().value(QStringLiteral("designation")));
 }
 
 QList<CartLine> CartLine::fromReply(const QJsonArray &reply)
