@@ -1,4 +1,6 @@
+#include "core/store.h"
 #include "core/widgets/startup.h"
+#include "core/widgets/window_place.h"
 #include "screens/app/myapp.h"
 
 #include <QApplication>
@@ -10,8 +12,7 @@ int main(int argc, char **argv)
     MyApp::prepare();
     startUp(app, &fonts);
     MyApp window;
-    window.resize(1280, 800);
     reportFirstFrame(&window);
-    window.show();
+    WindowPlace::show(&window, LocalStore::instance().settings());
     return app.exec();
 }

@@ -493,7 +493,7 @@ private slots:
         const QRect a(d->actionButton()->mapToGlobal(QPoint(0, 0)), d->actionButton()->size());
         QVERIFY2(!toast->boxGeometry().intersects(q), "the toast covers Quitter");
         QVERIFY(!toast->boxGeometry().intersects(a));
-        QVERIFY(d->grab().save(TestEnv::dialogPath(QStringLiteral("InvoiceDialog-toast"))));
+        QVERIFY(TestEnv::savePicture(d, TestEnv::dialogPath(QStringLiteral("InvoiceDialog-toast"))));
         d->close();
     }
 

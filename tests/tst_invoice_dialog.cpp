@@ -144,8 +144,7 @@ private slots:
         QCOMPARE(d->actionButton()->text(), QStringLiteral("Telecharger"));
         QTRY_VERIFY(d->isVisible());
         // The lines' table takes its height on being shown: the card's layout follows before the picture.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        d->grab().save(TestEnv::outputPath(QStringLiteral("invoice-dialog.png")));
+        TestEnv::savePicture(d, TestEnv::outputPath(QStringLiteral("invoice-dialog.png")));
         d->close();
     }
 
@@ -186,7 +185,7 @@ private slots:
             QVERIFY2(d->rect().contains(r), qPrintable(b->text()));
         }
         QCOMPARE(d->findChild<QLabel *>("invoiceDateLabel")->toolTip(), QString()); // short texts have none
-        d->grab().save(TestEnv::outputPath(QStringLiteral("invoice-dialog-long-%1.png").arg(field)));
+        TestEnv::savePicture(d, TestEnv::outputPath(QStringLiteral("invoice-dialog-long-%1.png").arg(field)));
         d->close();
     }
 

@@ -15,6 +15,7 @@
 #include "support/backdrop.h"
 #include "support/fixture.h"
 #include "support/layout_check.h"
+#include "support/shell_walk.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -34,43 +35,6 @@
 #include <optional>
 
 namespace {
-
-struct PageCase
-{
-    QString label;
-    QString key;
-    int index; // the selected index the menu passes with the label
-};
-
-QList<PageCase> shellPages()
-{
-    QList<PageCase> out;
-    out << PageCase{QString(), QStringLiteral("DashboardPage"), 0};
-    out << PageCase{QString(), QStringLiteral("MostSearchedMedicamentsScreen"), 1};
-    for (const PageTable::Entry &e : PageTable::entries())
-        out << PageCase{e.label, e.key, 2};
-    out << PageCase{PageTable::utilisateursLabel(), PageTable::fallback().key, 2};
-    return out;
-}
-
-// A picture of what the person at the counter sees, under test-output/<folder>/.
-QString picturePath(const QString &folder, const QString &name)
-{
-    const QString path = TestEnv::outputPath(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return path;
-}
-
-bool pageLoading(QWidget *root)
-{
-    for (QWidget *w : root->findChildren<QWidget *>()) {
-        const QString n = w->objectName();
-        if (w->isVisible() && (n.contains(QLatin1String("loading"), Qt::CaseInsensitive)
-                               || n.contains(QLatin1String("skeleton"), Qt::CaseInsensitive)))
-            return true;
-    }
-    return false;
-}
 
 // Where a page's failure state stands apart from the look every page shares:
 // its text, "Réessayer" in view without scrolling, its parts together, the
@@ -124,72 +88,26 @@ class TestLayout : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<MyApp> m_app;
+    std::unique_ptr<ShellWalk> m_walk;
+    MyApp *m_app = nullptr;
     AdminLayout *m_shell = nullptr;
+
+    using PageCase = ShellWalk::Page;
+    static QList<PageCase> shellPages() { return ShellWalk::pages(); }
+    static QString picturePath(const QString &folder, const QString &name)
+    {
+        return ShellWalk::picturePath(folder, name);
+    }
 
     void openShell(QSize size, std::optional<Hostile::Kind> hostile = std::nullopt)
     {
-        m_app.reset();
-        m_env->reset();
-        m_env->signIn();
-        m_env->server().setHostile(hostile);
-        // The demo as scripts/run serves it: its days on today, so that the journal
-        // and the dashboard show a day's sales.
-        QVERIFY(m_env->server().moveDaysTo(QDate::currentDate()));
-        // Lines in the carts, so that the sale and order pages show their tables and totals.
-        QJsonArray sale, order;
-        for (int i = 1; i <= 3; ++i) {
-            sale.append(QJsonObject{{"id", i}, {"user_id", 1}, {"produit_id", i}, {"quantite", i}, {"prix_public", 12500}});
-            order.append(QJsonObject{{"id", i}, {"user_id", 1}, {"produit_id", i}, {"quantite", 10 * i},
-                                     {"prix_public", 12500}, {"prix_cession", 9000}, {"date_peremption", "2028-01-31"}});
-        }
-        m_env->server().setTable(QStringLiteral("paniers"), sale);
-        m_env->server().setTable(QStringLiteral("paniers_achats"), order);
-        m_app = std::make_unique<MyApp>();
-        m_app->resize(size);
-        m_app->show();
-        AppConfig::setBaseUrl(m_env->server().baseUrl());
-        m_shell = new AdminLayout;
-        m_app->navigation()->push(m_shell);
-        [&] { QTRY_COMPARE(m_shell->size(), size); }();
+        m_walk->open(size, hostile);
+        m_app = m_walk->window();
+        m_shell = m_walk->shell();
     }
-
-    // The page's replies are in and shown: no request for a while and no loading bars.
-    void settle()
-    {
-        int last = -1;
-        int quiet = 0;
-        for (int i = 0; i < 100 && quiet < 4; ++i) {
-            QTest::qWait(50);
-            const int n = int(m_env->server().requests().size());
-            quiet = (n == last && !pageLoading(m_app.get())) ? quiet + 1 : 0;
-            last = n;
-        }
-        TestEnv::settleAnimations(); // entry animations, for the picture
-    }
-
-    void showPage(const PageCase &page)
-    {
-        if (page.label.isEmpty())
-            m_shell->onItemSelected(page.index);
-        else
-            m_shell->onSubItemSelected(page.index, page.label);
-        [&] { QTRY_COMPARE(m_shell->currentPageKey(), page.key); }();
-        settle();
-        TestEnv::closeToasts();
-    }
-
-    // From 1366 px wide every heading and every row's buttons are in their table's
-    // view without scrolling it sideways; narrower windows may scroll to them.
-    QStringList problems(QWidget *root, const QString &name)
-    {
-        LayoutCheck::Options options;
-        options.sideScroll = root->window()->width() < 1366;
-        QStringList out;
-        for (const LayoutCheck::Problem &p : LayoutCheck::check(root, name, options))
-            out << p.toString();
-        return out;
-    }
+    void settle() { m_walk->settle(); }
+    void showPage(const PageCase &page) { m_walk->show(page); }
+    static QStringList problems(QWidget *root, const QString &name) { return ShellWalk::problems(root, name); }
 
     static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
@@ -217,24 +135,30 @@ private slots:
     {
         Theme::apply(*qApp);
         m_env = std::make_unique<TestEnv>();
+        m_walk = std::make_unique<ShellWalk>(*m_env);
     }
     void cleanup()
     {
         TestEnv::closeToasts();
         m_shell = nullptr;
-        m_app.reset();
+        m_app = nullptr;
+        m_walk->close();
     }
 
     void pages_data()
     {
         QTest::addColumn<QSize>("size");
-        for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)})
-            QTest::newRow(qPrintable(QString::number(size.width()))) << size;
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("1280x720") << QSize(1280, 720) << "1280x720";
+        QTest::newRow("1280x800") << QSize(1280, 800) << "1280x800";
+        QTest::newRow("1366") << QSize(1366, 768) << "1366";
+        QTest::newRow("1920") << QSize(1920, 1080) << "1920";
     }
     // One shell per size, every page in turn, as a user walking the menu would.
     void pages()
     {
         QFETCH(QSize, size);
+        QFETCH(QString, suffix);
         openShell(size);
         QStringList found;
         for (const PageCase &page : shellPages()) {
@@ -242,9 +166,8 @@ private slots:
             // No page makes the window grow: what does not fit scrolls inside the content area.
             if (m_app->size() != size)
                 found << QStringLiteral("%1: the window became %2\u00D7%3").arg(page.key).arg(m_app->width()).arg(m_app->height());
-            QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"),
-                                                   QStringLiteral("%1-%2").arg(page.key).arg(size.width()))));
-            found << problems(m_app.get(), QStringLiteral("%1 at %2").arg(page.key).arg(size.width()));
+            QVERIFY(m_walk->picture(QStringLiteral("shell"), page.key + QLatin1Char('-') + suffix));
+            found << problems(m_app, QStringLiteral("%1 at %2").arg(page.key, suffix));
             m_app->resize(size);
         }
         if (!found.isEmpty())
@@ -272,9 +195,9 @@ private slots:
             for (const Kit::FailureState *f : shown->findChildren<Kit::FailureState *>())
                 anyFailure = anyFailure || f->isVisible();
             failed += anyFailure ? 1 : 0;
-            for (const QString &p : failureLook(m_app.get(), shown, QStringLiteral("Erreur serveur 500")))
+            for (const QString &p : failureLook(m_app, shown, QStringLiteral("Erreur serveur 500")))
                 found << page.key + QStringLiteral(": ") + p;
-            found << problems(m_app.get(), page.key + QStringLiteral(" failed at 1366"));
+            found << problems(m_app, page.key + QStringLiteral(" failed at 1366"));
         }
         QCOMPARE(bar->titleText(), stored);
         // The server is back: the next page that loads brings the top bar's read too.
@@ -315,7 +238,7 @@ private slots:
         openShell(QSize(1024, 768));
         showPage(PageCase{QStringLiteral("Liste"), PageTable::lookup(2, QStringLiteral("Liste")).key, 2});
         QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), QStringLiteral("ProduitsPage-1024"))));
-        const QStringList found = problems(m_app.get(), QStringLiteral("ProduitsPage at 1024"));
+        const QStringList found = problems(m_app, QStringLiteral("ProduitsPage at 1024"));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         auto *table = m_shell->currentPage()->findChild<QTableView *>(QStringLiteral("listTable"));
         QVERIFY(table && table->isVisible() && table->model()->rowCount() > 0);
@@ -344,7 +267,7 @@ private slots:
         QLabel *bar = nullptr;
         QTRY_VERIFY((bar = m_app->findChild<QLabel *>(QStringLiteral("snackBar"))));
         QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), QStringLiteral("ParametrePage-snack-1366"))));
-        const QRect shown(bar->mapTo(m_app.get(), QPoint(0, 0)), bar->size());
+        const QRect shown(bar->mapTo(m_app, QPoint(0, 0)), bar->size());
         QVERIFY2(m_app->rect().contains(shown), qPrintable(QStringLiteral("snack bar at %1,%2 %3x%4")
                                                                 .arg(shown.x()).arg(shown.y())
                                                                 .arg(shown.width()).arg(shown.height())));
@@ -469,13 +392,13 @@ private slots:
         QTRY_VERIFY((opener = firstButton(button)));
         opener->click();
         QWidget *dialog = nullptr;
-        QTRY_VERIFY((dialog = shownDialog(m_app.get())));
+        QTRY_VERIFY((dialog = shownDialog(m_app)));
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         // Its replies and opening animation.
         TestEnv::waitQuiet(m_env->server());
         TestEnv::settleAnimations();
         TestEnv::closeToasts();
-        QVERIFY(dialog->grab().save(picturePath(QStringLiteral("dialogs"), name)));
+        QVERIFY(TestEnv::savePicture(dialog, picturePath(QStringLiteral("dialogs"), name)));
         QStringList found = problems(dialog, name);
         if (const QString black = Backdrop::blackArea(dialog); !black.isEmpty())
             found << name + QStringLiteral(": ") + black;

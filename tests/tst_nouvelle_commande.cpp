@@ -860,6 +860,7 @@ private slots:
         QTest::keyClicks(produit(), "r");
         QVERIFY(page->isSearching());
         QVERIFY(!produit()->isOffering());
+        QCOMPARE(produit()->statusText(), Kit::AutocompleteField::searchingText());
         QTRY_COMPARE(searchesSent(), QStringList{"par"});
         QTRY_VERIFY(produit()->isOffering());
         QCOMPARE(produit()->options().first().text, QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS - 5000"));

@@ -220,6 +220,39 @@ private slots:
         QVERIFY(search()->isPopupVisible()); // "Aucun produit trouvé"
     }
 
+    // From the last key to the reply (the pause, then the request on its way)
+    // the list says a search is running, not that nothing was found.
+    void pendingSearchSaysSo_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("during the pause") << false;
+        QTest::newRow("reply on its way") << true;
+    }
+    void pendingSearchSaysSo()
+    {
+        QFETCH(bool, held);
+        std::optional<TestEnv::RealDebounce> pause;
+        if (held) {
+            DevOverride late;
+            late.body = R"({"produits":[]})";
+            late.held = true;
+            late.times = 1;
+            env->server().setOverride("GET", "produits-ventes-02", late);
+        } else {
+            pause.emplace();
+        }
+        typeSearch("zzz");
+        if (held)
+            QTRY_COMPARE(env->server().heldReplies(), 1);
+        QVERIFY(search()->isPopupVisible());
+        QCOMPARE(search()->statusText(), Kit::AutocompleteField::searchingText());
+        if (held)
+            QCOMPARE(env->server().releaseHeld(), 1);
+        QTRY_VERIFY(!search()->isSearching());
+        QCOMPARE(search()->statusText(), QStringLiteral("Aucun produit trouvé"));
+        QVERIFY(search()->isPopupVisible());
+    }
+
     void arrowsWrapAndEnterPicks()
     {
         typeSearch("amox");

@@ -17,6 +17,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -204,6 +206,47 @@ private slots:
         QCOMPARE(loads().last().rawQuery, QStringLiteral("page=3&search=FV"));
         QTRY_VERIFY(!frame->isLoading());
         QVERIFY(!frame->findChild<QPushButton *>("nextPageButton")->isEnabled());
+    }
+
+    // A pager button pressed at the foot of a scrolled list: once the page came
+    // the pager is where it was in the view, so a second press at the same spot
+    // meets the pager again, never a row's button of the new page.
+    void pagerStaysUnderThePointer_data()
+    {
+        QTest::addColumn<QStringList>("presses");
+        QTest::newRow("as many rows") << QStringList{"page2Button"};
+        QTest::newRow("fewer rows") << QStringList{"page3Button"};
+        QTest::newRow("more rows") << QStringList{"page3Button", "page1Button"};
+    }
+    void pagerStaysUnderThePointer()
+    {
+        QFETCH(QStringList, presses);
+        seedSales(25); // pages of 10, 10 and 5 rows
+        open(saleConfig());
+        window->resize(1100, 600);
+        QTRY_COMPARE(window->height(), 600);
+        auto *area = frame->findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+        QVERIFY(area);
+        TestEnv::finishLayouts();
+        QScrollBar *bar = area->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        auto *pager = frame->findChild<Kit::Pagination *>();
+        for (const QString &name : presses) {
+            QPushButton *button = pager->findChild<QPushButton *>(name);
+            QVERIFY(button);
+            const QPoint spot = button->mapTo(window.get(), button->rect().center());
+            const int pagerAt = pager->mapTo(window.get(), QPoint(0, 0)).y();
+            const int before = int(loads().size());
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            QTRY_COMPARE(int(loads().size()), before + 1);
+            QTRY_VERIFY(!frame->isLoading());
+            QCOMPARE(pager->current(), name.mid(4, 1).toInt());
+            QCOMPARE(pager->mapTo(window.get(), QPoint(0, 0)).y(), pagerAt);
+            QWidget *under = window->childAt(spot);
+            QVERIFY(under);
+            QVERIFY2(pager->isAncestorOf(under), qPrintable(under->objectName()));
+        }
     }
 
     // An empty `data` is an empty list; a reply without its `data` array is a

@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>("partyNameLabel")->text(), party);
         QCOMPARE(dialog->findChild<QPushButton *>("actionButton")->text().trimmed(), QStringLiteral("Imprimer"));
         QVERIFY(!dialog->findChild<QPushButton *>("actionButton")->isEnabled()); // it has no action
-        QVERIFY(dialog->grab().save(TestEnv::outputPath(pageClass + "_facture.png")));
+        QVERIFY(TestEnv::savePicture(dialog, TestEnv::outputPath(pageClass + "_facture.png")));
         QTest::mouseClick(dialog->findChild<QPushButton *>("quitterButton"), Qt::LeftButton);
         QTRY_VERIFY(!window->findChild<QDialog *>("invoiceDialog") || !dialog->isVisible());
     }

@@ -126,7 +126,7 @@ void TestPrinterService::scanReportsFillTheDialog()
         QVERIFY(!list(dialog)->item(i)->data(Qt::DecorationRole).value<QPixmap>().isNull());
     }
     QCOMPARE(PrinterService::instance().foundPrinters().size(), 4);
-    dialog->grab().save(TestEnv::outputPath(QStringLiteral("printer_dialog.png")));
+    TestEnv::savePicture(dialog, TestEnv::outputPath(QStringLiteral("printer_dialog.png")));
 
     // Each report replaces the list shown.
     m_fake->announce({kMobile});

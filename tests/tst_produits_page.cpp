@@ -176,7 +176,7 @@ private slots:
         // Three fields a row once the dialog has its window's width.
         QTRY_COMPARE(field("designationEdit")->mapTo(dialog(), QPoint(0, 0)).y(),
                      field("prixCessionEdit")->mapTo(dialog(), QPoint(0, 0)).y());
-        dialog()->grab().save(TestEnv::outputPath(QStringLiteral("dialogs/ProductDialog.png")));
+        TestEnv::savePicture(dialog(), TestEnv::outputPath(QStringLiteral("dialogs/ProductDialog.png")));
 
         // "Quitter" keeps what was typed with the page.
         dialog()->findChild<QPushButton *>("quitterButton")->click();

@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(env->server().countTo("PUT", "rayons-update/2"), 0);
         QVERIFY(editDialog());
         if (editDialog())
-            editDialog()->grab().save(TestEnv::outputPath(QStringLiteral("rayon-edit-dialog.png")));
+            TestEnv::savePicture(editDialog(), TestEnv::outputPath(QStringLiteral("rayon-edit-dialog.png")));
 
         name->selectAll();
         QTest::keyClicks(name, "douleur");

@@ -327,7 +327,7 @@ private slots:
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), QStringLiteral("Quantité supérieure au stock disponible (500)"));
         QVERIFY(!enregistrer->isEnabled());
-        QVERIFY(dialog->grab().save(TestEnv::dialogPath(QStringLiteral("RetourProduitDialog-overStock"))));
+        QVERIFY(TestEnv::savePicture(dialog, TestEnv::dialogPath(QStringLiteral("RetourProduitDialog-overStock"))));
         QTest::mouseClick(enregistrer, Qt::LeftButton);
         QTest::keyClick(quantite, Qt::Key_Return);
         QVERIFY(dialog->isVisible()); // Enter neither sends nor throws away what was typed
@@ -430,8 +430,8 @@ private slots:
         QVERIFY(child<QPushButton>(dialog, "closeButton")->isEnabled());
         QVERIFY(dialog->selectedProduct());
         QCOMPARE(env->server().countTo("POST", "ventes-retourner"), 1); // nothing reloaded
-        window->grab().save(TestEnv::outputPath(QStringLiteral("retour_dialog.png")));
-        dialog->grab().save(TestEnv::outputPath(QStringLiteral("retour_dialog_only.png")));
+        TestEnv::savePicture(window.get(), TestEnv::outputPath(QStringLiteral("retour_dialog.png")));
+        TestEnv::savePicture(dialog, TestEnv::outputPath(QStringLiteral("retour_dialog_only.png")));
         QTest::mouseClick(child<QPushButton>(dialog, "closeButton"), Qt::LeftButton);
         QTRY_VERIFY(!page->findChild<RetourProduitDialog *>());
     }

@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("titleLabel"))->text(), QStringLiteral("Déconnexion"));
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("messageLabel"))->text(),
                  QStringLiteral("Voulez-vous vous déconnecter ?"));
-        QVERIFY(dialog->grab().save(TestEnv::outputPath(QStringLiteral("dialogs/LogoutDialog.png"))));
+        QVERIFY(TestEnv::savePicture(dialog, TestEnv::outputPath(QStringLiteral("dialogs/LogoutDialog.png"))));
         auto *annuler = dialog->findChild<QPushButton *>(QStringLiteral("annulerButton"));
         QCOMPARE(annuler->text(), QStringLiteral("Annuler"));
         QCOMPARE(dialog->findChild<QPushButton *>(QStringLiteral("deconnecterButton"))->text(),

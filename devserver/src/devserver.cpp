@@ -543,6 +543,16 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         break;
     }
 
+    if (m_replyFilter && r.status / 100 == 2 && r.contentType.startsWith("application/json")) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);
+        if (error.error == QJsonParseError::NoError) {
+            const QJsonValue json = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+            const QList<QPair<QByteArray, QByteArray>> headers = r.headers;
+            r = DevReply::json(m_replyFilter(rec.path, json), r.status);
+            r.headers = headers;
+        }
+    }
     if (m_hostile) {
         r = Hostile::transform(*m_hostile, r, rec.path);
         log(rec, r.status);

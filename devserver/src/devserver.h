@@ -101,6 +101,12 @@ public:
     int releaseHeld();
     int heldReplies() const { return int(m_held.size()); }
 
+    // A test's change to the JSON the routes answer with (2xx replies only; not
+    // the overrides' nor the hostile kinds'): it takes the request's path and
+    // the reply's JSON and gives the JSON to send. None: the routes' own.
+    using ReplyFilter = std::function<QJsonValue(const QString &path, const QJsonValue &reply)>;
+    void setReplyFilter(ReplyFilter filter) { m_replyFilter = std::move(filter); }
+
     // Every route answers with this kind of bad reply; none for the routes' own.
     void setHostile(std::optional<Hostile::Kind> kind) { m_hostile = kind; }
     std::optional<Hostile::Kind> hostile() const { return m_hostile; }
@@ -181,5 +187,6 @@ private:
     qint64 m_clockOffset = 0;
     bool m_verbose = false;
     std::optional<Hostile::Kind> m_hostile;
+    ReplyFilter m_replyFilter;
     int m_trickling = 0;
 };

@@ -1,5 +1,7 @@
 #include "support/backdrop.h"
 
+#include "support/fixture.h"
+
 #include <QWidget>
 
 namespace Backdrop {
@@ -8,6 +10,8 @@ namespace {
 
 QImage renderOnto(QWidget *window, const QColor &backdrop)
 {
+    // Drawn as the window shows it: its pending layouts done first.
+    TestEnv::finishLayouts();
     QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(backdrop);
     QWidget::RenderFlags flags = QWidget::DrawChildren;

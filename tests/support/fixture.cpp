@@ -168,12 +168,23 @@ QString TestEnv::pagePath(const QString &pageClass)
     return outputPath(QStringLiteral("pages/") + pageClass + QStringLiteral(".png"));
 }
 
-bool TestEnv::pagePicture(QWidget *window, const QString &pageClass)
+void TestEnv::finishLayouts()
 {
-    // A grab paints at once, while a reply's new rows may still wait for their layout.
+    // A grab paints at once, while a reply's new rows or a dialog's opening may
+    // still wait for their layout; a layout done may ask for its parent's.
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    return window->grab().save(pagePath(pageClass));
+}
+
+bool TestEnv::savePicture(QWidget *widget, const QString &path)
+{
+    finishLayouts();
+    return widget->grab().save(path);
+}
+
+bool TestEnv::pagePicture(QWidget *window, const QString &pageClass)
+{
+    return savePicture(window, pagePath(pageClass));
 }
 
 QString TestEnv::saveDocument(const QByteArray &bytes, const QString &fileName)
@@ -193,7 +204,7 @@ QString TestEnv::dialogPath(const QString &name)
 QString TestEnv::dialogPicture(QWidget *dialog, const QString &name)
 {
     settleAnimations();
-    if (!dialog->grab().save(dialogPath(name)))
+    if (!savePicture(dialog, dialogPath(name)))
         return QStringLiteral("picture not saved");
     QString found = LayoutCheck::report(LayoutCheck::check(dialog, name));
     // Drawn as a desktop without a compositor shows it: no black inside the card.

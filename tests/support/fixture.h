@@ -56,6 +56,11 @@ public:
 
     // A folder under the build tree for pictures a person may review.
     static QString outputPath(const QString &fileName);
+    // Runs the layouts that shown widgets still have pending: a picture taken
+    // before them shows a window a reply or an opening has not laid out yet.
+    static void finishLayouts();
+    // The picture of `widget` (a page, a dialog) at `path`, its pending layouts done first.
+    static bool savePicture(QWidget *widget, const QString &path);
     // test-output/pages/<PageClass>.png: every page of the shell rendered once with demo data.
     static QString pagePath(const QString &pageClass);
     // The picture of a page as the window shows it: the layouts its last reply asked for done first.

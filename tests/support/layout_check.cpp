@@ -286,6 +286,10 @@ private:
                     QStringLiteral("%1 px high, its text needs %2").arg(label->height()).arg(hint.height()));
             return;
         }
+        if (auto row = qobject_cast<Kit::RowButton *>(w)) {
+            checkRowButton(row);
+            return;
+        }
         auto button = qobject_cast<QAbstractButton *>(w);
         if (!button || button->text().isEmpty())
             return;
@@ -320,6 +324,35 @@ private:
         if (button->width() + tol < hint.width() && !elidedOnPurpose(button, text))
             add(w, text, QStringLiteral("width"),
                 QStringLiteral("%1 px wide, it needs %2").arg(button->width()).arg(hint.width()));
+    }
+
+    // A text drawn in `room` pixels of `font`: whole, or cut (elided or past its room).
+    static bool cutIn(const QFont &font, const QString &text, int room)
+    {
+        // Text is laid out in fractions of a pixel: a room a fraction short cuts the last letter.
+        return QFontMetricsF(font).horizontalAdvance(text) > room + 0.01;
+    }
+
+    // A row's light button (a link's invoice number, an action) paints its label:
+    // it is whole, or elided at the button's cap with the whole label on hover.
+    void checkRowButton(Kit::RowButton *b)
+    {
+        const QString label = buttonText(b);
+        if (label.isEmpty() || !cutIn(b->font(), label, b->labelRoom()))
+            return;
+        if (b->cap() <= 0 || b->width() < b->cap())
+            add(b, label, QStringLiteral("chip-cut"),
+                QStringLiteral("label cut to \u00AB%1\u00BB in a button %2 px wide (room %3 px), short of its cap %4")
+                    .arg(b->shownText())
+                    .arg(b->width())
+                    .arg(b->labelRoom())
+                    .arg(b->cap()));
+        else if (b->shownText() == label)
+            add(b, label, QStringLiteral("chip-past"),
+                QStringLiteral("label drawn past its room of %1 px").arg(b->labelRoom()));
+        else if (b->toolTip() != label)
+            add(b, label, QStringLiteral("chip-tip"),
+                QStringLiteral("label elided at its cap without its whole text as tool tip"));
     }
 
     // A widget clipped by its parent, or scrolled content that its scroll area cannot reach.
@@ -437,9 +470,13 @@ private:
         }
 
         // The other columns show their cells whole (the name column may elide past its minimum).
+        auto *records = qobject_cast<Kit::RecordTable *>(table);
         if (const QAbstractItemModel *model = table->model(); model && model->rowCount() > 0) {
             for (int c = 0; c < model->columnCount(); ++c) {
                 if (c == column || table->isColumnHidden(c))
+                    continue;
+                // A kit table's painted cells may elide at their column's cap: checked below.
+                if (records && records->columns().at(c).text)
                     continue;
                 const int need = (table->*columnHint)(c);
                 const int width = table->horizontalHeader()->sectionSize(c);
@@ -451,7 +488,7 @@ private:
         }
 
         checkHeadings(table);
-        if (auto records = qobject_cast<Kit::RecordTable *>(table))
+        if (records)
             checkPainted(records, column);
 
         // Every action button in view as the table opens, or, where the window may
@@ -492,9 +529,11 @@ private:
         bar->setValue(was);
     }
 
-    // The painted cells of a kit table (texts, chips, badges): each piece whole in
-    // its cell (the name column may elide) and, unless the window may scroll its
-    // tables sideways, in the table's view, as a widget of the cell would have to be.
+    // The painted cells of a kit table (texts, chips, badges): each piece inside
+    // its cell and, unless the window may scroll its tables sideways, in the
+    // table's view, as a widget of the cell would have to be; each text whole,
+    // or elided in a column at its cap (the name column: at its least width or
+    // more) with the whole text on hover, never drawn a fraction past its room.
     void checkPainted(Kit::RecordTable *table, int nameColumn)
     {
         const int tol = m_options.tolerance;
@@ -502,35 +541,44 @@ private:
         const int room = table->viewport()->width();
         const int padding = table->look().cellPadding;
         for (int c = 0; c < table->model()->columnCount(); ++c) {
-            if (c == nameColumn || table->isColumnHidden(c))
+            if (table->isColumnHidden(c) || !table->columns().at(c).text)
                 continue;
             const QString heading = table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            const int width = table->columnWidth(c);
+            const int cap = table->capOf(c);
+            // Where a cut is the rule's: the name column, or a column grown to its cap.
+            const bool mayCut = c == nameColumn || (cap > 0 && width >= cap);
             for (int r = 0; r < rows; ++r) {
                 const QRect cell = table->visualRect(table->model()->index(r, c));
                 const QRect inner = cell.adjusted(padding - tol, -tol, tol - padding, tol);
                 const QString text = table->cellText(r, c);
-                // A piece is laid out at its need, cut to the cell: narrower than its need is cut.
-                for (const QRect &piece : table->pieceRects(r, c)) {
-                    if (!inner.contains(piece))
+                for (const Kit::RecordTable::ShownPiece &piece : table->shownPieces(r, c)) {
+                    if (!inner.contains(piece.box))
                         add(table, text, QStringLiteral("painted-cut:") + heading,
                             QStringLiteral("painted cell %1 outside its cell %2 (column %3)")
-                                .arg(rectText(piece), rectText(cell), heading));
-                    else if (!m_options.sideScroll && (piece.left() < -tol || piece.right() > room - 1 + tol))
+                                .arg(rectText(piece.box), rectText(cell), heading));
+                    else if (!m_options.sideScroll && (piece.box.left() < -tol || piece.box.right() > room - 1 + tol))
                         add(table, text, QStringLiteral("painted-out:") + heading,
                             QStringLiteral("painted cell %1 out of the table's view %2 wide (column %3)")
-                                .arg(rectText(piece))
+                                .arg(rectText(piece.box))
                                 .arg(room)
                                 .arg(heading));
+                    if (!cutIn(piece.font, piece.text, piece.room))
+                        continue;
+                    if (piece.shown == piece.text)
+                        add(table, piece.text, QStringLiteral("painted-past:") + heading,
+                            QStringLiteral("text drawn past its room of %1 px (column %2)").arg(piece.room).arg(heading));
+                    else if (!mayCut)
+                        add(table, piece.text, QStringLiteral("painted-short:") + heading,
+                            QStringLiteral("cut to \u00AB%1\u00BB in a column %2 px wide, short of its cap %3 (column %4)")
+                                .arg(piece.shown)
+                                .arg(width)
+                                .arg(cap)
+                                .arg(heading));
+                    else if (table->toolTipOf(r, c) != text)
+                        add(table, piece.text, QStringLiteral("painted-tip:") + heading,
+                            QStringLiteral("cut without its whole text as tool tip (column %1)").arg(heading));
                 }
-                const int need = table->itemDelegateForIndex(table->model()->index(r, c))
-                                     ->sizeHint(QStyleOptionViewItem(), table->model()->index(r, c))
-                                     .width();
-                if (cell.width() + tol < need)
-                    add(table, text, QStringLiteral("painted-short:") + heading,
-                        QStringLiteral("painted cell %1 px wide, it needs %2 (column %3)")
-                            .arg(cell.width())
-                            .arg(need)
-                            .arg(heading));
             }
         }
     }

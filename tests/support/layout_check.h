@@ -36,7 +36,7 @@ struct Options
                                 QStringLiteral("libelle"), QStringLiteral("fournisseur"), QStringLiteral("client")};
     // Pixels of slack before a size counts as short.
     int tolerance = 1;
-    // A window too narrow for its tables (under 1366 px): an action button or a
+    // A window too narrow for its tables (under 1280 px): an action button or a
     // heading may come into view only at the far end of the sideways scroll. Off,
     // every heading and every row's buttons lie in the table's view as it opens.
     bool sideScroll = false;

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QtMath>
 #include <QPainterPath>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -144,17 +145,27 @@ protected:
 
     void paintStatus(QPainter &p, const QRect &b)
     {
+        const QString text = m_field->statusText();
+        const QFont font = Theme::font(13);
+        p.setFont(font);
         if (m_field->m_searching) {
-            const QRectF arc(b.center().x() - 10, b.center().y() - 10, 20, 20);
+            // The spinner before the words, the two centred together.
+            constexpr int spinner = 18;
+            constexpr int gap = 10;
+            const int textWidth = qCeil(QFontMetricsF(font).horizontalAdvance(text));
+            const int left = b.center().x() - (spinner + gap + textWidth) / 2;
+            const QRectF arc(left, b.center().y() - spinner / 2.0, spinner, spinner);
             QPen pen(Theme::brand, 2.5);
             pen.setCapStyle(Qt::RoundCap);
             p.setPen(pen);
             p.drawArc(arc, int(-m_spin->currentValue().toReal() * 16), 270 * 16);
+            p.setPen(Theme::textGrey);
+            p.drawText(QRect(left + spinner + gap, b.top(), textWidth + 1, b.height()),
+                       int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), text);
             return;
         }
         p.setPen(Theme::textGrey);
-        p.setFont(Theme::font(13));
-        p.drawText(b, Qt::AlignCenter, m_field->m_emptyText);
+        p.drawText(b, Qt::AlignCenter, text);
     }
 
     void mousePressEvent(QMouseEvent *event) override
@@ -262,6 +273,13 @@ void AutocompleteField::setSearching(bool searching)
 {
     m_searching = searching;
     refreshPopup();
+}
+
+QString AutocompleteField::statusText() const
+{
+    if (!m_options.isEmpty())
+        return QString();
+    return m_searching ? searchingText() : m_emptyText;
 }
 
 void AutocompleteField::setEmptyText(const QString &text)

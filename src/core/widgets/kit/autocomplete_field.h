@@ -63,6 +63,10 @@ public:
     void setSearching(bool searching);
     bool isSearching() const { return m_searching; }
     void setEmptyText(const QString &text);
+    // What the panel says when it offers nothing: "Recherche…" while a search is
+    // on its way, else the empty text; empty while options are offered.
+    QString statusText() const;
+    static QString searchingText() { return QStringLiteral("Recherche\u2026"); }
 
     void setEnterPicks(bool picks) { m_enterPicks = picks; }
     void setPopupWidth(int width); // 0: the field's width

@@ -42,6 +42,11 @@ int nameColumnWidth()
 
 namespace Columns {
 
+int defaultCap()
+{
+    return 20 * QFontMetrics(Theme::font(14)).averageCharWidth() + 2 * kCellPadding;
+}
+
 QList<int> share(const QList<int> &needs, int nameColumn, int nameMin, int room)
 {
     QList<int> widths = needs;
@@ -102,12 +107,13 @@ QString headingOf(const QAbstractItemModel *model, int column)
     return h;
 }
 
-// What a column's cells need: the delegate's measure of each text and each cell
-// widget's, over the rows made at once (a very long list would make each resize crawl).
-int cellsNeed(const QTableView *table, int column)
+// What a column's cells need, up to `cap` (0: none): the delegate's measure of
+// each text over every row (a later row's long text must not find its column
+// short), and each cell widget's, over the rows whose widgets are made.
+int cellsNeed(const QTableView *table, int column, int cap)
 {
     const QAbstractItemModel *model = table->model();
-    const int rows = qMin(model->rowCount(), LazyCellWidgets::kEagerRows);
+    const int rows = model->rowCount();
     QStyleOptionViewItem opt;
     opt.initFrom(table);
     opt.font = table->font();
@@ -115,7 +121,7 @@ int cellsNeed(const QTableView *table, int column)
     opt.features = QStyleOptionViewItem::HasDisplay;
     int need = 0;
     int inset = -1;
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < rows && (cap <= 0 || need < cap); ++r) {
         const QModelIndex index = model->index(r, column);
         QAbstractItemDelegate *delegate = table->itemDelegateForIndex(index);
         if (QWidget *w = table->indexWidget(index)) {
@@ -141,7 +147,7 @@ int cellsNeed(const QTableView *table, int column)
         if (delegate)
             need = qMax(need, delegate->sizeHint(opt, index).width());
     }
-    return need;
+    return cap > 0 ? qMin(need, cap) : need;
 }
 
 bool fitsTwoLines(const QHeaderView *head)
@@ -151,7 +157,7 @@ bool fitsTwoLines(const QHeaderView *head)
 
 } // namespace
 
-int fit(QTableView *table, int nameColumn, int nameMin, int room)
+int fit(QTableView *table, int nameColumn, int nameMin, int room, const QList<int> &caps)
 {
     QAbstractItemModel *model = table->model();
     QHeaderView *head = table->horizontalHeader();
@@ -174,7 +180,8 @@ int fit(QTableView *table, int nameColumn, int nameMin, int room)
             model->setHeaderData(c, Qt::Horizontal, headings.at(c), Qt::DisplayRole);
         if (table->isColumnHidden(c))
             continue;
-        cells[c] = cellsNeed(table, c);
+        // The name column takes what the others leave, whatever its cells hold.
+        cells[c] = c == nameColumn ? 0 : cellsNeed(table, c, caps.value(c, 0));
         headNeeds[c] = (head->*sectionHint)(c).width();
         // The header never makes a section narrower than its minimum.
         needs[c] = qMax(head->minimumSectionSize(),

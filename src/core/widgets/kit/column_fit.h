@@ -22,6 +22,11 @@ int nameColumnWidth();
 
 namespace Columns {
 
+// A painted column's most width unless it says otherwise: about 20 average
+// characters of the tables' text with the cell padding, room for a date and
+// time, an amount up to the thousand billions or a shelf's name.
+int defaultCap();
+
 // Widths for `room` pixels: each column its need; the name column (-1: none)
 // what the others leave, at least its need and `nameMin`; with no name column the free width
 // goes to every column alike. The sum passes `room` only when the needs do.
@@ -33,11 +38,12 @@ QString twoLines(const QString &heading);
 
 // Fits the view's columns to its viewport now: each column's need is measured
 // from its heading (as the header's style draws it) and its cells (index widgets
-// included). `nameColumn` -1 looks it up among the headings; `nameMin` 0 takes
+// included), the cells' part no more than the column's cap in `caps` (0 or
+// missing: none). `nameColumn` -1 looks it up among the headings; `nameMin` 0 takes
 // `nameColumnWidth()`. Headings that pass their cells and would make the table
 // scroll are shown on two lines. `room` -1 is the viewport's width (a table
 // whose box was just resized passes the box's). Returns the columns' total width.
-int fit(QTableView *table, int nameColumn = -1, int nameMin = 0, int room = -1);
+int fit(QTableView *table, int nameColumn = -1, int nameMin = 0, int room = -1, const QList<int> &caps = {});
 
 // Fits the view now and again after each resize, model reset, row change or
 // cell widget, until the view goes.

@@ -211,7 +211,7 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     }
     tableCol->addSpacing(20);
     m_pager = _buildPagination(
-        1, 1, [this](int page) { reload(page); }, m_config.pager, m_tablePanel);
+        1, 1, [this](int page) { changePage(page); }, m_config.pager, m_tablePanel);
     if (!m_config.pagerName.isEmpty())
         m_pager->setObjectName(m_config.pagerName);
     tableCol->addWidget(m_pager);
@@ -319,6 +319,22 @@ QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)
     }
     showState();
     emit loadFailed();
+}
+
+QCoro::Task<> PagedListFrame::changePage(int page)
+{
+    QPointer<PagedListFrame> self(this);
+    // The list keeps its height while the page loads and the pager its place in
+    // the view once it came: nothing moves under the pointer that pressed it.
+    const quint64 change = ++m_pageChange;
+    ScrollAnchor anchor(m_pager);
+    m_stack->setMinimumHeight(qMax(m_stack->minimumHeight(), m_stack->height()));
+    co_await reload(page);
+    // A later press of the pager restores its own place.
+    if (!self || change != m_pageChange)
+        co_return;
+    m_stack->setMinimumHeight(0);
+    anchor.restore();
 }
 
 void PagedListFrame::applyReply(const QJsonValue &reply)

@@ -123,6 +123,9 @@ public:
     // Loads `page` with the text the search field holds now (the pager, the
     // reloads after the page's own changes).
     QCoro::Task<> reload(int page = 1) { return loadProduits(page, searchText()); }
+    // The pager's load: `page` with the search text, the pager staying where it
+    // was in the view (the rows above it change, not what is under the pointer).
+    QCoro::Task<> changePage(int page);
     // Shows the rows again (after a page changed what its cells show).
     void refreshRows();
 
@@ -192,6 +195,7 @@ private:
     QString m_shownSearch; // the search of the rows on screen
     int m_failedPage = 1;
     quint64 m_generation = 0;
+    quint64 m_pageChange = 0;
     QString m_lastError;
 
     QVBoxLayout *m_content = nullptr;

@@ -6,7 +6,11 @@
 #include "core/widgets/kit/style_helpers.h"
 #include "core/widgets/theme.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPushButton>
 #include <utility>
@@ -131,6 +135,37 @@ Pagination *_buildPagination(int current, int last, std::function<void(int)> loa
     auto *pager = new Pagination(std::move(load), style, parent);
     pager->setPages(current, last);
     return pager;
+}
+
+ScrollAnchor::ScrollAnchor(QWidget *widget)
+    : m_widget(widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget()); area && area->viewport() == w) {
+            m_area = area;
+            break;
+        }
+    }
+    m_place = place();
+}
+
+int ScrollAnchor::place() const
+{
+    if (!m_widget || !m_area || !m_widget->isVisible())
+        return 0;
+    return m_widget->mapTo(m_area->viewport(), QPoint(0, 0)).y();
+}
+
+void ScrollAnchor::restore()
+{
+    if (!m_widget || !m_area || !m_widget->isVisible())
+        return;
+    // The new rows' heights travel up the layouts as posted requests: done now,
+    // the widget stands where the next paint will show it.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QScrollBar *bar = m_area->verticalScrollBar();
+    bar->setValue(bar->value() + place() - m_place);
 }
 
 } // namespace Kit

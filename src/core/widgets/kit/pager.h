@@ -4,9 +4,11 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
+class QAbstractScrollArea;
 class QHBoxLayout;
 class QLabel;
 
@@ -76,5 +78,23 @@ private:
 
 Pagination *_buildPagination(int current, int last, std::function<void(int)> load,
                              const PagerStyle &style = PagerStyle(), QWidget *parent = nullptr);
+
+// Keeps a widget (a pager) where it stands in its scroll area's view while the
+// content above it changes: made before the change, `restore` after it lays the
+// area out and scrolls it by what the widget moved, so that the pointer that
+// pressed a pager button is still on the pager and never on a row of the new
+// page. A widget outside any scroll area, or hidden since, is left alone.
+class ScrollAnchor
+{
+public:
+    explicit ScrollAnchor(QWidget *widget);
+    void restore();
+
+private:
+    int place() const;
+    QPointer<QWidget> m_widget;
+    QPointer<QAbstractScrollArea> m_area;
+    int m_place = 0;
+};
 
 } // namespace Kit

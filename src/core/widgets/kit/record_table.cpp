@@ -6,6 +6,7 @@
 #include "core/widgets/kit/lazy_cells.h"
 
 #include <QEnterEvent>
+#include <QHelpEvent>
 #include <QHash>
 #include <QResizeEvent>
 #include <QHeaderView>
@@ -13,6 +14,8 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QtMath>
 
 namespace Kit {
 
@@ -54,10 +57,18 @@ struct Piece
     int textWidth;
 };
 
+// A text's exact width in whole pixels: a painter lays text out in fractions of
+// a pixel, and a box one fraction short of it would cut its last letter.
+int exactWidth(const QFont &font, const QString &text)
+{
+    return text.isEmpty() ? 0 : qCeil(QFontMetricsF(font).horizontalAdvance(text));
+}
+
 Piece measure(const ListCell &cell, const TableLook &look)
 {
-    const QFontMetrics fm(cellFont(cell, look));
-    const int textWidth = cell.text.isEmpty() ? 0 : fm.horizontalAdvance(cell.text);
+    const QFont font = cellFont(cell, look);
+    const QFontMetrics fm(font);
+    const int textWidth = exactWidth(font, cell.text);
     const qreal dpr = cell.icon.isNull() ? 1.0 : cell.icon.devicePixelRatio();
     const QSize icon = cell.icon.isNull() ? QSize() : (QSizeF(cell.icon.size()) / dpr).toSize();
     int w = textWidth + (icon.isValid() ? icon.width() + (textWidth > 0 ? cell.iconGap : 0) : 0);
@@ -108,12 +119,65 @@ QList<QRect> place(const QList<Piece> &pieces, const QRect &inner, Qt::Alignment
     return out;
 }
 
-void paintPiece(QPainter *p, const Piece &piece, const QRect &box, const TableLook &look)
+// One line of a cell as it is drawn: its box, where its text goes and what of it.
+struct Drawn
 {
-    const ListCell &cell = *piece.cell;
+    Piece piece;
+    QRect box;
+    QRect content; // the text's room
+    QString shown;
+};
+
+QString shownIn(const QFont &font, const QString &text, int textWidth, int room)
+{
+    if (text.isEmpty() || room >= textWidth)
+        return text;
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, qMax(0, room));
+}
+
+// The lines of `cell` drawn in the cell rectangle `rect`. `plainNeed`: a plain
+// cell's width need, padding included, when known (it saves measuring again).
+QList<Drawn> drawnPieces(const ListCell &cell, const QRect &rect, Qt::Alignment align, const TableLook &look,
+                         int plainNeed = -1)
+{
+    const QRect inner = rect.adjusted(look.cellPadding, 0, -look.cellPadding, 0);
+    QList<Drawn> out;
+    if (isPlain(cell)) {
+        const QFont font = cellFont(cell, look);
+        const int textWidth = plainNeed >= 0 ? qMax(0, plainNeed - 2 * look.cellPadding) : exactWidth(font, cell.text);
+        const int height = QFontMetrics(font).height();
+        const QRect box = QStyle::alignedRect(Qt::LeftToRight, (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                                              QSize(qMin(textWidth, inner.width()), height), inner);
+        out << Drawn{Piece{&cell, QSize(textWidth, height), textWidth}, box, inner,
+                     shownIn(font, cell.text, textWidth, inner.width())};
+        return out;
+    }
+    const QList<Piece> pieces = piecesOf(cell, look);
+    const QList<QRect> boxes = place(pieces, inner, align, cell.lineGap);
+    for (int i = 0; i < pieces.size(); ++i) {
+        const Piece &piece = pieces.at(i);
+        const ListCell &line = *piece.cell;
+        QRect content = boxes.at(i);
+        if (line.fill.isValid())
+            content = content.marginsRemoved(line.padding);
+        if (!line.icon.isNull()) {
+            const QSize icon = (QSizeF(line.icon.size()) / line.icon.devicePixelRatio()).toSize();
+            content.setLeft(content.left() + icon.width() + line.iconGap);
+        }
+        if (line.centred && content.width() > piece.textWidth)
+            content.setLeft(content.left() + (content.width() - piece.textWidth) / 2);
+        out << Drawn{piece, boxes.at(i), content,
+                     shownIn(cellFont(line, look), line.text, piece.textWidth, content.width())};
+    }
+    return out;
+}
+
+void paintPiece(QPainter *p, const Drawn &drawn, const TableLook &look)
+{
+    const ListCell &cell = *drawn.piece.cell;
     if (cell.hidden)
         return;
-    QRect content = box;
+    const QRect &box = drawn.box;
     if (cell.fill.isValid()) {
         p->setRenderHint(QPainter::Antialiasing, true);
         p->setPen(Qt::NoPen);
@@ -121,25 +185,17 @@ void paintPiece(QPainter *p, const Piece &piece, const QRect &box, const TableLo
         const qreal r = qMin<qreal>(cell.radius, box.height() / 2.0);
         p->drawRoundedRect(QRectF(box), r, r);
         p->setRenderHint(QPainter::Antialiasing, false);
-        content = box.marginsRemoved(cell.padding);
     }
     if (!cell.icon.isNull()) {
+        const QRect content = cell.fill.isValid() ? box.marginsRemoved(cell.padding) : box;
         const QSize icon = (QSizeF(cell.icon.size()) / cell.icon.devicePixelRatio()).toSize();
         p->drawPixmap(QPoint(content.left(), content.top() + (content.height() - icon.height()) / 2), cell.icon);
-        content.setLeft(content.left() + icon.width() + cell.iconGap);
     }
     if (cell.text.isEmpty())
         return;
     p->setFont(cellFont(cell, look));
     p->setPen(cell.colour.isValid() ? cell.colour : look.bodyColour);
-    if (cell.centred && content.width() > piece.textWidth)
-        content.setLeft(content.left() + (content.width() - piece.textWidth) / 2);
-    // Laid out at its measured width, the text is whole: only a cell cut short elides it.
-    if (content.width() >= piece.textWidth)
-        p->drawText(content, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), cell.text);
-    else
-        p->drawText(content, int(Qt::AlignLeft | Qt::AlignVCenter),
-                    p->fontMetrics().elidedText(cell.text, Qt::ElideRight, content.width()));
+    p->drawText(drawn.content, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), drawn.shown);
 }
 
 QColor fillOf(const TableLook &look, int row)
@@ -148,6 +204,8 @@ QColor fillOf(const TableLook &look, int row)
         return look.rowFill(row);
     return look.tint ? _rowColor(row, *look.tint) : QColor(Qt::white);
 }
+
+} // namespace
 
 // The row fill, the painted cell and the thin rule under each row.
 class RecordDelegate : public QStyledItemDelegate
@@ -170,23 +228,20 @@ public:
         const ListColumn &col = m_model->columns().at(index.column());
         if (col.text) {
             const ListCell &cell = m_model->cell(index.row(), index.column());
-            const QRect inner = option.rect.adjusted(m_look.cellPadding, 0, -m_look.cellPadding, 0);
             if (isPlain(cell)) {
                 if (!cell.text.isEmpty() && !cell.hidden) {
                     p->setFont(cellFont(cell, m_look));
                     p->setPen(cell.colour.isValid() ? cell.colour : m_look.bodyColour);
-                    // The need measured for the column fit has a pixel to spare: within
-                    // it the text is whole, without measuring it again.
+                    const QRect inner = option.rect.adjusted(m_look.cellPadding, 0, -m_look.cellPadding, 0);
+                    // Within its measured need the text is whole, without measuring it again.
                     const bool whole = need(index.row(), index.column()) <= option.rect.width();
                     p->drawText(inner, int(col.align | Qt::AlignVCenter),
                                 whole ? cell.text
                                       : p->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width()));
                 }
             } else {
-                const QList<Piece> pieces = piecesOf(cell, m_look);
-                const QList<QRect> boxes = place(pieces, inner, col.align, cell.lineGap);
-                for (int i = 0; i < pieces.size(); ++i)
-                    paintPiece(p, pieces.at(i), boxes.at(i), m_look);
+                for (const Drawn &drawn : drawnPieces(cell, option.rect, col.align, m_look))
+                    paintPiece(p, drawn, m_look);
             }
         }
         if (m_look.line.isValid()) {
@@ -231,10 +286,30 @@ public:
             for (const RowAction &a : actions)
                 w += RowButton::sizeFor(a).width();
             w += col.actionGap * qMax(0, int(actions.size()) - 1);
-            // Buttons are whole pixels: no rounding slack as for text.
-            return w + 2 * m_look.cellPadding;
         }
-        return w + 2 * m_look.cellPadding + (w > 0 ? 1 : 0);
+        return w + 2 * m_look.cellPadding;
+    }
+
+    // The lines of a painted cell as drawn in `rect`.
+    QList<Drawn> drawn(int row, int column, const QRect &rect) const
+    {
+        return drawnPieces(m_model->cell(row, column), rect, m_model->columns().at(column).align, m_look);
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        auto *table = qobject_cast<RecordTable *>(view);
+        if (!table || event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString tip = table->toolTipOf(index.row(), index.column());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+        }
+        return true;
     }
 
     // A cell widget keeps its own size, aligned inside the cell's padding as a
@@ -259,6 +334,8 @@ private:
     RecordModel *m_model;
     mutable std::vector<int> m_needs;
 };
+
+namespace {
 
 // A row's buttons side by side, placed once: their sizes are fixed.
 class ActionStrip : public QWidget
@@ -566,9 +643,10 @@ RecordTable::RecordTable(QList<ListColumn> columns, TableLook look, QWidget *par
     : QTableView(parent)
     , m_look(std::move(look))
     , m_model(new RecordModel(std::move(columns), m_look, this))
+    , m_delegate(new RecordDelegate(m_look, m_model, this))
 {
     setModel(m_model);
-    setItemDelegate(new RecordDelegate(m_look, m_model, this));
+    setItemDelegate(m_delegate);
     m_cells = new LazyCellWidgets(this);
     setShowGrid(false);
     setFrameShape(QFrame::NoFrame);
@@ -728,28 +806,54 @@ QPushButton *RecordTable::actionButton(int row, const QString &name)
 
 QList<QRect> RecordTable::pieceRects(int row, int column) const
 {
+    QList<QRect> out;
+    for (const ShownPiece &piece : shownPieces(row, column))
+        out << piece.box;
+    return out;
+}
+
+QList<RecordTable::ShownPiece> RecordTable::shownPieces(int row, int column) const
+{
     if (row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount() ||
         !m_model->columns().at(column).text)
         return {};
-    const QRect rect = visualRect(m_model->index(row, column));
-    const QRect inner = rect.adjusted(m_look.cellPadding, 0, -m_look.cellPadding, 0);
-    const ListCell &c = m_model->cell(row, column);
-    const QList<Piece> pieces = piecesOf(c, m_look);
-    QList<QRect> boxes;
-    if (isPlain(c)) {
-        const QSize s = pieces.first().size;
-        boxes << QStyle::alignedRect(Qt::LeftToRight,
-                                     (m_model->columns().at(column).align & Qt::AlignHorizontal_Mask) |
-                                         Qt::AlignVCenter,
-                                     QSize(qMin(s.width(), inner.width()), s.height()), inner);
-    } else {
-        boxes = place(pieces, inner, m_model->columns().at(column).align, c.lineGap);
+    QList<ShownPiece> out;
+    for (const Drawn &d : m_delegate->drawn(row, column, visualRect(m_model->index(row, column)))) {
+        if (d.piece.cell->hidden || d.piece.size.width() <= 0)
+            continue;
+        out << ShownPiece{d.box, d.content.width(), cellFont(*d.piece.cell, m_look), d.piece.cell->text, d.shown};
     }
-    QList<QRect> out;
-    for (int i = 0; i < boxes.size(); ++i)
-        if (!pieces.at(i).cell->hidden && pieces.at(i).size.width() > 0)
-            out << boxes.at(i);
     return out;
+}
+
+bool RecordTable::isCut(int row, int column) const
+{
+    if (row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount() ||
+        !m_model->columns().at(column).text)
+        return false;
+    return m_delegate->need(row, column) > columnWidth(column);
+}
+
+QString RecordTable::toolTipOf(int row, int column) const
+{
+    if (row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount() ||
+        !m_model->columns().at(column).text)
+        return {};
+    if (const ListCell &c = m_model->cell(row, column); !c.toolTip.isEmpty())
+        return c.toolTip;
+    if (isCut(row, column) || column == m_model->nameColumn())
+        return cellText(row, column);
+    return {};
+}
+
+int RecordTable::capOf(int column) const
+{
+    if (column < 0 || column >= m_model->columnCount() || column == m_model->nameColumn())
+        return 0;
+    const ListColumn &col = m_model->columns().at(column);
+    if (!col.text)
+        return 0;
+    return col.cap < 0 ? Columns::defaultCap() : col.cap;
 }
 
 int RecordTable::fitColumns(int room)
@@ -765,7 +869,10 @@ int RecordTable::fitColumns(int room)
         name = int(cols.size()); // none: the free width goes to every column alike
     if (room < 0)
         room = width() - (scrollsRows() ? verticalScrollBar()->sizeHint().width() : 0);
-    m_columnsWidth = Columns::fit(this, name, nameMin, room);
+    QList<int> caps;
+    for (int c = 0; c < cols.size(); ++c)
+        caps << capOf(c);
+    m_columnsWidth = Columns::fit(this, name, nameMin, room, caps);
     m_fitting = false;
     return m_columnsWidth;
 }
@@ -845,19 +952,51 @@ ButtonMetrics metricsOf(RowAction::Look look)
 }
 
 constexpr int kIconGap = 6;
+constexpr int kLinkCapChars = 22;
 
-// A label's advance in a font, kept: the same few labels sit on every row, and
-// each was shaped again for the column fit, the button's size and every paint.
-int labelAdvance(const QFont &font, const QString &text)
+// A label's exact width in whole pixels in a font, kept: the same few labels sit
+// on every row, and each was shaped again for the column fit, the button's size
+// and every paint.
+int labelWidth(const QFont &font, const QString &text)
 {
-    static QHash<std::pair<QFont, QString>, int> advances;
+    static QHash<std::pair<QFont, QString>, int> widths;
     const std::pair<QFont, QString> key(font, text);
-    if (const auto it = advances.constFind(key); it != advances.constEnd())
+    if (const auto it = widths.constFind(key); it != widths.constEnd())
         return *it;
-    // Labels are a page's fixed words; a bound all the same.
-    if (advances.size() >= 1024)
-        advances.clear();
-    return *advances.insert(key, QFontMetrics(font).horizontalAdvance(text));
+    // Labels are a page's fixed words and a list's numbers; a bound all the same.
+    if (widths.size() >= 4096)
+        widths.clear();
+    return *widths.insert(key, exactWidth(font, text));
+}
+
+int iconWidth(const QPixmap &icon)
+{
+    return icon.isNull() ? 0 : int(icon.width() / icon.devicePixelRatio());
+}
+
+int capFor(const RowAction &action)
+{
+    if (action.cap > 0)
+        return action.cap;
+    return action.look == RowAction::Look::Link ? RowButton::linkCap() : 0;
+}
+
+// Where the label goes: from `x`, `room` wide.
+struct LabelPlace
+{
+    int x;
+    int room;
+};
+
+LabelPlace labelPlace(const ButtonMetrics &m, int buttonWidth, int textWidth, const QPixmap &icon)
+{
+    const int left = m.padding;
+    const int width = buttonWidth - 2 * m.padding;
+    const int need = textWidth + (icon.isNull() ? 0 : iconWidth(icon) + kIconGap);
+    int x = left + qMax(0, (width - need) / 2);
+    if (!icon.isNull())
+        x += iconWidth(icon) + kIconGap;
+    return LabelPlace{x, left + width - x};
 }
 
 } // namespace
@@ -866,6 +1005,7 @@ RowButton::RowButton(const RowAction &action, QWidget *parent)
     : QPushButton(escapeAmpersands(action.text), parent)
     , m_look(action.look)
     , m_label(action.text)
+    , m_cap(capFor(action))
     , m_colour(action.colour)
     , m_tint(action.tint)
     , m_icon(action.icon)
@@ -875,23 +1015,48 @@ RowButton::RowButton(const RowAction &action, QWidget *parent)
     setFont(metricsOf(m_look).font);
     setAttribute(Qt::WA_NoSystemBackground);
     setFixedSize(sizeFor(action));
+    // Cut at its cap, the label comes whole on hover.
+    if (shownText() != m_label)
+        setToolTip(m_label);
     if (action.run)
         connect(this, &QPushButton::clicked, this, [run = action.run] { run(); });
     if (action.setup)
         action.setup(this);
 }
 
+int RowButton::linkCap()
+{
+    const ButtonMetrics m = metricsOf(RowAction::Look::Link);
+    return kLinkCapChars * QFontMetrics(m.font).averageCharWidth() + 2 * m.padding;
+}
+
 QSize RowButton::sizeFor(const RowAction &action)
 {
     const ButtonMetrics m = metricsOf(action.look);
-    const QFontMetrics fm(m.font);
-    int w = labelAdvance(m.font, action.text) + 2 * m.padding + 4;
+    int w = labelWidth(m.font, action.text) + 2 * m.padding;
+    // The filled looks keep a little air beside their words.
+    if (action.look != RowAction::Look::Link)
+        w += 4;
     if (!action.icon.isNull())
-        w += int(action.icon.width() / action.icon.devicePixelRatio()) + kIconGap;
-    const int h = m.height > 0 ? m.height : fm.height() + 2 * m.vpad;
-    if (action.look == RowAction::Look::Link)
-        w -= 4;
+        w += iconWidth(action.icon) + kIconGap;
+    if (const int cap = capFor(action); cap > 0)
+        w = qMin(w, cap);
+    const int h = m.height > 0 ? m.height : QFontMetrics(m.font).height() + 2 * m.vpad;
     return QSize(w, h);
+}
+
+QString RowButton::shownText() const
+{
+    const ButtonMetrics m = metricsOf(m_look);
+    const int textWidth = labelWidth(m.font, m_label);
+    const int room = labelPlace(m, width(), textWidth, m_icon).room;
+    return textWidth <= room ? m_label : QFontMetrics(m.font).elidedText(m_label, Qt::ElideRight, qMax(0, room));
+}
+
+int RowButton::labelRoom() const
+{
+    const ButtonMetrics m = metricsOf(m_look);
+    return labelPlace(m, width(), labelWidth(m.font, m_label), m_icon).room;
 }
 
 QSize RowButton::sizeHint() const
@@ -939,26 +1104,16 @@ void RowButton::paintEvent(QPaintEvent *)
         p.setPen(QPen(m_look == RowAction::Look::Link ? m_colour : QColor(255, 255, 255, 200), 1.2));
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), m.radius - 2, m.radius - 2);
     }
-    QRect content = rect().adjusted(m.padding, 0, -m.padding, 0);
-    const QFontMetrics fm(m.font);
-    const int advance = labelAdvance(m.font, m_label);
-    int need = advance;
-    QSize icon;
+    const LabelPlace place = labelPlace(m, width(), labelWidth(m.font, m_label), m_icon);
     if (!m_icon.isNull()) {
-        icon = (QSizeF(m_icon.size()) / m_icon.devicePixelRatio()).toSize();
-        need += icon.width() + kIconGap;
-    }
-    int x = content.left() + qMax(0, (content.width() - need) / 2);
-    if (!m_icon.isNull()) {
-        p.drawPixmap(QPoint(x, (height() - icon.height()) / 2), m_icon);
-        x += icon.width() + kIconGap;
+        const QSize icon = (QSizeF(m_icon.size()) / m_icon.devicePixelRatio()).toSize();
+        p.drawPixmap(QPoint(place.x - icon.width() - kIconGap, (height() - icon.height()) / 2), m_icon);
     }
     p.setFont(m.font);
     p.setPen(text);
-    // Below the room by a whole pixel, the rounded advance cannot hide a label too wide.
-    const int room = content.right() + 1 - x;
-    p.drawText(QRect(x, 0, room, height()), int(Qt::AlignLeft | Qt::AlignVCenter),
-               advance < room ? m_label : fm.elidedText(m_label, Qt::ElideRight, room));
+    // Laid out at its exact width the label is whole; only a button at its cap elides it.
+    p.drawText(QRect(place.x, 0, qMax(0, place.room), height()), int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip),
+               shownText());
 }
 
 } // namespace Kit

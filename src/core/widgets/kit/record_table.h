@@ -26,6 +26,7 @@
 namespace Kit {
 
 class LazyCellWidgets;
+class RecordDelegate;
 
 // `colour` at `opacity` (0..1): the fills of chips and badges.
 QColor withOpacity(QColor colour, qreal opacity);
@@ -91,6 +92,10 @@ struct RowAction
     QColor tint;   // Link: behind the text
     QPixmap icon;  // before the text (white on the filled looks)
     QString name;  // the button's object name
+    // The button's most width: past it the label elides and comes whole as the
+    // tool tip. 0: the look's own (a link holds a server's number: `linkCap()`;
+    // the filled looks hold a page's own words and have none).
+    int cap = 0;
     std::function<void()> run;
     // The page's own touch on the button once made (enabled state, properties).
     std::function<void(QPushButton *)> setup;
@@ -115,6 +120,11 @@ struct ListColumn
     std::function<QList<RowAction>(const ListRow &)> actions;
     int actionGap = 6; // between a row's buttons
     int least = 0;     // a column other than the name column: its cells' least width, padding included
+    // A painted column's most width, padding included: a cell wider elides and
+    // gives its whole text as tool tip, so that no row's data pushes the other
+    // columns out of view. -1: the kit's cap (`Columns::defaultCap()`); 0: none.
+    // The name column has none: it takes what the others leave.
+    int cap = -1;
 
     // The N° column: the row's number in grey.
     static ListColumn number(const QString &header = QStringLiteral("N°"), int width = 60);
@@ -233,6 +243,25 @@ public:
     QPushButton *actionButton(int row, const QString &name);
     // Where a cell's painted pieces are (pills, text) in viewport coordinates.
     QList<QRect> pieceRects(int row, int column) const;
+    // Each painted line of a cell as it is drawn now: its box (the pill, or the
+    // text's place), the room its text has there, its font, its whole text and
+    // what is drawn of it (the whole text, or elided).
+    struct ShownPiece
+    {
+        QRect box;
+        int room = 0;
+        QFont font;
+        QString text;
+        QString shown;
+    };
+    QList<ShownPiece> shownPieces(int row, int column) const;
+    // A painted cell drawn short of its text (elided) at the column's width now.
+    bool isCut(int row, int column) const;
+    // What hovering a cell shows: the cell's own tool tip, else the whole text of
+    // a cut cell or of the name column's cell.
+    QString toolTipOf(int row, int column) const;
+    // A column's most width as the column rule applies it (0: none).
+    int capOf(int column) const;
 
     // The one column rule at `room` pixels (-1: the table's width); the total.
     int fitColumns(int room = -1);
@@ -253,6 +282,7 @@ private:
 
     TableLook m_look;
     RecordModel *m_model;
+    RecordDelegate *m_delegate;
     LazyCellWidgets *m_cells;
     QWidget *m_border = nullptr;
     int m_columnsWidth = 0;
@@ -268,8 +298,17 @@ public:
     explicit RowButton(const RowAction &action, QWidget *parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
-    // The size a button of `action` takes, without making it.
+    // The size a button of `action` takes, without making it: its label's exact
+    // width and its padding, up to its cap.
     static QSize sizeFor(const RowAction &action);
+    // A link's most width: about 22 characters of its bold face and its padding.
+    static int linkCap();
+    // What the button draws of its label: the whole label, or elided at its cap.
+    QString shownText() const;
+    // The width its label has between its padding (and icon).
+    int labelRoom() const;
+    // Its most width (0: none).
+    int cap() const { return m_cap; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -279,6 +318,7 @@ protected:
 private:
     RowAction::Look m_look;
     QString m_label;
+    int m_cap = 0;
     QColor m_colour;
     QColor m_tint;
     QPixmap m_icon;

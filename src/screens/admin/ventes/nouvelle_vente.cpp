@@ -144,6 +144,10 @@ void NouvelleVentePage::_onRechercheProduit(const QString &text)
         m_row->viderRecherche();
         return;
     }
+    // From the key on the search is pending: the list says so, not that nothing
+    // was found, and a reply for the text before this key is no longer shown.
+    m_row->nextSearch();
+    m_row->search()->setSearching(true);
     m_row->startSearchTimer();
 }
 
