@@ -44,7 +44,7 @@ namespace Columns {
 
 int defaultCap()
 {
-    return 20 * QFontMetrics(Theme::font(14)).averageCharWidth() + 2 * kCellPadding;
+    return 14 * QFontMetrics(Theme::font(14)).averageCharWidth() + 2 * kCellPadding;
 }
 
 QList<int> share(const QList<int> &needs, int nameColumn, int nameMin, int room)

@@ -22,7 +22,7 @@ int nameColumnWidth();
 
 namespace Columns {
 
-// A painted column's most width unless it says otherwise: about 20 average
+// A painted column's most width unless it says otherwise: about 14 average
 // characters of the tables' text with the cell padding, room for a date and
 // time, an amount up to the thousand billions or a shelf's name.
 int defaultCap();

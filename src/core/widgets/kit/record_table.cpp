@@ -211,10 +211,11 @@ QColor fillOf(const TableLook &look, int row)
 class RecordDelegate : public QStyledItemDelegate
 {
 public:
-    RecordDelegate(const TableLook &look, RecordModel *model, QObject *parent)
-        : QStyledItemDelegate(parent)
+    RecordDelegate(const TableLook &look, RecordModel *model, RecordTable *table)
+        : QStyledItemDelegate(table)
         , m_look(look)
         , m_model(model)
+        , m_table(table)
     {
         // The needs are measured once per fill: the column rule asks for them on every fit.
         connect(model, &QAbstractItemModel::modelReset, this, [this] { m_needs.clear(); });
@@ -227,7 +228,8 @@ public:
         p->fillRect(option.rect, fillOf(m_look, index.row()));
         const ListColumn &col = m_model->columns().at(index.column());
         if (col.text) {
-            const ListCell &cell = m_model->cell(index.row(), index.column());
+            ListCell scratch;
+            const ListCell &cell = shownCell(index.row(), index.column(), scratch);
             if (isPlain(cell)) {
                 if (!cell.text.isEmpty() && !cell.hidden) {
                     p->setFont(cellFont(cell, m_look));
@@ -279,7 +281,8 @@ public:
         const ListColumn &col = m_model->columns().at(column);
         int w = 0;
         if (col.text) {
-            for (const Piece &piece : piecesOf(m_model->cell(row, column), m_look))
+            ListCell scratch;
+            for (const Piece &piece : piecesOf(shownCell(row, column, scratch), m_look))
                 w = qMax(w, piece.size.width());
         } else if (col.actions) {
             const QList<RowAction> &actions = m_model->actions(row, column);
@@ -290,11 +293,40 @@ public:
         return w + 2 * m_look.cellPadding;
     }
 
-    // The lines of a painted cell as drawn in `rect`.
-    QList<Drawn> drawn(int row, int column, const QRect &rect) const
+    // The lines of a painted cell as drawn in `rect` (`scratch` holds a cell made for the drawing).
+    QList<Drawn> drawn(int row, int column, const QRect &rect, ListCell &scratch) const
     {
-        return drawnPieces(m_model->cell(row, column), rect, m_model->columns().at(column).align, m_look);
+        return drawnPieces(shownCell(row, column, scratch), rect, m_model->columns().at(column).align, m_look);
     }
+
+    // A cell as shown: the name column's with the folded columns' texts under it.
+    const ListCell &shownCell(int row, int column, ListCell &scratch) const
+    {
+        const ListCell &cell = m_model->cell(row, column);
+        if (!m_table->isFolded() || column != m_model->nameColumn())
+            return cell;
+        scratch = cell;
+        scratch.lineGap = 2;
+        const QList<ListColumn> &cols = m_model->columns();
+        for (int c = 0; c < cols.size(); ++c) {
+            if (!cols.at(c).folds || !cols.at(c).text)
+                continue;
+            const ListCell &folded = m_model->cell(row, c);
+            if (folded.hidden || folded.text.isEmpty())
+                continue;
+            ListCell line(folded.text, folded.colour.isValid() ? folded.colour : Theme::textGrey, QFont::DemiBold, 12);
+            line.name = folded.name;
+            scratch.below.push_back(std::move(line));
+        }
+        // No name to go under: the folded text alone, in the middle of the row.
+        if (scratch.text.isEmpty() && isPlain(cell) && scratch.below.size() == 1) {
+            ListCell alone = scratch.below.front();
+            scratch = std::move(alone);
+        }
+        return scratch;
+    }
+
+    void forget() { m_needs.clear(); }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override
@@ -332,6 +364,7 @@ public:
 private:
     const TableLook &m_look;
     RecordModel *m_model;
+    RecordTable *m_table;
     mutable std::vector<int> m_needs;
 };
 
@@ -669,18 +702,8 @@ RecordTable::RecordTable(QList<ListColumn> columns, TableLook look, QWidget *par
     QFont headFont = Theme::font(m_look.headerFontSize, m_look.headerWeight);
     headFont.setLetterSpacing(QFont::AbsoluteSpacing, m_look.headerLetterSpacing);
     head->setFont(headFont);
-    // The header's own sheet: no cell widget lives under it.
-    QString rules;
-    if (m_look.columnLine.isValid())
-        rules += QStringLiteral(" border-right: 1px solid %1;").arg(Theme::rgba(m_look.columnLine));
-    if (m_look.headerLine.isValid())
-        rules += QStringLiteral(" border-bottom: 1px solid %1;").arg(Theme::rgba(m_look.headerLine));
-    head->setStyleSheet(QStringLiteral("QHeaderView { background: %1; border: none; }"
-                                       "QHeaderView::section { background: %1; color: %2; border: none;%4"
-                                       " padding: 0 %3px; }")
-                            .arg(Theme::rgba(m_look.headerFill), Theme::rgba(m_look.headerText))
-                            .arg(m_look.cellPadding)
-                            .arg(rules));
+    m_padding = m_look.cellPadding;
+    styleHeader();
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::white);
     setPalette(pal);
@@ -694,6 +717,78 @@ RecordTable::RecordTable(QList<ListColumn> columns, TableLook look, QWidget *par
 }
 
 RecordTable::~RecordTable() = default;
+
+void RecordTable::styleHeader()
+{
+    // The header's own sheet: no cell widget lives under it.
+    QString rules;
+    if (m_look.columnLine.isValid())
+        rules += QStringLiteral(" border-right: 1px solid %1;").arg(Theme::rgba(m_look.columnLine));
+    if (m_look.headerLine.isValid())
+        rules += QStringLiteral(" border-bottom: 1px solid %1;").arg(Theme::rgba(m_look.headerLine));
+    horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView { background: %1; border: none; }"
+                                                     "QHeaderView::section { background: %1; color: %2; border: none;%4"
+                                                     " padding: 0 %3px; }")
+                                          .arg(Theme::rgba(m_look.headerFill), Theme::rgba(m_look.headerText))
+                                          .arg(m_look.cellPadding)
+                                          .arg(rules));
+}
+
+void RecordTable::setTight(bool tight)
+{
+    if (m_tight == tight)
+        return;
+    m_tight = tight;
+    m_look.cellPadding = tight ? qMin(m_padding, kTightPadding) : m_padding;
+    styleHeader();
+    m_delegate->forget();
+    viewport()->update();
+}
+
+bool RecordTable::canFold() const
+{
+    if (m_model->nameColumn() < 0)
+        return false;
+    for (const ListColumn &col : m_model->columns())
+        if (col.folds && col.text)
+            return true;
+    return false;
+}
+
+void RecordTable::setFolded(bool folded)
+{
+    if (m_folded == folded)
+        return;
+    m_folded = folded;
+    const QList<ListColumn> &cols = m_model->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols.at(c).folds && cols.at(c).text)
+            setColumnHidden(c, folded);
+    m_delegate->forget();
+    viewport()->update();
+}
+
+int RecordTable::foldedWidth() const
+{
+    const QList<ListColumn> &cols = m_model->columns();
+    const QFontMetrics head(horizontalHeader()->font());
+    int total = 0;
+    for (int c = 0; c < cols.size(); ++c) {
+        if (!cols.at(c).folds || !cols.at(c).text)
+            continue;
+        int need = head.horizontalAdvance(cols.at(c).header) + 2 * m_look.cellPadding + 8;
+        const int cap = capOf(c);
+        for (int r = 0; r < m_model->rowCount() && (cap <= 0 || need < cap); ++r) {
+            int w = 0;
+            for (const Piece &piece : piecesOf(m_model->cell(r, c), m_look))
+                w = qMax(w, piece.size.width());
+            need = qMax(need, w + 2 * m_look.cellPadding);
+        }
+        total += cap > 0 ? qMin(need, qMax(cap, head.horizontalAdvance(cols.at(c).header) + 2 * m_look.cellPadding))
+                         : need;
+    }
+    return total;
+}
 
 void RecordTable::setRows(QList<QJsonObject> rows, int page)
 {
@@ -748,7 +843,8 @@ QString RecordTable::cellText(int row, int column) const
         return {};
     const ListColumn &col = m_model->columns().at(column);
     if (col.text) {
-        const ListCell &c = m_model->cell(row, column);
+        ListCell scratch;
+        const ListCell &c = m_delegate->shownCell(row, column, scratch);
         QStringList lines{c.hidden ? QString() : c.text};
         for (const ListCell &line : c.below)
             lines << (line.hidden ? QString() : line.text);
@@ -818,7 +914,8 @@ QList<RecordTable::ShownPiece> RecordTable::shownPieces(int row, int column) con
         !m_model->columns().at(column).text)
         return {};
     QList<ShownPiece> out;
-    for (const Drawn &d : m_delegate->drawn(row, column, visualRect(m_model->index(row, column)))) {
+    ListCell scratch;
+    for (const Drawn &d : m_delegate->drawn(row, column, visualRect(m_model->index(row, column)), scratch)) {
         if (d.piece.cell->hidden || d.piece.size.width() <= 0)
             continue;
         out << ShownPiece{d.box, d.content.width(), cellFont(*d.piece.cell, m_look), d.piece.cell->text, d.shown};
@@ -861,20 +958,51 @@ int RecordTable::fitColumns(int room)
     if (m_fitting)
         return m_columnsWidth;
     m_fitting = true;
+    if (room < 0)
+        room = width() - (scrollsRows() ? verticalScrollBar()->sizeHint().width() : 0);
+    m_columnsWidth = fitNow(room);
+    // Short of room: the padding tightened first, then the folding columns go
+    // under the name; with room again, back as they were (the state changes
+    // only when it has to: the header's sheet follows the padding).
+    const int visible = [this] {
+        int n = 0;
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            n += isColumnHidden(c) ? 0 : 1;
+        return n;
+    }();
+    const int slack = 2 * (m_padding - qMin(m_padding, kTightPadding));
+    if (m_folded && m_columnsWidth + foldedWidth() <= room) {
+        setFolded(false);
+        m_columnsWidth = fitNow(room);
+    }
+    if (m_tight && !m_folded && m_columnsWidth + slack * visible <= room) {
+        setTight(false);
+        m_columnsWidth = fitNow(room);
+    }
+    if (m_columnsWidth > room && !m_tight && slack > 0) {
+        setTight(true);
+        m_columnsWidth = fitNow(room);
+    }
+    if (m_columnsWidth > room && !m_folded && canFold()) {
+        setFolded(true);
+        m_columnsWidth = fitNow(room);
+    }
+    m_fitting = false;
+    return m_columnsWidth;
+}
+
+int RecordTable::fitNow(int room)
+{
     const QList<ListColumn> &cols = m_model->columns();
     int name = m_model->nameColumn();
     // A column's width is only a floor for the name column, never for the others.
     const int nameMin = name >= 0 && name < cols.size() ? qMax(cols.at(name).width, nameColumnWidth()) : 0;
     if (name < 0)
         name = int(cols.size()); // none: the free width goes to every column alike
-    if (room < 0)
-        room = width() - (scrollsRows() ? verticalScrollBar()->sizeHint().width() : 0);
     QList<int> caps;
     for (int c = 0; c < cols.size(); ++c)
         caps << capOf(c);
-    m_columnsWidth = Columns::fit(this, name, nameMin, room, caps);
-    m_fitting = false;
-    return m_columnsWidth;
+    return Columns::fit(this, name, nameMin, room, caps);
 }
 
 bool RecordTable::scrollsRows() const

@@ -125,6 +125,10 @@ struct ListColumn
     // columns out of view. -1: the kit's cap (`Columns::defaultCap()`); 0: none.
     // The name column has none: it takes what the others leave.
     int cap = -1;
+    // A secondary text (a shelf, a date): when the table is short of room even
+    // with its padding tightened, the column goes and its text comes smaller
+    // under the name column's.
+    bool folds = false;
 
     // The N° column: the row's number in grey.
     static ListColumn number(const QString &header = QStringLiteral("N°"), int width = 60);
@@ -262,6 +266,11 @@ public:
     QString toolTipOf(int row, int column) const;
     // A column's most width as the column rule applies it (0: none).
     int capOf(int column) const;
+    // Short of room: the cells' padding tightened, then the folding columns
+    // under the name column.
+    bool isTight() const { return m_tight; }
+    bool isFolded() const { return m_folded; }
+    static constexpr int kTightPadding = 4;
 
     // The one column rule at `room` pixels (-1: the table's width); the total.
     int fitColumns(int room = -1);
@@ -275,8 +284,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    friend class RecordDelegate;
     void fillWidgets();
     void fitHeight();
+    int fitNow(int room);
+    void setTight(bool tight);
+    void setFolded(bool folded);
+    void styleHeader();
+    // What the folding columns would take back as columns of their own.
+    int foldedWidth() const;
+    bool canFold() const;
     // Past `shownRows` rows, the rows scroll inside the table.
     bool scrollsRows() const;
 
@@ -287,6 +304,9 @@ private:
     QWidget *m_border = nullptr;
     int m_columnsWidth = 0;
     bool m_fitting = false;
+    int m_padding = 7; // the look's own, while not tight
+    bool m_tight = false;
+    bool m_folded = false;
 };
 
 // The light button of a row action: it paints itself (no style sheet, no

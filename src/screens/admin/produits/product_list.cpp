@@ -52,16 +52,21 @@ Kit::ListColumn numberColumn(bool grey)
 
 Kit::ListColumn shelfColumn(bool pill, int width)
 {
-    if (!pill)
-        return Kit::ListColumn::textColumn(QStringLiteral("RAYONS"), width,
+    Kit::ListColumn c =
+        pill ? Kit::ListColumn::cellColumn(QStringLiteral("RAYONS"), width,
+                                           [](const Kit::ListRow &r) {
+                                               Kit::ListCell pill = Kit::ListCell::chip(
+                                                   Shelf::ofProduct(r.record), Theme::darkGreen,
+                                                   Kit::withOpacity(Theme::brand, 0.10), 12, QFont::DemiBold, 13,
+                                                   QMargins(14, 0, 14, 0), QStringLiteral("shelfPillLabel"));
+                                               pill.minimum = QSize(28, 26);
+                                               return pill;
+                                           })
+             : Kit::ListColumn::textColumn(QStringLiteral("RAYONS"), width,
                                            [](const QJsonObject &p) { return Shelf::ofProduct(p); });
-    return Kit::ListColumn::cellColumn(QStringLiteral("RAYONS"), width, [](const Kit::ListRow &r) {
-        Kit::ListCell pill = Kit::ListCell::chip(Shelf::ofProduct(r.record), Theme::darkGreen,
-                                                 Kit::withOpacity(Theme::brand, 0.10), 12, QFont::DemiBold, 13,
-                                                 QMargins(14, 0, 14, 0), QStringLiteral("shelfPillLabel"));
-        pill.minimum = QSize(28, 26);
-        return pill;
-    });
+    // Short of room, the shelf goes smaller under the designation.
+    c.folds = true;
+    return c;
 }
 
 Kit::ListColumn designationColumn(const QString &header, bool semiBold, int width)

@@ -28,6 +28,18 @@ QCoro::Task<QJsonValue> fetchWith(ListRequest request, int page, QString search,
 
 } // namespace
 
+namespace {
+
+// Short of room, the order's date goes under the supplier's name.
+Kit::ListColumn foldingDate()
+{
+    Kit::ListColumn c = Kit::ListColumn::textColumn(QStringLiteral("DATE"), 120, &PurchaseOrder::listDate);
+    c.folds = true;
+    return c;
+}
+
+} // namespace
+
 Kit::PagedListConfig config(ListRequest request, Icons::Icon icon, const QString &title, QWidget *page,
                             Kit::BusyFlag *generating)
 {
@@ -52,7 +64,7 @@ Kit::PagedListConfig config(ListRequest request, Icons::Icon icon, const QString
     QPointer<Kit::BusyFlag> busy(generating);
     c.columns = {
         Kit::ListColumn::number(QStringLiteral("N°"), 70),
-        Kit::ListColumn::textColumn(QStringLiteral("DATE"), 120, &PurchaseOrder::listDate),
+        foldingDate(),
         Kit::ListColumn::actionsColumn(QStringLiteral("FACTURE"), 170,
                                        [owner, busy](const Kit::ListRow &row) {
                                            const QJsonObject order = row.record;

@@ -32,7 +32,10 @@ Kit::PagedListConfig config(Icons::Icon icon, const QString &title, ListRequest 
 
 Kit::ListColumn dateColumn(int width)
 {
-    return Kit::ListColumn::textColumn(QStringLiteral("DATE"), width, &SaleRecord::dateFacture);
+    Kit::ListColumn c = Kit::ListColumn::textColumn(QStringLiteral("DATE"), width, &SaleRecord::dateFacture);
+    // Short of room, the sale's date goes under the client's name.
+    c.folds = true;
+    return c;
 }
 
 Kit::ListColumn factureColumn(QWidget *page, Kit::BusyFlag *generating, int width)
