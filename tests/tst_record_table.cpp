@@ -370,6 +370,104 @@ private slots:
         QCOMPARE(head->sectionSize(0) + head->sectionSize(1) + head->sectionSize(2), table->viewport()->width());
     }
 
+    // A cell longer than its column's cap elides there with its whole text on
+    // hover; a link chip is as wide as its label's exact width, its number whole.
+    void longCellsElideAtTheirCap()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1200, 300);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        const QString longShelf = QStringLiteral("GASTRO-ENTÉROLOGIE ET HÉPATOLOGIE PÉDIATRIQUES");
+        ListColumn shelf = ListColumn::textColumn("RAYONS", 0, [](const QJsonObject &r) { return r.value("rayon").toString(); });
+        shelf.cap = 150;
+        table = new RecordTable(
+            {ListColumn::textColumn("DESIGNATION", 0, [](const QJsonObject &r) { return r.value("designation").toString(); }),
+             shelf,
+             ListColumn::actionsColumn("FACTURES", 0,
+                                       [](const ListRow &r) {
+                                           return QList<RowAction>{RowAction::link(r.record.value("numero").toString(),
+                                                                                   "factureButton", [] {})};
+                                       })},
+            TableLook(), window.get());
+        col->addWidget(table);
+        table->setRows({QJsonObject{{"designation", "A"}, {"rayon", longShelf}, {"numero", "FV-2026-0009"}},
+                        QJsonObject{{"designation", "B"}, {"rayon", "DERMATOLOGIE"}, {"numero", "CA-2026-0013"}}});
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(table->columnWidth(1), 150);
+        QVERIFY(table->isCut(0, 1));
+        QCOMPARE(table->toolTipOf(0, 1), longShelf);
+        const QList<RecordTable::ShownPiece> shown = table->shownPieces(0, 1);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.first().shown.endsWith(QStringLiteral("\u2026")));
+        // A shelf that fits is whole, with nothing to say on hover.
+        QVERIFY(!table->isCut(1, 1));
+        QCOMPARE(table->toolTipOf(1, 1), QString());
+        for (int r = 0; r < 2; ++r) {
+            auto *chip = qobject_cast<RowButton *>(table->actionButton(r, "factureButton"));
+            QVERIFY(chip);
+            QCOMPARE(chip->shownText(), chip->text());
+            QVERIFY(QFontMetricsF(chip->font()).horizontalAdvance(chip->text()) <= chip->labelRoom());
+            QVERIFY(chip->toolTip().isEmpty());
+        }
+        // A number longer than a link holds: elided at the link's cap, whole on hover.
+        RowAction longLink = RowAction::link(QString(60, QLatin1Char('7')), "factureButton", [] {});
+        RowButton longChip(longLink);
+        QCOMPARE(longChip.width(), RowButton::linkCap());
+        QVERIFY(longChip.shownText() != longChip.text());
+        QCOMPARE(longChip.toolTip(), longLink.text);
+    }
+
+    // Short of room the padding tightens first, then a folding column goes under
+    // the name, the actions staying in view; with room again, all comes back.
+    void shortOfRoomFoldsUnderTheName()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 300);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        ListColumn shelf = ListColumn::textColumn("RAYONS", 0, [](const QJsonObject &) { return QString("ANTIPALUDÉENS"); });
+        shelf.folds = true;
+        QList<ListColumn> cols = columns();
+        cols.insert(1, shelf);
+        table = new RecordTable(cols, TableLook(), window.get());
+        col->addWidget(table);
+        table->setRows(records(3));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(!table->isTight());
+        QVERIFY(!table->isFolded());
+        QCOMPARE(table->cellText(0, 2), QStringLiteral("PRODUIT 1"));
+        // Narrower step by step: tight only, then folded.
+        bool tightAlone = false;
+        int width = 1100;
+        while (!table->isFolded() && width > 400) {
+            width -= 10;
+            window->resize(width, 300);
+            QTRY_COMPARE(table->width(), width);
+            tightAlone = tightAlone || (table->isTight() && !table->isFolded());
+        }
+        QVERIFY(tightAlone);
+        QVERIFY(table->isFolded());
+        QVERIFY(table->isTight());
+        QVERIFY(table->isColumnHidden(1));
+        QCOMPARE(table->look().cellPadding, RecordTable::kTightPadding);
+        QCOMPARE(table->cellText(0, 2), QStringLiteral("PRODUIT 1\nANTIPALUDÉENS"));
+        QVERIFY2(table->columnsWidth() <= table->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(table->columnsWidth()).arg(table->viewport()->width())));
+        // Placed with the view's next layout of its cell widgets.
+        QPushButton *remove = table->actionButton(0, "supprimerButton");
+        QTRY_VERIFY(remove->mapTo(table->viewport(), QPoint(remove->width(), 0)).x() <= table->viewport()->width());
+        // Room again: as it was.
+        window->resize(1100, 300);
+        QTRY_COMPARE(table->width(), 1100);
+        QVERIFY(!table->isTight());
+        QVERIFY(!table->isFolded());
+        QVERIFY(!table->isColumnHidden(1));
+        QCOMPARE(table->cellText(0, 2), QStringLiteral("PRODUIT 1"));
+    }
+
     // Far more rows than a screen: widgets only near the screen, text cells painted for all.
     void longTablesMakeFewWidgets()
     {

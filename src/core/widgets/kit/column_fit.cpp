@@ -157,7 +157,7 @@ bool fitsTwoLines(const QHeaderView *head)
 
 } // namespace
 
-int fit(QTableView *table, int nameColumn, int nameMin, int room, const QList<int> &caps)
+int fit(QTableView *table, int nameColumn, int nameMin, int room, const QList<int> &caps, int *needTotal)
 {
     QAbstractItemModel *model = table->model();
     QHeaderView *head = table->horizontalHeader();
@@ -211,6 +211,8 @@ int fit(QTableView *table, int nameColumn, int nameMin, int room, const QList<in
             needs[c] = qMax(head->minimumSectionSize(), qMax(cells.at(c), (head->*sectionHint)(c).width()));
         }
     }
+    if (needTotal)
+        *needTotal = sum();
     const QList<int> widths = share(needs, nameColumn, nameMin, room);
     int total = 0;
     for (int c = 0; c < count; ++c) {

@@ -43,7 +43,10 @@ QString twoLines(const QString &heading);
 // `nameColumnWidth()`. Headings that pass their cells and would make the table
 // scroll are shown on two lines. `room` -1 is the viewport's width (a table
 // whose box was just resized passes the box's). Returns the columns' total width.
-int fit(QTableView *table, int nameColumn = -1, int nameMin = 0, int room = -1, const QList<int> &caps = {});
+// `needs`, when given, takes what the columns need in all (the name column at
+// its least): more than `room` when the table is short of room.
+int fit(QTableView *table, int nameColumn = -1, int nameMin = 0, int room = -1, const QList<int> &caps = {},
+        int *needs = nullptr);
 
 // Fits the view now and again after each resize, model reset, row change or
 // cell widget, until the view goes.

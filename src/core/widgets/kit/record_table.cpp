@@ -950,7 +950,9 @@ int RecordTable::capOf(int column) const
     const ListColumn &col = m_model->columns().at(column);
     if (!col.text)
         return 0;
-    return col.cap < 0 ? Columns::defaultCap() : col.cap;
+    const int cap = col.cap < 0 ? Columns::defaultCap() : col.cap;
+    // A column's least width stands above its cap.
+    return cap > 0 ? qMax(cap, col.least) : 0;
 }
 
 int RecordTable::fitColumns(int room)
@@ -960,38 +962,39 @@ int RecordTable::fitColumns(int room)
     m_fitting = true;
     if (room < 0)
         room = width() - (scrollsRows() ? verticalScrollBar()->sizeHint().width() : 0);
-    m_columnsWidth = fitNow(room);
+    int needs = 0;
+    m_columnsWidth = fitNow(room, &needs);
     // Short of room: the padding tightened first, then the folding columns go
     // under the name; with room again, back as they were (the state changes
     // only when it has to: the header's sheet follows the padding).
-    const int visible = [this] {
+    const auto visible = [this] {
         int n = 0;
         for (int c = 0; c < m_model->columnCount(); ++c)
             n += isColumnHidden(c) ? 0 : 1;
         return n;
-    }();
+    };
     const int slack = 2 * (m_padding - qMin(m_padding, kTightPadding));
-    if (m_folded && m_columnsWidth + foldedWidth() <= room) {
+    if (m_folded && needs + foldedWidth() <= room) {
         setFolded(false);
-        m_columnsWidth = fitNow(room);
+        m_columnsWidth = fitNow(room, &needs);
     }
-    if (m_tight && !m_folded && m_columnsWidth + slack * visible <= room) {
+    if (m_tight && !m_folded && needs + slack * visible() <= room) {
         setTight(false);
-        m_columnsWidth = fitNow(room);
+        m_columnsWidth = fitNow(room, &needs);
     }
-    if (m_columnsWidth > room && !m_tight && slack > 0) {
+    if (needs > room && !m_tight && slack > 0) {
         setTight(true);
-        m_columnsWidth = fitNow(room);
+        m_columnsWidth = fitNow(room, &needs);
     }
-    if (m_columnsWidth > room && !m_folded && canFold()) {
+    if (needs > room && !m_folded && canFold()) {
         setFolded(true);
-        m_columnsWidth = fitNow(room);
+        m_columnsWidth = fitNow(room, &needs);
     }
     m_fitting = false;
     return m_columnsWidth;
 }
 
-int RecordTable::fitNow(int room)
+int RecordTable::fitNow(int room, int *needs)
 {
     const QList<ListColumn> &cols = m_model->columns();
     int name = m_model->nameColumn();
@@ -1002,7 +1005,7 @@ int RecordTable::fitNow(int room)
     QList<int> caps;
     for (int c = 0; c < cols.size(); ++c)
         caps << capOf(c);
-    return Columns::fit(this, name, nameMin, room, caps);
+    return Columns::fit(this, name, nameMin, room, caps, needs);
 }
 
 bool RecordTable::scrollsRows() const

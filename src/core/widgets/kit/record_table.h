@@ -287,7 +287,7 @@ private:
     friend class RecordDelegate;
     void fillWidgets();
     void fitHeight();
-    int fitNow(int room);
+    int fitNow(int room, int *needs);
     void setTight(bool tight);
     void setFolded(bool folded);
     void styleHeader();
