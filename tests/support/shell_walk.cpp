@@ -117,10 +117,15 @@ Kit::Pagination *ShellWalk::pager() const
 bool ShellWalk::nextPage()
 {
     Kit::Pagination *shown = pager();
-    auto *next = shown ? shown->findChild<QPushButton *>(QStringLiteral("nextPageButton")) : nullptr;
-    if (!next || !next->isEnabled())
+    if (!shown)
         return false;
     const int from = shown->current();
+    // The next arrow, or the next page's number where the pager has no arrows.
+    auto *next = shown->findChild<QPushButton *>(QStringLiteral("nextPageButton"));
+    if (!next || !next->isVisible())
+        next = shown->findChild<QPushButton *>(QStringLiteral("page%1Button").arg(from + 1));
+    if (!next || !next->isEnabled())
+        return false;
     QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
     bool came = false;
     [&] { QTRY_VERIFY((came = pager() && pager()->current() == from + 1)); }();

@@ -47,7 +47,7 @@ public:
     void show(const Page &page);
     // The pager of the page shown, when it shows one (a page may make a new one for each load).
     Kit::Pagination *pager() const;
-    // The next page by the pager's next button, its rows in and laid out; false when it did not come.
+    // The next page by the pager's next arrow (or next number), its rows in and laid out; false when it did not come.
     bool nextPage();
 
     // The layout check's findings on `root`: from 1280 px wide every heading and

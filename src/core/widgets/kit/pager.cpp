@@ -139,6 +139,7 @@ Pagination *_buildPagination(int current, int last, std::function<void(int)> loa
 
 ScrollAnchor::ScrollAnchor(QWidget *widget)
     : m_widget(widget)
+    , m_name(widget ? widget->objectName() : QString())
 {
     for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
         if (auto *area = qobject_cast<QAbstractScrollArea *>(w->parentWidget()); area && area->viewport() == w) {
@@ -146,26 +147,39 @@ ScrollAnchor::ScrollAnchor(QWidget *widget)
             break;
         }
     }
-    m_place = place();
+    m_place = place(widget);
 }
 
-int ScrollAnchor::place() const
+int ScrollAnchor::place(const QWidget *widget) const
 {
-    if (!m_widget || !m_area || !m_widget->isVisible())
-        return 0;
-    return m_widget->mapTo(m_area->viewport(), QPoint(0, 0)).y();
+    return widget->mapTo(m_area->viewport(), QPoint(0, 0)).y();
+}
+
+QWidget *ScrollAnchor::target() const
+{
+    if (m_widget && m_widget->isVisible())
+        return m_widget;
+    if (m_name.isEmpty())
+        return nullptr;
+    for (QWidget *w : m_area->viewport()->findChildren<QWidget *>(m_name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
 }
 
 void ScrollAnchor::restore()
 {
-    if (!m_widget || !m_area || !m_widget->isVisible())
+    if (!m_area)
         return;
     // The new rows' heights travel up the layouts as posted requests: done now,
     // the widget stands where the next paint will show it.
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget *widget = target();
+    if (!widget)
+        return;
     QScrollBar *bar = m_area->verticalScrollBar();
-    bar->setValue(bar->value() + place() - m_place);
+    bar->setValue(bar->value() + place(widget) - m_place);
 }
 
 } // namespace Kit

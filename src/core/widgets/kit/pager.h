@@ -83,7 +83,9 @@ Pagination *_buildPagination(int current, int last, std::function<void(int)> loa
 // content above it changes: made before the change, `restore` after it lays the
 // area out and scrolls it by what the widget moved, so that the pointer that
 // pressed a pager button is still on the pager and never on a row of the new
-// page. A widget outside any scroll area, or hidden since, is left alone.
+// page. A page that makes its pager anew with each load is followed by the
+// pager's object name. A widget outside any scroll area, or hidden since, is
+// left alone.
 class ScrollAnchor
 {
 public:
@@ -91,8 +93,10 @@ public:
     void restore();
 
 private:
-    int place() const;
+    QWidget *target() const;
+    int place(const QWidget *widget) const;
     QPointer<QWidget> m_widget;
+    QString m_name;
     QPointer<QAbstractScrollArea> m_area;
     int m_place = 0;
 };

@@ -427,7 +427,7 @@ void DepensesPage::_refreshList()
         m_currentPage, m_lastPage,
         [self](int page) {
             if (self)
-                self->_fetchDepenses(page);
+                self->changePage(page);
         },
         expensesPager(), after);
     pager->setObjectName(QStringLiteral("depensesPager"));
@@ -494,4 +494,14 @@ QWidget *DepensesPage::_buildDepensesTable()
     table->setObjectName(QStringLiteral("depensesTable"));
     table->setRows(m_depenses);
     return table;
+}
+
+QCoro::Task<> DepensesPage::changePage(int page)
+{
+    QPointer<DepensesPage> self(this);
+    // The pager is made anew with the page: it comes back where it was in the view.
+    Kit::ScrollAnchor anchor(findChild<Kit::Pagination *>(QStringLiteral("depensesPager")));
+    co_await _fetchDepenses(page);
+    if (self)
+        anchor.restore();
 }

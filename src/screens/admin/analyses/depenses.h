@@ -38,6 +38,8 @@ public:
 
     QCoro::Task<> _fetchPaymentModes();
     QCoro::Task<> _fetchDepenses(int page = 1);
+    // The pager's load: the page, the pager kept where it was in the view.
+    QCoro::Task<> changePage(int page);
     QCoro::Task<> _submitDepense();
     void _confirmDelete(qint64 id);
     QCoro::Task<> _deleteDepenses(qint64 id);

@@ -287,7 +287,7 @@ void PertesPage::_refreshView()
             m_currentPage, m_lastPage,
             [self](int page) {
                 if (self)
-                    self->_fetchPertes(page);
+                    self->changePage(page);
             },
             lossesPager(), body);
         pager->setObjectName(QStringLiteral("pertesPager"));
@@ -364,4 +364,14 @@ QWidget *PertesPage::buildTotal(double total)
     value->setObjectName(QStringLiteral("totalValueLabel"));
     row->addWidget(value);
     return box;
+}
+
+QCoro::Task<> PertesPage::changePage(int page)
+{
+    QPointer<PertesPage> self(this);
+    // The pager is made anew with the page: it comes back where it was in the view.
+    Kit::ScrollAnchor anchor(findChild<Kit::Pagination *>(QStringLiteral("pertesPager")));
+    co_await _fetchPertes(page);
+    if (self)
+        anchor.restore();
 }
