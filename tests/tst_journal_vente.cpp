@@ -1,6 +1,7 @@
 // The sales journal against the stand-in server: the request line, the lines and
 // totals, the closing of the day with its failure, and the rules that keep the
 // lines shown matching the period shown.
+#include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/save_document.h"
@@ -334,6 +335,33 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(".*"));
         QTest::mouseClick(telecharger(), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Erreur lors de la génération du PDF", false));
+    }
+
+    // While the journal is made "Telecharger" shows the kit's spinner and takes no
+    // second press: one PDF, one save dialog; then it is itself again.
+    void telechargerShowsItsWorkAndMakesOnePdf()
+    {
+        env->server().setOverride("GET", "ventes-historic", DevOverride{200, kTwoLines});
+        openPage();
+        QTRY_VERIFY(telecharger()->isEnabled());
+        SaveFileDialog::setNextFileName(TestEnv::documentPath(QStringLiteral("journal-une-fois.pdf")));
+        SaveFileDialog::setNextFileName(TestEnv::documentPath(QStringLiteral("journal-deux-fois.pdf")));
+        Documents::holdWorkers(true);
+        const int before = Documents::finished();
+        QTest::mouseClick(telecharger(), Qt::LeftButton);
+        QTRY_COMPARE(Documents::waiting(), 1);
+        QVERIFY(Kit::isButtonBusy(telecharger()));
+        QVERIFY(!telecharger()->isEnabled());
+        QTest::mouseClick(telecharger(), Qt::LeftButton);
+        telecharger()->click(); // not even from the keyboard's default button
+        QCOMPARE(Documents::waiting(), 1);
+        Documents::holdWorkers(false);
+        QTRY_VERIFY(TestEnv::hasToast("PDF téléchargé avec succès", true));
+        QCOMPARE(Documents::finished(), before + 1);
+        QCOMPARE(SaveFileDialog::requests().size(), 1);
+        QVERIFY(!Kit::isButtonBusy(telecharger()));
+        QVERIFY(telecharger()->isEnabled());
+        QCOMPARE(telecharger()->text(), QStringLiteral("Telecharger"));
     }
 
     // The journal is drawn off the window's thread: the page answers meanwhile, and a

@@ -251,6 +251,22 @@ private slots:
         QLabel *total = card->findChild<QLabel *>(QStringLiteral("totalGeneralLabel"));
         QVERIFY(!total->isVisibleTo(card));
         QVERIFY(TestEnv::toastTexts().isEmpty());
+        // While "Réessayer" waits for its reply it turns and takes no second press;
+        // a reply that fails again ends it on the new failure.
+        DevOverride slow{500, R"({"message":"panne"})"};
+        slow.held = true;
+        slow.times = 1;
+        env->server().setOverride("GET", "paniers", slow);
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(env->server().heldReplies(), 1);
+        QVERIFY(failure->isRetrying());
+        QVERIFY(!failure->retryButton()->isEnabled());
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QCOMPARE(env->server().countTo("GET", "paniers"), 2);
+        env->server().releaseHeld();
+        QTRY_COMPARE(failure->text(), QStringLiteral("panne"));
+        QVERIFY(!failure->isRetrying());
+        QVERIFY(!failure->isHidden());
         env->server().clearOverrides();
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(rowCount(), 1);

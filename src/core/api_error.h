@@ -39,9 +39,9 @@ public:
         m_serverMessage = std::move(message);
         return *this;
     }
-    // What a failed load shows, the same on every page: the server's `message`,
-    // else one text for each kind of failure (whatever text the request's own
-    // contract gives its callers).
+    // What a failed load shows, the same on every page: the session's end for a
+    // 401, else the server's `message`, else one text for each kind of failure
+    // (whatever text the request's own contract gives its callers).
     QString failureText() const;
 
     // Removes a leading "Exception: " from a display text.
@@ -85,6 +85,12 @@ inline QString server()
 inline QString serverWithStatus(int status)
 {
     return QStringLiteral("Erreur serveur %1").arg(status);
+}
+// A 401 on a signed-in request: the token is no longer the server's. Trying
+// again cannot help; signing in again does.
+inline QString sessionEnded()
+{
+    return QStringLiteral("Votre session a pris fin : reconnectez-vous pour continuer");
 }
 inline QString unknownOutcome()
 {

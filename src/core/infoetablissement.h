@@ -17,6 +17,9 @@ signals:
     // The pharmacy's details as the server has just saved them (`id` and the
     // saved texts), so that nothing keeps showing the old identity.
     void pharmacyUpdated(const QJsonObject &pharmacie);
+    // The server no longer knows the session (a 401) and the user chose to sign in
+    // again: the shell signs out as its logout does.
+    void signOutRequested();
 };
 
 // The signed-in user and the pharmacy whose identity documents print.

@@ -231,16 +231,16 @@ void showAppToast(const QString &message, bool success)
     ToastHost::instance().show(message, success);
 }
 
-void showSnackBar(QWidget *context, const QString &message, bool error)
+QWidget *showSnackBar(QWidget *context, const QString &message, bool error)
 {
-    showSnackBar(context, message, error ? Theme::errorRed : QColor(0x32, 0x32, 0x32));
+    return showSnackBar(context, message, error ? Theme::errorRed : QColor(0x32, 0x32, 0x32));
 }
 
-void showSnackBar(QWidget *context, const QString &message, const QColor &background)
+QWidget *showSnackBar(QWidget *context, const QString &message, const QColor &background)
 {
     QWidget *window = context ? context->window() : ToastHost::instance().host();
     if (!window)
-        return;
+        return nullptr;
     auto *bar = new QLabel(window);
     bar->setObjectName(QStringLiteral("snackBar"));
     bar->setTextFormat(Qt::PlainText);
@@ -256,4 +256,5 @@ void showSnackBar(QWidget *context, const QString &message, const QColor &backgr
     bar->show();
     bar->raise();
     QTimer::singleShot(4000, bar, &QObject::deleteLater);
+    return bar;
 }

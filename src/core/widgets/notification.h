@@ -63,7 +63,8 @@ private:
 // success, red with an error mark otherwise. Returns at once.
 void showAppToast(const QString &message, bool success = true);
 
-// A bar at the bottom of the window that holds `context`, shown 4 seconds.
-void showSnackBar(QWidget *context, const QString &message, bool error = false);
+// A bar at the bottom of the window that holds `context`, shown 4 seconds; the
+// bar is returned (none without a window) for a caller whose state ends sooner.
+QWidget *showSnackBar(QWidget *context, const QString &message, bool error = false);
 // The same bar on a background of the caller's choice.
-void showSnackBar(QWidget *context, const QString &message, const QColor &background);
+QWidget *showSnackBar(QWidget *context, const QString &message, const QColor &background);

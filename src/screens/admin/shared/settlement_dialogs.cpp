@@ -452,6 +452,9 @@ QCoro::Task<> PaymentModeList::load()
         choiceListFailed(e);
     }
     m_loading = false;
+    // The modes are no longer loading: the bar that said so goes, whatever the outcome.
+    if (m_snack)
+        m_snack->deleteLater();
 }
 
 PaymentDialog *PaymentModeList::showPaymentModal(QWidget *page, std::optional<qint64> id, double reste,
@@ -459,6 +462,16 @@ PaymentDialog *PaymentModeList::showPaymentModal(QWidget *page, std::optional<qi
 {
     if (id && !m_loading && m_labels.isEmpty())
         load();
+    if (id && (m_loading || m_labels.isEmpty())) {
+        // One state at a time: the bar while the modes load, then the failure's
+        // toast alone (a load that has already failed said so).
+        if (m_loading) {
+            if (m_snack)
+                m_snack->deleteLater();
+            m_snack = showSnackBar(page, QStringLiteral("Chargement des modes de paiement..."));
+        }
+        return nullptr;
+    }
     return _showPaymentModal(page, id, reste, m_loading, m_labels, options);
 }
 

@@ -130,6 +130,7 @@ public:
 private:
     QStringList m_labels;
     bool m_loading = true;
+    QPointer<QWidget> m_snack; // "Chargement des modes de paiement..." while they load
 };
 
 } // namespace Kit

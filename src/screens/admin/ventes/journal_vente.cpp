@@ -358,7 +358,7 @@ void JournalVentePage::showLines()
     m_netPill->setMinimumWidth(m_netPill->sizeHint().width() + 8);
     m_netPill->parentWidget()->adjustSize();
     // Enabled after a failure too: pressed, it says why there is nothing to export.
-    m_telecharger->setEnabled(!m_loading);
+    m_telecharger->setEnabled(!m_loading && !Kit::isButtonBusy(m_telecharger));
     QWidget *current = m_loading                          ? m_skeleton
                        : !m_failureText.isEmpty()         ? static_cast<QWidget *>(m_failure)
                        : (!m_lines || m_lines->isEmpty()) ? m_empty
@@ -482,6 +482,9 @@ QCoro::Task<> JournalVentePage::cloturer()
 
 QCoro::Task<> JournalVentePage::_downloadJournalPdf()
 {
+    // One document at a time: a press while it is made is not a second PDF.
+    if (Kit::isButtonBusy(m_telecharger))
+        co_return;
     if (!periodShownIsLoaded()) {
         showAppToast(m_failureText.isEmpty() ? QStringLiteral("Journal non chargé pour ces dates")
                                              : QStringLiteral("Journal non chargé : ") + m_failureText,
@@ -501,7 +504,13 @@ QCoro::Task<> JournalVentePage::_downloadJournalPdf()
     PdfJob job = JournalVentePdf::job(user.adresse(), m_debut->text(), m_fin->text(), user.nom(), user.telephone(),
                                       lines, net, m_remise, total);
     // Drawn off the window's thread; the page may be gone after it, or after the modal save dialog.
+    QPointer<JournalVentePage> self(this);
+    Kit::setButtonBusy(m_telecharger, true, Qt::white);
     co_await Kit::documentSaveStep(QPointer<const QObject>(this), std::move(job),
                                    QStringLiteral("PDF téléchargé avec succès"),
                                    QStringLiteral("Erreur lors de la génération du PDF"));
+    if (!self)
+        co_return;
+    Kit::setButtonBusy(m_telecharger, false, Qt::white);
+    m_telecharger->setEnabled(!m_loading);
 }
