@@ -233,7 +233,7 @@ private slots:
         QVERIFY(env->server().requests().isEmpty());
     }
 
-    // While the clients load again, "Réessayer" turns and the field shows the
+    // While the clients load again, "Réessayer" shows the spinner and the field the
     // kit's spinner, even when it holds text (its loading hint is then hidden).
     void partiesRetryShowsItsWork()
     {

@@ -251,7 +251,7 @@ private slots:
         QLabel *total = card->findChild<QLabel *>(QStringLiteral("totalGeneralLabel"));
         QVERIFY(!total->isVisibleTo(card));
         QVERIFY(TestEnv::toastTexts().isEmpty());
-        // While "Réessayer" waits for its reply it turns and takes no second press;
+        // While "Réessayer" waits for its reply it shows the spinner and takes no second press;
         // a reply that fails again ends it on the new failure.
         DevOverride slow{500, R"({"message":"panne"})"};
         slow.held = true;

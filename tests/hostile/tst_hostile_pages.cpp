@@ -421,8 +421,9 @@ void TestHostilePages::openEveryPage()
         // A page that sent nothing (no data of its own) has nothing to fail.
         if (k == Kind::Status401) {
             // Only what needs a token is refused.
-            const bool signedRequest = std::any_of(server.requests().cbegin(), server.requests().cend(),
-                                                   [](const RecordedRequest &r) { return r.hasHeader("Authorization"); });
+            const bool signedRequest =
+                std::any_of(server.requests().cbegin(), server.requests().cend(),
+                            [](const RecordedRequest &r) { return r.hasHeader("Authorization"); });
             if (signedRequest)
                 checkSessionEnded(server, shown);
         } else if (failsALoad(k) && !answersWhole(k, entry.key) && !server.requests().isEmpty()) {

@@ -1266,8 +1266,8 @@ QByteArray Document::renderThrough(bool ownWriter)
                     y += lastHeight;
                     ++r;
                 }
-                pages.back().push_back({nullptr, table, QRectF(content.left(), segTop, cw, y - segTop), firstRow, r,
-                                        head, lastHeight});
+                pages.back().push_back(
+                    {nullptr, table, QRectF(content.left(), segTop, cw, y - segTop), firstRow, r, head, lastHeight});
                 empty = false;
                 firstSegment = false;
                 if (r >= n)

@@ -13,8 +13,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QHideEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -52,7 +52,8 @@ FailureState::FailureState(std::function<void()> retry, QWidget *parent)
     col->addLayout(line);
     col->addSpacing(14);
     m_retryAction = std::move(retry);
-    m_retry = _actionButton(Icons::Icon::Refresh, QStringLiteral("Réessayer"), Theme::brand, [this] { press(); }, this);
+    m_retry = _actionButton(
+        Icons::Icon::Refresh, QStringLiteral("Réessayer"), Theme::brand, [this] { press(); }, this);
     m_retry->setObjectName(QStringLiteral("retryButton"));
     col->addWidget(m_retry, 0, Qt::AlignHCenter);
     col->addStretch(1);

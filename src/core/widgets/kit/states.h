@@ -48,7 +48,7 @@ QWidget *_buildAucunResultat(const QString &title, const QString &hint, std::fun
 // (failureIcon) beside the failure's text (failureText) and "Réessayer"
 // (retryButton) under them, which runs `retry`; centred where the rows or the
 // form would be, whatever room it is given. Object name: failureState.
-// "Réessayer" shows its work: from its press the kit spinner turns on it and it
+// "Réessayer" shows its work: from its press the kit spinner stands on it and it
 // takes no second press, until the load ends, that is until the page shows
 // another failure (setText) or puts the state away (hides it).
 // A session the server no longer knows (ErrorText::sessionEnded) cannot be

@@ -239,7 +239,7 @@ QCoro::Task<> PartyHistoryPage::fetchParties()
 {
     QPointer<PartyHistoryPage> self(this);
     m_loadingParties = true;
-    // The failure stays while "Réessayer" turns on it; the field says the list loads.
+    // The failure stays, its "Réessayer" showing the spinner; the field says the list loads.
     m_partiesLoading->setVisible(true);
     m_field->setPlaceholderText(m_config.loadingHint);
     QList<QJsonObject> parties;
