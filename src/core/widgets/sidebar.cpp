@@ -779,11 +779,10 @@ void Sidebar::_showLogoutDialog()
 QCoro::Task<> Sidebar::logout()
 {
     QPointer<Sidebar> self(this);
-    try {
-        // Only the token goes: the user record stays until the next sign-in.
-        co_await LocalStore::instance().removeToken();
-    } catch (const std::exception &) {
-    }
+    // Only the token goes: the user record stays until the next sign-in. The
+    // removal cannot fail: where the credential store refuses, the token it
+    // held in memory goes.
+    co_await LocalStore::instance().removeToken();
     if (!self)
         co_return;
     emit loggedOut();

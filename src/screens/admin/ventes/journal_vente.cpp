@@ -143,7 +143,7 @@ JournalVentePage::JournalVentePage(QWidget *parent)
     connect(m_spin, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &v) { m_cloturer->setIcon(QIcon(spinnerFrame(v.toReal()))); });
 
-    UserManager::instance().loadUser();
+    UserManager::instance().loadUserIfReadable();
     m_debut->setText(today());
     m_fin->setText(today());
     showLines();
