@@ -641,7 +641,6 @@ int Sidebar::labelsWidth() const
 
 void Sidebar::setUser(const std::optional<QJsonObject> &user)
 {
-    m_user = user;
     QString name;
     QString matricule;
     std::optional<QString> avatarLink;

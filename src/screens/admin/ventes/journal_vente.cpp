@@ -8,7 +8,6 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/amounts.h"
-#include "core/widgets/kit/badge_delegate.h"
 #include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/containers.h"
@@ -341,8 +340,7 @@ double JournalVentePage::_calculateTotal() const
 
 double JournalVentePage::_calculateNet()
 {
-    m_net = _calculateTotal() - m_remise;
-    return m_net;
+    return _calculateTotal() - m_remise;
 }
 
 bool JournalVentePage::periodShownIsLoaded() const
@@ -354,7 +352,7 @@ void JournalVentePage::showLines()
 {
     const double total = _calculateTotal();
     const double net = _calculateNet();
-    m_netPill->setText(Kit::_formatNumber(net) + QStringLiteral(" GNF"));
+    m_netPill->setText(Format::money(net) + QStringLiteral(" GNF"));
     m_netPill->setMinimumWidth(m_netPill->sizeHint().width() + 8);
     m_netPill->parentWidget()->adjustSize();
     // Enabled after a failure too: pressed, it says why there is nothing to export.
@@ -371,9 +369,9 @@ void JournalVentePage::showLines()
             rows << line.record;
         m_table->setRows(std::move(rows));
     }
-    m_totalLabel->setText(Kit::_formatNumber(total));
-    m_remiseLabel->setText(Kit::_formatNumber(m_remise));
-    m_netLabel->setText(Kit::_formatNumber(net));
+    m_totalLabel->setText(Format::money(total));
+    m_remiseLabel->setText(Format::money(m_remise));
+    m_netLabel->setText(Format::money(net));
     m_area->setCurrentWidget(current);
     if (current->layout())
         current->layout()->invalidate();
