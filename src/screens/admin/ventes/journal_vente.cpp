@@ -255,7 +255,7 @@ QWidget *JournalVentePage::buildTableArea()
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("PRIX PUBLIC"), 0,
                                     [ink](const Kit::ListRow &r) {
-                                        return Kit::ListCell(Kit::_formatNumber(JournalLine{r.record}.prixPublic()),
+                                        return Kit::ListCell(Format::money(JournalLine{r.record}.prixPublic()),
                                                              ink(r));
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("QTE"), 0,
@@ -266,7 +266,7 @@ QWidget *JournalVentePage::buildTableArea()
                                         const QColor fill = Kit::withOpacity(
                                             line.isNegative() ? QColor(Theme::danger) : QColor(Theme::brand), 0.10);
                                         Kit::ListCell badge = Kit::ListCell::chip(
-                                            Kit::_formatNumber(line.quantite()), colour, fill, 12.5, QFont::Bold, 8,
+                                            Format::money(line.quantite()), colour, fill, 12.5, QFont::Bold, 8,
                                             QMargins(10, 0, 10, 0), QStringLiteral("quantityBadge"));
                                         badge.minimum = QSize(34, 26);
                                         badge.centred = true;
@@ -274,7 +274,7 @@ QWidget *JournalVentePage::buildTableArea()
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("MONTANT TOTAL"), 0,
                                     [ink](const Kit::ListRow &r) {
-                                        return Kit::ListCell(Kit::_formatNumber(JournalLine{r.record}.montant()),
+                                        return Kit::ListCell(Format::money(JournalLine{r.record}.montant()),
                                                              ink(r), QFont::Bold);
                                     }),
     };
