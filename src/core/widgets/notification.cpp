@@ -131,7 +131,6 @@ void ToastWidget::leave()
 
 void ToastWidget::place(qreal slide)
 {
-    m_slide = slide;
     QRect area;
     if (m_host)
         area = QRect(m_host->mapToGlobal(QPoint(0, 0)), m_host->size());

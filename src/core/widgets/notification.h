@@ -31,7 +31,6 @@ private:
     QString m_message;
     bool m_success;
     QLabel *m_label = nullptr;
-    qreal m_slide = -1.0; // -1: one toast height above its place, 0: in place
 };
 
 class ToastHost : public QObject

@@ -167,11 +167,9 @@ QCoro::Task<> AdminLayout::signOut()
         co_return;
     m_signingOut = true;
     QPointer<AdminLayout> self(this);
-    try {
-        // As the side menu's logout: the token goes, the user record stays.
-        co_await LocalStore::instance().removeToken();
-    } catch (const std::exception &) {
-    }
+    // As the side menu's logout: the token goes (a removal that cannot fail), the
+    // user record stays.
+    co_await LocalStore::instance().removeToken();
     if (!self)
         co_return;
     if (NavigationStack *stack = NavigationStack::of(this))
