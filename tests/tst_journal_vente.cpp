@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -187,7 +188,8 @@ private slots:
         // Not "nothing sold": the failure state, and "Telecharger" says why it exports nothing.
         QCOMPARE(shown(), child<QWidget>("failureState"));
         QCOMPARE(label("failureText"), QStringLiteral("panne")); // the server's own message
-        QCOMPARE(label("netPillLabel"), QStringLiteral("0 GNF"));
+        // No "0 GNF" total beside the failure: the chip is gone until lines load.
+        QVERIFY(child<QWidget>("netPill")->isHidden());
         QVERIFY(telecharger()->isEnabled());
         QTest::mouseClick(telecharger(), Qt::LeftButton);
         QVERIFY(TestEnv::hasToast("Journal non chargé : panne", false));
@@ -201,6 +203,8 @@ private slots:
                  QStringLiteral("2026-12-01"));
         QTRY_COMPARE(table()->model()->rowCount(), 2);
         QVERIFY(!child<QWidget>("failureState")->isVisible());
+        QVERIFY(child<QWidget>("netPill")->isVisible());
+        QVERIFY(label("netPillLabel") != QStringLiteral("0 GNF"));
     }
 
     void closingReloadsTheJournal()
@@ -349,6 +353,9 @@ private slots:
         QTRY_COMPARE(Documents::waiting(), 1);
         QDialog *confirm = openConfirm();
         QVERIFY(confirm->isVisible());
+        // The journal holds none of the threads Qt's painting waits on: the page paints.
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QVERIFY(!page->window()->grab().isNull());
         confirm->reject();
         delete page.data();
         Documents::holdWorkers(false);
