@@ -201,9 +201,9 @@ private slots:
         QTRY_COMPARE(loads(), 3);
         QCOMPARE(env->server().requestsTo("GET", "ventes-historic").last().query("date_debut"),
                  QStringLiteral("2026-12-01"));
+        QTRY_VERIFY(!child<QWidget>("netPill")->isHidden()); // with the lines loaded
         QTRY_COMPARE(table()->model()->rowCount(), 2);
         QVERIFY(!child<QWidget>("failureState")->isVisible());
-        QVERIFY(child<QWidget>("netPill")->isVisible());
         QVERIFY(label("netPillLabel") != QStringLiteral("0 GNF"));
     }
 

@@ -318,15 +318,16 @@ void ToastHost::show(const QString &message, bool success)
     auto *toast = new ToastWidget(host(), message, success);
     m_toasts.append(toast);
     connect(toast, &QObject::destroyed, this,
-            [this] { m_toasts.removeIf([](const QPointer<ToastWidget> &t) { return t.isNull(); }); });
+            [this] { m_toasts.removeIf([](const QPointer<QWidget> &t) { return t.isNull(); }); });
 }
 
 QList<ToastWidget *> ToastHost::toasts() const
 {
     QList<ToastWidget *> out;
+    // A toast being destroyed is a plain QWidget by then: it is no longer one.
     for (const auto &t : m_toasts)
-        if (t)
-            out.append(t.data());
+        if (auto *toast = qobject_cast<ToastWidget *>(t.data()))
+            out.append(toast);
     return out;
 }
 

@@ -75,7 +75,7 @@ protected:
 
 private:
     QPointer<QWidget> m_host;
-    QList<QPointer<ToastWidget>> m_toasts;
+    QList<QPointer<QWidget>> m_toasts;
     bool m_watching = false;
 };
 
