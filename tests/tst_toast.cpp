@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -336,6 +337,17 @@ private slots:
                          qPrintable(QStringLiteral("slide %1 over %2").arg(slide).arg(b->text())));
         }
         QVERIFY(area.contains(t->boxGeometry()));
+        // For review: the dialog with the toast where it stands over it.
+        QImage picture(window->size(), QImage::Format_ARGB32);
+        picture.fill(Qt::lightGray);
+        {
+            QPainter p(&picture);
+            p.drawPixmap(panel->geometry().topLeft() - window->geometry().topLeft(), panel->grab());
+            p.drawPixmap(t->geometry().topLeft() - window->geometry().topLeft(), t->grab());
+        }
+        picture.save(TestEnv::outputPath(QStringLiteral("toasts/dialog-%1-%2.png")
+                                             .arg(size.width())
+                                             .arg(dialogFirst ? QStringLiteral("first") : QStringLiteral("after"))));
         QVERIFY(t->testAttribute(Qt::WA_TransparentForMouseEvents));
         QVERIFY(t->windowFlags() & Qt::WindowTransparentForInput);
         QTest::mouseClick(enregistrer, Qt::LeftButton);

@@ -112,8 +112,8 @@ QPoint clearOfDialogButtons(const QRect &box, const QRect &area, const QWidget *
     return best;
 }
 
-// A word longer than a line cannot wrap: zero-width spaces let it break, so no
-// part of it is cut at the box's edge.
+// A word longer than a line cannot wrap: zero-width spaces let it break, so it is never
+// cut at the box's edge.
 QString breakableText(const QString &text, const QFontMetrics &metrics, int width)
 {
     QString out;
@@ -123,15 +123,15 @@ QString breakableText(const QString &text, const QFontMetrics &metrics, int widt
         if (metrics.horizontalAdvance(word) <= width) {
             out += word;
         } else {
-            QString piece;
+            QString chunk;
             for (QChar c : std::as_const(word)) {
-                if (!piece.isEmpty() && metrics.horizontalAdvance(piece + c) > width) {
-                    out += piece + QChar(0x200B);
-                    piece.clear();
+                if (!chunk.isEmpty() && metrics.horizontalAdvance(chunk + c) > width) {
+                    out += chunk + QChar(0x200B);
+                    chunk.clear();
                 }
-                piece += c;
+                chunk += c;
             }
-            out += piece;
+            out += chunk;
         }
         word.clear();
     };
