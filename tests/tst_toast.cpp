@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "core/widgets/kit/modal_panel.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
 #include "support/fixture.h"
 #include "support/layout_check.h"
 #include "support/test_main.h"
@@ -151,6 +152,7 @@ private slots:
     void initTestCase()
     {
         motion = std::make_unique<TestEnv::RealMotion>();
+        Theme::apply(*qApp); // the fonts the toasts are measured in
         window = new QWidget;
         window->resize(1000, 700);
         window->show();
