@@ -1,5 +1,6 @@
 // The shared invoice dialog: totals summed from the lines by the price key, the
 // party and pharmacy texts, and "Telecharger" through the save seam with its toasts.
+#include "core/format.h"
 #include "core/infoetablissement.h"
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/notification.h"
@@ -122,7 +123,7 @@ private slots:
         if (!montant0.isEmpty())
             QCOMPARE(table->cellText(0, 3), montant0);
         QCOMPARE(totalOf(d, "montantTotalRow"), total);
-        QCOMPARE(totalOf(d, "remiseRow"), remise == 0 ? QStringLiteral("0") : _formatNumber(remise));
+        QCOMPARE(totalOf(d, "remiseRow"), remise == 0 ? QStringLiteral("0") : Format::money(remise));
         QCOMPARE(totalOf(d, "montantNetRow"), net);
         d->close();
     }

@@ -10,7 +10,7 @@ class ApiError : public std::exception
 {
 public:
     enum class Kind {
-        Server,    // a failing status, or a reply the Part's rules refuse
+        Server,    // a failing status, or a reply whose content is refused
         Transport, // no connection, refused, dropped, TLS failure
         Decode,    // a body that is not text or not JSON
         Timeout,   // the whole exchange took longer than its limit

@@ -61,6 +61,11 @@ QString money(double value)
     return groupDigits(roundHalfAway(value));
 }
 
+QString money(const QJsonValue &value)
+{
+    return money(readAmount(value));
+}
+
 namespace {
 std::optional<double> readNumberText(const QString &text)
 {
@@ -436,8 +441,3 @@ QString isoToDisplayDate(const QString &iso, const QString &pattern)
 }
 
 } // namespace Format
-
-QString formatMoney(const QJsonValue &value)
-{
-    return Format::money(Format::readAmount(value));
-}

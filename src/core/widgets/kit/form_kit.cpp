@@ -685,11 +685,6 @@ void RequiredDropdown::setValue(const QVariant &value)
         validate();
 }
 
-void RequiredDropdown::setFieldWidth(int width)
-{
-    m_combo->setFixedWidth(width);
-}
-
 void RequiredDropdown::setLoading(bool loading)
 {
     if (!m_progress)

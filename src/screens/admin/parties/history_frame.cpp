@@ -61,10 +61,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     , m_config(std::move(config))
 {
     // The invoice dialog prints the signed-in pharmacy.
-    try {
-        UserManager::instance().loadUserNow();
-    } catch (const std::exception &) {
-    }
+    UserManager::instance().loadUserIfReadable();
 
     Kit::PageScrollLook pageLook;
     pageLook.background = Theme::surface;

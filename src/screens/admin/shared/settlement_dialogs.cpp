@@ -239,7 +239,7 @@ SettlementHistoryDialog::SettlementHistoryDialog(const QJsonArray &settlements, 
         grid->addWidget(modeCell, r, 3);
         const double montant = Settlement::montant(s);
         QLabel *prix =
-            cellLabel(options.moneyAmounts ? _formatMoney(montant) : _formatNumber(montant),
+            cellLabel(options.moneyAmounts ? _formatMoney(montant) : Format::money(montant),
                       Theme::font(13.5, QFont::Bold), Theme::darkGreen, QStringLiteral("settlementPrix%1Label").arg(i));
         prix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(wrap(prix), r, 4);

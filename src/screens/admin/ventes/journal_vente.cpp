@@ -8,7 +8,6 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/amounts.h"
-#include "core/widgets/kit/badge_delegate.h"
 #include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/containers.h"
@@ -143,7 +142,7 @@ JournalVentePage::JournalVentePage(QWidget *parent)
     connect(m_spin, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &v) { m_cloturer->setIcon(QIcon(spinnerFrame(v.toReal()))); });
 
-    UserManager::instance().loadUser();
+    UserManager::instance().loadUserIfReadable();
     m_debut->setText(today());
     m_fin->setText(today());
     showLines();
@@ -256,7 +255,7 @@ QWidget *JournalVentePage::buildTableArea()
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("PRIX PUBLIC"), 0,
                                     [ink](const Kit::ListRow &r) {
-                                        return Kit::ListCell(Kit::_formatNumber(JournalLine{r.record}.prixPublic()),
+                                        return Kit::ListCell(Format::money(JournalLine{r.record}.prixPublic()),
                                                              ink(r));
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("QTE"), 0,
@@ -267,7 +266,7 @@ QWidget *JournalVentePage::buildTableArea()
                                         const QColor fill = Kit::withOpacity(
                                             line.isNegative() ? QColor(Theme::danger) : QColor(Theme::brand), 0.10);
                                         Kit::ListCell badge = Kit::ListCell::chip(
-                                            Kit::_formatNumber(line.quantite()), colour, fill, 12.5, QFont::Bold, 8,
+                                            Format::money(line.quantite()), colour, fill, 12.5, QFont::Bold, 8,
                                             QMargins(10, 0, 10, 0), QStringLiteral("quantityBadge"));
                                         badge.minimum = QSize(34, 26);
                                         badge.centred = true;
@@ -275,7 +274,7 @@ QWidget *JournalVentePage::buildTableArea()
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("MONTANT TOTAL"), 0,
                                     [ink](const Kit::ListRow &r) {
-                                        return Kit::ListCell(Kit::_formatNumber(JournalLine{r.record}.montant()),
+                                        return Kit::ListCell(Format::money(JournalLine{r.record}.montant()),
                                                              ink(r), QFont::Bold);
                                     }),
     };
@@ -341,8 +340,7 @@ double JournalVentePage::_calculateTotal() const
 
 double JournalVentePage::_calculateNet()
 {
-    m_net = _calculateTotal() - m_remise;
-    return m_net;
+    return _calculateTotal() - m_remise;
 }
 
 bool JournalVentePage::periodShownIsLoaded() const
@@ -354,7 +352,7 @@ void JournalVentePage::showLines()
 {
     const double total = _calculateTotal();
     const double net = _calculateNet();
-    m_netPill->setText(Kit::_formatNumber(net) + QStringLiteral(" GNF"));
+    m_netPill->setText(Format::money(net) + QStringLiteral(" GNF"));
     m_netPill->setMinimumWidth(m_netPill->sizeHint().width() + 8);
     m_netPill->parentWidget()->adjustSize();
     // No total beside a failure: the chip comes back with the next lines loaded.
@@ -373,9 +371,9 @@ void JournalVentePage::showLines()
             rows << line.record;
         m_table->setRows(std::move(rows));
     }
-    m_totalLabel->setText(Kit::_formatNumber(total));
-    m_remiseLabel->setText(Kit::_formatNumber(m_remise));
-    m_netLabel->setText(Kit::_formatNumber(net));
+    m_totalLabel->setText(Format::money(total));
+    m_remiseLabel->setText(Format::money(m_remise));
+    m_netLabel->setText(Format::money(net));
     m_area->setCurrentWidget(current);
     if (current->layout())
         current->layout()->invalidate();
