@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <memory>
 #include <stdexcept>
@@ -308,6 +309,9 @@ private slots:
         Documents::holdWorkers(true);
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);
         QTRY_COMPARE(Documents::waiting(), 1);
+        // The document holds none of the threads Qt's painting waits on: the dialog paints.
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QVERIFY(!d->grab().isNull());
         delete d.data();
         Documents::holdWorkers(false);
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Facture téléchargée avec succès"), true));

@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -188,7 +189,8 @@ private slots:
         // Not "nothing sold": the failure state, and "Telecharger" says why it exports nothing.
         QCOMPARE(shown(), child<QWidget>("failureState"));
         QCOMPARE(label("failureText"), QStringLiteral("panne")); // the server's own message
-        QCOMPARE(label("netPillLabel"), QStringLiteral("0 GNF"));
+        // No "0 GNF" total beside the failure: the chip is gone until lines load.
+        QVERIFY(child<QWidget>("netPill")->isHidden());
         QVERIFY(telecharger()->isEnabled());
         QTest::mouseClick(telecharger(), Qt::LeftButton);
         QVERIFY(TestEnv::hasToast("Journal non chargé : panne", false));
@@ -200,8 +202,10 @@ private slots:
         QTRY_COMPARE(loads(), 3);
         QCOMPARE(env->server().requestsTo("GET", "ventes-historic").last().query("date_debut"),
                  QStringLiteral("2026-12-01"));
+        QTRY_VERIFY(!child<QWidget>("netPill")->isHidden()); // with the lines loaded
         QTRY_COMPARE(table()->model()->rowCount(), 2);
         QVERIFY(!child<QWidget>("failureState")->isVisible());
+        QVERIFY(label("netPillLabel") != QStringLiteral("0 GNF"));
     }
 
     void closingReloadsTheJournal()
@@ -377,6 +381,9 @@ private slots:
         QTRY_COMPARE(Documents::waiting(), 1);
         QDialog *confirm = openConfirm();
         QVERIFY(confirm->isVisible());
+        // The journal holds none of the threads Qt's painting waits on: the page paints.
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QVERIFY(!page->window()->grab().isNull());
         confirm->reject();
         delete page.data();
         Documents::holdWorkers(false);

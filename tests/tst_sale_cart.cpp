@@ -407,6 +407,12 @@ private slots:
         QVERIFY(snack);
         QCOMPARE(snack->text(), QStringLiteral("Quantité invalide"));
         QVERIFY(dialog->isVisible());
+        // The bar lies over none of the dialog's buttons and takes none of their clicks.
+        QVERIFY(snack->testAttribute(Qt::WA_TransparentForMouseEvents));
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->isVisible())
+                QVERIFY2(!QRect(b->mapTo(dialog, QPoint(0, 0)), b->size()).intersects(snack->geometry()),
+                         qPrintable(b->text()));
         QTest::keyClicks(field, "2.5");
         QCOMPARE(field->text(), QStringLiteral("2.5")); // never read as 25
         QVERIFY(field->property("fieldError").toBool());

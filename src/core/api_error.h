@@ -92,8 +92,18 @@ inline QString sessionEnded()
 {
     return QStringLiteral("Votre session a pris fin : reconnectez-vous pour continuer");
 }
+// Every text of a write whose outcome is unknown begins with these words (after
+// the server's own `message`, when it sent one), so that the toast keeps it long.
+inline QString unknownOutcomeLead()
+{
+    return QStringLiteral("Le serveur n'a pas confirmé");
+}
+inline bool isUnknownOutcome(const QString &text)
+{
+    return text.contains(unknownOutcomeLead());
+}
 inline QString unknownOutcome()
 {
-    return QStringLiteral("Le serveur n'a pas confirmé l'enregistrement : vérifiez avant de recommencer");
+    return unknownOutcomeLead() + QStringLiteral(" l'enregistrement : vérifiez avant de recommencer");
 }
 } // namespace ErrorText

@@ -355,6 +355,8 @@ void JournalVentePage::showLines()
     m_netPill->setText(Format::money(net) + QStringLiteral(" GNF"));
     m_netPill->setMinimumWidth(m_netPill->sizeHint().width() + 8);
     m_netPill->parentWidget()->adjustSize();
+    // No total beside a failure: the chip comes back with the next lines loaded.
+    m_netPill->parentWidget()->setVisible(m_failureText.isEmpty());
     // Enabled after a failure too: pressed, it says why there is nothing to export.
     m_telecharger->setEnabled(!m_loading && !Kit::isButtonBusy(m_telecharger));
     QWidget *current = m_loading                          ? m_skeleton
