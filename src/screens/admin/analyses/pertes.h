@@ -36,7 +36,6 @@ public:
     QCoro::Task<> _fetchPertes(int page = 1);
     // The pager's load: the page, the pager kept where it was in the view.
     QCoro::Task<> changePage(int page);
-    static QString formatMoney(double value);
 
     // A line's value: prix_cession × quantite, both read leniently.
     static double lineValue(const QJsonObject &loss);
