@@ -219,18 +219,25 @@ private slots:
             head.iconColour = Theme::brand;
             head.title = QStringLiteral("Modifier la quantité");
             head.titleFont = Theme::font(17, QFont::Bold);
+            // Spaced as the cart's quantity dialog is in the client.
+            head.iconSize = 22;
+            head.gap = 10;
             d->addHeader(head);
+            d->addSpacing(12);
             d->addDivider(Theme::grey200);
+            d->addSpacing(14);
             Kit::DialogText name;
             name.text = QStringLiteral("AMOXICILLINE 500 MG GÉLULES BOÎTE DE 12");
             name.font = Theme::font(14, QFont::DemiBold);
             d->addText(name);
+            d->addSpacing(14);
             Kit::DialogField f;
             f.edit = new QLineEdit(d);
             Kit::_inputDecoration(f.edit, Kit::InputLook::Sales);
             f.row = Kit::_labeledField(f.edit, QStringLiteral("Nouvelle quantité"));
             f.text = QStringLiteral("3");
             d->addField(f);
+            d->addSpacing(22);
             d->setButtons(Kit::cartEditButtons(QStringLiteral("Enregistrer")));
             d->open();
             return d;
