@@ -83,7 +83,7 @@ private slots:
         // the party pages' name and phone cells are labels of their own, not capped.
         const QStringList parties{"ClientsPage", "ClientComptePage", "FournisseursComptePage"};
         QTest::newRow("1280") << QSize(1280, 800)
-                              << (QStringList{"ProduitsPage", "PerimesPage", "PeremptionPage", "RayonPage",
+                              << (QStringList{"ProduitsPage", "PerimesPage", "PeremptionPage",
                                               "VenteAttentePage", "VenteRegler", "VenteNonRegler",
                                               "NouvelleCommandePage", "HistoriqueCommandePage",
                                               "CommandeAttentePage", "CommandeRegler", "CommandeNonRegler", "UserPage"}

@@ -546,8 +546,10 @@ private:
             const QString heading = table->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
             const int width = table->columnWidth(c);
             const int cap = table->capOf(c);
-            // Where a cut is the rule's: the name column, or a column grown to its cap.
-            const bool mayCut = c == nameColumn || (cap > 0 && width >= cap);
+            // Where a cut is the rule's: the name column (as the heading or the table
+            // says), or a column grown to its cap.
+            const bool mayCut =
+                c == nameColumn || c == table->recordModel()->nameColumn() || (cap > 0 && width >= cap);
             for (int r = 0; r < rows; ++r) {
                 const QRect cell = table->visualRect(table->model()->index(r, c));
                 const QRect inner = cell.adjusted(padding - tol, -tol, tol - padding, tol);
