@@ -78,15 +78,14 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QStringList>("open");
-        // Amounts of a thousand billions and invoice numbers of a hundred
-        // characters pass the room of 1280 px beside the name and the actions;
-        // the party pages' name and phone cells are labels of their own, not capped.
+        // Several capped columns at their caps beside the name and the actions
+        // pass the room of 1280 px on these lists; the party pages' name and
+        // phone cells are labels of their own, not capped.
         const QStringList parties{"ClientsPage", "ClientComptePage", "FournisseursComptePage"};
         QTest::newRow("1280") << QSize(1280, 800)
-                              << (QStringList{"ProduitsPage", "PerimesPage", "PeremptionPage",
-                                              "VenteAttentePage", "VenteRegler", "VenteNonRegler",
-                                              "NouvelleCommandePage", "HistoriqueCommandePage",
-                                              "CommandeAttentePage", "CommandeRegler", "CommandeNonRegler", "UserPage"}
+                              << (QStringList{"VenteAttentePage", "VenteRegler", "NouvelleCommandePage",
+                                              "HistoriqueCommandePage", "CommandeRegler", "CommandeNonRegler",
+                                              "UserPage"}
                                   << parties);
         QTest::newRow("1920") << QSize(1920, 1080) << parties;
     }
@@ -114,7 +113,10 @@ private slots:
             else if (problems.isEmpty())
                 found << QStringLiteral("%1 now holds the longest rows: take it off the open list").arg(name);
             else
-                qInfo().noquote() << QStringLiteral("open: %1 (%2 findings)").arg(name).arg(problems.size());
+                qInfo().noquote() << QStringLiteral("open: %1 (%2 findings)\n  %3")
+                                         .arg(name)
+                                         .arg(problems.size())
+                                         .arg(problems.join(QStringLiteral("\n  ")));
         }
         if (!found.isEmpty())
             QFAIL(qPrintable(QLatin1Char('\n') + found.join(QLatin1Char('\n'))));

@@ -511,6 +511,10 @@ ListColumn ListColumn::money(const QString &header, int width, std::function<dou
     c.text = [amount = std::move(amount), colour, weight](const ListRow &r) {
         return ListCell{Format::money(amount(r.record)), colour, weight};
     };
+    // Room for any amount under a thousand million francs in the column's face:
+    // a larger one elides there with its whole amount on hover.
+    c.cap = exactWidth(Theme::font(TableLook().bodySize, weight), Format::money(999999999.0)) +
+            2 * TableLook().cellPadding;
     return c;
 }
 
