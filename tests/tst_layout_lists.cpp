@@ -83,8 +83,7 @@ private slots:
         // phone cells are labels of their own, not capped.
         const QStringList parties{"ClientsPage", "ClientComptePage", "FournisseursComptePage"};
         QTest::newRow("1280") << QSize(1280, 800)
-                              << (QStringList{"VenteAttentePage", "VenteRegler", "NouvelleCommandePage",
-                                              "HistoriqueCommandePage", "CommandeRegler", "CommandeNonRegler",
+                              << (QStringList{"VenteAttentePage", "NouvelleCommandePage", "CommandeNonRegler",
                                               "UserPage"}
                                   << parties);
         QTest::newRow("1920") << QSize(1920, 1080) << parties;

@@ -1087,7 +1087,7 @@ ButtonMetrics metricsOf(RowAction::Look look)
 }
 
 constexpr int kIconGap = 6;
-constexpr int kLinkCapChars = 22;
+constexpr int kLinkCapChars = 18;
 
 // A label's exact width in whole pixels in a font, kept: the same few labels sit
 // on every row, and each was shaped again for the column fit, the button's size
