@@ -325,7 +325,7 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("refused") << 422 << QByteArray(R"({"message":"Montant invalide"})")
                                  << QStringLiteral("Montant invalide");
-        QTest::newRow("refused, not json") << 500 << QByteArray("<html>") << QStringLiteral("Erreur");
+        QTest::newRow("refused, not json") << 400 << QByteArray("<html>") << QStringLiteral("Erreur");
     }
 
     // An expense answered 2xx is recorded whatever the body: never reported as failed.

@@ -673,8 +673,9 @@ private slots:
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
-    // "Valider la vente" over a cart that failed to load says the failure, not
-    // "Le panier est vide", and records nothing.
+    // Over a cart that failed to load, "Valider la vente" is not offered: the cart
+    // says the failure (not "Le panier est vide") with "Réessayer", and a sale of it,
+    // asked for all the same, says the failure and records nothing.
     void validationOverAFailedCartSaysTheFailure()
     {
         window.reset();
@@ -682,8 +683,11 @@ private slots:
         openPage();
         auto *failure = page->cart()->findChild<Kit::FailureState *>(QStringLiteral("failureState"));
         QTRY_VERIFY(failure && !failure->isHidden());
+        QCOMPARE(failure->text(), QStringLiteral("Panne"));
+        QVERIFY(!child<QPushButton>("validerButton")->isEnabled());
         TestEnv::closeToasts();
         valider();
+        page->submitVente();
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure->text()});
         QVERIFY(failure->text() != SaleCartCard::emptyTitle());
         QCOMPARE(env->server().countTo("POST", "ventes-store"), 0);

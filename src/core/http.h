@@ -156,9 +156,15 @@ public:
     static QCoro::Task<QString> messageWrite(ApiRequest request, QString successText);
 
     // The write step: the request is sent as a write (once), its outcome by status
-    // alone (2xx), the message read when it can be. Throws ApiError only when no
-    // reply came: Kind::Unknown once it was sent, else transport or token.
+    // alone (2xx), the message read when it can be. Throws ApiError when no reply
+    // came (Kind::Unknown once it was sent, else transport or token) and on a 5xx
+    // (Kind::Unknown: a server error may follow the record); a 4xx is a refusal.
     static QCoro::Task<WriteReply> write(ApiRequest request, QString successText, QString failureText);
+    // The sending of every write step: once, a 5xx thrown as an unknown outcome.
+    static QCoro::Task<ApiReply> sendWrite(ApiRequest request);
+    // The unknown outcome of a write answered 5xx: the server's readable
+    // `message` (when any) before the unknown outcome's text.
+    static ApiError unknownAfter(const ApiReply &reply);
     static WriteReply readWrite(const ApiReply &reply, const QString &successText, const QString &failureText);
     static bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
 

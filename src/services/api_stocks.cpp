@@ -15,7 +15,7 @@ QCoro::Task<> statusWrite(ApiRequest request, QString failure)
 {
     ApiReply reply;
     try {
-        reply = co_await Http::send(request.asWrite());
+        reply = co_await Http::sendWrite(request.asWrite());
     } catch (const ApiError &e) {
         if (e.kind() == ApiError::Kind::Token || e.isUnknownOutcome())
             throw;
@@ -131,7 +131,7 @@ QCoro::Task<WriteReply> ApiStocksService::modifierPanierAchat(qint64 lineId, qin
                                 .add(QStringLiteral("prix_public"), prixPublic)
                                 .add(QStringLiteral("prix_cession"), prixCession)
                                 .add(QStringLiteral("date_peremption"), datePeremption);
-    const ApiReply reply = co_await Http::send(
+    const ApiReply reply = co_await Http::sendWrite(
         ApiRequest::put(Endpoints::path(Id::PaniersAchatsUpdate, lineId), HeaderSet::JsonToken, body)
             .withOwner(m_owner));
     WriteReply outcome = Http::readWrite(reply, QStringLiteral("Quantité modifiée"), QString());

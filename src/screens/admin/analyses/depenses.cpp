@@ -300,9 +300,18 @@ QCoro::Task<> DepensesPage::_submitDepense()
     const QString montant = QString::number(Format::readTypedFrancs(m_montant->text()).value);
 
     QPointer<DepensesPage> self(this);
+    // The same expense after an unknown outcome: the user says whether to send it again.
+    const QStringList values{montant, m_libelle->text(), m_categorie.value_or(QString()), m_mode.value_or(QString())};
+    if (m_repeat.ask(this, values, QStringLiteral("Enregistrer à nouveau cette dépense ?"),
+                     shownAfterUnknown(montant, m_libelle->text()), [self] {
+                         if (self)
+                             self->_submitDepense();
+                     }))
+        co_return;
     m_saving = true;
     m_enregistrer->setEnabled(false);
     bool reload = false;
+    bool unknown = false;
     try {
         const WriteReply outcome =
             co_await ApiDepensesService(this).newDepense(montant, m_libelle->text(), m_categorie, m_mode);
@@ -317,6 +326,7 @@ QCoro::Task<> DepensesPage::_submitDepense()
             m_modeDropdown->setValue(QVariant());
             showAppToast(outcome.message, true);
             reload = true;
+            m_repeat.forget();
         } else {
             showAppToast(outcome.message, false);
         }
@@ -324,13 +334,39 @@ QCoro::Task<> DepensesPage::_submitDepense()
         if (!self)
             co_return;
         // A lost answer: the expense may be recorded, the list read again shows it.
-        reload = e.isUnknownOutcome();
-        showAppToast(reload ? e.message() : QStringLiteral("Une erreur est survenue"), false);
+        unknown = e.isUnknownOutcome();
+        showAppToast(unknown ? e.message() : QStringLiteral("Une erreur est survenue"), false);
+    }
+    if (unknown) {
+        // The list the server holds is shown before "Enregistrer" comes back.
+        co_await _fetchDepenses(1);
+        if (!self)
+            co_return;
+        m_repeat.remember(values);
+    } else if (reload) {
+        _fetchDepenses(1);
     }
     m_saving = false;
     m_enregistrer->setEnabled(true);
-    if (reload)
-        _fetchDepenses(1);
+}
+
+QString DepensesPage::shownAfterUnknown(const QString &montant, const QString &libelle) const
+{
+    if (!m_listFailure.isEmpty())
+        return QStringLiteral("Le serveur n'a pas confirmé le premier envoi et la liste n'a pas pu être relue : "
+                              "elle est peut-être déjà enregistrée.");
+    int same = 0;
+    for (const QJsonObject &row : m_depenses)
+        if (Format::text(row.value(QStringLiteral("libelle"))) == libelle &&
+            Format::readAmount(row.value(QStringLiteral("montant"))) == montant.toDouble())
+            ++same;
+    if (same > 0)
+        return QStringLiteral("Le serveur n'a pas confirmé le premier envoi, mais la liste relue montre déjà %1 "
+                              "dépense(s) « %2 » de %3 GNF : l'enregistrer à nouveau ferait un doublon.")
+            .arg(same)
+            .arg(libelle, Format::money(montant.toDouble()));
+    return QStringLiteral("Le serveur n'a pas confirmé le premier envoi, et la première page de la liste relue ne "
+                          "la montre pas.");
 }
 
 void DepensesPage::_confirmDelete(qint64 id)

@@ -226,10 +226,12 @@ QCoro::Task<> ProductRowActions::_deleteProduit(qint64 id)
     QPointer<ProductRowActions> self(this);
     QString message;
     QString failure;
+    bool unknown = false;
     try {
         message = co_await ApiProduitsService(this).deleteProduit(id);
     } catch (const ApiError &e) {
         failure = e.message();
+        unknown = e.isUnknownOutcome();
     } catch (const std::exception &e) {
         failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
     }
@@ -238,7 +240,7 @@ QCoro::Task<> ProductRowActions::_deleteProduit(qint64 id)
     if (!failure.isEmpty()) {
         showAppToast(failure.remove(QStringLiteral("Exception: ")), false);
         // The product may be deleted: the list the server holds is shown.
-        if (failure == ErrorText::unknownOutcome() && m_frame) {
+        if (unknown && m_frame) {
             QCoro::Task<> reload = m_frame->reload(1); // not waited for
             Q_UNUSED(reload);
         }

@@ -109,6 +109,29 @@ public:
     // A change of the cart or a load is on its way: the lines shown may not be
     // the ones the server holds, nor their total the one it would record.
     bool isBusy() const { return m_writes > 0 || isLoading(); }
+    // The lines shown are those of the last read that succeeded, sent after the
+    // last change of the cart was answered: the server holds them, and a sale or
+    // an order of them records their total.
+    bool isCurrent() const;
+    // Why the lines shown may not be the server's, or a null text when they are.
+    QString staleReason() const;
+
+    // Counts one change of the cart (a line's add, edit or deletion, a sale or an
+    // order that empties it) from its sending to its answer (`answered()`, or the
+    // end of its life): until a read sent after it succeeds, the cart is not current.
+    class Change
+    {
+    public:
+        explicit Change(CartCard *card);
+        ~Change() { answered(); }
+        Change(const Change &) = delete;
+        Change &operator=(const Change &) = delete;
+        void answered();
+
+    private:
+        QPointer<CartCard> m_card;
+        bool m_open = true;
+    };
 
     // Reads the cart. True when the reply replaced the lines. Shows nothing but
     // the failure; a reply older than a later load is dropped. Never throws.
@@ -126,20 +149,10 @@ Q_SIGNALS:
     void cartLoaded();
     // When `isBusy()` changes.
     void busyChanged(bool busy);
+    // When `isCurrent()` changes.
+    void currentChanged(bool current);
 
 private:
-    // Counts one cart change for as long as it lives.
-    class Write
-    {
-    public:
-        explicit Write(CartCard *card);
-        ~Write();
-        Write(const Write &) = delete;
-        Write &operator=(const Write &) = delete;
-
-    private:
-        QPointer<CartCard> m_card;
-    };
     void noteBusy();
 
     QWidget *buildHeading(QWidget *parent);
@@ -156,13 +169,19 @@ private:
     // A cart write that got no answer: its text, and the cart read again when the
     // server may have made the change.
     QCoro::Task<> afterNoReply(NoReply noReply, QString text);
+    // After a change refused or unanswered: the lines the server holds.
+    QCoro::Task<> reloadAfterChange();
 
     Config m_config;
     QList<QJsonObject> m_records;
     quint64 m_loadsSent = 0;
     quint64 m_loadsAnswered = 0; // the latest load whose answer came
     int m_writes = 0;            // cart changes sent and not answered
+    quint64 m_readFrom = 1;      // the first load whose lines follow every change answered
+    quint64 m_goodRead = 0;      // the latest load that replaced the lines
     bool m_busy = false;         // as last signalled
+    bool m_current = false;      // as last signalled
+    QLabel *m_note = nullptr;    // why the lines may not be the server's
     QLabel *m_countChip = nullptr;
     Kit::RecordTable *m_table = nullptr;
     QWidget *m_empty = nullptr;
