@@ -359,9 +359,13 @@ private slots:
         for (const auto &[name, call] : writes) {
             QTest::addRow("%s 422 message", name)
                 << call << 422 << QByteArray("{\"message\":\"Refusé par le serveur\"}") << "Refusé par le serveur";
-            QTest::addRow("%s 500 {}", name) << call << 500 << QByteArray("{}") << "Erreur serveur";
-            QTest::addRow("%s 500 HTML", name)
-                << call << 500 << QByteArray("<html><body>Error</body></html>") << "Erreur serveur";
+            QTest::addRow("%s 400 {}", name) << call << 400 << QByteArray("{}") << "Erreur serveur";
+            QTest::addRow("%s 400 HTML", name)
+                << call << 400 << QByteArray("<html><body>Error</body></html>") << "Erreur serveur";
+            // A 5xx may follow the record: an unknown outcome, the server's words first.
+            QTest::addRow("%s 503 message", name)
+                << call << 503 << QByteArray("{\"message\":\"Base indisponible\"}")
+                << "Base indisponible. " + ErrorText::unknownOutcome();
         }
     }
     void writeFailures()
@@ -378,7 +382,7 @@ private slots:
             QCOMPARE(out->kind, ApiError::Kind::Decode);
         } else {
             QCOMPARE(out->error, error);
-            QCOMPARE(out->kind, ApiError::Kind::Server);
+            QCOMPARE(out->kind, status >= 500 ? ApiError::Kind::Unknown : ApiError::Kind::Server);
         }
     }
 

@@ -298,7 +298,8 @@ private slots:
         QTest::keyClicks(edit("quantiteEdit"), "51"); // stock 50
         QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Stock insuffisant", false));
-        QVERIFY(child<QPushButton>("ajouterButton")->isEnabled());
+        // Back once the cart the server holds is read again.
+        QTRY_VERIFY(child<QPushButton>("ajouterButton")->isEnabled());
         QCOMPARE(edit("quantiteEdit")->text(), QStringLiteral("51"));
         QCOMPARE(page->selectedProduct(), std::optional<qint64>(31));
         QVERIFY(cartIsEmpty());
@@ -552,7 +553,7 @@ private slots:
         QCOMPARE(edit("netEdit")->text(), QStringLiteral("12000.00"));
         QCOMPARE(edit("remiseEdit")->text(), QStringLiteral("500"));
         QCOMPARE(cartRows(), 1);
-        QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+        QTRY_VERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 
     // The sale is recorded but its answer is lost on the way back: the till says

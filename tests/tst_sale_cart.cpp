@@ -422,8 +422,8 @@ private slots:
         QTest::addColumn<QByteArray>("body"); // empty: the server's own route
         QTest::addColumn<QString>("toast");
         QTest::newRow("above stock") << "999" << 0 << QByteArray() << "Stock insuffisant";
-        QTest::newRow("no message") << "3" << 500 << QByteArray("{}") << "Erreur";
-        QTest::newRow("refused, not JSON") << "3" << 500 << QByteArray("oops") << "Erreur";
+        QTest::newRow("no message") << "3" << 400 << QByteArray("{}") << "Erreur";
+        QTest::newRow("refused, not JSON") << "3" << 400 << QByteArray("oops") << "Erreur";
     }
     void editRefused()
     {
@@ -444,7 +444,9 @@ private slots:
         const int loadsBefore = env->server().countTo("GET", "paniers");
         QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
-        QCOMPARE(env->server().countTo("GET", "paniers"), loadsBefore);
+        // Nothing changed: the cart read again says so.
+        QTRY_COMPARE(env->server().countTo("GET", "paniers"), loadsBefore + 1);
+        QTRY_VERIFY(card->isCurrent());
         QCOMPARE(cell(0, 3), QStringLiteral("2"));
         // A refused change keeps the dialog and what was typed, its button back.
         QVERIFY(dialog->isVisible());
@@ -520,7 +522,9 @@ private slots:
         QTRY_VERIFY((confirm = openDialog("confirmDialog")));
         QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Ligne déjà vendue", false));
-        QCOMPARE(env->server().countTo("GET", "paniers"), loadsBefore);
+        // The cart the server holds, read again after the refusal.
+        QTRY_COMPARE(env->server().countTo("GET", "paniers"), loadsBefore + 1);
+        QTRY_VERIFY(card->isCurrent());
         QCOMPARE(rowCount(), 1);
     }
 };

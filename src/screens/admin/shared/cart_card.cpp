@@ -227,11 +227,24 @@ QString CartCard::failureText() const
 
 CartCard::Change::Change(CartCard *card)
     : m_card(card)
+    , m_readFromBefore(card->m_readFrom)
 {
     ++card->m_writes;
     // A load already sent may be answered before the change is made.
-    card->m_readFrom = card->m_loadsSent + 1;
+    card->m_readFrom = m_readFromSet = card->m_loadsSent + 1;
     card->noteBusy();
+}
+
+void CartCard::Change::unsent()
+{
+    if (!m_open || !m_card)
+        return;
+    m_open = false;
+    --m_card->m_writes;
+    // Unless another change came since, the lines read before it still count.
+    if (m_card->m_readFrom == m_readFromSet)
+        m_card->m_readFrom = m_readFromBefore;
+    m_card->noteBusy();
 }
 
 void CartCard::Change::answered()
@@ -330,23 +343,29 @@ QCoro::Task<CartCard::AddResult> CartCard::ajouterLigne(QCoro::Task<WriteReply> 
     }
     if (!self)
         co_return AddResult::Refused;
-    change.answered();
     // Refused, or perhaps made: the cart the server holds is shown.
     if (noReply)
-        co_await afterNoReply(*noReply, QStringLiteral("Erreur réseau"));
+        co_await afterNoReply(change, *noReply, QStringLiteral("Erreur réseau"));
     else
-        co_await reloadAfterChange();
+        co_await reloadAfterChange(change);
     co_return AddResult::Refused;
 }
 
-QCoro::Task<> CartCard::afterNoReply(NoReply noReply, QString text)
+QCoro::Task<> CartCard::afterNoReply(Change &change, NoReply noReply, QString text)
 {
     showAppToast(noReply.text(text), false);
-    co_await reloadAfterChange();
+    // Sent, the change may be made; unsent, the cart is as it was read.
+    if (noReply.unknown) {
+        change.answered();
+        co_await _chargerPanier();
+    } else {
+        change.unsent();
+    }
 }
 
-QCoro::Task<> CartCard::reloadAfterChange()
+QCoro::Task<> CartCard::reloadAfterChange(Change &change)
 {
+    change.answered();
     co_await _chargerPanier();
 }
 
@@ -399,7 +418,6 @@ QCoro::Task<> CartCard::_modifierQuantite(QPointer<Kit::ActionDialog> dialog, Up
     }
     if (!self || done)
         co_return;
-    change.answered();
     if (dialog) {
         dialog->setBusy(false);
         // Perhaps changed: the cart the server holds is shown instead of the dialog.
@@ -409,9 +427,9 @@ QCoro::Task<> CartCard::_modifierQuantite(QPointer<Kit::ActionDialog> dialog, Up
     // Refused (the dialog keeps what was typed) or perhaps made: the cart the
     // server holds is shown.
     if (noReply)
-        co_await afterNoReply(*noReply, m_config.editNoReplyText);
+        co_await afterNoReply(change, *noReply, m_config.editNoReplyText);
     else
-        co_await reloadAfterChange();
+        co_await reloadAfterChange(change);
 }
 
 void CartCard::_supprimerDuPanier(int row)

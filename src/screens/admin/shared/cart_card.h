@@ -127,10 +127,15 @@ public:
         Change(const Change &) = delete;
         Change &operator=(const Change &) = delete;
         void answered();
+        // The change never reached the server: the lines shown are still the
+        // server's, as far as this change goes.
+        void unsent();
 
     private:
         QPointer<CartCard> m_card;
         bool m_open = true;
+        quint64 m_readFromBefore = 0; // the card's first valid load before the change
+        quint64 m_readFromSet = 0;    // and as the change set it
     };
 
     // Reads the cart. True when the reply replaced the lines. Shows nothing but
@@ -168,9 +173,9 @@ private:
     QCoro::Task<> _deleteProduit(QJsonObject line);
     // A cart write that got no answer: its text, and the cart read again when the
     // server may have made the change.
-    QCoro::Task<> afterNoReply(NoReply noReply, QString text);
-    // After a change refused or unanswered: the lines the server holds.
-    QCoro::Task<> reloadAfterChange();
+    QCoro::Task<> afterNoReply(Change &change, NoReply noReply, QString text);
+    // After a change refused: the lines the server holds.
+    QCoro::Task<> reloadAfterChange(Change &change);
 
     Config m_config;
     QList<QJsonObject> m_records;

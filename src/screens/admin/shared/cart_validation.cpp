@@ -52,6 +52,9 @@ QCoro::Task<CartValidation::Outcome> CartValidation::run(std::function<QCoro::Ta
         } catch (const std::exception &e) {
             noReply = NoReply::of(e);
         }
+        // Never sent, it changed nothing: the lines shown are still the server's.
+        if (noReply && !noReply->unknown)
+            change.unsent();
     }
     if (!self || !cart)
         co_return Outcome::NotRecorded;
@@ -95,10 +98,12 @@ QCoro::Task<CartValidation::Outcome> CartValidation::run(std::function<QCoro::Ta
             if (onRecorded.reset)
                 onRecorded.reset();
         }
+    } else if (noReply) {
+        showAppToast(m_texts.noReply, false);
     } else {
-        // Refused or never sent: nothing recorded; the cart the server holds is shown
-        // (an emptied cart's "Panier vide" says the lines are gone).
-        showAppToast(reply ? reply->message : m_texts.noReply, false);
+        // Refused: nothing recorded; the cart the server holds is shown (an emptied
+        // cart's "Panier vide" says the lines are gone).
+        showAppToast(reply->message, false);
         co_await cart->_chargerPanier();
     }
     if (!self)
