@@ -28,6 +28,7 @@ const QList<Entry> &entries()
         {Kind::Status418, QStringLiteral("418")},
         {Kind::Status500, QStringLiteral("500")},
         {Kind::Status503, QStringLiteral("503")},
+        {Kind::Status401, QStringLiteral("401")},
         {Kind::MissingList, QStringLiteral("missing-list")},
         {Kind::EmptyObjects, QStringLiteral("empty-object")},
         {Kind::NoIds, QStringLiteral("no-ids")},
@@ -262,6 +263,8 @@ DevReply transform(Kind kind, const DevReply &real, const QString &requestPath)
         return html(500);
     case Kind::Status503:
         return html(503);
+    case Kind::Status401:
+        return DevReply::message(QStringLiteral("Unauthenticated."), 401);
     case Kind::MissingList:
         return withoutItsList(json);
     case Kind::EmptyObjects:

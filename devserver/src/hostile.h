@@ -29,6 +29,7 @@ enum class Kind {
     Status418,
     Status500,
     Status503,
+    Status401,   // the routes that need a token answer 401 {"message":"Unauthenticated."}: a session ended
     MissingList, // a 200 reply without its list or record: only the paging keys are left
     // Well-formed replies of the wrong shape and values out of their sense.
     EmptyObjects, // every object without any of its keys ({} for an object reply)

@@ -319,6 +319,9 @@ QCoro::Task<bool> CartCard::_chargerPanier()
         } else if (m_failure->failed(e)) {
             showCartState();
         }
+        Q_EMIT cartLoadFailed();
+        if (!self)
+            co_return false;
     }
     noteBusy();
     co_return false;

@@ -108,6 +108,8 @@ protected:
     QWidget *makeTypeDropdown();
     QWidget *makeRemise(QWidget *body);
     QWidget *makeNet(QWidget *body);
+    // A cell of an amount computed from the cart's total (see m_totalCells).
+    QWidget *totalCell(QWidget *cell);
     QLineEdit *dateField(const QString &objectName, QWidget *body);
     QWidget *makeDate(QWidget *body);
     QWidget *makeMode(QWidget *body);
@@ -143,9 +145,14 @@ protected:
     QComboBox *m_mode = nullptr;
     QPushButton *m_valider = nullptr;
     PrintReceiptBox *m_imprimer = nullptr;
+    // The cells whose amounts come from the cart's total ("Montant Net à payer"):
+    // hidden while the cart's last load has failed, so no total stands beside the
+    // failure; the cell keeps its room.
+    QList<QWidget *> m_totalCells;
 
 private:
     QWidget *buildProductCard();
+    void showTotals(bool shown);
     // The receipt of a recorded sale, when "Imprimer" is ticked.
     QCoro::Task<> printIfAsked();
 };
