@@ -652,7 +652,8 @@ private slots:
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
         QCOMPARE(edit("numFactureEdit")->text(), QStringLiteral("FA-9"));
         QCOMPARE(cartRows(), 1);
-        QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+        // Back once the cart the server holds is read again (after a refusal).
+        QTRY_VERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 
     void supplierOptions()

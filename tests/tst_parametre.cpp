@@ -219,7 +219,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("snack");
-        QTest::newRow("500") << 500 << QByteArray(R"({"message":"boom"})") << QStringLiteral("Erreur : boom");
+        QTest::newRow("400") << 400 << QByteArray(R"({"message":"boom"})") << QStringLiteral("Erreur : boom");
         QTest::newRow("422 not JSON") << 422 << QByteArray("<html/>") << QStringLiteral("Erreur : Erreur serveur 422");
     }
     void failedSaveKeepsTheFields()

@@ -343,7 +343,7 @@ private slots:
     {
         open([] { return new PerimesPage; });
         const int rows = model()->rowCount();
-        env->server().setOverride("GET", "perimes-all", DevOverride{500, "{}"});
+        env->server().setOverride("GET", "perimes-all", DevOverride{400, "{}"});
         auto *perimes = qobject_cast<PerimesPage *>(page.data());
         QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
         QTRY_VERIFY(QApplication::activeModalWidget());
