@@ -226,7 +226,7 @@ private slots:
         if (records)
             QCOMPARE(recorded(kind).last().toObject().value("montant_total").toDouble(), 5000.0);
         // The cart the server holds, read after the validation: empty.
-        QCOMPARE(env->server().countTo("GET", kind.cartRead), 1);
+        QTRY_COMPARE(env->server().countTo("GET", kind.cartRead), 1);
         QTRY_VERIFY(valider()->isEnabled());
         QVERIFY(cart()->records().isEmpty());
         QVERIFY(cart()->isCurrent());
@@ -384,6 +384,8 @@ private slots:
         QTRY_VERIFY((ask = window->findChild<QDialog *>("repeatDialog")));
         QVERIFY(ask->findChild<QLabel *>("confirmDetailLabel")->text().contains("la liste relue"));
         QVERIFY(ask->findChild<QLabel *>("confirmDetailLabel")->text().contains("doublon"));
+        if (form == "clients")
+            QCOMPARE(TestEnv::dialogPicture(ask, QStringLiteral("repeatDialog")), QString());
         QTest::mouseClick(ask->findChild<QPushButton *>("annulerButton"), Qt::LeftButton);
         QTRY_VERIFY(!window->findChild<QDialog *>("repeatDialog"));
         QCOMPARE(env->server().countTo("POST", store), 1);
