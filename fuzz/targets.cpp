@@ -4,6 +4,7 @@
 #include "core/http.h"
 #include "core/json_writer.h"
 #include "core/query.h"
+#include "models/readable.h"
 #include "models/sales.h"
 #include "platform/escpos.h"
 #include "platform/xlsx/xlsx_workbook.h"
@@ -86,9 +87,20 @@ void walk(const QJsonValue &v, int depth)
     if (v.isArray()) {
         for (const QJsonValue &e : v.toArray())
             walk(e, depth + 1);
-        (void)PaymentMode::labels(v.toArray());
+        // Modes of which none has a name are refused.
+        try {
+            (void)PaymentMode::labels(v.toArray());
+        } catch (const ApiError &) {
+        }
     } else if (v.isObject()) {
         const QJsonObject o = v.toObject();
+        for (const Readable::Rule rule :
+             {&Readable::product, &Readable::shelf, &Readable::saleCartLine, &Readable::purchaseCartLine,
+              &Readable::sale, &Readable::order, &Readable::client, &Readable::supplier, &Readable::account,
+              &Readable::user, &Readable::journalLine, &Readable::invoiceLine, &Readable::productReturn,
+              &Readable::bestSeller, &Readable::dashboardBestSeller, &Readable::searchedProduct, &Readable::expense,
+              &Readable::loss, &Readable::pharmacy})
+            (void)rule(o);
         (void)Product::id(o);
         (void)Product::idOrZero(o);
         (void)Product::designation(o);
