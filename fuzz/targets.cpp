@@ -73,7 +73,7 @@ void checkNumberReaders(const QJsonValue &v)
     const QString money = Format::money(amount);
     require(!money.isEmpty() && money.size() < 32);
     require(Format::fixed2(amount).size() < 32);
-    (void)formatMoney(v);
+    (void)Format::money(v);
     (void)Format::text(v);
 }
 

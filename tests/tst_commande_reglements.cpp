@@ -214,6 +214,9 @@ private slots:
                                         << "Montant en francs entiers";
         QTest::newRow("a minus sign") << true << "\u22125000"
                                       << "Montant invalide";
+        // Two numbers are no amount: "10 50" is never 1050.
+        QTest::newRow("two numbers") << true << "10 50"
+                                     << "Montant invalide";
     }
     void refusedLocally()
     {

@@ -1,5 +1,6 @@
 // The dashboard: its request, the masked cards, the alert centre, the best
 // sellers, the responsive grid and what a failed load shows.
+#include "core/api_error.h"
 #include "core/widgets/dashboard_cards1.h"
 #include "core/widgets/dashboard_stat_card1.h"
 #include "core/widgets/kit/record_table.h"
@@ -202,7 +203,7 @@ private slots:
         QTest::addColumn<QString>("failure"); // the one wording of a failed load
         const QString shape = QStringLiteral("Réponse inattendue du serveur");
         QTest::newRow("401") << true << 401 << QByteArray(R"({"message":"Unauthenticated."})")
-                             << QStringLiteral("Unauthenticated.");
+                             << ErrorText::sessionEnded();
         QTest::newRow("500") << true << 500 << QByteArray("{}") << QStringLiteral("Erreur serveur 500");
         QTest::newRow("not JSON") << true << 200 << QByteArray("<html>")
                                   << QStringLiteral("Réponse illisible du serveur");

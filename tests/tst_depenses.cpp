@@ -193,6 +193,9 @@ private slots:
         QTest::newRow("grouped") << QStringLiteral("1 500") << QString() << QStringLiteral("1500");
         QTest::newRow("grouped with a point") << QStringLiteral("1.500") << QString() << QStringLiteral("1500");
         QTest::newRow("narrow no-break space") << QStringLiteral("1\u202F500") << QString() << QStringLiteral("1500");
+        QTest::newRow("12 000 000") << QStringLiteral("12 000 000") << QString() << QStringLiteral("12000000");
+        // Two numbers are no amount: "10 50" is never 1050.
+        QTest::newRow("two numbers") << QStringLiteral("10 50") << "Montant invalide" << QString();
     }
     void amountChecks()
     {

@@ -3,6 +3,7 @@
 // selection colour pair of every field.
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/wheel_guard.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/shared/product_rows.h"
 #include "screens/admin/shared/sale_entries.h"
@@ -15,6 +16,10 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +29,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 using namespace Kit;
 Q_DECLARE_METATYPE(Kit::NumberRule)
@@ -107,7 +114,11 @@ class TestFormKit : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Theme::apply(*qApp); }
+    void initTestCase()
+    {
+        Theme::apply(*qApp);
+        Kit::WheelGuard::install(); // as the shell does
+    }
 
     // Every typed form through the two rules of the number fields: what is typed
     // stays as typed, and reads as a value or is refused with its reason (shown red,
@@ -148,6 +159,15 @@ private slots:
         QTest::newRow("narrow no-break space") << a << "1\u202F500" << qint64(1500) << QString();
         QTest::newRow("no-break space") << a << "1\u00A0500" << qint64(1500) << QString();
         QTest::newRow("1.500.000") << a << "1.500.000" << qint64(1500000) << QString();
+        QTest::newRow("12 000 000") << a << "12 000 000" << qint64(12000000) << QString();
+        QTest::newRow("spaces of two kinds") << a << "12\u00A0000 000" << qint64(12000000) << QString();
+        QTest::newRow("10 50 is two numbers") << a << "10 50" << qint64(-1) << bad;
+        QTest::newRow("1 5000") << a << "1 5000" << qint64(-1) << bad;
+        QTest::newRow("1500 00") << a << "1500 00" << qint64(-1) << bad;
+        QTest::newRow("1,50") << a << "1,50" << qint64(-1) << whole;
+        QTest::newRow("two lines") << a << "10\n50" << qint64(-1) << bad;
+        QTest::newRow("two lines of groups") << a << "1 500\r\n2 000" << qint64(-1) << bad;
+        QTest::newRow("a line break after it") << a << "1 500\n" << qint64(1500) << QString();
         QTest::newRow("zero decimals") << a << "12500.00" << qint64(12500) << QString();
         QTest::newRow("groups and zero decimals") << a << "1.500,00" << qint64(1500) << QString();
         QTest::newRow("empty") << a << "" << qint64(-1) << QString();
@@ -181,10 +201,16 @@ private slots:
         auto *col = new QVBoxLayout(&window);
         col->addWidget(box);
         window.show();
-        TestEnv::typeText(field, typed);
+        // A line break cannot be typed into a field, only pasted.
+        const bool pastedOnly = typed.contains(u'\n') || typed.contains(u'\r');
+        if (pastedOnly) {
+            field->setText(typed);
+        } else {
+            TestEnv::typeText(field, typed);
+            if (!typed.isEmpty())
+                QCOMPARE(changes.last(), typed);
+        }
         QCOMPARE(field->text(), typed); // nothing dropped or changed while typing
-        if (!typed.isEmpty())
-            QCOMPARE(changes.last(), typed);
         const Format::Typed read = readNumberField(field);
         QCOMPARE(read.hasValue() ? read.value : qint64(-1), value);
         QCOMPARE(read.refusal, refusal);
@@ -198,6 +224,116 @@ private slots:
         field->paste();
         QCOMPARE(field->text(), typed);
         QCOMPARE(readNumberField(field).refusal, refusal);
+    }
+
+    // The wheel never changes a value: each field of the kit, focused or not, keeps
+    // its value on a wheel turn over it, and the page under it scrolls instead.
+    void wheelNeverChangesAValue_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("focused");
+        const QStringList kinds{"sales dropdown", "modal dropdown", "staff dropdown", "expenses dropdown",
+                                "payment modes",  "dialog combo",   "spin box",       "date edit",
+                                "date field"};
+        for (const QString &kind : kinds) {
+            QTest::addRow("%s", qPrintable(kind)) << kind << false;
+            QTest::addRow("%s, focused", qPrintable(kind)) << kind << true;
+        }
+    }
+    void wheelNeverChangesAValue()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, focused);
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        auto *content = new QWidget;
+        auto *col = new QVBoxLayout(content);
+        col->addSpacing(200);
+        const QList<DropdownEntry> entries{{1, "Espèces"}, {2, "Chèque"}, {3, "Virement"}};
+        QWidget *field = nullptr;
+        std::function<QVariant()> value;
+        auto dropdown = [&](DropdownLook look) {
+            auto *d = new RequiredDropdown(QStringLiteral("Mode de paiement"), look, content);
+            d->setEntries(entries, 2);
+            field = d->comboBox();
+            value = [d] { return d->value(); };
+            return d;
+        };
+        auto combo = [&](bool modal) {
+            auto *box = new QComboBox(content);
+            for (const DropdownEntry &e : entries)
+                box->addItem(e.text, e.value);
+            box->setCurrentIndex(1);
+            if (modal)
+                _modalFieldDecoration(box);
+            else
+                _dropdownDecoration(box);
+            field = box;
+            value = [box] { return box->currentData(); };
+            return box;
+        };
+        QWidget *shown = nullptr;
+        if (kind == "sales dropdown")
+            shown = dropdown(DropdownLook::Sales);
+        else if (kind == "modal dropdown")
+            shown = dropdown(DropdownLook::Modal);
+        else if (kind == "staff dropdown")
+            shown = dropdown(DropdownLook::Staff);
+        else if (kind == "expenses dropdown")
+            shown = dropdown(DropdownLook::Expenses);
+        else if (kind == "payment modes")
+            shown = combo(false);
+        else if (kind == "dialog combo")
+            shown = combo(true);
+        else if (kind == "spin box") {
+            auto *spin = new QSpinBox(content);
+            spin->setRange(0, 10);
+            spin->setValue(5);
+            shown = field = spin;
+            value = [spin] { return spin->value(); };
+        } else if (kind == "date edit") {
+            auto *date = new QDateEdit(QDate(2026, 12, 17), content);
+            shown = field = date;
+            value = [date] { return date->date(); };
+        } else {
+            auto *date = new QLineEdit(content);
+            _dateInputDecoration(date);
+            openDatePickerOnClick(date);
+            date->setText(QStringLiteral("2026-12-17"));
+            shown = field = date;
+            value = [date] { return date->text(); };
+        }
+        col->addWidget(shown);
+        col->addSpacing(1800);
+        area.setWidget(content);
+        area.resize(400, 300);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        if (focused) {
+            field->setFocus();
+            QTRY_VERIFY(field->hasFocus());
+        }
+        const QVariant before = value();
+        QVERIFY(before.isValid());
+        // Where the pointer is: the field, or the line edit it holds.
+        const QPoint centre(field->width() / 2, field->height() / 2);
+        QWidget *under = field->childAt(centre) ? field->childAt(centre) : field;
+        for (int delta : {-120, -120, 120}) {
+            const QPointF at = under->mapFrom(field, QPointF(centre));
+            // As the window system delivers it: to the widget under the pointer, then
+            // up to its parents while none takes it.
+            for (QWidget *w = under; w; w = w->parentWidget()) {
+                const QPointF local = w->mapFromGlobal(under->mapToGlobal(at));
+                QWheelEvent wheel(local, under->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(w, &wheel);
+                if (wheel.isAccepted() || w->isWindow())
+                    break;
+            }
+            QCOMPARE(value(), before);
+        }
+        QVERIFY(area.verticalScrollBar()->value() > 0); // the page scrolled
+        QVERIFY(!QApplication::activeModalWidget());     // and no picker opened
     }
 
     // The red outline follows the rule, and a quantity's bounds may change (the

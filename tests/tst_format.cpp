@@ -39,7 +39,7 @@ private slots:
     {
         QFETCH(QJsonValue, value);
         QFETCH(QString, expected);
-        QCOMPARE(formatMoney(value), expected);
+        QCOMPARE(Format::money(value), expected);
     }
 
     void counts_data()

@@ -1,5 +1,6 @@
 // The shared invoice dialog: totals summed from the lines by the price key, the
 // party and pharmacy texts, and "Telecharger" through the save seam with its toasts.
+#include "core/format.h"
 #include "core/infoetablissement.h"
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/notification.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <memory>
 #include <stdexcept>
@@ -121,7 +123,7 @@ private slots:
         if (!montant0.isEmpty())
             QCOMPARE(table->cellText(0, 3), montant0);
         QCOMPARE(totalOf(d, "montantTotalRow"), total);
-        QCOMPARE(totalOf(d, "remiseRow"), remise == 0 ? QStringLiteral("0") : _formatNumber(remise));
+        QCOMPARE(totalOf(d, "remiseRow"), remise == 0 ? QStringLiteral("0") : Format::money(remise));
         QCOMPARE(totalOf(d, "montantNetRow"), net);
         d->close();
     }
@@ -307,6 +309,9 @@ private slots:
         Documents::holdWorkers(true);
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);
         QTRY_COMPARE(Documents::waiting(), 1);
+        // The document holds none of the threads Qt's painting waits on: the dialog paints.
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QVERIFY(!d->grab().isNull());
         delete d.data();
         Documents::holdWorkers(false);
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Facture téléchargée avec succès"), true));

@@ -1,6 +1,7 @@
 // The sales journal against the stand-in server: the request line, the lines and
 // totals, the closing of the day with its failure, and the rules that keep the
 // lines shown matching the period shown.
+#include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/save_document.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -187,7 +189,8 @@ private slots:
         // Not "nothing sold": the failure state, and "Telecharger" says why it exports nothing.
         QCOMPARE(shown(), child<QWidget>("failureState"));
         QCOMPARE(label("failureText"), QStringLiteral("panne")); // the server's own message
-        QCOMPARE(label("netPillLabel"), QStringLiteral("0 GNF"));
+        // No "0 GNF" total beside the failure: the chip is gone until lines load.
+        QVERIFY(child<QWidget>("netPill")->isHidden());
         QVERIFY(telecharger()->isEnabled());
         QTest::mouseClick(telecharger(), Qt::LeftButton);
         QVERIFY(TestEnv::hasToast("Journal non chargé : panne", false));
@@ -199,8 +202,10 @@ private slots:
         QTRY_COMPARE(loads(), 3);
         QCOMPARE(env->server().requestsTo("GET", "ventes-historic").last().query("date_debut"),
                  QStringLiteral("2026-12-01"));
+        QTRY_VERIFY(!child<QWidget>("netPill")->isHidden()); // with the lines loaded
         QTRY_COMPARE(table()->model()->rowCount(), 2);
         QVERIFY(!child<QWidget>("failureState")->isVisible());
+        QVERIFY(label("netPillLabel") != QStringLiteral("0 GNF"));
     }
 
     void closingReloadsTheJournal()
@@ -336,6 +341,33 @@ private slots:
         QTRY_VERIFY(TestEnv::hasToast("Erreur lors de la génération du PDF", false));
     }
 
+    // While the journal is made "Telecharger" shows the kit's spinner and takes no
+    // second press: one PDF, one save dialog; then it is itself again.
+    void telechargerShowsItsWorkAndMakesOnePdf()
+    {
+        env->server().setOverride("GET", "ventes-historic", DevOverride{200, kTwoLines});
+        openPage();
+        QTRY_VERIFY(telecharger()->isEnabled());
+        SaveFileDialog::setNextFileName(TestEnv::documentPath(QStringLiteral("journal-une-fois.pdf")));
+        SaveFileDialog::setNextFileName(TestEnv::documentPath(QStringLiteral("journal-deux-fois.pdf")));
+        Documents::holdWorkers(true);
+        const int before = Documents::finished();
+        QTest::mouseClick(telecharger(), Qt::LeftButton);
+        QTRY_COMPARE(Documents::waiting(), 1);
+        QVERIFY(Kit::isButtonBusy(telecharger()));
+        QVERIFY(!telecharger()->isEnabled());
+        QTest::mouseClick(telecharger(), Qt::LeftButton);
+        telecharger()->click(); // not even from the keyboard's default button
+        QCOMPARE(Documents::waiting(), 1);
+        Documents::holdWorkers(false);
+        QTRY_VERIFY(TestEnv::hasToast("PDF téléchargé avec succès", true));
+        QCOMPARE(Documents::finished(), before + 1);
+        QCOMPARE(SaveFileDialog::requests().size(), 1);
+        QVERIFY(!Kit::isButtonBusy(telecharger()));
+        QVERIFY(telecharger()->isEnabled());
+        QCOMPARE(telecharger()->text(), QStringLiteral("Telecharger"));
+    }
+
     // The journal is drawn off the window's thread: the page answers meanwhile, and a
     // page closed before the journal is made asks nothing and shows nothing.
     void pageAnswersWhileTheJournalIsMadeAndClosedShowsNothing()
@@ -349,6 +381,9 @@ private slots:
         QTRY_COMPARE(Documents::waiting(), 1);
         QDialog *confirm = openConfirm();
         QVERIFY(confirm->isVisible());
+        // The journal holds none of the threads Qt's painting waits on: the page paints.
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QVERIFY(!page->window()->grab().isNull());
         confirm->reject();
         delete page.data();
         Documents::holdWorkers(false);

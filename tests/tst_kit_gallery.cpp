@@ -1,5 +1,6 @@
 // Every kit element once, on one picture a person can review
 // (test-output/kit-gallery.png); a few pixels are checked against the palette.
+#include "core/format.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/amounts.h"
@@ -179,10 +180,10 @@ private slots:
         totals->setFixedWidth(350);
         auto *tcol = new QVBoxLayout(totals);
         tcol->setContentsMargins(0, 0, 0, 0);
-        tcol->addWidget(_buildTotalRow("Montant Total", _formatNumber(54000.0)));
-        tcol->addWidget(_buildTotalRow("Remise", _formatNumber(2000.0)));
-        tcol->addWidget(_buildTotalRow("Montant Net", _formatNumber(52000.0), true));
-        tcol->addWidget(_buildTotalRow("Montant Net", _formatNumber(52000.0), true, TotalRowTone::History));
+        tcol->addWidget(_buildTotalRow("Montant Total", Format::money(54000.0)));
+        tcol->addWidget(_buildTotalRow("Remise", Format::money(2000.0)));
+        tcol->addWidget(_buildTotalRow("Montant Net", Format::money(52000.0), true));
+        tcol->addWidget(_buildTotalRow("Montant Net", Format::money(52000.0), true, TotalRowTone::History));
         left->addWidget(totals);
         left->addWidget(caption("_rowColor"));
         left->addWidget(rowTints());

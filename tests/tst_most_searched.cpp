@@ -1,7 +1,9 @@
 // The most searched products page against the stand-in server, and its product-list PDF.
 #include "core/infoetablissement.h"
+#include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
+#include "documents/background.h"
 #include "documents/liste_produits.h"
 #include "screens/admin/produits/most_searched.h"
 #include "support/fixture.h"
@@ -66,6 +68,7 @@ private slots:
     }
     void cleanup()
     {
+        Documents::holdWorkers(false);
         window.reset();
         env.reset();
     }
@@ -181,6 +184,30 @@ private slots:
         QTest::mouseClick(child<QPushButton>("imprimerButton"), Qt::LeftButton);
         QTRY_VERIFY(QFile::exists(pdfPath()));
         Q_UNUSED(first);
+    }
+
+    // While the list is made "Imprimer" shows the kit's spinner and takes no second
+    // press: one list made, then the button is itself again.
+    void imprimerShowsItsWorkAndMakesOneList()
+    {
+        openPage();
+        QVERIFY(table()->model()->rowCount() > 0);
+        auto *imprimer = child<QPushButton>("imprimerButton");
+        Documents::holdWorkers(true);
+        const int before = Documents::finished();
+        QTest::mouseClick(imprimer, Qt::LeftButton);
+        QTRY_COMPARE(Documents::waiting(), 1);
+        QVERIFY(Kit::isButtonBusy(imprimer));
+        QVERIFY(!imprimer->isEnabled());
+        QTest::mouseClick(imprimer, Qt::LeftButton);
+        imprimer->click();
+        QCOMPARE(Documents::waiting(), 1);
+        Documents::holdWorkers(false);
+        QTRY_VERIFY(QFile::exists(pdfPath()));
+        QTRY_VERIFY(!Kit::isButtonBusy(imprimer));
+        QCOMPARE(Documents::finished(), before + 1);
+        QVERIFY(imprimer->isEnabled());
+        QCOMPARE(imprimer->text(), QStringLiteral("Imprimer"));
     }
 };
 

@@ -687,6 +687,13 @@ private slots:
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure->text()});
         QVERIFY(failure->text() != SaleCartCard::emptyTitle());
         QCOMPARE(env->server().countTo("POST", "ventes-store"), 0);
+        // No "Montant Net à payer 0.00" under the failed cart: the net comes with its lines.
+        QVERIFY(!edit("netEdit")->isVisible());
+        env->server().clearOverrides();
+        env->server().setTable("paniers", QJsonArray{venteCartRow(1, 1, 2, 1500)});
+        QTest::mouseClick(page->cart()->findChild<QPushButton *>(QStringLiteral("retryButton")), Qt::LeftButton);
+        QTRY_VERIFY(edit("netEdit")->isVisible());
+        QCOMPARE(edit("netEdit")->text(), QStringLiteral("3000.00"));
     }
 
     void failedModeLoadStillSendsModeOne()

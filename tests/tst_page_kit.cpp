@@ -1,5 +1,6 @@
 // The page kit: chips, row tints, the delete confirmation, the pager, amounts,
 // the loading and empty panels, the scrolling page and the card heading.
+#include "core/format.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/amounts.h"
@@ -350,13 +351,13 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, number);
         QFETCH(QString, money);
-        QCOMPARE(_formatNumber(value), number);
+        QCOMPARE(Format::money(value), number);
         QCOMPARE(_formatMoney(value), money);
     }
 
     void formatsOfServerValues()
     {
-        QCOMPARE(_formatNumber(QJsonValue(QStringLiteral("12500.4"))), "12" + nb + "500");
+        QCOMPARE(Format::money(QJsonValue(QStringLiteral("12500.4"))), "12" + nb + "500");
         QCOMPARE(_formatMoney(QJsonValue(QStringLiteral("abc"))), QStringLiteral("0 "));
         QCOMPARE(_formatMoney(QJsonValue()), QStringLiteral("0 "));
     }

@@ -206,6 +206,77 @@ private slots:
         QVERIFY(!page->selectedId());
     }
 
+    // Rows match the field: once it names no client, a search refused for that
+    // clears the invoices of the client it named before.
+    void refusedSearchClearsTheRows()
+    {
+        open(HistoryKind::Clients);
+        TestEnv::typeText(field(), QStringLiteral("SÉK"));
+        QTRY_VERIFY(field()->isOffering());
+        QTest::keyClick(field(), Qt::Key_Tab);
+        QCOMPARE(page->selectedId(), std::optional<qint64>(4));
+        search();
+        QTRY_VERIFY(!page->isLoadingInvoices());
+        QTRY_VERIFY(table()->isVisible());
+        QVERIFY(!page->invoices().isEmpty());
+
+        field()->setFocus();
+        field()->selectAll();
+        QTest::keyClicks(field(), "FAT");
+        QVERIFY(!page->selectedId());
+        env->server().clearRequests();
+        search();
+        QVERIFY(TestEnv::hasToast("Sélectionnez d'abord un client dans la liste", false));
+        QVERIFY(page->invoices().isEmpty());
+        QCOMPARE(table()->model()->rowCount(), 0);
+        QVERIFY(!child<QWidget>("resultCard")->isVisible());
+        QVERIFY(env->server().requests().isEmpty());
+    }
+
+    // While the clients load again, "Réessayer" shows the spinner and the field the
+    // kit's spinner, even when it holds text (its loading hint is then hidden).
+    void partiesRetryShowsItsWork()
+    {
+        env->server().setOverride("GET", "clients", DevOverride{500, "<html>", "text/html", 0, false, 1});
+        open(HistoryKind::Clients);
+        Kit::FailureState *failure = nullptr; // the picker's, not the invoices'
+        for (Kit::FailureState *f : page->findChildren<Kit::FailureState *>())
+            if (!child<QWidget>("resultCard")->isAncestorOf(f))
+                failure = f;
+        QVERIFY(failure);
+        QTRY_VERIFY(failure->isVisible());
+        QVERIFY(!page->partiesLoadingSign()->isVisible());
+        QTest::keyClicks(field(), "sek");
+
+        DevOverride held;
+        held.status = 500;
+        held.body = "{\"message\":\"panne\"}";
+        held.held = true;
+        held.times = 1;
+        env->server().setOverride("GET", "clients", held);
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(env->server().heldReplies(), 1);
+        QVERIFY(failure->isVisible());
+        QVERIFY(failure->isRetrying());
+        QVERIFY(!failure->retryButton()->isEnabled());
+        QVERIFY(page->partiesLoadingSign()->isVisible());
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton); // taken by nothing
+        QCOMPARE(env->server().countTo("GET", "clients"), 2);
+
+        // A second failure: the state says it, "Réessayer" ready again.
+        env->server().releaseHeld();
+        QTRY_COMPARE(failure->text(), QStringLiteral("panne"));
+        QVERIFY(!failure->isRetrying());
+        QVERIFY(failure->retryButton()->isEnabled());
+        QVERIFY(!page->partiesLoadingSign()->isVisible());
+
+        // Then the list: the state goes.
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(!failure->isVisible());
+        QTRY_VERIFY(!page->parties().isEmpty());
+        QVERIFY(!page->partiesLoadingSign()->isVisible());
+    }
+
     void refusals_data()
     {
         QTest::addColumn<HistoryKind>("kind");

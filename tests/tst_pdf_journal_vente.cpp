@@ -30,6 +30,7 @@ private slots:
     void fileName_data();
     void fileName();
     void cancelledDialogWritesNothing();
+    void rowTallerThanAPageIsCutThere();
 };
 
 void TestPdfJournalVente::twoPageJournalSaved()
@@ -122,6 +123,40 @@ void TestPdfJournalVente::cancelledDialogWritesNothing()
     QVERIFY(!JournalVentePdf::generate(QString(), QStringLiteral("2024-05-01"), QStringLiteral("2024-05-02"), QString(),
                                        QString(), QJsonArray{journalLine(QStringLiteral("X"), 1, 1)}, 1, 0, 1));
     QCOMPARE(SaveFileDialog::requests().size(), 1);
+}
+
+void TestPdfJournalVente::rowTallerThanAPageIsCutThere()
+{
+    // A designation of some 400 wrapped lines between two ordinary lines.
+    QStringList words{QStringLiteral("DEBUT")};
+    for (int i = 0; i < 2000; ++i)
+        words << QStringLiteral("mot%1").arg(i, 4, 10, QLatin1Char('0'));
+    words << QStringLiteral("FIN");
+    const QJsonArray lines{journalLine(QStringLiteral("Amoxicilline 1 g"), 1500, 2),
+                           journalLine(words.join(QLatin1Char(' ')), 100, 1),
+                           journalLine(QStringLiteral("Paracetamol 500"), 200, 3)};
+    const QByteArray bytes = JournalVentePdf::build(QStringLiteral("Quartier Almamya"), QStringLiteral("2024-05-01"),
+                                                    QStringLiteral("2024-05-31"), QStringLiteral("Pharmacie du Port"),
+                                                    QString(), lines, 3700, 0, 3700);
+    const QString path = TestEnv::saveDocument(bytes, QStringLiteral("journal-ventes-ligne-geante.pdf"));
+    const QStringList pages = PdfText::pages(path);
+    QCOMPARE(pages.size(), 3);
+    for (int i = 0; i < pages.size(); ++i) {
+        // The footer is every page's last line: nothing runs over it or past the page.
+        QStringList shown = PdfText::lines(pages[i]);
+        shown.removeAll(QString());
+        QCOMPARE(shown.value(shown.size() - 1).trimmed(), QStringLiteral("Journal des ventes Page %1 / 3").arg(i + 1));
+    }
+    // The giant line leaves the first page to the ordinary one before it and is cut
+    // at the end of the second, elided there; the next line starts the third.
+    QVERIFY(pages[0].contains(QStringLiteral("1 Amoxicilline 1 g 1 500 2 3 000")));
+    QVERIFY(!pages[0].contains(QStringLiteral("DEBUT")));
+    QVERIFY(pages[1].contains(QStringLiteral("DEBUT")));
+    QVERIFY(pages[1].contains(QChar(0x2026)));
+    QVERIFY(!PdfText::all(path).contains(QStringLiteral("FIN")));
+    QVERIFY(!pages[1].contains(QStringLiteral("Paracetamol")));
+    QVERIFY(pages[2].contains(QStringLiteral("3 Paracetamol 500 200 3 600")));
+    QVERIFY(pages[2].contains(QStringLiteral("Montant Net 3 700 GNF")));
 }
 
 MIRVOLA_TEST_MAIN(TestPdfJournalVente)

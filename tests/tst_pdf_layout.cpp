@@ -41,6 +41,7 @@ private slots:
     void widthsAsQtShapesThem_data();
     void widthsAsQtShapesThem();
     void tableCellsKeepTheirTexts();
+    void rowsNeverRunPastTheirPage();
 };
 
 void TestPdfLayout::tableFlow_data()
@@ -194,6 +195,50 @@ void TestPdfLayout::tableCellsKeepTheirTexts()
     for (const char *word : {"alpha", "beta", "gamma", "delta", "epsilon"})
         QVERIFY2(all.contains(QLatin1String(word)), word);
     QVERIFY(!all.contains(QStringLiteral("alpha beta gamma delta epsilon")));
+}
+
+void TestPdfLayout::rowsNeverRunPastTheirPage()
+{
+    // Rows of 30 and 50 lines (the second fits a page, not what the first leaves), one of
+    // 200 lines (taller than a page) and one of a line, each line named by its row.
+    Document doc;
+    doc.setFooter(pageNumbers());
+    auto table = std::make_shared<Table>(std::vector<Column>{{80, 0}, {0, 1}},
+                                         std::vector<Cell>{{QStringLiteral("HEADA"), TextStyle{9, true}, {}},
+                                                           {QStringLiteral("HEADB"), TextStyle{9, true}, {}}},
+                                         TableStyle{});
+    const QList<int> linesOf = {30, 50, 200, 1};
+    for (int r = 0; r < linesOf.size(); ++r) {
+        QStringList text;
+        for (int i = 1; i <= linesOf[r]; ++i)
+            text << QStringLiteral("L%1x%2").arg(r + 1).arg(i, 3, 10, QLatin1Char('0'));
+        table->addRow({{QString::number(r + 1), TextStyle{}, {}}, {text.join('\n'), TextStyle{}, {}}});
+    }
+    doc.add(table);
+    const QString path = save(doc.render(), QStringLiteral("layout-rows-past-page.pdf"));
+    QCOMPARE(doc.pageCount(), 4);
+    const QStringList texts = PdfText::pages(path);
+    QCOMPARE(texts.size(), 4);
+    for (int i = 0; i < texts.size(); ++i) {
+        // Nothing under the footer: it is the page's last line.
+        QStringList lines = PdfText::lines(texts[i]);
+        lines.removeAll(QString());
+        QCOMPARE(lines.value(lines.size() - 1).trimmed(), QStringLiteral("p%1/4").arg(i + 1));
+    }
+    // Each row whole on its page; the second on a page of its own rather than split.
+    QVERIFY(texts[0].contains(QStringLiteral("L1x001")) && texts[0].contains(QStringLiteral("L1x030")));
+    QVERIFY(!texts[0].contains(QStringLiteral("L2x")));
+    QVERIFY(texts[1].contains(QStringLiteral("L2x001")) && texts[1].contains(QStringLiteral("L2x050")));
+    QVERIFY(!texts[1].contains(QStringLiteral("L3x")));
+    // The row taller than a page is cut at its end, its last line shown elided.
+    QVERIFY(texts[2].contains(QStringLiteral("L3x001")));
+    QVERIFY(!texts[2].contains(QStringLiteral("L3x200")));
+    const QRegularExpression elided(QStringLiteral("L3x(\\d{3})\u2026"));
+    const QRegularExpressionMatch m = elided.match(texts[2]);
+    QVERIFY2(m.hasMatch(), qPrintable(texts[2].right(300)));
+    QVERIFY(!texts[2].contains(QStringLiteral("L3x%1").arg(m.captured(1).toInt() + 1, 3, 10, QLatin1Char('0'))));
+    QVERIFY(!texts[3].contains(QStringLiteral("L3x")));
+    QVERIFY(texts[3].contains(QStringLiteral("L4x001")));
 }
 
 MIRVOLA_TEST_MAIN(TestPdfLayout)

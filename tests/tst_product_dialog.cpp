@@ -188,7 +188,7 @@ private slots:
         QTest::newRow("groups of three") << "1"
                                          << ".500" << false << "1.500"
                                          << "2100";
-        // Refused, kept as typed and red; the rule counts it 0, as the Part's
+        // Refused, kept as typed and red; the rule counts it 0, as the price
         // reader does an unreadable text.
         QTest::newRow("a letter is refused") << "500"
                                              << "x" << false << "500x"
@@ -296,7 +296,7 @@ private slots:
         QVERIFY(sent.first().body.contains("\"prix_public\":4130.0"));
     }
 
-    // The creation dialog: the Part's own sequence, 500 → 700, ticked → 826.
+    // The creation dialog: 500 → 700, then ticked → 826.
     void createPricing()
     {
         ProductDialog *d = open(ProductDialog::Mode::Create, ProductFormValues());

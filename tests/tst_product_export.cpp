@@ -308,26 +308,39 @@ private slots:
         QCOMPARE(XlsxRead::book(path).value("rows").toArray().size(), 4);
     }
 
-    // The export carries on when its page is closed, and then shows nothing.
-    void finishesAfterPageClosed()
+    // A page closed while its export runs (the feed on its way, or the sheet being
+    // made) gets no save dialog, no file and no toast.
+    void stopsWhenPageClosed_data()
     {
+        QTest::addColumn<bool>("duringSheet");
+        QTest::newRow("feed on its way") << false;
+        QTest::newRow("sheet being made") << true;
+    }
+    void stopsWhenPageClosed()
+    {
+        QFETCH(bool, duringSheet);
         env->server().setOverride("GET", "produits-peremption-excel",
                                   DevOverride{200, R"([{"id":7,"designation":"ZINC","quantite":3,"prix_public":6500}])",
-                                              "application/json", 300});
+                                              "application/json", duringSheet ? 0 : 300});
         auto *page = new QWidget;
         auto *button = new ProductExporter(ProductExports::peremption(), page);
         page->show();
         const QString path = TestEnv::documentPath(QStringLiteral("apres_fermeture.xlsx"));
         QFile::remove(path);
         SaveFileDialog::setNextFileName(path);
+        const int before = Documents::finished();
+        Documents::holdWorkers(duringSheet);
         button->click();
-        QTRY_COMPARE(env->server().countTo("GET", "produits-peremption-excel"), 1);
-        delete page; // the page goes while the feed is on its way
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
-        const QJsonArray rows = XlsxRead::book(path).value("rows").toArray();
-        QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.at(1).toArray().at(2), cell("str", "ZINC"));
-        QTest::qWait(50); // the job's last step runs after the write
+        if (duringSheet)
+            QTRY_COMPARE(Documents::waiting(), 1);
+        else
+            QTRY_COMPARE(env->server().countTo("GET", "produits-peremption-excel"), 1);
+        delete page;
+        Documents::holdWorkers(false);
+        QTRY_COMPARE_WITH_TIMEOUT(Documents::finished(), before + 1, 10000);
+        QCoreApplication::processEvents(); // the job's step after the sheet
+        QVERIFY(SaveFileDialog::requests().isEmpty());
+        QVERIFY(!QFile::exists(path));
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 };

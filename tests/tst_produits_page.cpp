@@ -1,5 +1,6 @@
 // The catalogue page driven as a user would, against the stand-in server: the list,
 // search, creation, edit, deletion, the toolbar's fold and the export button.
+#include "core/api_error.h"
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/paged_list.h"
@@ -129,8 +130,9 @@ private slots:
         QCOMPARE(frame()->findChild<QLabel *>("emptyTitleLabel")->text(), QStringLiteral("Aucun produit trouvé"));
     }
 
-    // A failed load of the catalogue (a 401 too) shows the failure's text and
-    // "Réessayer", which loads again once the server answers.
+    // A failed load of the catalogue shows the failure's text and "Réessayer",
+    // which loads again once the server answers; a 401 says the session has ended
+    // and offers to sign in again instead.
     void failedLoadShowsTheFailure_data()
     {
         QTest::addColumn<int>("status");
@@ -146,6 +148,11 @@ private slots:
         QTRY_COMPARE(panel(), QStringLiteral("failureState"));
         QVERIFY(!frame()->findChild<QLabel *>("failureText")->text().isEmpty());
         QVERIFY(TestEnv::toastTexts().isEmpty());
+        if (status == 401) {
+            QCOMPARE(frame()->findChild<QLabel *>("failureText")->text(), ErrorText::sessionEnded());
+            QCOMPARE(frame()->findChild<QPushButton *>("retryButton")->text(), QStringLiteral("Se reconnecter"));
+            return;
+        }
         QTest::mouseClick(frame()->findChild<QPushButton *>("retryButton"), Qt::LeftButton);
         QTRY_COMPARE(panel(), QStringLiteral("tablePanel"));
         QCOMPARE(loads().size(), 2);

@@ -1,6 +1,7 @@
 // The request layer against the stand-in server: the two ways of handling
 // replies, charsets, header sets, the token check, the time-out and a refused
 // port, and the one text a failed load shows for each.
+#include "core/api_error.h"
 #include "core/config.h"
 #include "core/http.h"
 #include "core/store.h"
@@ -140,9 +141,9 @@ private slots:
         const QString unreadable = QStringLiteral("Réponse illisible du serveur");
         QTest::newRow("200") << 200 << QByteArray(R"({"message":"Fait"})") << json << "ok:Fait"
                              << "ok:Fait" << QString();
+        // A 401: the session has ended, whatever the server calls it.
         QTest::newRow("401 with message") << 401 << QByteArray(R"({"message":"Non"})") << json << "Erreur serveur 401"
-                                          << "Non"
-                                          << "Non";
+                                          << "Non" << ErrorText::sessionEnded();
         QTest::newRow("500 with message") << 500 << QByteArray(R"({"message":"Panne"})") << json << "Erreur serveur 500"
                                           << "Panne"
                                           << "Panne";

@@ -257,6 +257,22 @@ private slots:
         QLabel *total = card->findChild<QLabel *>(QStringLiteral("totalGeneralLabel"));
         QVERIFY(!total->isVisibleTo(card));
         QVERIFY(TestEnv::toastTexts().isEmpty());
+        // While "Réessayer" waits for its reply it shows the spinner and takes no second press;
+        // a reply that fails again ends it on the new failure.
+        DevOverride slow{500, R"({"message":"panne"})"};
+        slow.held = true;
+        slow.times = 1;
+        env->server().setOverride("GET", "paniers", slow);
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(env->server().heldReplies(), 1);
+        QVERIFY(failure->isRetrying());
+        QVERIFY(!failure->retryButton()->isEnabled());
+        QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
+        QCOMPARE(env->server().countTo("GET", "paniers"), 2);
+        env->server().releaseHeld();
+        QTRY_COMPARE(failure->text(), QStringLiteral("panne"));
+        QVERIFY(!failure->isRetrying());
+        QVERIFY(!failure->isHidden());
         env->server().clearOverrides();
         QTest::mouseClick(failure->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(rowCount(), 1);
@@ -397,6 +413,12 @@ private slots:
         QVERIFY(snack);
         QCOMPARE(snack->text(), QStringLiteral("Quantité invalide"));
         QVERIFY(dialog->isVisible());
+        // The bar lies over none of the dialog's buttons and takes none of their clicks.
+        QVERIFY(snack->testAttribute(Qt::WA_TransparentForMouseEvents));
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->isVisible())
+                QVERIFY2(!QRect(b->mapTo(dialog, QPoint(0, 0)), b->size()).intersects(snack->geometry()),
+                         qPrintable(b->text()));
         QTest::keyClicks(field, "2.5");
         QCOMPARE(field->text(), QStringLiteral("2.5")); // never read as 25
         QVERIFY(field->property("fieldError").toBool());

@@ -237,6 +237,48 @@ private slots:
         QTRY_COMPARE(dashboardLoads(), 2); // a fresh dashboard loads again
     }
 
+    // A pharmacy that cannot be read is asked for again once for each page shown
+    // (at the server's next answer), not after every request; a `null` one is such
+    // a read. Read at last, it is asked for no more.
+    void failedPharmacyIsReadOncePerPage_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("refused") << 500 << QByteArray("{}");
+        QTest::newRow("null pharmacy") << 200 << QByteArray("[null]");
+    }
+    void failedPharmacyIsReadOncePerPage()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        DevServer &server = m_env->server();
+        server.setOverride("GET", QStringLiteral("ma-pharmacies"), DevOverride{status, body});
+        AdminLayout *shell = openShell();
+        const auto reads = [&server] { return server.countTo("GET", QStringLiteral("ma-pharmacies")); };
+        TestEnv::waitQuiet(server);
+        QTRY_VERIFY(shell->topBar()->hasFailed());
+        int shown = 1;
+        QVERIFY2(reads() <= 1 + shown, qPrintable(QString::number(reads())));
+        for (const char *label : {"Rayons", "Liste des clients", "Ventes payées", "Dépenses", "Journal de vente"}) {
+            shell->onSubItemSelected(1, QString::fromUtf8(label));
+            ++shown;
+            TestEnv::waitQuiet(server);
+            QVERIFY2(reads() <= 1 + shown, qPrintable(QStringLiteral("%1 reads for %2 pages").arg(reads()).arg(shown)));
+        }
+        QVERIFY(reads() >= shown - 1); // every page that the server answered tried once
+        QVERIFY(shell->topBar()->hasFailed());
+
+        server.clearOverrides();
+        shell->onSubItemSelected(1, QStringLiteral("Rayons"));
+        QTRY_VERIFY(!shell->topBar()->hasFailed());
+        QCOMPARE(shell->topBar()->titleText(), QStringLiteral("PHARMACIE DU NIGER"));
+        TestEnv::waitQuiet(server);
+        const int afterRead = reads();
+        shell->onSubItemSelected(1, QStringLiteral("Liste des clients"));
+        TestEnv::waitQuiet(server);
+        QCOMPARE(reads(), afterRead);
+    }
+
     void drawerBelow900()
     {
         AdminLayout *shell = openShell(QSize(899, 700));

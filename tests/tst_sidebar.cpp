@@ -1,8 +1,10 @@
 // The side menu: groups and highlights, the footer with the avatar, the width
 // rule and the logout.
+#include "core/api_error.h"
 #include "core/config.h"
 #include "core/store.h"
 #include "core/widgets/elided_label.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/sidebar.h"
@@ -308,6 +310,37 @@ private slots:
         QTRY_VERIFY(!dialog);
         QCOMPARE(sidebarToken(), std::nullopt);
         QCOMPARE(LocalStore::instance().user(), user);
+    }
+
+    // A session the server no longer knows: the page says so in French and offers
+    // "Se reconnecter", which signs out as the logout does and shows the sign-in.
+    void endedSessionSignsInAgain()
+    {
+        AdminLayout *shell = openShell();
+        TestEnv::waitQuiet(m_env->server());
+        const std::optional<QString> user = LocalStore::instance().user();
+        m_env->server().revokeTokens();
+        shell->onSubItemSelected(1, QStringLiteral("Rayons"));
+        QWidget *page = shell->currentPage();
+        const auto shownFailure = [page]() -> Kit::FailureState * {
+            for (Kit::FailureState *f : page->findChildren<Kit::FailureState *>())
+                if (f->isVisible())
+                    return f;
+            return nullptr;
+        };
+        QTRY_VERIFY(shownFailure());
+        Kit::FailureState *failure = shownFailure();
+        QCOMPARE(failure->text(), ErrorText::sessionEnded());
+        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Se reconnecter"));
+        for (QLabel *l : page->findChildren<QLabel *>())
+            QVERIFY2(!l->text().contains(QStringLiteral("Unauthenticated")), qPrintable(l->text()));
+        m_env->server().clearRequests();
+        click(failure->retryButton());
+        QTRY_VERIFY(qobject_cast<LoginPage *>(m_app->navigation()->top()));
+        QCOMPARE(m_app->navigation()->depth(), 1);
+        QCOMPARE(sidebarToken(), std::nullopt);
+        QCOMPARE(LocalStore::instance().user(), user);
+        QCOMPARE(m_env->server().countTo("GET", QStringLiteral("rayons")), 0);
     }
 };
 

@@ -1,13 +1,146 @@
 // The window-wide toast: look, stacking, wrapping and dialogs.
+#include "core/api_error.h"
+#include "core/format.h"
+#include "core/widgets/kit/modal_panel.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/theme.h"
 #include "support/fixture.h"
+#include "support/layout_check.h"
 #include "support/test_main.h"
 
 #include <QDialog>
+#include <QDirIterator>
+#include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <memory>
+
+namespace {
+
+// The C++ string literal that starts at `at` (its opening quote), decoded; `at`
+// ends past it.
+QString readLiteral(const QString &src, qsizetype &at)
+{
+    QString out;
+    for (++at; at < src.size() && src[at] != u'"'; ++at) {
+        if (src[at] != u'\\') {
+            out += src[at];
+            continue;
+        }
+        const QChar e = src[++at];
+        if (e == u'n')
+            out += u'\n';
+        else if (e == u't')
+            out += u'\t';
+        else if (e == u'u') {
+            out += QChar(src.mid(at + 1, 4).toUShort(nullptr, 16));
+            at += 4;
+        } else
+            out += e;
+    }
+    ++at;
+    return out;
+}
+
+// The texts of the QStringLiteral(...) in `code`, adjacent literals joined.
+QStringList literalsIn(const QString &code)
+{
+    QStringList out;
+    static const QRegularExpression start(QStringLiteral("QStringLiteral\\(\\s*\""));
+    for (auto m = start.globalMatch(code); m.hasNext();) {
+        const auto hit = m.next();
+        qsizetype at = hit.capturedEnd() - 1;
+        QString text;
+        while (at < code.size() && code[at] == u'"') {
+            text += readLiteral(code, at);
+            while (at < code.size() && code[at].isSpace())
+                ++at;
+        }
+        out << text;
+    }
+    return out;
+}
+
+// The argument list of the call whose "(" is at `open`.
+QString callArguments(const QString &src, qsizetype open)
+{
+    int depth = 0;
+    for (qsizetype i = open; i < src.size(); ++i) {
+        if (src[i] == u'"') {
+            readLiteral(src, i);
+            --i;
+            continue;
+        }
+        if (src[i] == u'(')
+            ++depth;
+        else if (src[i] == u')' && --depth == 0)
+            return src.mid(open, i - open + 1);
+    }
+    return QString();
+}
+
+// A failure text as a server may send it, to stand where a page puts one.
+QString serverText()
+{
+    return QStringLiteral("Le produit PARACÉTAMOL 500MG COMPRIMÉS n'a plus assez de stock pour cette vente "
+                          "(demandé : 12, disponible : 3)");
+}
+
+// Every text the client can put in a toast or a bar: the literals of each call in
+// the sources and every sentence of them (a text that a page completes gets a
+// server's text for its end), the texts of a write whose outcome is unknown, alone
+// and after a server's text, and the request layer's failure texts.
+QStringList toastTexts()
+{
+    QStringList texts;
+    QDirIterator it(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString src = QString::fromUtf8(f.readAll());
+        for (const QString &call : {QStringLiteral("showAppToast("), QStringLiteral("showSnackBar(")}) {
+            for (qsizetype at = src.indexOf(call); at >= 0; at = src.indexOf(call, at + 1)) {
+                for (QString text : literalsIn(callArguments(src, at + call.size() - 1))) {
+                    if (text.trimmed().isEmpty())
+                        continue;
+                    if (text.endsWith(u' ') || text.contains(QStringLiteral("%1")))
+                        text = text.contains(QStringLiteral("%1")) ? text.arg(serverText()) : text + serverText();
+                    texts << text;
+                }
+            }
+        }
+        // Texts that reach a toast through a function (a refusal, a page's failure
+        // text): every sentence of the sources, which holds them all.
+        static const QRegularExpression code(QStringLiteral("[{};<>=]|^Q[A-Z]"));
+        for (const QString &text : literalsIn(src)) {
+            if (text.startsWith(ErrorText::unknownOutcomeLead()))
+                texts << text << serverText() + QStringLiteral(" : ") + text;
+            else if (!text.isEmpty() && text.front().isUpper() && text.contains(u' ') && !text.contains(code))
+                texts << (text.endsWith(u' ') ? text + serverText() : text);
+        }
+    }
+    for (auto kind : {ApiError::Kind::Server, ApiError::Kind::Transport, ApiError::Kind::Decode,
+                      ApiError::Kind::Timeout, ApiError::Kind::Token, ApiError::Kind::Type, ApiError::Kind::Unknown})
+        texts << ApiError(QString(), kind, kind == ApiError::Kind::Server ? 503 : 0).failureText();
+    texts << ErrorText::unknownOutcome() << Format::amountTooLargeText() << Format::quantityTooLargeText()
+          << serverText().repeated(3)
+          // A server's text with a word longer than the box: it breaks rather than being cut.
+          << QStringLiteral("SQLSTATE[23000]:Integrity_constraint_violation:1062_Duplicate_entry_for_key_"
+                            "ventes_identifiant_unique");
+    texts.removeDuplicates();
+    return texts;
+}
+
+} // namespace
 
 class TestToast : public QObject
 {
@@ -19,6 +152,7 @@ private slots:
     void initTestCase()
     {
         motion = std::make_unique<TestEnv::RealMotion>();
+        Theme::apply(*qApp); // the fonts the toasts are measured in
         window = new QWidget;
         window->resize(1000, 700);
         window->show();
@@ -87,6 +221,150 @@ private slots:
         showAppToast(QStringLiteral("Étroit"));
         QCOMPARE(TestEnv::toasts().constLast()->boxGeometry().width(), 300 - 32);
         window->resize(1000, 700);
+    }
+
+    // Every text the client can toast shows whole: wrapped inside the box, the box as
+    // tall as its lines, nothing cut, in a wide and in a narrow window.
+    void everyTextShowsWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSize>("size");
+        const QStringList texts = toastTexts();
+        // The sources hold at least the refusals, the failures and the unknown outcomes.
+        QVERIFY(texts.size() > 200);
+        QVERIFY(texts.contains(ErrorText::unknownOutcome()));
+        QVERIFY(texts.contains(QStringLiteral("Probleme du serveur")));
+        QVERIFY(texts.contains(QStringLiteral("La remise ne peut pas dépasser le total")));
+        QVERIFY(std::count_if(texts.cbegin(), texts.cend(), ErrorText::isUnknownOutcome) >= 6);
+        for (const QSize size : {QSize(1366, 768), QSize(800, 600)})
+            for (qsizetype i = 0; i < texts.size(); ++i)
+                QTest::addRow("%d #%d %s", size.width(), int(i), qPrintable(texts[i].left(50))) << texts[i] << size;
+    }
+    void everyTextShowsWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(QSize, size);
+        window->resize(size);
+        showAppToast(text, false);
+        ToastWidget *t = TestEnv::toasts().constLast();
+        t->layout()->activate();
+        auto *label = t->findChild<QLabel *>(QStringLiteral("toastLabel"));
+        QString shown = label->text();
+        QCOMPARE(shown.remove(QChar(0x200B)), text); // the whole text, only break points added
+        const int s = ToastHost::kShadow;
+        const QRect box = t->rect().adjusted(s, s, -s, -s);
+        QVERIFY2(box.contains(label->geometry()), qPrintable(text));
+        const QRect lines = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
+                                                              Qt::TextWordWrap | Qt::AlignLeft, label->text());
+        QVERIFY2(lines.width() <= label->width(), qPrintable(text));
+        QVERIFY2(lines.height() <= label->height(), qPrintable(QStringLiteral("%1: %2 px of lines in %3 px")
+                                                                  .arg(text)
+                                                                  .arg(lines.height())
+                                                                  .arg(label->height())));
+        const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+        t->place(0.0); // where it stands once slid in
+        QCOMPARE(t->boxGeometry().top(), area.top() + 16);
+        QVERIFY(area.contains(t->boxGeometry()));
+        const QList<LayoutCheck::Problem> problems = LayoutCheck::check(t, QStringLiteral("toast"));
+        QVERIFY2(problems.isEmpty(), qPrintable(LayoutCheck::report(problems)));
+        TestEnv::closeToasts();
+    }
+
+    // A longer text stays longer; a write whose outcome is unknown stays at least 10 s.
+    void longerTextsStayLonger()
+    {
+        QCOMPARE(ToastHost::stayMs(QStringLiteral("Produit ajouté au panier")), ToastHost::kStayMs);
+        const QString longer = serverText().repeated(2);
+        QVERIFY(ToastHost::stayMs(longer) > ToastHost::kStayMs);
+        QVERIFY(ToastHost::stayMs(longer.repeated(2)) > ToastHost::stayMs(longer));
+        QVERIFY(ToastHost::stayMs(ErrorText::unknownOutcome()) >= 10000);
+        QVERIFY(ToastHost::stayMs(QStringLiteral("Panne : ") + ErrorText::unknownOutcome()) >= 10000);
+        showAppToast(ErrorText::unknownOutcome(), false);
+        QVERIFY(TestEnv::toasts().constLast()->stayMs() >= 10000);
+    }
+
+    // A dialog's buttons stay in sight and in reach: the toast goes clear of them,
+    // at every step of its slide, whether the dialog was there first or came after;
+    // a click where a toast lies goes through it.
+    void neverOverADialogsButtons_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("dialogFirst");
+        QTest::newRow("1366, dialog first") << QSize(1366, 768) << true;
+        QTest::newRow("800, dialog first") << QSize(800, 600) << true;
+        QTest::newRow("800, dialog after") << QSize(800, 600) << false;
+        QTest::newRow("1366, dialog after") << QSize(1366, 768) << false;
+    }
+    void neverOverADialogsButtons()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, dialogFirst);
+        window->resize(size);
+        // A long refusal before the unknown outcome: a toast taller than the dialog's form.
+        const QString text = serverText().repeated(3) + QStringLiteral(" : ") + ErrorText::unknownOutcome();
+        if (!dialogFirst)
+            showAppToast(text, false);
+        // A payment dialog: a short form, its buttons at its bottom right, under the toast's corner.
+        Kit::ModalPanelLook look;
+        look.maxWidth = size.width() - 40;
+        auto *panel = new Kit::ModalPanel(look, window);
+        panel->body()->addWidget(new QLabel(QStringLiteral("Régler la facture")));
+        for (const char *name : {"Reste à payer", "Mode de paiement", "Montant"}) {
+            panel->body()->addWidget(new QLabel(QString::fromUtf8(name)));
+            panel->body()->addWidget(new QLineEdit);
+        }
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto *annuler = new QPushButton(QStringLiteral("Annuler"));
+        auto *enregistrer = new QPushButton(QStringLiteral("Enregistrer"));
+        buttons->addWidget(annuler);
+        buttons->addWidget(enregistrer);
+        panel->body()->addLayout(buttons);
+        int clicks = 0;
+        connect(enregistrer, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        panel->open();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        if (dialogFirst)
+            showAppToast(text, false);
+        ToastWidget *t = TestEnv::toasts().constLast();
+        auto rectOf = [](QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        // The case this is about: the toast's corner holds a button.
+        const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+        const QRect corner(area.right() - 16 - 319, area.top() + 16, 320, t->boxGeometry().height());
+        QVERIFY(corner.intersects(rectOf(enregistrer)));
+        for (qreal slide = -1.0; slide <= 0.0; slide += 0.125) {
+            t->place(slide);
+            for (QPushButton *b : {annuler, enregistrer})
+                QVERIFY2(!t->boxGeometry().intersects(rectOf(b)),
+                         qPrintable(QStringLiteral("slide %1 over %2").arg(slide).arg(b->text())));
+        }
+        QVERIFY(area.contains(t->boxGeometry()));
+        // For review: the dialog with the toast where it stands over it.
+        QImage picture(window->size(), QImage::Format_ARGB32);
+        picture.fill(Qt::lightGray);
+        {
+            QPainter p(&picture);
+            p.drawPixmap(panel->geometry().topLeft() - window->geometry().topLeft(), panel->grab());
+            p.drawPixmap(t->geometry().topLeft() - window->geometry().topLeft(), t->grab());
+        }
+        picture.save(TestEnv::outputPath(QStringLiteral("toasts/dialog-%1-%2.png")
+                                             .arg(size.width())
+                                             .arg(dialogFirst ? QStringLiteral("first") : QStringLiteral("after"))));
+        QVERIFY(t->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(t->windowFlags() & Qt::WindowTransparentForInput);
+        QTest::mouseClick(enregistrer, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+
+        // The dialog's own bar stands above its buttons, and lets clicks through.
+        showSnackBar(panel, serverText(), true);
+        auto *bar = panel->findChild<QLabel *>(QStringLiteral("snackBar"));
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+        for (QPushButton *b : {annuler, enregistrer})
+            QVERIFY(!rectOf(bar).intersects(rectOf(b)));
+        QVERIFY(bar->geometry().top() >= 0);
+        panel->close();
+        TestEnv::closeToasts();
     }
 
     void shownAboveAModalDialog()

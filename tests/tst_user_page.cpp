@@ -1,5 +1,6 @@
 // The staff page against the stand-in server: the list, its failures and empty
 // panel, the form that sends nothing, the sideways body, and the role dialog.
+#include "core/api_error.h"
 #include "core/widgets/kit/flow_layout.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/notification.h"
@@ -182,6 +183,12 @@ private slots:
         QVERIFY(!page->findChild<QWidget *>(QStringLiteral("usersEmptyState")));
         // Without a token nothing is sent.
         QCOMPARE(env->server().countTo("GET", QStringLiteral("users")), token ? 1 : 0);
+        if (status == 401) {
+            // A session the server no longer knows is not tried again: its button signs in again.
+            QCOMPARE(errorShown(), ErrorText::sessionEnded());
+            QCOMPARE(child<QPushButton>("retryButton")->text(), QStringLiteral("Se reconnecter"));
+            return;
+        }
 
         // "Réessayer" once the server answers brings the staff.
         if (!token)

@@ -6,7 +6,6 @@
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
-#include "core/widgets/kit/wheel_guard.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/ventes/sale_cart.h"
 #include "screens/admin/ventes/vente_credit.h"
@@ -32,6 +31,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -322,30 +323,37 @@ private slots:
         QTRY_COMPARE(search()->window()->focusWidget(), static_cast<QWidget *>(search()));
     }
 
-    // Scrolling the page past "Choisir le type" leaves the sale type alone; the
-    // wheel changes it only once the field has the focus.
-    void wheelChangesTheTypeOnlyWithFocus()
+    // The wheel never turns the sale type nor the payment mode, focused or not: it
+    // scrolls the page.
+    void wheelScrollsThePageNeverTheFields()
     {
-        Kit::WheelGuard::install();
+        window->resize(1366, 500); // a page taller than its window
         QComboBox *type = child<QWidget>("typeDropdown")->findChild<QComboBox *>("dropdownCombo");
-        QVERIFY(type);
-        QCOMPARE(type->focusPolicy(), Qt::StrongFocus);
-        const int before = type->currentIndex();
-        const int step = before + 1 < type->count() ? -120 : 120; // towards an entry that exists
-        auto wheel = [type, step] {
-            const QPointF at(type->width() / 2.0, type->height() / 2.0);
-            QWheelEvent event(at, type->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QApplication::sendEvent(type, &event);
-        };
-        search()->setFocus();
-        QTRY_VERIFY(search()->hasFocus());
-        wheel();
-        QCOMPARE(type->currentIndex(), before);
-        type->setFocus();
-        QTRY_VERIFY(type->hasFocus());
-        wheel();
-        QVERIFY(type->currentIndex() != before);
+        auto *mode = child<QComboBox>("modeCombo");
+        QTRY_VERIFY(mode->count() > 2);
+        auto *scroll = page->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        for (QComboBox *box : {type, mode}) {
+            for (bool focused : {false, true}) {
+                scroll->ensureWidgetVisible(box);
+                if (focused) {
+                    box->setFocus();
+                    QTRY_VERIFY(box->hasFocus());
+                } else {
+                    search()->setFocus();
+                    QTRY_VERIFY(search()->hasFocus());
+                }
+                const int before = box->currentIndex();
+                const int scrolled = scroll->verticalScrollBar()->value();
+                const int step = scrolled > 0 ? 120 : -120; // towards where the page can go
+                const QPointF at(box->width() / 2.0, box->height() / 2.0);
+                QWheelEvent event(at, box->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(box, &event);
+                QCOMPARE(box->currentIndex(), before);
+                QVERIFY(scroll->verticalScrollBar()->value() != scrolled);
+            }
+        }
     }
 
     void amounts_data()
@@ -368,11 +376,6 @@ private slots:
                                    << "13000.00"
                                    << "10000"
                                    << "3000.00" << qint64(15000) << qint64(10000) << qint64(3000);
-        QTest::newRow("overpaid") << "2000"
-                                  << "20000"
-                                  << "13000.00"
-                                  << "20000"
-                                  << "-7000.00" << qint64(15000) << qint64(20000) << qint64(-7000);
     }
     void amounts()
     {
@@ -505,25 +508,49 @@ private slots:
     {
         QTest::addColumn<bool>("withLine");
         QTest::addColumn<QString>("remise");
+        QTest::addColumn<QString>("recu"); // empty: left as computed
         QTest::addColumn<QString>("toast");
-        QTest::newRow("empty cart") << false << "0"
+        QTest::newRow("empty cart") << false << "0" << ""
                                     << "Le panier est vide";
-        QTest::newRow("discount above total") << true << "20000"
+        QTest::newRow("discount above total") << true << "20000" << ""
                                               << "La remise ne peut pas dépasser le total";
+        // No negative remainder is ever sent: more received than due (15 000 - 2 000).
+        QTest::newRow("received above total") << true << "2000" << "13001"
+                                              << "Le montant reçu dépasse le total";
+        QTest::newRow("received far above total") << true << "2000" << "20 000"
+                                                  << "Le montant reçu dépasse le total";
     }
     void refusedBeforeSending()
     {
         QFETCH(bool, withLine);
         QFETCH(QString, remise);
+        QFETCH(QString, recu);
         QFETCH(QString, toast);
         if (withLine)
             seedCart({creditCartRow(1, 5, 3, 5000)});
         pickClient("ibra");
         setField("remiseEdit", remise);
+        if (!recu.isEmpty()) {
+            setField("recuEdit", recu);
+            // Outlined red with its reason as soon as it is typed.
+            QVERIFY(edit("recuEdit")->property("fieldError").toBool());
+            QCOMPARE(edit("recuEdit")->toolTip(), toast);
+        }
         valider();
         QVERIFY(TestEnv::hasToast(toast, false));
         QCOMPARE(env->server().countTo("POST", "ventes-store-credit"), 0);
         QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+        if (!recu.isEmpty()) {
+            // Received exactly what is due: the sale goes, nothing left to pay.
+            setField("recuEdit", "13000");
+            QVERIFY(!edit("recuEdit")->property("fieldError").toBool());
+            valider();
+            QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
+            const QJsonObject body =
+                env->server().requestsTo("POST", "ventes-store-credit").first().json().toObject();
+            QCOMPARE(body["montant_recu"].toInteger(), 13000);
+            QCOMPARE(body["montant_restant"].toInteger(), 0);
+        }
     }
 
     // An amount left to pay needs a client to owe it: refused before sending.
@@ -669,6 +696,25 @@ private slots:
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure->text()});
         QVERIFY(failure->text() != SaleCartCard::emptyTitle());
         QCOMPARE(env->server().countTo("POST", "ventes-store-credit"), 0);
+    }
+
+    // No total beside a failure: the net and the remainder, computed from the cart,
+    // are hidden while its load has failed, and come back with the next cart read.
+    void noTotalBesideAFailedCart()
+    {
+        seedCart({creditCartRow(1, 5, 3, 5000)});
+        QVERIFY(edit("netEdit")->isVisible());
+        QCOMPARE(edit("netEdit")->text(), QStringLiteral("15000.00"));
+        env->server().setOverride("GET", "paniers", DevOverride{500, R"({"message":"Panne"})", "application/json"});
+        loadCart();
+        QVERIFY(!edit("netEdit")->isVisible());
+        QVERIFY(!edit("restantEdit")->isVisible());
+        QVERIFY(edit("recuEdit")->isVisible()); // what the cashier types stays
+        env->server().clearOverrides();
+        loadCart();
+        QVERIFY(edit("netEdit")->isVisible());
+        QVERIFY(edit("restantEdit")->isVisible());
+        QCOMPARE(edit("netEdit")->text(), QStringLiteral("15000.00"));
     }
 
     // A search that fails says why in a toast instead of offering nothing as if

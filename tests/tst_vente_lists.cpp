@@ -557,6 +557,38 @@ private slots:
         QCOMPARE(TestEnv::toastTexts().size(), 1);
     }
 
+    // Modes that keep failing: a press says they load while they do, then the
+    // failure alone, once; the loading bar goes with it.
+    void modesThatKeepFailingSayItOnce()
+    {
+        env->server().setOverride("GET", "mode-paiements", DevOverride{500, "{}"});
+        open("VenteNonRegler");
+        auto *p = static_cast<VenteNonRegler *>(page.data());
+        QTRY_VERIFY(!p->modesLoading());
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Erreur serveur 500")});
+        TestEnv::closeToasts();
+        DevOverride held{500, "{}"};
+        held.held = true;
+        held.times = 1;
+        env->server().setOverride("GET", "mode-paiements", held);
+        const auto snackShown = [this] {
+            for (QLabel *l : window->findChildren<QLabel *>(QStringLiteral("snackBar")))
+                if (l->isVisible() && l->text() == QStringLiteral("Chargement des modes de paiement..."))
+                    return true;
+            return false;
+        };
+        QTest::mouseClick(inCell<QPushButton>(0, 6, "reglerButton"), Qt::LeftButton);
+        QTRY_COMPARE(env->server().heldReplies(), 1);
+        QVERIFY(p->modesLoading());
+        QVERIFY(snackShown());
+        QVERIFY(TestEnv::toastTexts().isEmpty());
+        env->server().releaseHeld();
+        QTRY_VERIFY(!p->modesLoading());
+        QTRY_VERIFY(!snackShown());
+        QCOMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Erreur serveur 500")});
+        QVERIFY(!dialogOf<PaymentDialog>("paymentDialog"));
+    }
+
     void invoiceFromTheList()
     {
         open("VenteNonRegler");

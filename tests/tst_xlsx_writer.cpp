@@ -225,7 +225,7 @@ private slots:
         f.write(w.finish());
         f.close();
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
+        p.start(QStringLiteral(MIRVOLA_PYTHON),
                 {QStringLiteral("-c"),
                  QStringLiteral("import sys, openpyxl\n"
                                 "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).active\n"
@@ -278,7 +278,7 @@ private slots:
         f.write(ProductSheet::build(ProductSheet::Kind::Products, products));
         f.close();
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+        p.start(QStringLiteral(MIRVOLA_PYTHON), {QStringLiteral("-c"), QStringLiteral(R"(
 import gzip, json, os, re, subprocess, sys, xml.etree.ElementTree as ET
 def shown(v):  # the format's _xHHHH_ escapes, which Gnumeric leaves as written
     return re.sub(r'_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), v)

@@ -514,6 +514,7 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     }
 
     DevReply r = DevReply::message(QStringLiteral("Route introuvable"), 404);
+    bool needsToken = false;
     const QStringList segs = rec.path.split(QLatin1Char('/'));
     for (const Route &route : m_routes) {
         if (route.method != rec.method || route.segments.size() != segs.size())
@@ -539,11 +540,13 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         const QByteArray auth = rec.header("Authorization");
         if (auth.startsWith("Bearer "))
             ctx.user = userForToken(QString::fromUtf8(auth.mid(7)));
+        needsToken = route.auth;
         r = (route.auth && !ctx.user) ? DevReply::message(QStringLiteral("Unauthenticated."), 401) : route.handler(ctx);
         break;
     }
 
-    if (m_hostile) {
+    // An ended session concerns only the routes that need a token.
+    if (m_hostile && (*m_hostile != Hostile::Kind::Status401 || needsToken)) {
         r = Hostile::transform(*m_hostile, r, rec.path);
         log(rec, r.status);
         writeRaw(socket, r, *m_hostile == Hostile::Kind::Slow, close);

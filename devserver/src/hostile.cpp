@@ -28,6 +28,7 @@ const QList<Entry> &entries()
         {Kind::Status418, QStringLiteral("418")},
         {Kind::Status500, QStringLiteral("500")},
         {Kind::Status503, QStringLiteral("503")},
+        {Kind::Status401, QStringLiteral("401")},
         {Kind::MissingList, QStringLiteral("missing-list")},
         {Kind::EmptyObjects, QStringLiteral("empty-object")},
         {Kind::NoIds, QStringLiteral("no-ids")},
@@ -37,7 +38,6 @@ const QList<Entry> &entries()
         {Kind::JunkList, QStringLiteral("junk-list")},
         {Kind::JunkRecords, QStringLiteral("junk-records")},
         {Kind::NullRecord, QStringLiteral("null-record")},
-        {Kind::Status401, QStringLiteral("401")},
     };
     return list;
 }
@@ -398,6 +398,8 @@ DevReply transform(Kind kind, const DevReply &real, const QString &requestPath)
         return html(500);
     case Kind::Status503:
         return html(503);
+    case Kind::Status401:
+        return DevReply::message(QStringLiteral("Unauthenticated."), 401);
     case Kind::MissingList:
         return withoutItsList(json);
     case Kind::EmptyObjects:
@@ -426,8 +428,6 @@ DevReply transform(Kind kind, const DevReply &real, const QString &requestPath)
             return DevReply::raw(real.status, "null", "application/json");
         return jsonReply(out);
     }
-    case Kind::Status401:
-        return DevReply::raw(401, "{\"message\":\"Unauthenticated.\"}", "application/json");
     }
     return real;
 }

@@ -29,6 +29,7 @@ enum class Kind {
     Status418,
     Status500,
     Status503,
+    Status401,   // the routes that need a token answer 401 {"message":"Unauthenticated."}: a session ended
     MissingList, // a 200 reply without its list or record: only the paging keys are left
     // Well-formed replies of the wrong shape and values out of their sense.
     EmptyObjects, // every object without any of its keys ({} for an object reply)
@@ -41,7 +42,6 @@ enum class Kind {
     JunkRecords, // well-formed envelopes of unreadable records (ids 0, -1, 2.5 or "x"; blank names, amounts of -1
                  // or "1e9999", dates [] or {}), a record reply with id 0 and a blank name, a last page of 1,000,000,000
     NullRecord,  // every record of a list null, a record reply (an object with an id) `null`
-    Status401,   // 401 {"message":"Unauthenticated."}: a session the server no longer knows
 };
 
 struct Entry

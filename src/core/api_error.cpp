@@ -18,6 +18,9 @@ QString ApiError::stripPrefix(const QString &text)
 
 QString ApiError::failureText() const
 {
+    // The server's own words for it ("Unauthenticated.") say nothing a user can act on.
+    if (m_kind == Kind::Server && m_status == 401)
+        return ErrorText::sessionEnded();
     if (!m_serverMessage.trimmed().isEmpty())
         return m_serverMessage;
     switch (m_kind) {

@@ -10,7 +10,7 @@ class ApiError : public std::exception
 {
 public:
     enum class Kind {
-        Server,    // a failing status, or a reply the Part's rules refuse
+        Server,    // a failing status, or a reply whose content is refused
         Transport, // no connection, refused, dropped, TLS failure
         Decode,    // a body that is not text or not JSON
         Timeout,   // the whole exchange took longer than its limit
@@ -39,9 +39,9 @@ public:
         m_serverMessage = std::move(message);
         return *this;
     }
-    // What a failed load shows, the same on every page: the server's `message`,
-    // else one text for each kind of failure (whatever text the request's own
-    // contract gives its callers).
+    // What a failed load shows, the same on every page: the session's end for a
+    // 401, else the server's `message`, else one text for each kind of failure
+    // (whatever text the request's own contract gives its callers).
     QString failureText() const;
 
     // Removes a leading "Exception: " from a display text.
@@ -86,8 +86,24 @@ inline QString serverWithStatus(int status)
 {
     return QStringLiteral("Erreur serveur %1").arg(status);
 }
+// A 401 on a signed-in request: the token is no longer the server's. Trying
+// again cannot help; signing in again does.
+inline QString sessionEnded()
+{
+    return QStringLiteral("Votre session a pris fin : reconnectez-vous pour continuer");
+}
+// Every text of a write whose outcome is unknown begins with these words (after
+// the server's own `message`, when it sent one), so that the toast keeps it long.
+inline QString unknownOutcomeLead()
+{
+    return QStringLiteral("Le serveur n'a pas confirmé");
+}
+inline bool isUnknownOutcome(const QString &text)
+{
+    return text.contains(unknownOutcomeLead());
+}
 inline QString unknownOutcome()
 {
-    return QStringLiteral("Le serveur n'a pas confirmé l'enregistrement : vérifiez avant de recommencer");
+    return unknownOutcomeLead() + QStringLiteral(" l'enregistrement : vérifiez avant de recommencer");
 }
 } // namespace ErrorText

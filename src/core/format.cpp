@@ -61,6 +61,11 @@ QString money(double value)
     return groupDigits(roundHalfAway(value));
 }
 
+QString money(const QJsonValue &value)
+{
+    return money(readAmount(value));
+}
+
 namespace {
 std::optional<double> readNumberText(const QString &text)
 {
@@ -99,6 +104,12 @@ namespace {
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\u0085' || c == u'\u2028' ||
+           c == u'\u2029';
 }
 
 Typed refusedBecause(const QString &why)
@@ -189,26 +200,36 @@ Typed readTypedQuantity(const QString &text, qint64 min, qint64 max, const QStri
 
 Typed readTypedFrancs(const QString &text)
 {
-    QString t;
-    t.reserve(text.size());
-    for (QChar c : text)
-        if (!c.isSpace())
-            t += c;
+    const QString t = text.trimmed();
     if (t.isEmpty())
         return Typed();
+    // Runs of digits and the separator after each: "." or ",", or a run of spaces of
+    // any kind, which stands for one space (every space is one separator).
     QList<QStringView> runs;
     QString separators;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= t.size(); ++i) {
         if (i < t.size() && isDigit(t[i]))
             continue;
-        if (i < t.size() && t[i] != u'.' && t[i] != u',')
-            return refusedBecause(amountInvalidText()); // a sign, a letter, an exponent
         if (i == start)
-            return refusedBecause(amountInvalidText()); // "5.", ".5", "1..5"
+            return refusedBecause(amountInvalidText()); // "5.", ".5", "1..5", "1 .500"
         runs.append(QStringView(t).mid(start, i - start));
-        if (i < t.size())
-            separators += t[i];
+        if (i == t.size())
+            break;
+        const QChar c = t[i];
+        if (c == u'.' || c == u',') {
+            separators += c;
+        } else if (isLineBreak(c)) {
+            return refusedBecause(amountInvalidText()); // two numbers on two lines
+        } else if (c.isSpace()) {
+            while (i + 1 < t.size() && t[i + 1].isSpace() && !isLineBreak(t[i + 1]))
+                ++i;
+            if (i + 1 < t.size() && isLineBreak(t[i + 1]))
+                return refusedBecause(amountInvalidText());
+            separators += u' ';
+        } else {
+            return refusedBecause(amountInvalidText()); // a sign, a letter, an exponent
+        }
         start = i + 1;
     }
 
@@ -222,6 +243,9 @@ Typed readTypedFrancs(const QString &text)
         const QStringView decimals = runs.takeLast();
         const QChar point = separators.back();
         separators.chop(1);
+        // A space never stands before decimals: "10 50" is two numbers, not 1050.
+        if (point == u' ')
+            return refusedBecause(amountInvalidText());
         if (runs.size() > 1 && (!isGrouped(runs, separators) || separators[0] == point))
             return refusedBecause(amountInvalidText());
         if (!std::all_of(decimals.cbegin(), decimals.cend(), [](QChar c) { return c == u'0'; }))
@@ -461,8 +485,3 @@ QString isoToDisplayDate(const QString &iso, const QString &pattern)
 }
 
 } // namespace Format
-
-QString formatMoney(const QJsonValue &value)
-{
-    return Format::money(Format::readAmount(value));
-}

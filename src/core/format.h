@@ -27,8 +27,11 @@ qint64 roundHalfAway(double value);
 // Digits grouped by three with the given separator, a leading "-" when negative.
 QString groupDigits(qint64 value, QChar separator = QChar(kGroup));
 
-// "#,##0" in fr_FR: rounded to a whole number, grouped with U+202F.
+// "#,##0" in fr_FR: rounded to a whole number, grouped with U+202F. The
+// amount text of every page and document.
 QString money(double value);
+// A server amount, read as readAmount reads it (unreadable: "0").
+QString money(const QJsonValue &value);
 
 // A number, or a text that reads as one, within range; none for anything else
 // (null and missing included).
@@ -144,6 +147,3 @@ QString fixed2(double value);
 QString isoToDisplayDate(const QString &iso, const QString &pattern = QStringLiteral("dd/MM/yyyy"));
 
 } // namespace Format
-
-// The shared amount text of every page: "#,##0" in fr_FR.
-QString formatMoney(const QJsonValue &value);

@@ -26,12 +26,6 @@ void UserManager::reset()
     m_establishment.reset();
 }
 
-QCoro::Task<void> UserManager::loadUser()
-{
-    loadUserNow();
-    co_return;
-}
-
 void UserManager::loadUserNow()
 {
     const std::optional<QString> stored = LocalStore::instance().user();
@@ -61,6 +55,17 @@ void UserManager::loadUserNow()
         m_establishment = est.toObject();
 }
 
+bool UserManager::loadUserIfReadable()
+{
+    try {
+        loadUserNow();
+        return true;
+    } catch (const ApiError &error) {
+        qWarning("stored user: %s", qPrintable(error.message()));
+        return false;
+    }
+}
+
 void UserManager::pharmacyUpdated(qint64 id, const QJsonObject &texts)
 {
     LocalStore &store = LocalStore::instance();
@@ -81,11 +86,7 @@ void UserManager::pharmacyUpdated(qint64 id, const QJsonObject &texts)
             }
         }
     }
-    try {
-        loadUserNow();
-    } catch (const ApiError &) {
-        // An unreadable stored user keeps the identity held so far.
-    }
+    loadUserIfReadable();
     QJsonObject pharmacie = texts;
     pharmacie.insert(QStringLiteral("id"), id);
     emit SessionEvents::instance().pharmacyUpdated(pharmacie);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -17,6 +16,9 @@ signals:
     // The pharmacy's details as the server has just saved them (`id` and the
     // saved texts), so that nothing keeps showing the old identity.
     void pharmacyUpdated(const QJsonObject &pharmacie);
+    // The server no longer knows the session (a 401) and the user chose to sign in
+    // again: the shell signs out as its logout does.
+    void signOutRequested();
 };
 
 // The signed-in user and the pharmacy whose identity documents print.
@@ -25,12 +27,15 @@ class UserManager
 public:
     static UserManager &instance();
 
-    // Reads the stored `user`. Both held values are reset before reading, so a new
-    // user never prints the previous user's pharmacy. Throws ApiError on a stored
-    // text that is not a JSON object.
-    QCoro::Task<void> loadUser();
-    // The same, done at once (the store is local).
+    // Reads the stored `user` (the store is local: done at once). Both held values
+    // are reset before reading, so a new user never prints the previous user's
+    // pharmacy. Throws ApiError on a stored text that is not a JSON object.
     void loadUserNow();
+    // loadUserNow for the pages and widgets that print or show the pharmacy: a
+    // stored user that cannot be read leaves none held (documents then print no
+    // pharmacy details, the top bar no stored name), is written to the log with
+    // what could not be read, and returns false.
+    bool loadUserIfReadable();
 
     QString nom() const { return field(QStringLiteral("nom")); }
     QString adresse() const { return field(QStringLiteral("adresse")); }

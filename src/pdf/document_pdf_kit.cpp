@@ -137,18 +137,13 @@ double toDouble(const QJsonValue &value)
     return readDecimal(t);
 }
 
-QString formatNumber(double value)
-{
-    return Format::groupDigits(Format::roundHalfAway(value));
-}
-
 QString formatNumber(const QJsonValue &value)
 {
     if (value.isDouble())
-        return formatNumber(value.toDouble());
+        return Format::money(value.toDouble());
     QString t = (value.isNull() || value.isUndefined()) ? QStringLiteral("0") : Format::text(value);
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return formatNumber(readDecimal(t));
+    return Format::money(readDecimal(t));
 }
 
 QString formatDate(const QString &text)

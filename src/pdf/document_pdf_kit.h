@@ -63,9 +63,8 @@ struct EstablishmentBlock
 // Lenient amount: none gives 0, a number is used, a text loses its spaces and reads ","
 // as "."; unreadable text gives 0.
 double toDouble(const QJsonValue &value);
-// "#,###" in fr_FR: whole number (halves away from zero) grouped with U+202F.
+// A server amount as Format::money writes it, read as toDouble reads it.
 QString formatNumber(const QJsonValue &value);
-QString formatNumber(double value);
 // An ISO 8601 date or date-time as dd/MM/yyyy, with the date as written (no zone
 // conversion); any other text unchanged.
 QString formatDate(const QString &text);

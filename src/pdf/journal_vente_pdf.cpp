@@ -82,9 +82,9 @@ std::unique_ptr<Document> document(const QString &address, const QString &startD
         const QColor c = negative ? PdfPalette::red : PdfPalette::ink;
         table->addRow({_tableCell(QString::number(++n), c, Align::Center, true),
                        _tableCell(Format::text(line.value(QStringLiteral("designation"))), c, Align::Left, true),
-                       _tableCell(formatNumber(price), c, Align::Right),
-                       _quantityCell(formatNumber(qty), PdfPalette::green, PdfPalette::red, negative),
-                       _tableCell(formatNumber(qty * price), c, Align::Right, true)});
+                       _tableCell(Format::money(price), c, Align::Right),
+                       _quantityCell(Format::money(qty), PdfPalette::green, PdfPalette::red, negative),
+                       _tableCell(Format::money(qty * price), c, Align::Right, true)});
     }
     doc->add(table);
 
@@ -95,11 +95,11 @@ std::unique_ptr<Document> document(const QString &address, const QString &startD
     const QString gnf = QStringLiteral(" GNF");
     doc->add(box(
         column(
-            {_totalRow(QStringLiteral("Montant Total"), PdfPalette::muted, formatNumber(total) + gnf, PdfPalette::ink),
+            {_totalRow(QStringLiteral("Montant Total"), PdfPalette::muted, Format::money(total) + gnf, PdfPalette::ink),
              gap(8),
-             _totalRow(QStringLiteral("Remise"), PdfPalette::muted, formatNumber(discount) + gnf, PdfPalette::red),
+             _totalRow(QStringLiteral("Remise"), PdfPalette::muted, Format::money(discount) + gnf, PdfPalette::red),
              gap(10), rule(0.8, PdfPalette::rule, 16), gap(8),
-             _totalRow(QStringLiteral("Montant Net"), PdfPalette::green, formatNumber(net) + gnf, PdfPalette::green,
+             _totalRow(QStringLiteral("Montant Net"), PdfPalette::green, Format::money(net) + gnf, PdfPalette::green,
                        true)}),
         totals));
 

@@ -68,9 +68,9 @@ std::unique_ptr<Document> InvoicePdfLayout::build(const InvoiceDocument &invoice
         const double price = toDouble(line.value(priceKey));
         const double qty = toDouble(line.value(QStringLiteral("quantite")));
         table->addRow({_tableCell(designation, PdfPalette::ink, Align::Left, true),
-                       _tableCell(formatNumber(price), PdfPalette::ink, Align::Right),
-                       _tableCell(formatNumber(qty), PdfPalette::ink, Align::Center),
-                       _tableCell(formatNumber(qty * price), PdfPalette::green, Align::Right, true)});
+                       _tableCell(Format::money(price), PdfPalette::ink, Align::Right),
+                       _tableCell(Format::money(qty), PdfPalette::ink, Align::Center),
+                       _tableCell(Format::money(qty * price), PdfPalette::green, Align::Right, true)});
     }
     doc->add(table);
 
@@ -80,11 +80,11 @@ std::unique_ptr<Document> InvoicePdfLayout::build(const InvoiceDocument &invoice
     totals.width = 260;
     totals.align = Align::Right;
     doc->add(box(
-        column({_totalRow(QStringLiteral("Montant Total"), PdfPalette::muted, formatNumber(sum), PdfPalette::ink),
+        column({_totalRow(QStringLiteral("Montant Total"), PdfPalette::muted, Format::money(sum), PdfPalette::ink),
                 gap(8),
-                _totalRow(QStringLiteral("Remise"), PdfPalette::muted, formatNumber(invoice.discount), PdfPalette::ink),
+                _totalRow(QStringLiteral("Remise"), PdfPalette::muted, Format::money(invoice.discount), PdfPalette::ink),
                 gap(10), rule(0.8, PdfPalette::rule, 16), gap(8),
-                _totalRow(QStringLiteral("Montant Net"), PdfPalette::ink, formatNumber(sum - invoice.discount),
+                _totalRow(QStringLiteral("Montant Net"), PdfPalette::ink, Format::money(sum - invoice.discount),
                           PdfPalette::green, true)}),
         totals));
     return doc;

@@ -5,6 +5,8 @@
 // loading state and show the kit's failure state, whose "Réessayer" brings the
 // page back once the server answers normally; no widget per row beyond reason and
 // no number beyond what an amount can be.
+#include "core/api_error.h"
+#include "core/infoetablissement.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -160,6 +163,7 @@ bool failsALoad(Kind kind)
     case Kind::Status418:
     case Kind::Status500:
     case Kind::Status503:
+    case Kind::Status401:
     case Kind::MissingList:
     case Kind::JunkList:
     case Kind::JunkRecords:
@@ -203,6 +207,25 @@ bool settledIn(QWidget *page)
     return !loadingShown(page);
 }
 
+// A session the server no longer knows: every failure state says so in French
+// and offers "Se reconnecter", which asks the shell to sign out and loads nothing.
+void checkSessionEnded(DevServer &server, QWidget *page)
+{
+    QTRY_VERIFY2_WITH_TIMEOUT(!shownFailures(page).isEmpty(), "the page does not show its failure state", 20000);
+    for (Kit::FailureState *f : shownFailures(page)) {
+        QCOMPARE(f->text(), ErrorText::sessionEnded());
+        QCOMPARE(f->retryButton()->text(), QStringLiteral("Se reconnecter"));
+        QVERIFY2(f->retryButton()->isVisibleTo(page) && f->retryButton()->isEnabled(), "no \"Se reconnecter\"");
+    }
+    for (const QString &t : shownTexts(page))
+        QVERIFY2(!t.contains(QStringLiteral("Unauthenticated")), qPrintable(t));
+    server.clearRequests();
+    QSignalSpy signOut(&SessionEvents::instance(), &SessionEvents::signOutRequested);
+    QTest::mouseClick(shownFailures(page).first()->retryButton(), Qt::LeftButton);
+    QCOMPARE(signOut.count(), 1);
+    QVERIFY(server.requests().isEmpty());
+}
+
 // The failure state with its text and "Réessayer"; once the server answers
 // normally again, "Réessayer" loads anew and the failure state goes. Under a
 // kind of junk, "Réessayer" while the junk lasts fails again, as the first load.
@@ -227,8 +250,17 @@ void checkFailureThenRetry(DevServer &server, QWidget *page, Kind kind)
     }
     server.setHostile(std::nullopt);
     server.clearRequests();
+    QList<QPointer<Kit::FailureState>> pressed;
     for (Kit::FailureState *f : shownFailures(page))
-        QTest::mouseClick(f->retryButton(), Qt::LeftButton);
+        pressed << f;
+    for (const QPointer<Kit::FailureState> &f : pressed)
+        if (f)
+            QTest::mouseClick(f->retryButton(), Qt::LeftButton);
+    // Before any reply can have come: never the old failure as if nothing happened.
+    for (const QPointer<Kit::FailureState> &f : pressed)
+        QVERIFY2(!f || (f->isRetrying() && !f->retryButton()->isEnabled()) || !isVisibleIn(f, page) ||
+                     loadingShown(page),
+                 "\"Réessayer\" shows nothing while it works");
     QTRY_VERIFY2_WITH_TIMEOUT(!server.requests().isEmpty(), "\"Réessayer\" sent nothing", 20000);
     const auto settled = [page] { return settledIn(page) && shownFailures(page).isEmpty(); };
     QTRY_VERIFY2_WITH_TIMEOUT(settled(), "\"Réessayer\" does not bring the page back", 20000);
@@ -445,8 +477,16 @@ void TestHostilePages::openEveryPage()
             QTRY_VERIFY2_WITH_TIMEOUT((*check)(shown, k, why), qPrintable(why), 20000);
         }
         // A page that sent nothing (no data of its own) has nothing to fail.
-        if (failsALoad(k) && !answersWhole(k, entry.key) && !server.requests().isEmpty())
+        if (k == Kind::Status401) {
+            // Only what needs a token is refused.
+            const bool signedRequest =
+                std::any_of(server.requests().cbegin(), server.requests().cend(),
+                            [](const RecordedRequest &r) { return r.hasHeader("Authorization"); });
+            if (signedRequest)
+                checkSessionEnded(server, shown);
+        } else if (failsALoad(k) && !answersWhole(k, entry.key) && !server.requests().isEmpty()) {
             checkFailureThenRetry(server, shown, k);
+        }
     }
     window.reset();
     server.setHostile(std::nullopt);

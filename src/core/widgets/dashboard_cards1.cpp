@@ -38,7 +38,7 @@ DashboardCards1::DashboardCards1(const std::optional<QJsonObject> &summary, QWid
     setObjectName(QStringLiteral("dashboardCards"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (const CardSpec &spec : specs()) {
-        const QString value = summary ? formatMoney(summary->value(QLatin1String(spec.key))) : QString();
+        const QString value = summary ? Format::money(summary->value(QLatin1String(spec.key))) : QString();
         auto *card = new DashboardStatCard1(QString::fromUtf16(spec.title), value, spec.icon, spec.color, this);
         card->setUnavailable(!summary);
         m_cards.append(card);
@@ -59,10 +59,6 @@ DashboardCards1::Shape DashboardCards1::shapeFor(int width)
     return {1, 2.8};
 }
 
-QString DashboardCards1::formatMoney(const QJsonValue &value)
-{
-    return ::formatMoney(value);
-}
 
 int DashboardCards1::heightFor(int width) const
 {

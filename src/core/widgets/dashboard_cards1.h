@@ -23,8 +23,6 @@ public:
     static Shape shapeFor(int width);
     static constexpr int kSpacing = 20;
 
-    // The money text of an amount as every page shows it.
-    static QString formatMoney(const QJsonValue &value);
 
     const QList<DashboardStatCard1 *> &cards() const { return m_cards; }
     int columns() const { return shapeFor(width()).columns; }

@@ -1,5 +1,6 @@
 #include "core/widgets/notification.h"
 
+#include "core/api_error.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
 
@@ -14,6 +15,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <climits>
+#include <optional>
 
 namespace {
 
@@ -39,42 +42,117 @@ QPixmap toastIcon(bool success)
     return pm;
 }
 
-// The top of a toast's box that covers none of the buttons of the open modal
-// dialog (the toast reports on that dialog: its "Quitter" must stay in reach):
-// the box moves down past each button it would cover, or above them when that
-// runs out of the window.
-int clearOfModalButtons(QRect box, const QRect &area)
+// The buttons of the dialogs shown over the window, with a little room around
+// each: a toast or a bar never lies over them (the toast often reports on that
+// dialog, whose "Annuler" or "Enregistrer" must stay in sight and in reach).
+QList<QRect> dialogButtons(const QWidget *except)
 {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
-        return box.top();
     QList<QRect> buttons;
-    for (QAbstractButton *b : modal->findChildren<QAbstractButton *>()) {
-        if (b->isVisible())
-            buttons << QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).adjusted(-4, -4, 4, 4);
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
+        if (!top->isVisible() || top == except || qobject_cast<ToastWidget *>(top) || top->windowType() == Qt::ToolTip)
+            continue;
+        const bool dialog = top->isModal() || top->windowType() == Qt::Dialog || top->windowType() == Qt::Sheet ||
+                            top == QApplication::activeModalWidget();
+        if (!dialog)
+            continue;
+        for (QAbstractButton *b : top->findChildren<QAbstractButton *>()) {
+            if (b->isVisible() && b->width() > 0 && b->height() > 0)
+                buttons << QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).adjusted(-4, -4, 4, 4);
+        }
     }
-    const QRect start = box;
-    for (int guard = 0; guard < 64; ++guard) {
-        const auto hit = std::find_if(buttons.cbegin(), buttons.cend(), [&](const QRect &r) { return r.intersects(box); });
-        if (hit == buttons.cend())
-            return box.top();
-        box.moveTop(hit->bottom() + 1 + ToastHost::kMargin / 2);
+    return buttons;
+}
+
+// The lowest top from `box.top()` down at which the box covers no button and stays
+// inside `area`; none when there is no such place in that column.
+std::optional<int> clearTopInColumn(QRect box, const QRect &area, const QList<QRect> &buttons)
+{
+    for (int guard = 0; guard < 256; ++guard) {
         if (box.bottom() > area.bottom())
-            break;
+            return std::nullopt;
+        int below = -1;
+        for (const QRect &r : buttons)
+            if (r.intersects(box))
+                below = qMax(below, r.bottom() + 1 + ToastHost::kMargin / 2);
+        if (below < 0)
+            return box.top();
+        box.moveTop(below);
     }
-    // Below every button there is no room: above the highest button it covers.
-    int highest = start.top();
-    for (const QRect &r : buttons) {
-        if (r.left() <= start.right() && r.right() >= start.left())
-            highest = qMin(highest, r.top());
+    return std::nullopt;
+}
+
+// Where a toast's box goes: its corner when no dialog button is there, else lower
+// in the same column, else in the window's other top corner, else wherever in
+// either column it covers the fewest buttons.
+QPoint clearOfDialogButtons(const QRect &box, const QRect &area, const QWidget *toast)
+{
+    const QList<QRect> buttons = dialogButtons(toast);
+    if (buttons.isEmpty())
+        return box.topLeft();
+    const QRect inner = area.adjusted(0, 0, 0, -ToastHost::kMargin);
+    if (const std::optional<int> top = clearTopInColumn(box, inner, buttons))
+        return QPoint(box.left(), *top);
+    QRect left = box;
+    left.moveLeft(area.left() + ToastHost::kMargin);
+    if (const std::optional<int> top = clearTopInColumn(left, inner, buttons))
+        return QPoint(left.left(), *top);
+    // No room anywhere: the place of the right column that covers the fewest.
+    QPoint best = box.topLeft();
+    int fewest = INT_MAX;
+    for (int y = box.top(); y + box.height() <= inner.bottom() + 1 || y == box.top(); y += 8) {
+        QRect r = box;
+        r.moveTop(y);
+        const int hits = int(std::count_if(buttons.cbegin(), buttons.cend(), [&](const QRect &b) { return b.intersects(r); }));
+        if (hits < fewest) {
+            fewest = hits;
+            best = r.topLeft();
+        }
     }
-    return qMax(area.top(), highest - ToastHost::kMargin / 2 - start.height());
+    return best;
+}
+
+// A word longer than a line cannot wrap: zero-width spaces let it break, so it is never
+// cut at the box's edge.
+QString breakableText(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    QString word;
+    auto flush = [&] {
+        if (metrics.horizontalAdvance(word) <= width) {
+            out += word;
+        } else {
+            QString chunk;
+            for (QChar c : std::as_const(word)) {
+                if (!chunk.isEmpty() && metrics.horizontalAdvance(chunk + c) > width) {
+                    out += chunk + QChar(0x200B);
+                    chunk.clear();
+                }
+                chunk += c;
+            }
+            out += chunk;
+        }
+        word.clear();
+    };
+    for (QChar c : text) {
+        if (c.isSpace()) {
+            flush();
+            out += c;
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    return out;
 }
 
 } // namespace
 
 ToastWidget::ToastWidget(QWidget *host, const QString &message, bool success)
-    : QWidget(host, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    // Transparent for input: a click where a toast lies reaches what is under it.
+    : QWidget(host, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                        Qt::WindowTransparentForInput)
     , m_host(host)
     , m_message(message)
     , m_success(success)
@@ -83,25 +161,32 @@ ToastWidget::ToastWidget(QWidget *host, const QString &message, bool success)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 
     auto *row = new QHBoxLayout(this);
     const int s = ToastHost::kShadow;
-    row->setContentsMargins(s + 16, s + 12, s + 16, s + 12);
-    row->setSpacing(8);
+    row->setContentsMargins(s + kPadX, s + kPadY, s + kPadX, s + kPadY);
+    row->setSpacing(kGap);
+    row->setSizeConstraint(QLayout::SetNoConstraint); // its height is the one place() gives
     auto *icon = new QLabel(this);
     icon->setPixmap(toastIcon(success));
     icon->setAlignment(Qt::AlignTop);
+    icon->setFixedSize(kIconSize, kIconSize);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("toastLabel"));
     m_label->setTextFormat(Qt::PlainText); // server text is never rich text
-    m_label->setText(message);
-    m_label->setWordWrap(true);
     m_label->setStyleSheet(QStringLiteral("color: white;"));
     m_label->setFont(Theme::font(14, QFont::Medium));
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The policy first: word wrap then marks it height-for-width, so the box is as
+    // tall as its lines.
     m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_label->setWordWrap(true);
+    m_label->ensurePolished(); // its font as shown: the lines are counted with it
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(m_label, 1);
+    m_stayMs = ToastHost::stayMs(message);
 
     auto *enter = new QVariantAnimation(this);
     enter->setStartValue(-1.0);
@@ -110,7 +195,7 @@ ToastWidget::ToastWidget(QWidget *host, const QString &message, bool success)
     enter->setEasingCurve(QEasingCurve::InOutCubic);
     connect(enter, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { place(v.toReal()); });
     connect(enter, &QVariantAnimation::finished, this,
-            [this] { QTimer::singleShot(ToastHost::kStayMs, this, &ToastWidget::leave); });
+            [this] { QTimer::singleShot(m_stayMs, this, &ToastWidget::leave); });
     place(-1.0);
     QWidget::show();
     raise();
@@ -129,6 +214,18 @@ void ToastWidget::leave()
     Kit::Motion::start(out, QAbstractAnimation::DeleteWhenStopped);
 }
 
+int ToastWidget::labelWidth(int boxWidth)
+{
+    return boxWidth - 2 * kPadX - kIconSize - kGap;
+}
+
+int ToastWidget::boxHeightFor(int boxWidth) const
+{
+    // The label's lines at the width the row leaves it, never less than the icon.
+    const int lines = m_label->heightForWidth(labelWidth(boxWidth));
+    return 2 * kPadY + qMax(kIconSize, lines > 0 ? lines : m_label->sizeHint().height());
+}
+
 void ToastWidget::place(qreal slide)
 {
     m_slide = slide;
@@ -139,12 +236,18 @@ void ToastWidget::place(qreal slide)
         area = screen->availableGeometry();
     const int s = ToastHost::kShadow;
     const int boxWidth = qMax(80, qMin(ToastHost::kWidth, area.width() - 2 * ToastHost::kMargin));
-    const int boxHeight = layout()->hasHeightForWidth() ? layout()->heightForWidth(boxWidth + 2 * s) - 2 * s
-                                                        : sizeHint().height() - 2 * s;
-    const int x = area.right() + 1 - ToastHost::kMargin - boxWidth - s;
-    const int top = clearOfModalButtons(QRect(x + s, area.top() + ToastHost::kMargin, boxWidth, boxHeight), area);
-    const int y = top - s + qRound(slide * (boxHeight + ToastHost::kMargin));
-    setGeometry(x, y, boxWidth + 2 * s, boxHeight + 2 * s);
+    if (boxWidth != m_textWidth) {
+        m_textWidth = boxWidth;
+        m_label->setText(breakableText(m_message, m_label->fontMetrics(), labelWidth(boxWidth)));
+    }
+    const int boxHeight = boxHeightFor(boxWidth);
+    const QRect corner(area.right() + 1 - ToastHost::kMargin - boxWidth, area.top() + ToastHost::kMargin, boxWidth,
+                       boxHeight);
+    const QPoint at = clearOfDialogButtons(corner, area, this);
+    // Moved clear of a dialog's buttons, it shows in place: sliding there it would
+    // pass over them.
+    const int dy = at == corner.topLeft() ? qRound(slide * (boxHeight + ToastHost::kMargin)) : 0;
+    setGeometry(at.x() - s, at.y() - s + dy, boxWidth + 2 * s, boxHeight + 2 * s);
 }
 
 QRect ToastWidget::boxGeometry() const
@@ -179,11 +282,7 @@ ToastHost &ToastHost::instance()
 
 void ToastHost::setHost(QWidget *window)
 {
-    if (m_host)
-        m_host->removeEventFilter(this);
     m_host = window;
-    if (m_host)
-        m_host->installEventFilter(this);
 }
 
 QWidget *ToastHost::host() const
@@ -200,28 +299,51 @@ QWidget *ToastHost::host() const
     return nullptr;
 }
 
+int ToastHost::stayMs(const QString &message)
+{
+    // Time to read it: about 50 ms a character, never less than the usual 3 s.
+    const int reading = int(qMin<qsizetype>(message.size(), 600) * kReadMsPerChar);
+    const int stay = qBound(kStayMs, reading, kLongestStayMs);
+    // A write that may have been recorded: the cashier must be able to read it all.
+    return ErrorText::isUnknownOutcome(message) ? qMax(kUnknownOutcomeStayMs, stay) : stay;
+}
+
 void ToastHost::show(const QString &message, bool success)
 {
+    if (!m_watching && qApp) {
+        // Every window's moves, and dialogs coming and going (see eventFilter).
+        qApp->installEventFilter(this);
+        m_watching = true;
+    }
     auto *toast = new ToastWidget(host(), message, success);
     m_toasts.append(toast);
     connect(toast, &QObject::destroyed, this,
-            [this] { m_toasts.removeIf([](const QPointer<ToastWidget> &t) { return t.isNull(); }); });
+            [this] { m_toasts.removeIf([](const QPointer<QWidget> &t) { return t.isNull(); }); });
 }
 
 QList<ToastWidget *> ToastHost::toasts() const
 {
     QList<ToastWidget *> out;
+    // A toast being destroyed is a plain QWidget by then: it is no longer one.
     for (const auto &t : m_toasts)
-        if (t)
-            out.append(t.data());
+        if (auto *toast = qobject_cast<ToastWidget *>(t.data()))
+            out.append(toast);
     return out;
 }
 
 bool ToastHost::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_host && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show && type != QEvent::Hide)
+        return QObject::eventFilter(watched, event);
+    if (m_toasts.isEmpty() || !watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    auto *w = static_cast<QWidget *>(watched);
+    // The window moved, or a dialog came, went or moved: the toasts keep their
+    // corner and stay clear of the dialog's buttons.
+    if (w->isWindow() && !qobject_cast<ToastWidget *>(w)) {
         for (ToastWidget *t : toasts())
-            t->place(0.0);
+            t->replace();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -231,18 +353,20 @@ void showAppToast(const QString &message, bool success)
     ToastHost::instance().show(message, success);
 }
 
-void showSnackBar(QWidget *context, const QString &message, bool error)
+QWidget *showSnackBar(QWidget *context, const QString &message, bool error)
 {
-    showSnackBar(context, message, error ? Theme::errorRed : QColor(0x32, 0x32, 0x32));
+    return showSnackBar(context, message, error ? Theme::errorRed : QColor(0x32, 0x32, 0x32));
 }
 
-void showSnackBar(QWidget *context, const QString &message, const QColor &background)
+QWidget *showSnackBar(QWidget *context, const QString &message, const QColor &background)
 {
     QWidget *window = context ? context->window() : ToastHost::instance().host();
     if (!window)
-        return;
+        return nullptr;
     auto *bar = new QLabel(window);
     bar->setObjectName(QStringLiteral("snackBar"));
+    // Clicks go through it to what it lies over.
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
     bar->setTextFormat(Qt::PlainText);
     bar->setText(message);
     bar->setWordWrap(true);
@@ -251,9 +375,33 @@ void showSnackBar(QWidget *context, const QString &message, const QColor &backgr
                            .arg(Theme::rgba(background)));
     const int width = qMin(560, window->width() - 32);
     bar->setFixedWidth(qMax(120, width));
-    bar->adjustSize();
-    bar->move((window->width() - bar->width()) / 2, window->height() - bar->height() - 16);
+    bar->ensurePolished();
+    bar->setFixedHeight(bar->heightForWidth(bar->width()));
+    // At the bottom of the window, above the buttons that lie there (a dialog's
+    // "Annuler" and "Enregistrer" stay in sight).
+    QRect r(QPoint((window->width() - bar->width()) / 2, window->height() - bar->height() - 16), bar->size());
+    QList<QRect> buttons;
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->window() == window)
+            buttons << QRect(b->mapTo(window, QPoint(0, 0)), b->size()).adjusted(-4, -4, 4, 4);
+    for (int guard = 0; guard < 64; ++guard) {
+        int above = INT_MAX;
+        for (const QRect &br : std::as_const(buttons))
+            if (br.intersects(r))
+                above = qMin(above, br.top() - 8);
+        if (above == INT_MAX)
+            break;
+        r.moveBottom(above);
+    }
+    if (r.top() < 0) {
+        // The window is too small to hold it clear of its buttons: the toast says it.
+        delete bar;
+        showAppToast(message, background != Theme::errorRed && background != Theme::danger);
+        return nullptr;
+    }
+    bar->move(r.topLeft());
     bar->show();
     bar->raise();
-    QTimer::singleShot(4000, bar, &QObject::deleteLater);
+    QTimer::singleShot(qMax(4000, ToastHost::stayMs(message)), bar, &QObject::deleteLater);
+    return bar;
 }

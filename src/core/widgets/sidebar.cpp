@@ -641,7 +641,6 @@ int Sidebar::labelsWidth() const
 
 void Sidebar::setUser(const std::optional<QJsonObject> &user)
 {
-    m_user = user;
     QString name;
     QString matricule;
     std::optional<QString> avatarLink;
@@ -779,11 +778,10 @@ void Sidebar::_showLogoutDialog()
 QCoro::Task<> Sidebar::logout()
 {
     QPointer<Sidebar> self(this);
-    try {
-        // Only the token goes: the user record stays until the next sign-in.
-        co_await LocalStore::instance().removeToken();
-    } catch (const std::exception &) {
-    }
+    // Only the token goes: the user record stays until the next sign-in. The
+    // removal cannot fail: where the credential store refuses, the token it
+    // held in memory goes.
+    co_await LocalStore::instance().removeToken();
     if (!self)
         co_return;
     emit loggedOut();

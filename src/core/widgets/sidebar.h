@@ -91,7 +91,6 @@ private:
 
     int m_selectedIndex;
     QList<SidebarGroup> m_groups;
-    std::optional<QJsonObject> m_user;
     QString m_openGroup;
     QString m_activeGroup;
     QString m_activeSubItem;

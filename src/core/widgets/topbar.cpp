@@ -70,10 +70,13 @@ TopBar::TopBar(QWidget *parent)
         refresh();
     });
 
-    // A failed read is not final: once the server answers a page, it is asked again.
+    // A failed read is not final: once the server answers a page, it is asked again,
+    // once for that page.
     connect(&RequestEvents::instance(), &RequestEvents::answered, this, [this] {
-        if (m_failed && !m_loading)
+        if (m_failed && !m_loading && m_retryThisPage) {
+            m_retryThisPage = false;
             chargerPharmacie();
+        }
     });
 
     refresh();
@@ -112,6 +115,11 @@ void TopBar::refresh()
     m_title->update();
 }
 
+void TopBar::pageShown()
+{
+    m_retryThisPage = true;
+}
+
 QCoro::Task<> TopBar::chargerPharmacie()
 {
     QPointer<TopBar> self(this);
@@ -140,7 +148,9 @@ QCoro::Task<> TopBar::loadPharmacie()
         case SessionRequests::Pharmacy::Kind::Unchanged:
             co_return;
         case SessionRequests::Pharmacy::Kind::None:
-            m_pharmacie.reset();
+            // No pharmacy is not a pharmacy read: the name stored at sign-in stands
+            // in, and the next page may read it again.
+            m_failed = true;
             break;
         case SessionRequests::Pharmacy::Kind::Record:
             m_pharmacie = reply.record;

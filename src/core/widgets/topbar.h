@@ -10,7 +10,9 @@ class QToolButton;
 
 // The strip above every page of the shell: the pharmacy's name, and in the
 // narrow layout the button that opens the side menu. The name is read once; a
-// read that failed is made again when the server next answers any request.
+// read that failed (a refusal, an unreadable reply, a `null` pharmacy) is made
+// again when the server next answers another request, at most once for each page
+// shown, so that a pharmacy that cannot be read costs one request a page.
 class TopBar : public QWidget
 {
     Q_OBJECT
@@ -26,8 +28,11 @@ public:
     const std::optional<QJsonObject> &pharmacie() const { return m_pharmacie; }
     // The first load has ended, whatever its outcome.
     bool hasLoaded() const { return m_loaded; }
-    // The last load failed: the next answer of the server brings another.
+    // The last load failed: the next answer of the server brings another, once a page.
     bool hasFailed() const { return m_failed; }
+    // The shell shows another page: a failed load may be made once more, at the
+    // server's next answer (the bar's first page has that one try too).
+    void pageShown();
 
 signals:
     void menuRequested();
@@ -44,6 +49,7 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     bool m_failed = false;
+    bool m_retryThisPage = true; // a failed load may be made again for the page shown
     QToolButton *m_menuButton;
     ElidedLabel *m_title;
 };

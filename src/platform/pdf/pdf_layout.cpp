@@ -247,13 +247,19 @@ QStringList Context::wrap(const QString &raw, const TextStyle &style, qreal widt
             if (!current.isEmpty())
                 lines << current;
             current = word;
-            // A word wider than the column is broken where it must be.
+            // A word wider than the column is broken where it must be: the longest
+            // head that fits, found by halving (a long word costs a few measures a line).
             while (current.size() > 1 && this->width(current, style) > width) {
-                qsizetype n = current.size() - 1;
-                while (n > 1 && this->width(current.left(n), style) > width)
-                    --n;
-                lines << current.left(n);
-                current = current.mid(n);
+                qsizetype lo = 1, hi = current.size() - 1;
+                while (lo < hi) {
+                    const qsizetype mid = (lo + hi + 1) / 2;
+                    if (this->width(QStringView(current).left(mid), style) <= width)
+                        lo = mid;
+                    else
+                        hi = mid - 1;
+                }
+                lines << current.left(lo);
+                current = current.mid(lo);
             }
         }
         lines << current;
@@ -997,7 +1003,26 @@ void Table::paintCellText(Context &ctx, const CellView &cell, const QStringList 
 
 // Painted in layers, each in as few strokes as it takes: row fills, badges, texts, rules.
 // Nothing of one layer overlaps another of the same layer.
-void Table::paintSegment(Context &ctx, const QRectF &rect, qsizetype first, qsizetype last, bool withHead) const
+QStringList Table::cutLines(Context &ctx, const CellView &cell, const QStringList *lines, qreal colWidth,
+                            const QMarginsF &pad, qreal height) const
+{
+    QStringList out = lines ? *lines : QStringList{cell.text.toString()};
+    const qreal lh = ctx.lineHeight(*cell.style);
+    const qsizetype fit = qMax<qsizetype>(1, qsizetype((height - pad.top() - pad.bottom()) / lh));
+    if (out.size() <= fit)
+        return out;
+    out.resize(fit);
+    const qreal inner = colWidth - pad.left() - pad.right();
+    const QString ellipsis(QChar(0x2026));
+    QString &tail = out.last();
+    while (!tail.isEmpty() && ctx.width(QString(tail + ellipsis), *cell.style) > inner)
+        tail.chop(1);
+    tail = tail.trimmed() + ellipsis;
+    return out;
+}
+
+void Table::paintSegment(Context &ctx, const QRectF &rect, qsizetype first, qsizetype last, bool withHead,
+                         qreal lastHeight) const
 {
     prepare(ctx, rect.width());
     const qreal x0 = rect.x();
@@ -1010,9 +1035,10 @@ void Table::paintSegment(Context &ctx, const QRectF &rect, qsizetype first, qsiz
         tops.push_back(y);
         y += m_headHeight;
     }
+    const bool cut = lastHeight >= 0 && last > first;
     for (qsizetype r = first; r < last; ++r) {
         tops.push_back(y);
-        y += m_heights[size_t(r)];
+        y += cut && r == last - 1 ? lastHeight : m_heights[size_t(r)];
     }
     const qreal bottom = y;
     tops.push_back(bottom);
@@ -1032,10 +1058,17 @@ void Table::paintSegment(Context &ctx, const QRectF &rect, qsizetype first, qsiz
                 continue;
             }
             const size_t r = size_t(first) + i - headRows;
+            const bool cutRow = cut && qsizetype(r) == last - 1;
             for (size_t k = m_rowStarts[r], c = 0; k < m_rowStarts[r + 1] && c < m_colWidths.size(); ++k, ++c) {
                 const auto wrapped = m_lines.constFind(quint32(k));
-                fn(cellAt(k), wrapped == m_lines.constEnd() ? nullptr : &*wrapped, QRectF(x, top, m_colWidths[c], h),
-                   m_style.cellPadding, m_style.bodyCenteredVertically);
+                const QStringList *lines = wrapped == m_lines.constEnd() ? nullptr : &*wrapped;
+                const CellView cell = cellAt(k);
+                QStringList kept;
+                if (cutRow && !cell.badge.isValid()) {
+                    kept = cutLines(ctx, cell, lines, m_colWidths[c], m_style.cellPadding, h);
+                    lines = &kept;
+                }
+                fn(cell, lines, QRectF(x, top, m_colWidths[c], h), m_style.cellPadding, m_style.bodyCenteredVertically);
                 x += m_colWidths[c];
             }
         }
@@ -1156,6 +1189,7 @@ struct Placement
     qsizetype first = 0;
     qsizetype last = 0;
     bool head = false;
+    qreal lastHeight = -1; // the last row cut to this height, when 0 or more
 };
 } // namespace
 
@@ -1221,12 +1255,19 @@ QByteArray Document::renderThrough(bool ownWriter)
                 const qreal segTop = y;
                 y += hh;
                 const qsizetype firstRow = r;
-                while (r < n && (y + table->rowHeight(r) <= bottom || r == firstRow)) {
+                qreal lastHeight = -1;
+                while (r < n && y + table->rowHeight(r) <= bottom) {
                     y += table->rowHeight(r);
                     ++r;
                 }
+                if (r == firstRow && r < n) {
+                    // Taller than a whole page: cut at the page's end, never over the footer.
+                    lastHeight = qMax<qreal>(0, bottom - y);
+                    y += lastHeight;
+                    ++r;
+                }
                 pages.back().push_back(
-                    {nullptr, table, QRectF(content.left(), segTop, cw, y - segTop), firstRow, r, head});
+                    {nullptr, table, QRectF(content.left(), segTop, cw, y - segTop), firstRow, r, head, lastHeight});
                 empty = false;
                 firstSegment = false;
                 if (r >= n)
@@ -1255,7 +1296,7 @@ QByteArray Document::renderThrough(bool ownWriter)
             m_header->paint(ctx, QRectF(content.left(), content.top(), cw, headerH));
         for (const Placement &p : pages[size_t(i)]) {
             if (p.table)
-                p.table->paintSegment(ctx, p.rect, p.first, p.last, p.head);
+                p.table->paintSegment(ctx, p.rect, p.first, p.last, p.head, p.lastHeight);
             else
                 p.block->paint(ctx, p.rect);
         }

@@ -269,8 +269,11 @@ public:
     void prepare(Context &ctx, qreal width) const;
     qreal headHeight() const { return m_headHeight; }
     qreal rowHeight(qsizetype row) const { return m_heights[size_t(row)]; }
-    // Paints rows [first, last) under the head when withHead, at rect's top.
-    void paintSegment(Context &ctx, const QRectF &rect, qsizetype first, qsizetype last, bool withHead) const;
+    // Paints rows [first, last) under the head when withHead, at rect's top. A
+    // `lastHeight` of 0 or more cuts the last row to that height: what of its
+    // cells' text does not fit is left out, the last line shown ending in "…".
+    void paintSegment(Context &ctx, const QRectF &rect, qsizetype first, qsizetype last, bool withHead,
+                      qreal lastHeight = -1) const;
 
 private:
     // A body cell as stored: its text in the table's one buffer, its style and badge by
@@ -297,6 +300,9 @@ private:
     QRectF badgeRect(Context &ctx, const CellView &cell, QStringView text, const QRectF &r) const;
     void paintCellText(Context &ctx, const CellView &cell, const QStringList *lines, const QRectF &r,
                        const QMarginsF &pad, bool centred) const;
+    // The lines of a cell cut to `height`: as many as fit, the last elided.
+    QStringList cutLines(Context &ctx, const CellView &cell, const QStringList *lines, qreal colWidth,
+                         const QMarginsF &pad, qreal height) const;
 
     std::vector<Column> m_columns;
     std::vector<Cell> m_head;

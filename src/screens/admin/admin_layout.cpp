@@ -1,5 +1,6 @@
 #include "screens/admin/admin_layout.h"
 
+#include "core/infoetablissement.h"
 #include "core/store.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/keyboard.h"
@@ -153,9 +154,26 @@ AdminLayout::AdminLayout(QWidget *parent)
     col->addWidget(content, 1);
     m_row->addWidget(m_column, 1);
     connect(m_topBar, &TopBar::menuRequested, this, &AdminLayout::openDrawer);
+    // A page whose session the server no longer knows offers "Se reconnecter".
+    connect(&SessionEvents::instance(), &SessionEvents::signOutRequested, this, [this] { signOut(); });
 
     _applyLayout();
     _showPage();
+}
+
+QCoro::Task<> AdminLayout::signOut()
+{
+    if (m_signingOut)
+        co_return;
+    m_signingOut = true;
+    QPointer<AdminLayout> self(this);
+    // As the side menu's logout: the token goes (a removal that cannot fail), the
+    // user record stays.
+    co_await LocalStore::instance().removeToken();
+    if (!self)
+        co_return;
+    if (NavigationStack *stack = NavigationStack::of(this))
+        stack->replaceAll(new LoginPage);
 }
 
 AdminLayout::~AdminLayout() = default;
@@ -315,6 +333,7 @@ void AdminLayout::_showPage()
     m_page->show();
     if (m_drawer)
         m_drawer->raise();
+    m_topBar->pageShown();
 }
 
 void AdminLayout::_popDialog(QWidget *insideDialog, std::optional<bool> result)

@@ -2,6 +2,7 @@
 
 #include "screens/admin/page_table.h"
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
@@ -55,6 +56,8 @@ public:
     bool isDrawerOpen() const;
     void openDrawer();
     void closeDrawer();
+    // Signs out as the side menu's logout does (the token goes) and shows the sign-in.
+    QCoro::Task<> signOut();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -81,4 +84,5 @@ private:
     QPointer<AdminLayoutParts::Drawer> m_drawer;
     QPointer<QWidget> m_page;
     QString m_pageKey;
+    bool m_signingOut = false;
 };

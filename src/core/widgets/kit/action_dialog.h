@@ -25,7 +25,7 @@ class QVBoxLayout;
 //   does (a stray click must not throw away what was typed);
 // - Enter in a field runs the field's own action where it has one and else does
 //   nothing; Enter on a focused button presses it;
-// - the card is the Part's width at least and grows where its content needs
+// - the card is its look's width at least and grows where its content needs
 //   more; its height follows its texts (a text longer than the window scrolls);
 // - a pre-filled number is selected when its field takes the focus.
 // Opened with open(); deletes itself when closed.
@@ -33,7 +33,7 @@ namespace Kit {
 
 struct DialogLook
 {
-    int width = 400; // the Part's width: a minimum, the card grows where its content needs it
+    int width = 400; // a minimum: the card grows where its content needs it
     qreal radius = 16;
     QColor fill = Qt::white;
     QColor border; // invalid: none
@@ -89,7 +89,7 @@ struct DialogField
     QWidget *row = nullptr; // the labelled field as the page builds it; null: the edit alone
     QString text;           // pre-filled
     std::function<void(QLineEdit *)> rule;
-    std::function<void()> onEnter; // where the Part gives Enter an action in this field
+    std::function<void()> onEnter; // Enter's action in this field, where it has one
 };
 
 struct DialogButtons

@@ -14,21 +14,13 @@
 
 namespace Kit {
 
-QString _formatNumber(double value)
-{
-    return Format::money(value).replace(QLatin1Char(','), QLatin1Char(' '));
-}
-QString _formatNumber(const QJsonValue &value)
-{
-    return _formatNumber(Format::readAmount(value));
-}
 QString _formatMoney(double value)
 {
     return Format::money(value) + QLatin1Char(' ');
 }
 QString _formatMoney(const QJsonValue &value)
 {
-    return _formatMoney(Format::readAmount(value));
+    return Format::money(value) + QLatin1Char(' ');
 }
 
 AmountChip::AmountChip(const QString &text, const QColor &colour, QWidget *parent)

@@ -8,11 +8,7 @@
 // Amounts: their text, the amount chips and the total rows.
 namespace Kit {
 
-// `_formatNumber`: "#,###" in fr_FR, "," then replaced by a space: rounded half
-// away from zero, grouped with U+202F; 0 gives "0".
-QString _formatNumber(double value);
-QString _formatNumber(const QJsonValue &value);
-// `_formatMoney`: "#,##0" in fr_FR followed by one space.
+// `_formatMoney`: Format::money followed by one space.
 QString _formatMoney(double value);
 QString _formatMoney(const QJsonValue &value);
 

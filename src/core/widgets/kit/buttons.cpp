@@ -2,6 +2,7 @@
 
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/colors.h"
+#include "core/widgets/kit/spinner.h"
 #include "core/widgets/kit/style_helpers.h"
 #include "core/widgets/theme.h"
 
@@ -53,6 +54,42 @@ QPushButton *_actionButton(Icons::Icon icon, const QString &label, const QColor 
     // The icon and its gap beside the label, or the label is cut.
     b->setMinimumWidth(QFontMetrics(b->font()).horizontalAdvance(label) + 2 * 11 + 4 + 15 + 6);
     return b;
+}
+
+namespace {
+constexpr const char *kBusy = "kitBusy";
+constexpr const char *kIdleText = "kitIdleText";
+constexpr const char *kIdleIcon = "kitIdleIcon";
+constexpr const char *kIdleEnabled = "kitIdleEnabled";
+} // namespace
+
+void setButtonBusy(QPushButton *button, bool busy, const QColor &spinner, const QString &busyText)
+{
+    if (!button || busy == isButtonBusy(button))
+        return;
+    if (busy) {
+        button->setProperty(kIdleText, button->text());
+        button->setProperty(kIdleIcon, button->icon());
+        button->setProperty(kIdleEnabled, button->isEnabled());
+        button->setProperty(kBusy, true);
+        const int side = button->iconSize().isValid() ? qMax(12, button->iconSize().height()) : 16;
+        if (!button->iconSize().isValid() || button->icon().isNull())
+            button->setIconSize(QSize(side, side));
+        button->setIcon(spinnerIcon(spinner, side));
+        if (!busyText.isEmpty())
+            button->setText(busyText);
+        button->setEnabled(false);
+        return;
+    }
+    button->setProperty(kBusy, false);
+    button->setText(button->property(kIdleText).toString());
+    button->setIcon(button->property(kIdleIcon).value<QIcon>());
+    button->setEnabled(button->property(kIdleEnabled).toBool());
+}
+
+bool isButtonBusy(const QPushButton *button)
+{
+    return button && button->property(kBusy).toBool();
 }
 
 QWidget *rowActionsCell(const QColor &background, const QList<QPushButton *> &buttons, const QMargins &margins,

@@ -29,6 +29,11 @@ enum class FixedAction {
     Supprimer,     // red "Supprimer" after a delete icon
 };
 QPushButton *_actionButton(FixedAction which, std::function<void()> action, QWidget *parent = nullptr);
+// A button showing its work: while busy, the kit's spinner (in `spinner`'s colour)
+// stands in for its icon, `busyText`, when given, for its label, and it takes no
+// press (disabled); back to its own icon, label and state when the work ends.
+void setButtonBusy(QPushButton *button, bool busy, const QColor &spinner, const QString &busyText = QString());
+bool isButtonBusy(const QPushButton *button);
 // A table cell holding a row's buttons side by side, 8 apart, on the row's tint.
 QWidget *rowActionsCell(const QColor &background, const QList<QPushButton *> &buttons, const QMargins &margins,
                         bool stretchAfter = false);

@@ -3,6 +3,7 @@
 #include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/timing.h"
+#include "core/widgets/kit/wheel_guard.h"
 #include "core/widgets/theme.h"
 
 #include <QAction>
@@ -155,6 +156,8 @@ QString comboSheet(const FieldStyle &s, bool outlineAtRest)
 
 void ensureArrow(QComboBox *box)
 {
+    // Every dropdown of the kit passes here: the wheel never turns it.
+    WheelGuard::install();
     if (!box->findChild<QLabel *>(QStringLiteral("dropdownArrow"), Qt::FindDirectChildrenOnly))
         new DropArrow(box);
 }
@@ -680,11 +683,6 @@ void RequiredDropdown::setValue(const QVariant &value)
     m_combo->setCurrentIndex(value.isValid() ? m_combo->findData(value) : -1);
     if (m_validated)
         validate();
-}
-
-void RequiredDropdown::setFieldWidth(int width)
-{
-    m_combo->setFixedWidth(width);
 }
 
 void RequiredDropdown::setLoading(bool loading)

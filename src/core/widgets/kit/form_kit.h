@@ -209,7 +209,6 @@ public:
     QVariant value() const;
     void setValue(const QVariant &value);
     void setRequired(bool required) { m_required = required; }
-    void setFieldWidth(int width);
     // Expenses: a thin progress bar stands in the dropdown's place.
     void setLoading(bool loading);
     // The validator's answer: "Champ obligatoire" or empty.

@@ -1,6 +1,7 @@
 #include "core/widgets/kit/states.h"
 
 #include "core/api_error.h"
+#include "core/infoetablissement.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/colors.h"
@@ -11,7 +12,9 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -48,7 +51,9 @@ FailureState::FailureState(std::function<void()> retry, QWidget *parent)
     line->addStretch(1);
     col->addLayout(line);
     col->addSpacing(14);
-    m_retry = _actionButton(Icons::Icon::Refresh, QStringLiteral("Réessayer"), Theme::brand, std::move(retry), this);
+    m_retryAction = std::move(retry);
+    m_retry = _actionButton(
+        Icons::Icon::Refresh, QStringLiteral("Réessayer"), Theme::brand, [this] { press(); }, this);
     m_retry->setObjectName(QStringLiteral("retryButton"));
     col->addWidget(m_retry, 0, Qt::AlignHCenter);
     col->addStretch(1);
@@ -56,7 +61,47 @@ FailureState::FailureState(std::function<void()> retry, QWidget *parent)
 
 void FailureState::setText(const QString &text)
 {
+    endRetry();
     m_text->setText(text.isEmpty() ? loadFailedText() : text);
+    const bool ended = text == ErrorText::sessionEnded();
+    if (ended == m_sessionEnded)
+        return;
+    m_sessionEnded = ended;
+    m_retry->setText(ended ? QStringLiteral("Se reconnecter") : QStringLiteral("Réessayer"));
+    m_retry->setIcon(Icons::icon(ended ? Icons::Icon::Logout : Icons::Icon::Refresh, Qt::white, 15));
+    m_retry->setMinimumWidth(QFontMetrics(m_retry->font()).horizontalAdvance(m_retry->text()) + 2 * 11 + 4 + 15 + 6);
+}
+
+bool FailureState::isRetrying() const
+{
+    return isButtonBusy(m_retry);
+}
+
+void FailureState::press()
+{
+    if (isRetrying())
+        return;
+    if (m_sessionEnded) {
+        emit SessionEvents::instance().signOutRequested();
+        return;
+    }
+    setButtonBusy(m_retry, true, Qt::white);
+    // The page's load may end at once (a reply already at hand): it then ends the spinner itself.
+    if (m_retryAction)
+        m_retryAction();
+}
+
+void FailureState::endRetry()
+{
+    setButtonBusy(m_retry, false, Qt::white);
+}
+
+void FailureState::hideEvent(QHideEvent *event)
+{
+    // Put away by the page (its load read what it wanted), not a window minimised.
+    if (!event->spontaneous())
+        endRetry();
+    QWidget::hideEvent(event);
 }
 
 QString FailureState::text() const

@@ -48,6 +48,12 @@ QWidget *_buildAucunResultat(const QString &title, const QString &hint, std::fun
 // (failureIcon) beside the failure's text (failureText) and "Réessayer"
 // (retryButton) under them, which runs `retry`; centred where the rows or the
 // form would be, whatever room it is given. Object name: failureState.
+// "Réessayer" shows its work: from its press the kit spinner stands on it and it
+// takes no second press, until the load ends, that is until the page shows
+// another failure (setText) or puts the state away (hides it).
+// A session the server no longer knows (ErrorText::sessionEnded) cannot be
+// tried again: the button then reads "Se reconnecter" and asks the shell to
+// sign out (SessionEvents::signOutRequested).
 class FailureState : public QWidget
 {
     Q_OBJECT
@@ -56,10 +62,22 @@ public:
     void setText(const QString &text);
     QString text() const;
     QPushButton *retryButton() const { return m_retry; }
+    // "Réessayer" was pressed and its load has not ended.
+    bool isRetrying() const;
+    // The failure is the end of the session: the button signs out.
+    bool isSessionEnded() const { return m_sessionEnded; }
+
+protected:
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void press();
+    void endRetry();
+
     QLabel *m_text;
     QPushButton *m_retry;
+    std::function<void()> m_retryAction;
+    bool m_sessionEnded = false;
 };
 
 // The failure state of rows a page keeps itself (a cart): after a failed load

@@ -105,11 +105,6 @@ QString DepensesPage::amountRefusal(const QString &text)
     return amount.value > 0 ? QString() : Format::amountInvalidText();
 }
 
-QString DepensesPage::formatMoney(const QJsonValue &value)
-{
-    return ::formatMoney(value);
-}
-
 QWidget *DepensesPage::_buildTextField(QLineEdit *field, const QString &label, QLabel **error)
 {
     auto *box = new QWidget;
@@ -483,7 +478,7 @@ QWidget *DepensesPage::_buildDepensesTable()
         Kit::ListColumn::textColumn(QStringLiteral("MODE DE PAIEMENT"), 0, modeLabelOf),
         Kit::ListColumn::cellColumn(QStringLiteral("MONTANT"), 0,
                                     [](const Kit::ListRow &r) {
-                                        return Kit::ListCell(formatMoney(r.record.value(QStringLiteral("montant"))),
+                                        return Kit::ListCell(Format::money(r.record.value(QStringLiteral("montant"))),
                                                              QColor(), QFont::Bold);
                                     }),
         Kit::ListColumn::actionsColumn(

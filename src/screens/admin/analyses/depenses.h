@@ -45,7 +45,6 @@ public:
     // Why the form refuses the amount, "" when it takes it: whole francs above 0
     // ("Entrer un montant" when empty, the amount rule's reason otherwise).
     static QString amountRefusal(const QString &text);
-    static QString formatMoney(const QJsonValue &value);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -208,11 +208,6 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
     Kit::_setLoading(m_loading, false, [this] { _refreshView(); });
 }
 
-QString PertesPage::formatMoney(double value)
-{
-    return Format::money(value);
-}
-
 double PertesPage::lineValue(const QJsonObject &loss)
 {
     return Format::readAmount(loss.value(QStringLiteral("prix_cession"))) *
@@ -331,7 +326,7 @@ QWidget *PertesPage::buildTable(const QList<QJsonObject> &rows)
                                     }),
         Kit::ListColumn::textColumn(QStringLiteral("PRIX ACHAT"), 0,
                                     [](const QJsonObject &loss) {
-                                        return formatMoney(Format::readAmount(loss.value(QStringLiteral("prix_cession"))));
+                                        return Format::money(loss.value(QStringLiteral("prix_cession")));
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("QTÉ PERDUE"), 0,
                                     [](const Kit::ListRow &r) {
@@ -340,7 +335,7 @@ QWidget *PertesPage::buildTable(const QList<QJsonObject> &rows)
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("MONTANT TOTAL"), 0,
                                     [](const Kit::ListRow &r) {
-                                        return Kit::ListCell(formatMoney(lineValue(r.record)) + QStringLiteral(" GNF"),
+                                        return Kit::ListCell(Format::money(lineValue(r.record)) + QStringLiteral(" GNF"),
                                                              QColor(), QFont::Bold);
                                     }),
     };
@@ -367,7 +362,7 @@ QWidget *PertesPage::buildTotal(double total)
     row->addWidget(
         Kit::plainLabel(QStringLiteral("Montant total : "), Theme::font(14, QFont::Medium), Theme::textGrey, box));
     QLabel *value =
-        Kit::plainLabel(formatMoney(total) + QStringLiteral(" GNF"), Theme::font(16, QFont::Bold), kDeepGreen, box);
+        Kit::plainLabel(Format::money(total) + QStringLiteral(" GNF"), Theme::font(16, QFont::Bold), kDeepGreen, box);
     value->setObjectName(QStringLiteral("totalValueLabel"));
     row->addWidget(value);
     return box;

@@ -34,7 +34,6 @@ public:
     QList<QJsonObject> filteredRows() const;
 
     QCoro::Task<> _fetchPertes(int page = 1);
-    static QString formatMoney(double value);
 
     // A line's value: prix_cession × quantite, both read leniently.
     static double lineValue(const QJsonObject &loss);

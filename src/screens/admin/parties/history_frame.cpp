@@ -17,6 +17,7 @@
 
 #include <cmath>
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -61,10 +62,7 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     , m_config(std::move(config))
 {
     // The invoice dialog prints the signed-in pharmacy.
-    try {
-        UserManager::instance().loadUserNow();
-    } catch (const std::exception &) {
-    }
+    UserManager::instance().loadUserIfReadable();
 
     Kit::PageScrollLook pageLook;
     pageLook.background = Theme::surface;
@@ -102,6 +100,10 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     m_field->setPlaceholderText(m_config.loadingHint);
     m_field->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
     m_field->setClearButtonEnabled(true);
+    // While the parties load, whatever the field holds: the kit's spinner at its end.
+    m_partiesLoading = m_field->addAction(Kit::spinnerIcon(kHistoryGreen, 18), QLineEdit::TrailingPosition);
+    m_partiesLoading->setObjectName(QStringLiteral("partiesLoadingAction"));
+    m_partiesLoading->setToolTip(m_config.loadingHint);
     auto *fieldBox = new QWidget(pick);
     auto *fieldCol = new QVBoxLayout(fieldBox);
     fieldCol->setContentsMargins(0, 0, 0, 0);
@@ -234,7 +236,9 @@ QCoro::Task<> PartyHistoryPage::fetchParties()
 {
     QPointer<PartyHistoryPage> self(this);
     m_loadingParties = true;
-    m_partiesFailure->hide();
+    // The failure stays, its "Réessayer" showing the spinner; the field says the list loads.
+    m_partiesLoading->setVisible(true);
+    m_field->setPlaceholderText(m_config.loadingHint);
     QList<QJsonObject> parties;
     QString failure;
     try {
@@ -253,6 +257,7 @@ QCoro::Task<> PartyHistoryPage::fetchParties()
         m_partiesFailure->setText(failure);
     m_partiesFailure->setVisible(!failure.isEmpty() && m_parties.isEmpty());
     m_loadingParties = false;
+    m_partiesLoading->setVisible(false);
     m_field->setPlaceholderText(m_config.hint);
     // Each option carries its own record: two parties of one name are both reachable.
     QList<Kit::AutocompleteField::Option> options;
@@ -290,6 +295,13 @@ QCoro::Task<> PartyHistoryPage::rechercherFactures()
         co_return;
     const std::optional<qint64> id = selectedId();
     if (!id) {
+        // The field names no party: the invoices shown are no longer its own.
+        m_invoices.clear();
+        m_invoicesParty.reset();
+        m_invoicesFailureText.clear();
+        m_table->setRows(m_invoices);
+        m_hasSearched = false;
+        showResults();
         showAppToast(m_config.noPickText, false);
         co_return;
     }

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <optional>
 
+class QAction;
 class QBoxLayout;
 class QLabel;
 class QPushButton;
@@ -38,6 +39,8 @@ class PartyHistoryPage : public QWidget
     Q_OBJECT
 public:
     bool isLoadingParties() const { return m_loadingParties; }
+    // The field's sign that the parties load (shown whatever the field holds).
+    QAction *partiesLoadingSign() const { return m_partiesLoading; }
     bool isLoadingInvoices() const { return m_loadingInvoices; }
     bool hasSearched() const { return m_hasSearched; }
     QList<QJsonObject> parties() const { return m_parties; }
@@ -66,6 +69,7 @@ private:
     bool m_hasSearched = false;
 
     Kit::AutocompleteField *m_field = nullptr;
+    QAction *m_partiesLoading = nullptr; // the spinner in the field while the parties load
     QPushButton *m_search = nullptr;
     QWidget *m_searchSpinner = nullptr;
     QBoxLayout *m_searchRow = nullptr;

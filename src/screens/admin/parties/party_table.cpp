@@ -3,7 +3,6 @@
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/widgets/icons.h"
-#include "core/widgets/kit/badge_delegate.h"
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/lazy_cells.h"

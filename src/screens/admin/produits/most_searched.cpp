@@ -229,7 +229,8 @@ void MostSearchedMedicamentsScreen::_refreshView()
 QCoro::Task<> MostSearchedMedicamentsScreen::imprimer()
 {
     // Nothing to print before a reply has come; the page says nothing of the result.
-    if (m_loading)
+    // One list at a time: a press while it is made prints nothing more.
+    if (m_loading || Kit::isButtonBusy(m_imprimer))
         co_return;
     if (!m_failureText.isEmpty()) {
         showAppToast(m_failureText, false);
@@ -247,13 +248,17 @@ QCoro::Task<> MostSearchedMedicamentsScreen::imprimer()
     // Named before the co_await: GCC 12 mishandles a capturing lambda's temporary inside it.
     std::function<QByteArray()> build = [rows, pharmacy, today] { return ListeProduits::build(rows, pharmacy, today); };
     QByteArray bytes;
+    bool built = true;
+    Kit::setButtonBusy(m_imprimer, true, Qt::white);
     try {
         bytes = co_await Documents::inBackground(std::move(build));
     } catch (const std::exception &e) {
         qDebug().noquote() << QStringLiteral("Erreur PDF liste des produits : ") + QString::fromUtf8(e.what());
-        co_return;
+        built = false;
     }
     if (!self)
         co_return;
-    writeListeProduitsPdf(bytes);
+    if (built)
+        writeListeProduitsPdf(bytes);
+    Kit::setButtonBusy(m_imprimer, false, Qt::white);
 }

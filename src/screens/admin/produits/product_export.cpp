@@ -90,6 +90,11 @@ public:
                 finish(QStringLiteral("Aucun produit à exporter"), false);
                 co_return;
             }
+            // A page closed meanwhile gets no save dialog over whatever shows now.
+            if (!m_page || !m_button) {
+                finish(QString(), false);
+                co_return;
+            }
             const QString name = ProductSheet::suggestedName(m_variant.prefix);
             saved = saveSpreadsheetAs(bytes, name, ProductExports::dialogTitle());
         } catch (const ApiError &e) {

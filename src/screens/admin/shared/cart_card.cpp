@@ -268,6 +268,9 @@ QCoro::Task<bool> CartCard::_chargerPanier()
         qDebug().noquote() << QStringLiteral("Erreur chargement panier : ") + QString::fromUtf8(e.what());
         if (m_failure->failed(e))
             showCartState();
+        Q_EMIT cartLoadFailed();
+        if (!self)
+            co_return false;
     }
     noteBusy();
     co_return false;

@@ -124,6 +124,8 @@ public:
 Q_SIGNALS:
     // After every load that replaced the lines, so that the page recomputes its amounts.
     void cartLoaded();
+    // After every load that failed (the lines shown, if any, are not the server's now).
+    void cartLoadFailed();
     // When `isBusy()` changes.
     void busyChanged(bool busy);
 

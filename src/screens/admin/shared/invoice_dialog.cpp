@@ -92,14 +92,14 @@ RecordTable *linesTable(const InvoiceData &data, const QString &priceKey)
     ListColumn montant = ListColumn::cellColumn(
         QStringLiteral("MONTANT"), 0,
         [priceKey](const ListRow &r) {
-            return ListCell{_formatNumber(SaleInvoiceLine::montant(r.record, priceKey)), Theme::darkGreen, QFont::Bold};
+            return ListCell{Format::money(SaleInvoiceLine::montant(r.record, priceKey)), Theme::darkGreen, QFont::Bold};
         },
         Qt::AlignRight | Qt::AlignVCenter);
     montant.least = figures;
     QList<ListColumn> columns{
         text(QStringLiteral("DESIGNATION"), [](const QJsonObject &l) { return SaleInvoiceLine::designation(l); }),
         text(QStringLiteral("PRIX"),
-             [priceKey](const QJsonObject &l) { return _formatNumber(SaleInvoiceLine::price(l, priceKey)); }),
+             [priceKey](const QJsonObject &l) { return Format::money(SaleInvoiceLine::price(l, priceKey)); }),
         text(QStringLiteral("QTE"), [](const QJsonObject &l) { return SaleInvoiceLine::quantiteText(l); }),
         montant,
     };
@@ -218,10 +218,10 @@ InvoiceDialog::InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions
     totals->setFixedWidth(350);
     totals->body()->setSpacing(0);
     totals->body()->addWidget(
-        namedTotal(_buildTotalRow(QStringLiteral("Montant Total"), _formatNumber(total), false, m_options.totals),
+        namedTotal(_buildTotalRow(QStringLiteral("Montant Total"), Format::money(total), false, m_options.totals),
                    "montantTotalRow"));
     totals->body()->addWidget(namedTotal(
-        _buildTotalRow(QStringLiteral("Remise"), _formatNumber(data.remise), false, m_options.totals), "remiseRow"));
+        _buildTotalRow(QStringLiteral("Remise"), Format::money(data.remise), false, m_options.totals), "remiseRow"));
     auto *rule = new QFrame;
     rule->setFixedHeight(1);
     rule->setStyleSheet(QStringLiteral("background: %1;").arg(Theme::rgba(Theme::grey200)));
@@ -229,7 +229,7 @@ InvoiceDialog::InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions
     totals->body()->addWidget(rule);
     totals->body()->addSpacing(6);
     totals->body()->addWidget(namedTotal(
-        _buildTotalRow(QStringLiteral("Montant Net"), _formatNumber(total - data.remise), true, m_options.totals),
+        _buildTotalRow(QStringLiteral("Montant Net"), Format::money(total - data.remise), true, m_options.totals),
         "montantNetRow"));
     col->addWidget(totals, 0, Qt::AlignRight);
     col->addStretch(1);

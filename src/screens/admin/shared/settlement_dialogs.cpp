@@ -239,7 +239,7 @@ SettlementHistoryDialog::SettlementHistoryDialog(const QJsonArray &settlements, 
         grid->addWidget(modeCell, r, 3);
         const double montant = Settlement::montant(s);
         QLabel *prix =
-            cellLabel(options.moneyAmounts ? _formatMoney(montant) : _formatNumber(montant),
+            cellLabel(options.moneyAmounts ? _formatMoney(montant) : Format::money(montant),
                       Theme::font(13.5, QFont::Bold), Theme::darkGreen, QStringLiteral("settlementPrix%1Label").arg(i));
         prix->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(wrap(prix), r, 4);
@@ -452,6 +452,9 @@ QCoro::Task<> PaymentModeList::load()
         choiceListFailed(e);
     }
     m_loading = false;
+    // The modes are no longer loading: the bar that said so goes, whatever the outcome.
+    if (m_snack)
+        m_snack->deleteLater();
 }
 
 PaymentDialog *PaymentModeList::showPaymentModal(QWidget *page, std::optional<qint64> id, double reste,
@@ -459,6 +462,16 @@ PaymentDialog *PaymentModeList::showPaymentModal(QWidget *page, std::optional<qi
 {
     if (id && !m_loading && m_labels.isEmpty())
         load();
+    if (id && (m_loading || m_labels.isEmpty())) {
+        // One state at a time: the bar while the modes load, then the failure's
+        // toast alone (a load that has already failed said so).
+        if (m_loading) {
+            if (m_snack)
+                m_snack->deleteLater();
+            m_snack = showSnackBar(page, QStringLiteral("Chargement des modes de paiement..."));
+        }
+        return nullptr;
+    }
     return _showPaymentModal(page, id, reste, m_loading, m_labels, options);
 }
 

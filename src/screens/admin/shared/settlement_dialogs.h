@@ -49,7 +49,7 @@ QCoro::Task<QStringList> fetchPaymentModes(QObject *owner);
 struct SettlementHistoryOptions
 {
     int width = 800;              // at most; the paid orders' dialog is 850
-    bool moneyAmounts = false;    // "Prix" by `_formatMoney` (purchases) rather than `_formatNumber`
+    bool moneyAmounts = false;    // "Prix" by `_formatMoney` (purchases) rather than `Format::money`
     bool todayWhenNoDate = false; // purchases show today's date for a missing or unreadable `created_at`
     QString noDateText;           // otherwise shown for such a date (purchases: "-")
 };
@@ -130,6 +130,7 @@ public:
 private:
     QStringList m_labels;
     bool m_loading = true;
+    QPointer<QWidget> m_snack; // "Chargement des modes de paiement..." while they load
 };
 
 } // namespace Kit

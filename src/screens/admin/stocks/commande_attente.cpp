@@ -57,7 +57,7 @@ CommandeAttentePage::CommandeAttentePage(QWidget *parent)
     m_list = new Kit::PagedListFrame(std::move(config), this);
     col->addWidget(m_list);
 
-    UserManager::instance().loadUser();
+    UserManager::instance().loadUserIfReadable();
     fetchCommandes();
 }
 

@@ -53,7 +53,7 @@ CommandeNonRegler::CommandeNonRegler(QWidget *parent)
     m_list = new Kit::PagedListFrame(std::move(config), this);
     col->addWidget(m_list);
 
-    UserManager::instance().loadUser();
+    UserManager::instance().loadUserIfReadable();
     fetchPaymentModes();
     fetchCommandes();
 }

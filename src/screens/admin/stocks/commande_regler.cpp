@@ -37,7 +37,7 @@ CommandeRegler::CommandeRegler(QWidget *parent)
     m_list = new Kit::PagedListFrame(std::move(config), this);
     col->addWidget(m_list);
 
-    UserManager::instance().loadUser();
+    UserManager::instance().loadUserIfReadable();
     fetchCommandes();
 }
 

@@ -21,7 +21,7 @@ HistoriqueCommandePage::HistoriqueCommandePage(QWidget *parent)
     m_list = new Kit::PagedListFrame(std::move(config), this);
     col->addWidget(m_list);
 
-    UserManager::instance().loadUser();
+    UserManager::instance().loadUserIfReadable();
     fetchCommandes();
 }
 

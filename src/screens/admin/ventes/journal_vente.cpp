@@ -8,7 +8,6 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/amounts.h"
-#include "core/widgets/kit/badge_delegate.h"
 #include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/containers.h"
@@ -143,7 +142,7 @@ JournalVentePage::JournalVentePage(QWidget *parent)
     connect(m_spin, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &v) { m_cloturer->setIcon(QIcon(spinnerFrame(v.toReal()))); });
 
-    UserManager::instance().loadUser();
+    UserManager::instance().loadUserIfReadable();
     m_debut->setText(today());
     m_fin->setText(today());
     showLines();
@@ -256,7 +255,7 @@ QWidget *JournalVentePage::buildTableArea()
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("PRIX PUBLIC"), 0,
                                     [ink](const Kit::ListRow &r) {
-                                        return Kit::ListCell(Kit::_formatNumber(JournalLine{r.record}.prixPublic()),
+                                        return Kit::ListCell(Format::money(JournalLine{r.record}.prixPublic()),
                                                              ink(r));
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("QTE"), 0,
@@ -267,7 +266,7 @@ QWidget *JournalVentePage::buildTableArea()
                                         const QColor fill = Kit::withOpacity(
                                             line.isNegative() ? QColor(Theme::danger) : QColor(Theme::brand), 0.10);
                                         Kit::ListCell badge = Kit::ListCell::chip(
-                                            Kit::_formatNumber(line.quantite()), colour, fill, 12.5, QFont::Bold, 8,
+                                            Format::money(line.quantite()), colour, fill, 12.5, QFont::Bold, 8,
                                             QMargins(10, 0, 10, 0), QStringLiteral("quantityBadge"));
                                         badge.minimum = QSize(34, 26);
                                         badge.centred = true;
@@ -275,7 +274,7 @@ QWidget *JournalVentePage::buildTableArea()
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("MONTANT TOTAL"), 0,
                                     [ink](const Kit::ListRow &r) {
-                                        return Kit::ListCell(Kit::_formatNumber(JournalLine{r.record}.montant()),
+                                        return Kit::ListCell(Format::money(JournalLine{r.record}.montant()),
                                                              ink(r), QFont::Bold);
                                     }),
     };
@@ -341,8 +340,7 @@ double JournalVentePage::_calculateTotal() const
 
 double JournalVentePage::_calculateNet()
 {
-    m_net = _calculateTotal() - m_remise;
-    return m_net;
+    return _calculateTotal() - m_remise;
 }
 
 bool JournalVentePage::periodShownIsLoaded() const
@@ -354,11 +352,13 @@ void JournalVentePage::showLines()
 {
     const double total = _calculateTotal();
     const double net = _calculateNet();
-    m_netPill->setText(Kit::_formatNumber(net) + QStringLiteral(" GNF"));
+    m_netPill->setText(Format::money(net) + QStringLiteral(" GNF"));
     m_netPill->setMinimumWidth(m_netPill->sizeHint().width() + 8);
     m_netPill->parentWidget()->adjustSize();
+    // No total beside a failure: the chip comes back with the next lines loaded.
+    m_netPill->parentWidget()->setVisible(m_failureText.isEmpty());
     // Enabled after a failure too: pressed, it says why there is nothing to export.
-    m_telecharger->setEnabled(!m_loading);
+    m_telecharger->setEnabled(!m_loading && !Kit::isButtonBusy(m_telecharger));
     QWidget *current = m_loading                          ? m_skeleton
                        : !m_failureText.isEmpty()         ? static_cast<QWidget *>(m_failure)
                        : (!m_lines || m_lines->isEmpty()) ? m_empty
@@ -371,9 +371,9 @@ void JournalVentePage::showLines()
             rows << line.record;
         m_table->setRows(std::move(rows));
     }
-    m_totalLabel->setText(Kit::_formatNumber(total));
-    m_remiseLabel->setText(Kit::_formatNumber(m_remise));
-    m_netLabel->setText(Kit::_formatNumber(net));
+    m_totalLabel->setText(Format::money(total));
+    m_remiseLabel->setText(Format::money(m_remise));
+    m_netLabel->setText(Format::money(net));
     m_area->setCurrentWidget(current);
     if (current->layout())
         current->layout()->invalidate();
@@ -482,6 +482,9 @@ QCoro::Task<> JournalVentePage::cloturer()
 
 QCoro::Task<> JournalVentePage::_downloadJournalPdf()
 {
+    // One document at a time: a press while it is made is not a second PDF.
+    if (Kit::isButtonBusy(m_telecharger))
+        co_return;
     if (!periodShownIsLoaded()) {
         showAppToast(m_failureText.isEmpty() ? QStringLiteral("Journal non chargé pour ces dates")
                                              : QStringLiteral("Journal non chargé : ") + m_failureText,
@@ -501,7 +504,13 @@ QCoro::Task<> JournalVentePage::_downloadJournalPdf()
     PdfJob job = JournalVentePdf::job(user.adresse(), m_debut->text(), m_fin->text(), user.nom(), user.telephone(),
                                       lines, net, m_remise, total);
     // Drawn off the window's thread; the page may be gone after it, or after the modal save dialog.
+    QPointer<JournalVentePage> self(this);
+    Kit::setButtonBusy(m_telecharger, true, Qt::white);
     co_await Kit::documentSaveStep(QPointer<const QObject>(this), std::move(job),
                                    QStringLiteral("PDF téléchargé avec succès"),
                                    QStringLiteral("Erreur lors de la génération du PDF"));
+    if (!self)
+        co_return;
+    Kit::setButtonBusy(m_telecharger, false, Qt::white);
+    m_telecharger->setEnabled(!m_loading);
 }

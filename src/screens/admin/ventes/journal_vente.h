@@ -59,7 +59,6 @@ private:
 
     std::optional<QList<JournalLine>> m_lines;
     double m_remise = 0;
-    double m_net = 0;
     bool m_loading = true;
     bool m_closing = false;
     quint64 m_loadsSent = 0;

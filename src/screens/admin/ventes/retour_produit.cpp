@@ -315,11 +315,6 @@ qint64 RetourProduitDialog::availableStock() const
     return Format::readCount(m_selected->value(QStringLiteral("quantite")));
 }
 
-bool RetourProduitDialog::isOverStock() const
-{
-    return m_selected && Format::readTypedQuantity(m_quantite->text()).value > availableStock();
-}
-
 bool RetourProduitDialog::isFormValid() const
 {
     return m_selected && Kit::readNumberField(m_quantite).hasValue() && !m_saving;
@@ -702,7 +697,6 @@ QCoro::Task<> RetourProduitPage::_chargerProduits()
 void RetourProduitPage::_ouvrirDialog()
 {
     auto *dialog = new RetourProduitDialog(m_produits, this);
-    m_dialog = dialog;
     connect(dialog, &QDialog::accepted, this, [this] {
         chargerRetours();
         _chargerProduits();

@@ -42,8 +42,6 @@ public:
     qint64 enteredQuantity() const;
     // The selected product's stock as a count; 0 without one.
     qint64 availableStock() const;
-    // A whole quantity above the stock: refused, the field red, nothing sent.
-    bool isOverStock() const;
     bool isFormValid() const;
     static QString overStockText(qint64 stock);
 
@@ -126,5 +124,4 @@ private:
     QWidget *m_empty = nullptr;
     Kit::FailureState *m_failure = nullptr;
     Kit::RecordTable *m_table = nullptr;
-    QPointer<RetourProduitDialog> m_dialog;
 };

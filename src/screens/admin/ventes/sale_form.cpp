@@ -159,9 +159,19 @@ void SaleFormPage::buildPage()
     col->addWidget(buildValidationCard());
     col->addStretch(1);
     m_stack = Kit::loadingThenScrolling(this, content, Theme::grey300, {{60, 14, 16}, {120, 14, 16}, {250, 14, 0}});
-    connect(m_cart, &SaleCartCard::cartLoaded, this, [this] { _calculerMontantNet(); });
+    connect(m_cart, &SaleCartCard::cartLoaded, this, [this] {
+        _calculerMontantNet();
+        showTotals(true);
+    });
+    connect(m_cart, &SaleCartCard::cartLoadFailed, this, [this] { showTotals(false); });
     connect(m_cart, &SaleCartCard::busyChanged, this, [this] { showValider(); });
     showValider();
+}
+
+void SaleFormPage::showTotals(bool shown)
+{
+    for (QWidget *cell : std::as_const(m_totalCells))
+        cell->setVisible(shown);
 }
 
 void SaleFormPage::showValider()
@@ -227,7 +237,16 @@ QWidget *SaleFormPage::makeNet(QWidget *body)
     m_net->setObjectName(QStringLiteral("netEdit"));
     Kit::InputFieldOptions net;
     net.readOnly = true;
-    return Kit::_inputField(m_net, QStringLiteral("Montant Net à payer"), net);
+    return totalCell(Kit::_inputField(m_net, QStringLiteral("Montant Net à payer"), net));
+}
+
+QWidget *SaleFormPage::totalCell(QWidget *cell)
+{
+    QSizePolicy policy = cell->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    cell->setSizePolicy(policy);
+    m_totalCells.append(cell);
+    return cell;
 }
 
 QLineEdit *SaleFormPage::dateField(const QString &objectName, QWidget *body)

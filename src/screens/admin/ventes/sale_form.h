@@ -106,6 +106,8 @@ protected:
     QWidget *makeTypeDropdown();
     QWidget *makeRemise(QWidget *body);
     QWidget *makeNet(QWidget *body);
+    // A cell of an amount computed from the cart's total (see m_totalCells).
+    QWidget *totalCell(QWidget *cell);
     QLineEdit *dateField(const QString &objectName, QWidget *body);
     QWidget *makeDate(QWidget *body);
     QWidget *makeMode(QWidget *body);
@@ -141,9 +143,14 @@ protected:
     QComboBox *m_mode = nullptr;
     QPushButton *m_valider = nullptr;
     PrintReceiptBox *m_imprimer = nullptr;
+    // The cells whose amounts come from the cart's total ("Montant Net à payer"):
+    // hidden while the cart's last load has failed, so no total stands beside the
+    // failure; the cell keeps its room.
+    QList<QWidget *> m_totalCells;
 
 private:
     QWidget *buildProductCard();
+    void showTotals(bool shown);
     // "Valider" waits for the sale being sent and for the cart the server holds.
     void showValider();
 };

@@ -16,10 +16,8 @@ VenteAttentePage::VenteAttentePage(QWidget *parent)
     , m_generating(new BusyFlag(this))
 {
     setObjectName(QStringLiteral("venteAttentePage"));
-    try {
-        UserManager::instance().loadUserNow();
-    } catch (const std::exception &) {
-    }
+    // The invoice dialog prints the signed-in pharmacy.
+    UserManager::instance().loadUserIfReadable();
     PagedListConfig c = SaleLists::config(Icons::Icon::Cart, QStringLiteral("Ventes en attente"),
                                           &ApiVenteService::factureAttente);
     QPointer<VenteAttentePage> self(this);

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -114,12 +115,15 @@ QWidget *VenteCreditPage::buildValidationCard()
     recu.rule = Kit::NumberRule::Amount;
     recu.onChanged = [this](const QString &) { _calculerMontantRestant(); };
     first->addWidget(Kit::_inputField(m_recu, QStringLiteral("Montant Réçu"), recu), 1, 0, Qt::AlignTop);
+    // After the field's own rule, which shows its refusals on the same change.
+    connect(m_recu, &QLineEdit::textChanged, this, [this] { showRecuAboveTotal(); });
 
     m_restant = new QLineEdit(body);
     m_restant->setObjectName(QStringLiteral("restantEdit"));
     Kit::InputFieldOptions readOnly;
     readOnly.readOnly = true;
-    first->addWidget(Kit::_inputField(m_restant, QStringLiteral("Montant Restant"), readOnly), 1, 1, Qt::AlignTop);
+    first->addWidget(totalCell(Kit::_inputField(m_restant, QStringLiteral("Montant Restant"), readOnly)), 1, 1,
+                     Qt::AlignTop);
 
     first->addWidget(makeDate(body), 1, 2, Qt::AlignTop);
     m_dateRemboursement = dateField(QStringLiteral("dateRemboursementEdit"), body);
@@ -255,8 +259,22 @@ void VenteCreditPage::_calculerMontantRestant()
     const double due = m_cart->totalGeneral() - double(Kit::readNumberField(m_remise).value);
     m_net->setText(Format::fixed2(due < 0 ? 0.0 : due));
     // What remains in the whole francs the sale sends, from the due amount as sent.
-    const qint64 dueSent = Format::truncatedInteger(due).value_or(0);
-    m_restant->setText(Format::fixed2(double(dueSent - Kit::readNumberField(m_recu).value)));
+    m_restant->setText(Format::fixed2(double(dueSent() - Kit::readNumberField(m_recu).value)));
+    showRecuAboveTotal();
+}
+
+qint64 VenteCreditPage::dueSent() const
+{
+    const double due = m_cart->totalGeneral() - double(Kit::readNumberField(m_remise).value);
+    return Format::truncatedInteger(due).value_or(0);
+}
+
+void VenteCreditPage::showRecuAboveTotal()
+{
+    const Format::Typed recu = Kit::readNumberField(m_recu);
+    if (recu.isRefused())
+        return; // the rule's own reason stands
+    Kit::showFieldRefusal(m_recu, recu.hasValue() && recu.value > dueSent() ? recuAboveTotalText() : QString());
 }
 
 QList<QPair<const QLineEdit *, QString>> VenteCreditPage::amountFields() const
@@ -266,6 +284,9 @@ QList<QPair<const QLineEdit *, QString>> VenteCreditPage::amountFields() const
 
 std::optional<QString> VenteCreditPage::saleRefusal() const
 {
+    // More received than due would record a negative remainder: a debt of the pharmacy.
+    if (Kit::readNumberField(m_recu).value > dueSent())
+        return recuAboveTotalText();
     // An amount left to pay is owed by someone: without a client it could never be settled.
     if (!m_selectedClient && SaleForm::truncatedAmount(m_restant->text()) > 0)
         return QStringLiteral("Choisissez un client pour la vente à crédit");
@@ -283,7 +304,8 @@ QCoro::Task<WriteReply> VenteCreditPage::sendSale()
     request.modePaiementId = m_modeNumber;
     request.dateRemboursement = m_dateRemboursement->text();
     request.clientId = m_selectedClient;
-    request.montantRestant = SaleForm::truncatedAmount(m_restant->text());
+    // Never negative: more received than due is refused before sending.
+    request.montantRestant = std::max<qint64>(0, SaleForm::truncatedAmount(m_restant->text()));
     return ApiVenteService(this).validerVenteCredit(std::move(request));
 }
 

@@ -36,6 +36,7 @@ public:
     void _selectionnerClient(const QJsonObject &client);
     void _calculerMontantNet() override;
     void _calculerMontantRestant();
+    static QString recuAboveTotalText() { return QStringLiteral("Le montant reçu dépasse le total"); }
 
     // The text of a client option: prenom, a space, nom (a missing part counts empty).
     static QString clientText(const QJsonObject &client);
@@ -52,6 +53,10 @@ protected:
 private:
     QCoro::Task<> _rechercherProduits(quint64 serial, QString text);
     void applyResults(QList<QJsonObject> produits);
+    // What is due, in the whole francs the sale sends: the cart's total less the discount.
+    qint64 dueSent() const;
+    // "Montant Réçu" outlined red while it is above what is due.
+    void showRecuAboveTotal();
 
     QList<QJsonObject> m_clients;
     std::optional<qint64> m_selectedClient;

@@ -34,10 +34,8 @@ VenteNonRegler::VenteNonRegler(QWidget *parent)
     , m_modes(new Kit::PaymentModeList(this))
 {
     setObjectName(QStringLiteral("venteNonReglerPage"));
-    try {
-        UserManager::instance().loadUserNow();
-    } catch (const std::exception &) {
-    }
+    // The invoice dialog prints the signed-in pharmacy.
+    UserManager::instance().loadUserIfReadable();
     PagedListConfig c = SaleLists::config(Icons::Icon::PendingActions, QStringLiteral("Ventes impayées"),
                                           &ApiVenteService::factureNonRegler);
     c.rowHeight = 68;

@@ -17,10 +17,8 @@ VenteRegler::VenteRegler(QWidget *parent)
     , m_generating(new BusyFlag(this))
 {
     setObjectName(QStringLiteral("venteReglerPage"));
-    try {
-        UserManager::instance().loadUserNow();
-    } catch (const std::exception &) {
-    }
+    // The invoice dialog prints the signed-in pharmacy.
+    UserManager::instance().loadUserIfReadable();
     PagedListConfig c =
         SaleLists::config(Icons::Icon::Receipt, QStringLiteral("Ventes payées"), &ApiVenteService::factureRegler);
     QPointer<VenteRegler> self(this);
