@@ -279,10 +279,15 @@ void replies(const std::uint8_t *data, std::size_t size)
             for (const QJsonObject &p : r.produits)
                 walk(p, 0);
             if (r.modes) {
+                // A mode without a name is left out; the others keep their place in the server's list.
                 const QList<PaymentModeEntry> numbered = PaymentMode::numbered(*r.modes);
-                require(numbered.size() == r.modes->size());
-                for (int i = 0; i < numbered.size(); ++i)
-                    require(numbered[i].id == i + 1);
+                require(numbered.size() <= r.modes->size());
+                for (int i = 0; i < numbered.size(); ++i) {
+                    require(numbered[i].id >= 1 && numbered[i].id <= r.modes->size());
+                    require(i == 0 || numbered[i].id > numbered[i - 1].id);
+                    require(r.modes->at(numbered[i].id - 1) == numbered[i].label);
+                    require(!numbered[i].label.trimmed().isEmpty());
+                }
             }
         } catch (const ApiError &) {
         }

@@ -689,8 +689,10 @@ QCoro::Task<> RetourProduitPage::_chargerProduits()
         for (const QJsonValue &v : reply)
             produits.append(v.toObject());
         m_produits = produits;
-    } catch (const std::exception &) {
-        // The dialog offers the products of the last good load.
+    } catch (const std::exception &e) {
+        // The dialog offers the products of the last good load; the failure is said.
+        if (self)
+            Kit::choiceListFailed(e);
     }
 }
 
