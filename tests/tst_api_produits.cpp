@@ -272,7 +272,7 @@ const QList<Spec> &specs()
          {},
          false,
          ReplyKind::Answer,
-         R"({"id":1})"},
+         R"({"id":1,"nom":"Pharmacie du Niger"})"},
         {ProduitsCall::UpdatePharmacie,
          "updatePharmacie, keys in the order given",
          "PUT",

@@ -257,6 +257,11 @@ private slots:
         QTest::newRow("500") << 500 << QByteArray("{}");
         QTest::newRow("empty object") << 200 << QByteArray("{}");
         QTest::newRow("nulls") << 200 << QByteArray(R"({"id":null,"nom":null})");
+        // A record no pharmacy is: its form would show blank.
+        QTest::newRow("id 0, blank name") << 200 << QByteArray(R"({"id":0,"nom":" ","telephone":null})");
+        QTest::newRow("blank name") << 200 << QByteArray(R"({"id":1,"nom":" ","telephone":"620"})");
+        QTest::newRow("id -1") << 200 << QByteArray(R"({"id":-1,"nom":"Pharmacie du Niger"})");
+        QTest::newRow("null") << 200 << QByteArray("null");
     }
     void failedLoadShowsTheFailure()
     {

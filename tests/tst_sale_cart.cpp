@@ -180,23 +180,29 @@ private slots:
         QCOMPARE(req.header("Authorization"), "Bearer " + env->token().toUtf8());
     }
 
-    // Lines without their id (blank records, junk elements) are no lines: the
-    // cart of four such shows as empty, not as four "0.00" lines.
+    // Lines without their id or their product (blank records, junk elements) are
+    // no lines; a cart of none but such is a failed read, not an empty cart.
     void linesWithoutIdsAreNotShown()
     {
         env->server().setOverride(
             "GET", "paniers",
             DevOverride{
                 200,
-                R"([{}, {"quantite":2,"prix_public":1500}, [], null, {"id":8,"produit_id":5,"quantite":2,"prix_public":1500}])",
+                R"([{}, {"quantite":2,"prix_public":1500}, [], null, {"id":9,"quantite":1,"prix_public":1},
+                    {"id":8,"produit_id":5,"quantite":2,"prix_public":1500,"produit":{"designation":"DOLIPRANE"}}])",
                 "application/json"});
         load();
         QCOMPARE(rowCount(), 1);
         QCOMPARE(cell(0, 4), QStringLiteral("3000.00"));
-        env->server().setOverride("GET", "paniers", DevOverride{200, "[{},{},{},{}]", "application/json"});
+        env->server().setOverride("GET", "paniers",
+                                  DevOverride{200, R"([{},{},{"id":0,"produit":{"designation":"X"}},{"id":3}])",
+                                              "application/json"});
+        TestEnv::closeToasts();
         load();
-        QVERIFY(showsEmptyState());
-        QCOMPARE(totalText(), QStringLiteral("0 GNF"));
+        // The line shown stays, the failure comes as a toast.
+        QVERIFY(!showsEmptyState());
+        QCOMPARE(rowCount(), 1);
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Réponse inattendue du serveur")});
     }
 
     void emptyCartShowsEmptyState()

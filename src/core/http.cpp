@@ -353,12 +353,6 @@ QCoro::Task<QJsonValue> Http::answer(ApiRequest request, std::function<QString(i
     co_return co_await decodeJsonAside(reply);
 }
 
-QCoro::Task<QList<QJsonObject>> Http::records(ApiRequest request, std::function<QString(int)> errorForStatus)
-{
-    const QJsonValue value = co_await answer(std::move(request), std::move(errorForStatus));
-    co_return Format::rowRecords(requireArray(value));
-}
-
 QCoro::Task<QJsonObject> Http::object(ApiRequest request)
 {
     const QJsonValue value = co_await answer(std::move(request), ErrorText::serverWithStatus);

@@ -142,8 +142,6 @@ public:
 
     // Answer kind: on 200 the decoded body; otherwise throws errorForStatus(status).
     static QCoro::Task<QJsonValue> answer(ApiRequest request, std::function<QString(int)> errorForStatus);
-    // An answer that must be a list: its records with an id (Format::rowRecords).
-    static QCoro::Task<QList<QJsonObject>> records(ApiRequest request, std::function<QString(int)> errorForStatus);
     // An answer that must be an object; a refused status fails with "Erreur serveur <status>".
     static QCoro::Task<QJsonObject> object(ApiRequest request);
     // The write step, throwing on a refusal: on a 2xx the decoded value, undefined

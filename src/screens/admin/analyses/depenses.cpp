@@ -16,6 +16,8 @@
 #include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "models/readable.h"
+#include "models/sales.h"
 #include "screens/admin/admin_table.h"
 #include "services/api_depenses.h"
 #include "services/api_produits.h"
@@ -216,11 +218,11 @@ QCoro::Task<> DepensesPage::_fetchPaymentModes()
         const QJsonArray modes = co_await ApiDepensesService(this).modesPaiement();
         if (!self)
             co_return;
+        // Only the modes that have a name are offered; none of them is a failed load.
         QStringList labels;
-        for (const QJsonValue &mode : modes) {
-            const QJsonValue label = mode.toObject().value(QStringLiteral("mode_paiements"));
-            labels << (label.isNull() || label.isUndefined() ? QStringLiteral("null") : Format::text(label));
-        }
+        for (const QString &label : PaymentMode::labels(modes))
+            if (!label.trimmed().isEmpty())
+                labels << label;
         m_modes = labels;
         m_modeDropdown->setEntries(Kit::textEntries(m_modes));
     } catch (const std::exception &e) {
@@ -252,7 +254,8 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
                 throw ApiError(QStringLiteral("Réponse sans dépenses"), ApiError::Kind::Type);
             QList<QJsonObject> rows;
             double total = 0;
-            for (const QJsonObject &expense : Format::rowRecords(data.toArray())) {
+            // Of a mixed list only the readable expenses are shown and counted.
+            for (const QJsonObject &expense : Readable::records(data.toArray(), &Readable::expense)) {
                 rows.append(expense);
                 total += Format::readAmount(expense.value(QStringLiteral("montant")));
             }
@@ -260,11 +263,13 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
                 const QJsonValue v = paged.value(QLatin1String(key));
                 return v.isNull() || v.isUndefined() ? 1 : int(Format::readCount(v));
             };
-            if (!Format::lastPageInSense(pageNumber("last_page"), paged))
+            const std::optional<qint64> last =
+                Format::filledLastPage(pageNumber("last_page"), pageNumber("current_page"), paged);
+            if (!last)
                 throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
             m_depenses = rows;
-            m_currentPage = pageNumber("current_page");
-            m_lastPage = pageNumber("last_page");
+            m_currentPage = std::max(1, pageNumber("current_page"));
+            m_lastPage = int(*last);
             m_total = total;
             m_listLoaded = true;
             m_listFailure.clear();

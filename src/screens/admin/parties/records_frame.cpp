@@ -1,6 +1,7 @@
 #include "screens/admin/parties/records_frame.h"
 
 #include "core/format.h"
+#include "models/readable.h"
 #include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
@@ -99,9 +100,8 @@ Kit::PagedListConfig PartyRecordsPage::listConfig()
                                                m_config.background, m_config.searchHint);
     c.bread = m_config.bread;
     if (m_config.countChip)
-        c.countChip = [](const QJsonObject &reply) {
-            return QString::number(reply.value(QStringLiteral("data")).toArray().size());
-        };
+        c.countChip = [](const QJsonObject &, const QList<QJsonObject> &rows) { return QString::number(rows.size()); };
+    c.readable = m_config.kind == PartyKind::Clients ? &Readable::client : &Readable::supplier;
     c.largeChip = true;
     c.chipWhileLoading = false;
     c.fetch = [load = m_config.load](int page, QString search, QObject *owner) {

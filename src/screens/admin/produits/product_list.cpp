@@ -4,6 +4,7 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
+#include "models/readable.h"
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/ids.h"
 #include "core/widgets/notification.h"
@@ -36,6 +37,7 @@ Kit::PagedListConfig baseConfig(ListRequest request)
         return fetchWith(request, page, std::move(search), owner);
     };
     c.envelope = Kit::Envelope::Meta;
+    c.readable = &Readable::product;
     c.searchHint = QStringLiteral("Rechercher un médicament...");
     c.emptyTitle = QStringLiteral("Aucun produit trouvé");
     return c;
