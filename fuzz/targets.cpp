@@ -4,6 +4,7 @@
 #include "core/http.h"
 #include "core/json_writer.h"
 #include "core/query.h"
+#include "models/readable.h"
 #include "models/sales.h"
 #include "platform/escpos.h"
 #include "platform/xlsx/xlsx_workbook.h"
@@ -86,9 +87,20 @@ void walk(const QJsonValue &v, int depth)
     if (v.isArray()) {
         for (const QJsonValue &e : v.toArray())
             walk(e, depth + 1);
-        (void)PaymentMode::labels(v.toArray());
+        // Modes of which none has a name are refused.
+        try {
+            (void)PaymentMode::labels(v.toArray());
+        } catch (const ApiError &) {
+        }
     } else if (v.isObject()) {
         const QJsonObject o = v.toObject();
+        for (const Readable::Rule rule :
+             {&Readable::product, &Readable::shelf, &Readable::saleCartLine, &Readable::purchaseCartLine,
+              &Readable::sale, &Readable::order, &Readable::client, &Readable::supplier, &Readable::account,
+              &Readable::user, &Readable::journalLine, &Readable::invoiceLine, &Readable::productReturn,
+              &Readable::bestSeller, &Readable::dashboardBestSeller, &Readable::searchedProduct, &Readable::expense,
+              &Readable::loss, &Readable::pharmacy})
+            (void)rule(o);
         (void)Product::id(o);
         (void)Product::idOrZero(o);
         (void)Product::designation(o);
@@ -267,10 +279,15 @@ void replies(const std::uint8_t *data, std::size_t size)
             for (const QJsonObject &p : r.produits)
                 walk(p, 0);
             if (r.modes) {
+                // A mode without a name is left out; the others keep their place in the server's list.
                 const QList<PaymentModeEntry> numbered = PaymentMode::numbered(*r.modes);
-                require(numbered.size() == r.modes->size());
-                for (int i = 0; i < numbered.size(); ++i)
-                    require(numbered[i].id == i + 1);
+                require(numbered.size() <= r.modes->size());
+                for (int i = 0; i < numbered.size(); ++i) {
+                    require(numbered[i].id >= 1 && numbered[i].id <= r.modes->size());
+                    require(i == 0 || numbered[i].id > numbered[i - 1].id);
+                    require(r.modes->at(numbered[i].id - 1) == numbered[i].label);
+                    require(!numbered[i].label.trimmed().isEmpty());
+                }
             }
         } catch (const ApiError &) {
         }

@@ -272,7 +272,7 @@ const QList<Spec> &specs()
          {},
          false,
          ReplyKind::Answer,
-         R"({"id":1})"},
+         R"({"id":1,"nom":"Pharmacie du Niger"})"},
         {ProduitsCall::UpdatePharmacie,
          "updatePharmacie, keys in the order given",
          "PUT",
@@ -545,8 +545,10 @@ private slots:
                 continue;
             // A refused write says the server's words (reads keep the status's text).
             const bool write = s.call == ProduitsCall::UpdatePharmacie;
-            QTest::addRow("%s 500", s.name) << s.call << 500 << QByteArray("{\"message\":\"x\"}")
-                                            << (write ? QStringLiteral("x") : QStringLiteral("Erreur serveur 500"));
+            const int status = write ? 422 : 500;
+            QTest::addRow("%s %d", s.name, status)
+                << s.call << status << QByteArray("{\"message\":\"x\"}")
+                << (write ? QStringLiteral("x") : QStringLiteral("Erreur serveur 500"));
             QTest::addRow("%s 404 HTML", s.name)
                 << s.call << 404 << QByteArray("<html>absent</html>") << QStringLiteral("Erreur serveur 404");
         }
@@ -612,9 +614,12 @@ private slots:
             QTest::addRow("%s 422 message", s.name)
                 << s.call << 422 << QByteArray("{\"message\":\"La désignation existe déjà\"}")
                 << QStringLiteral("La désignation existe déjà");
-            QTest::addRow("%s 500 {}", s.name) << s.call << 500 << QByteArray("{}") << QStringLiteral("Erreur serveur");
-            QTest::addRow("%s 500 HTML", s.name) << s.call << 500 << QByteArray("<html>Error</html>")
+            QTest::addRow("%s 400 {}", s.name) << s.call << 400 << QByteArray("{}") << QStringLiteral("Erreur serveur");
+            QTest::addRow("%s 400 HTML", s.name) << s.call << 400 << QByteArray("<html>Error</html>")
                                                  << QStringLiteral("Erreur serveur");
+            // A 5xx may follow the record: an unknown outcome.
+            QTest::addRow("%s 500 HTML", s.name) << s.call << 500 << QByteArray("<html>Error</html>")
+                                                 << ErrorText::unknownOutcome();
         }
     }
     void messageFailures()
@@ -629,7 +634,7 @@ private slots:
             QCOMPARE(out->kind, ApiError::Kind::Decode);
         } else {
             QCOMPARE(out->error, error);
-            QCOMPARE(out->kind, ApiError::Kind::Server);
+            QCOMPARE(out->kind, status >= 500 ? ApiError::Kind::Unknown : ApiError::Kind::Server);
         }
     }
 

@@ -273,7 +273,7 @@ private slots:
         QTest::newRow("recorded, unreadable") << 200 << QByteArray("<html>") << true << "Fournisseur ajouté";
         QTest::newRow("refused, its words") << 422 << QByteArray(R"({"message":"Téléphone pris"})") << false
                                             << "Téléphone pris";
-        QTest::newRow("refused, no words") << 500 << QByteArray("<html>") << false << "Erreur lors de l'ajout";
+        QTest::newRow("refused, no words") << 400 << QByteArray("<html>") << false << "Erreur lors de l'ajout";
     }
 
     void writeOutcomes()

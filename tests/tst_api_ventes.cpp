@@ -359,9 +359,13 @@ private slots:
         for (const auto &[name, call] : writes) {
             QTest::addRow("%s 422 message", name)
                 << call << 422 << QByteArray("{\"message\":\"Refusé par le serveur\"}") << "Refusé par le serveur";
-            QTest::addRow("%s 500 {}", name) << call << 500 << QByteArray("{}") << "Erreur serveur";
-            QTest::addRow("%s 500 HTML", name)
-                << call << 500 << QByteArray("<html><body>Error</body></html>") << "Erreur serveur";
+            QTest::addRow("%s 400 {}", name) << call << 400 << QByteArray("{}") << "Erreur serveur";
+            QTest::addRow("%s 400 HTML", name)
+                << call << 400 << QByteArray("<html><body>Error</body></html>") << "Erreur serveur";
+            // A 5xx may follow the record: an unknown outcome, the server's words first.
+            QTest::addRow("%s 503 message", name)
+                << call << 503 << QByteArray("{\"message\":\"Base indisponible\"}")
+                << "Base indisponible. " + ErrorText::unknownOutcome();
         }
     }
     void writeFailures()
@@ -378,7 +382,7 @@ private slots:
             QCOMPARE(out->kind, ApiError::Kind::Decode);
         } else {
             QCOMPARE(out->error, error);
-            QCOMPARE(out->kind, ApiError::Kind::Server);
+            QCOMPARE(out->kind, status >= 500 ? ApiError::Kind::Unknown : ApiError::Kind::Server);
         }
     }
 
@@ -438,17 +442,21 @@ private slots:
         QTest::newRow("avatar as a text") << list(returnElement("user.avatar", "a.png")) << 2;
         QTest::newRow("quantity 2.0 counts 2") << list(returnElement("quantite", 2.0)) << 2;
         QTest::newRow("object instead of array") << QByteArray("{}") << -1;
-        QTest::newRow("element not an object") << list("3") << -1;
-        // One malformed element fails the whole list.
-        QTest::newRow("price null") << list(returnElement("prix_cession", QJsonValue::Null)) << -1;
-        QTest::newRow("price not a number") << list(returnElement("prix_cession", "gratuit")) << -1;
-        QTest::newRow("quantity as a text") << list(returnElement("quantite", "3")) << -1;
-        QTest::newRow("id missing") << list(returnElement("id")) << -1;
-        QTest::newRow("user missing") << list(returnElement("user")) << -1;
-        QTest::newRow("prenom missing") << list(returnElement("user.prenom")) << -1;
-        QTest::newRow("avatar a number") << list(returnElement("user.avatar", 5)) << -1;
-        QTest::newRow("designation missing") << list(returnElement("produit", QJsonObject())) << -1;
-        QTest::newRow("created_at a number") << list(returnElement("created_at", 1)) << -1;
+        // Of a mixed list only the returns that read whole; none of them fails the list.
+        QTest::newRow("element not an object") << list("3") << 1;
+        QTest::newRow("price null") << list(returnElement("prix_cession", QJsonValue::Null)) << 1;
+        QTest::newRow("price not a number") << list(returnElement("prix_cession", "gratuit")) << 1;
+        QTest::newRow("quantity as a text") << list(returnElement("quantite", "3")) << 1;
+        QTest::newRow("quantity -1") << list(returnElement("quantite", -1)) << 1;
+        QTest::newRow("id missing") << list(returnElement("id")) << 1;
+        QTest::newRow("id 0") << list(returnElement("id", 0)) << 1;
+        QTest::newRow("user missing") << list(returnElement("user")) << 1;
+        QTest::newRow("prenom missing") << list(returnElement("user.prenom")) << 1;
+        QTest::newRow("avatar a number") << list(returnElement("user.avatar", 5)) << 1;
+        QTest::newRow("designation missing") << list(returnElement("produit", QJsonObject())) << 1;
+        QTest::newRow("created_at a number") << list(returnElement("created_at", 1)) << 1;
+        QTest::newRow("malformed elements only")
+            << QByteArray("[" + returnElement("id") + ",3,null," + returnElement("prix_cession", "gratuit") + "]") << -1;
     }
     void listeRetoursShapes()
     {
@@ -667,24 +675,29 @@ private slots:
 
         const ProductSearchReply reply = ProductSearchReply::read(
             QJsonDocument::fromJson(
-                R"({"produits":[{"id":1},{"id":2}],"mode":[{"mode_paiements":"Espèces"},"Orange Money",{}]})")
+                R"({"produits":[{"id":1,"designation":"A"},{"id":2,"designation":"B"}],"mode":[{"mode_paiements":"Espèces"},"Orange Money",{}]})")
                 .object());
         QCOMPARE(reply.produits.size(), 2);
         QCOMPARE(reply.modes, std::optional<QStringList>(QStringList({"Espèces", "Orange Money", ""})));
         QCOMPARE(ProductSearchReply::read(QJsonObject{}).produits.size(), 0);
         QCOMPARE(ProductSearchReply::read(QJsonObject{}).modes, std::nullopt);
-        // A product without its id cannot be picked: it is not offered.
-        QCOMPARE(ProductSearchReply::read(QJsonArray{QJsonObject{}}, true).produits.size(), 0);
-        QCOMPARE(
-            ProductSearchReply::read(
-                QJsonDocument::fromJson(R"({"produits":[{"designation":[]},{"id":null,"designation":"A"},{"id":4}]})")
-                    .object())
-                .produits,
-            (QList<QJsonObject>{QJsonObject{{"id", 4}}}));
+        // A product without its id or its designation cannot be picked: it is not
+        // offered, and products of which none can be are a failed search.
+        QVERIFY_THROWS_EXCEPTION(ApiError, ProductSearchReply::read(QJsonArray{QJsonObject{}}, true));
+        QCOMPARE(ProductSearchReply::read(
+                     QJsonDocument::fromJson(
+                         R"({"produits":[{"designation":[]},{"id":null,"designation":"A"},{"id":4},"x",{"id":5,"designation":"B"}]})")
+                         .object())
+                     .produits,
+                 (QList<QJsonObject>{QJsonObject{{"id", 5}, {"designation", "B"}}}));
         QVERIFY_THROWS_EXCEPTION(ApiError, ProductSearchReply::read(QJsonArray{}));
         QVERIFY_THROWS_EXCEPTION(ApiError,
                                  ProductSearchReply::read(QJsonObject{{"produits", QJsonArray{QJsonObject{}, 3}}}));
 
+        // A mode without a name is not offered; the others keep their place in the server's list.
+        const auto named = PaymentMode::numbered({"", "Orange Money", " "});
+        QCOMPARE(named, (QList<PaymentModeEntry>{PaymentModeEntry{2, "Orange Money"}}));
+        QVERIFY_THROWS_EXCEPTION(ApiError, PaymentMode::labels(QJsonArray{QJsonObject{}, 3, " "}));
         const auto modes = PaymentMode::numbered({"Espèces", "Orange Money", "Espèces"});
         QCOMPARE(modes.size(), 3);
         QCOMPARE(modes.at(1), (PaymentModeEntry{2, "Orange Money"}));

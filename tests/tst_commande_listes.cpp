@@ -256,7 +256,7 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("confirm, message")
             << true << 422 << QByteArray(R"({"message":"Stock verrouillé"})") << "Stock verrouillé";
-        QTest::newRow("confirm, not JSON") << true << 500 << QByteArray("<html>") << "Erreur lors de la validation";
+        QTest::newRow("confirm, not JSON") << true << 400 << QByteArray("<html>") << "Erreur lors de la validation";
         QTest::newRow("delete, message not text")
             << false << 422 << QByteArray(R"({"message":42})") << "Erreur lors de l'annulation";
     }

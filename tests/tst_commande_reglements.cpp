@@ -1,5 +1,7 @@
 // Supplier settlement against the stand-in server: the unpaid list, a payment
 // recorded with its body, the order then in the paid list with its history.
+#include "core/config.h"
+#include "core/http.h"
 #include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/notification.h"
@@ -8,6 +10,7 @@
 #include "screens/admin/stocks/commande_non_regler.h"
 #include "screens/admin/stocks/commande_regler.h"
 #include "support/failed_loads.h"
+#include "support/fault_proxy.h"
 #include "support/fixture.h"
 #include "support/test_main.h"
 
@@ -190,6 +193,52 @@ private slots:
         QCOMPARE(label("settlementPrix1Label"), amountText("560 000"));
         QCOMPARE(label("settlementDate1Label"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         history->close();
+    }
+
+    // A payment the server records whose answer is an error: the dialog closes on
+    // the list read again (its remainder the server's), and the same payment of
+    // the same order asks first, naming that remainder.
+    void paymentAnsweredAnErrorAfterTheRecord()
+    {
+        FaultProxy proxy(env->server().port());
+        AppConfig::setBaseUrl(proxy.baseUrl());
+        open<CommandeNonRegler>();
+        const auto pay = [this](QDialog *d) {
+            auto *mode = dialogChild<QComboBox>(d, "modeCombo");
+            mode->setCurrentIndex(mode->findText(QStringLiteral("Orange Money")));
+            dialogChild<QLineEdit>(d, "montantEdit")->setFocus();
+            QTest::keyClicks(dialogChild<QLineEdit>(d, "montantEdit"), "100000");
+            QTest::keyClicks(dialogChild<QLineEdit>(d, "libelleEdit"), "Acompte");
+            QTest::mouseClick(dialogChild<QPushButton>(d, "enregistrerButton"), Qt::LeftButton);
+        };
+        const int listLoads = int(loads("commandes-non-regler-v02").size());
+        proxy.replaceReplies("POST", QStringLiteral("commandes-payer/2"), 1, 500, R"({"message":"Erreur interne"})");
+        QPointer<QDialog> first = openPayment(QStringLiteral("CA-2026-0002"));
+        pay(first);
+        QTRY_VERIFY(!first);
+        QVERIFY(TestEnv::hasToast(QStringLiteral("Erreur interne. ") + ErrorText::unknownOutcome(), false));
+        QTRY_COMPARE(int(loads("commandes-non-regler-v02").size()), listLoads + 1);
+        QTRY_VERIFY(!frame()->isLoading());
+        QCOMPARE(env->server().countTo("POST", "commandes-payer/2"), 1);
+
+        QDialog *second = openPayment(QStringLiteral("CA-2026-0002"));
+        QCOMPARE(dialogChild<QLabel>(second, "resteLabel")->text(),
+                 QStringLiteral("Reste à payer : ") + amountText("460 000"));
+        pay(second);
+        QDialog *ask = waitDialog("repeatDialog");
+        QVERIFY2(dialogChild<QLabel>(ask, "confirmDetailLabel")->text().contains(QStringLiteral("460") + QChar(0x202F) +
+                                                                                  QStringLiteral("000 GNF")),
+                 qPrintable(dialogChild<QLabel>(ask, "confirmDetailLabel")->text()));
+        QTest::mouseClick(dialogChild<QPushButton>(ask, "annulerButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window->findChild<QDialog *>("repeatDialog"));
+        QCOMPARE(env->server().countTo("POST", "commandes-payer/2"), 1);
+        // Another amount goes out without a question.
+        QLineEdit *montant = dialogChild<QLineEdit>(second, "montantEdit");
+        montant->selectAll();
+        QTest::keyClicks(montant, "60000");
+        QTest::mouseClick(dialogChild<QPushButton>(second, "enregistrerButton"), Qt::LeftButton);
+        QTRY_COMPARE(env->server().countTo("POST", "commandes-payer/2"), 2);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Paiement effectué avec succès"), true));
     }
 
     void refusedLocally_data()

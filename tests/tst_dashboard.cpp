@@ -253,7 +253,9 @@ private slots:
             QVERIFY(!card->findChild<QToolButton *>(QStringLiteral("eyeButton"))->isVisible());
         }
         QVERIFY(alertRows(page).isEmpty());
-        QVERIFY(page->findChild<QWidget *>(QStringLiteral("bestSellersEmptyState")));
+        // Not "no sale": the best sellers are unavailable, as the alerts are.
+        QVERIFY(!page->findChild<QWidget *>(QStringLiteral("bestSellersEmptyState")));
+        QVERIFY(page->findChild<QFrame *>(QStringLiteral("bestSellersUnavailablePanel")));
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
@@ -284,10 +286,11 @@ private slots:
         QCOMPARE(heading(0), QStringLiteral("N°"));
         QCOMPARE(heading(1), QStringLiteral("DÉSIGNATION"));
         QCOMPARE(heading(2), QStringLiteral("QTE VENDUE"));
-        QCOMPARE(table->model()->rowCount(), 3);
-        const QStringList names = {QStringLiteral("DOLIPRANE 1000"), QStringLiteral("AMOXICILLINE 500"), QString()};
-        const QStringList qty = {QStringLiteral("42"), QStringLiteral("17"), QStringLiteral("3")};
-        for (int r = 0; r < 3; ++r) {
+        // A best seller without its product's name is no row.
+        QCOMPARE(table->model()->rowCount(), 2);
+        const QStringList names = {QStringLiteral("DOLIPRANE 1000"), QStringLiteral("AMOXICILLINE 500")};
+        const QStringList qty = {QStringLiteral("42"), QStringLiteral("17")};
+        for (int r = 0; r < 2; ++r) {
             QCOMPARE(table->cellText(r, 0), QString::number(r + 1));
             QCOMPARE(table->cellText(r, 1), names[r]);
             QCOMPARE(table->cellText(r, 2), qty[r]);

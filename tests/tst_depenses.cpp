@@ -328,7 +328,7 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("refused") << 422 << QByteArray(R"({"message":"Montant invalide"})")
                                  << QStringLiteral("Montant invalide");
-        QTest::newRow("refused, not json") << 500 << QByteArray("<html>") << QStringLiteral("Erreur");
+        QTest::newRow("refused, not json") << 400 << QByteArray("<html>") << QStringLiteral("Erreur");
     }
 
     // An expense answered 2xx is recorded whatever the body: never reported as failed.
@@ -433,11 +433,13 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("empty");
         QTest::addColumn<QStringList>("numbers");
-        QTest::newRow("no last_page") << page({QJsonObject{{"id", 1}, {"montant", "abc"}}}, QJsonValue::Undefined,
+        QTest::newRow("no last_page") << page({QJsonObject{{"id", 1}, {"categories", "Autres"}, {"montant", 0}}},
+                                              QJsonValue::Undefined,
                                               QJsonValue::Undefined)
                                       << false << QStringList();
         QTest::newRow("empty page of 3") << page({}, 2, 3) << true << QStringList{"1", "2", "3"};
-        QTest::newRow("twelve pages") << page({QJsonObject{{"id", 1}, {"montant", 10}}}, 1, 12) << false
+        QTest::newRow("twelve pages") << page({QJsonObject{{"id", 1}, {"categories", "Autres"}, {"montant", 10}}}, 1, 12)
+                                      << false
                                       << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
     }
     void emptyAndSinglePages()
@@ -452,7 +454,7 @@ private slots:
         if (empty)
             QCOMPARE(total(), QStringLiteral("0"));
         else if (numbers.isEmpty())
-            QCOMPARE(table()->cellText(0, 4), QStringLiteral("0")); // not a number: 0, and adds 0
+            QCOMPARE(table()->cellText(0, 4), QStringLiteral("0"));
     }
 
     void anOlderPageIsDropped()

@@ -1,6 +1,8 @@
 // The stand-in server itself: its hostile kinds, its bounded request log and the
 // connection handling of HTTP/1.0 clients.
+#include "core/format.h"
 #include "core/http.h"
+#include "models/readable.h"
 #include "support/fixture.h"
 #include "support/test_main.h"
 
@@ -160,6 +162,21 @@ private slots:
                     QVERIFY(*k == Hostile::Kind::Bidi ? v.toString().startsWith(QChar(0x202E))
                                                       : v.toString().size() == Hostile::kLongTextLength);
             break;
+        case Hostile::Kind::JunkList:
+        case Hostile::Kind::JunkRecords:
+        case Hostile::Kind::NullRecord: {
+            // Lists that are there, in their envelope, of which nothing can be shown.
+            QCOMPARE(r.status, 200);
+            const QJsonObject o = parsed().toObject();
+            const QJsonArray products = o.value(QStringLiteral("produits")).toArray();
+            const QJsonArray modes = o.value(QStringLiteral("mode")).toArray();
+            QVERIFY(!products.isEmpty() && !modes.isEmpty());
+            QVERIFY(Format::keptRecords(products, &Readable::product).isEmpty());
+            QVERIFY(std::none_of(modes.cbegin(), modes.cend(), Readable::paymentMode));
+            if (*k == Hostile::Kind::NullRecord)
+                QVERIFY(std::all_of(products.cbegin(), products.cend(), [](const QJsonValue &v) { return v.isNull(); }));
+            break;
+        }
         case Hostile::Kind::Status301:
             // Back to itself: the client either stops following or ends with the 301.
             QVERIFY2(!got.error.isEmpty() || got.reply.status == 301, qPrintable(QString::number(got.reply.status)));

@@ -376,7 +376,7 @@ private slots:
         QTest::addColumn<int>("rowsAfter");
         QTest::newRow("refused with message")
             << 404 << QByteArray(R"({"message":"Ligne introuvable"})") << "Ligne introuvable" << false << 1;
-        QTest::newRow("refused without message") << 500 << QByteArray("{}") << "Erreur serveur" << false << 1;
+        QTest::newRow("refused without message") << 400 << QByteArray("{}") << "Erreur serveur" << false << 1;
         // A 200 must not read as a failure (decision 3).
         QTest::newRow("200 without message") << 200 << QByteArray("{}") << "Produit retiré du panier" << true << 1;
     }
@@ -395,7 +395,8 @@ private slots:
         QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast(toast, success));
         QCOMPARE(cartRows(), rowsAfter);
-        QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), success ? 2 : 1);
+        // Removed or refused, the cart the server holds is read again.
+        QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 2);
     }
 
     void addChecks_data()
@@ -438,7 +439,7 @@ private slots:
         QTest::addColumn<bool>("success");
         QTest::newRow("200 without message") << 200 << QByteArray("{}") << "Produit ajouté au panier" << true;
         QTest::newRow("refused") << 422 << QByteArray(R"({"message":"Prix invalide"})") << "Prix invalide" << false;
-        QTest::newRow("refused, no message") << 500 << QByteArray("{}") << "Erreur" << false;
+        QTest::newRow("refused, no message") << 400 << QByteArray("{}") << "Erreur" << false;
         // Recorded whatever the body of its 2xx.
         QTest::newRow("200 not JSON") << 200 << QByteArray("<html>") << "Produit ajouté au panier" << true;
     }
@@ -452,7 +453,8 @@ private slots:
         pickProduct("amox");
         QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
         QTRY_VERIFY(TestEnv::hasToast(toast, success));
-        QVERIFY(child<QPushButton>("ajouterButton")->isEnabled());
+        // Back once the cart the server holds is read again.
+        QTRY_VERIFY(child<QPushButton>("ajouterButton")->isEnabled());
         // A refused line keeps the entry row as typed.
         QCOMPARE(edit("quantiteEdit")->text(), success ? QString() : QStringLiteral("1"));
         QCOMPARE(page->produitId().has_value(), !success);
@@ -480,7 +482,7 @@ private slots:
         QTest::newRow("empty quantity") << "" << 0 << QByteArray() << "";
         QTest::newRow("refused") << "3" << 422 << QByteArray(R"({"message":"Quantité invalide"})")
                                  << "Quantité invalide";
-        QTest::newRow("error page") << "3" << 500 << QByteArray("<h1>Oups</h1>") << "Erreur serveur: <h1>Oups</h1>";
+        QTest::newRow("error page") << "3" << 400 << QByteArray("<h1>Oups</h1>") << "Erreur serveur: <h1>Oups</h1>";
     }
     void lineDialogFailures()
     {
@@ -650,7 +652,8 @@ private slots:
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
         QCOMPARE(edit("numFactureEdit")->text(), QStringLiteral("FA-9"));
         QCOMPARE(cartRows(), 1);
-        QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+        // Back once the cart the server holds is read again (after a refusal).
+        QTRY_VERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 
     void supplierOptions()
@@ -721,7 +724,10 @@ private slots:
         QVERIFY(TestEnv::toastTexts().isEmpty());
         if (QTest::currentDataTag() == QByteArrayLiteral("500 with a message"))
             TestEnv::pagePicture(window, QStringLiteral("NouvelleCommandePage-cartFailed"));
+        // Not offered over a cart not read; asked for all the same, it says why.
+        QVERIFY(!child<QPushButton>("validerButton")->isEnabled());
         valider();
+        page->submitCommande();
         QTRY_VERIFY(TestEnv::hasToast(failure.toast, false));
         QCOMPARE(env->server().countTo("POST", "achats-store"), 0);
         TestEnv::closeToasts();
@@ -735,31 +741,36 @@ private slots:
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
-    // Lines already shown stay when a later load fails; the failure comes as a
-    // toast, and the next change loads the cart again.
-    void failedCartReloadKeepsLines_data()
+    // A load that fails after a change of the cart: the lines shown are not the
+    // server's any more, so the failure takes their place (not a toast beside
+    // them), and the next change loads the cart again.
+    void failedReloadAfterAnAddShowsTheFailure_data()
     {
         FailedLoads::addColumns();
         FailedLoads::addRows();
     }
-    void failedCartReloadKeepsLines()
+    void failedReloadAfterAnAddShowsTheFailure()
     {
         const FailedLoads::Row failure = FailedLoads::current();
         reopenWithCart({cartRow(1, 1, 2, 9000)});
         env->server().setOverride("GET", "paniers-achats", failure.reply);
         pickProduct("amox");
         QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
-        QTRY_VERIFY(TestEnv::hasToast(failure.toast, false));
+        // The line shown is no longer the server's cart: the failure stands in its
+        // place with "Réessayer", without a total, and the order is not offered.
+        QTRY_VERIFY(cartFailure()->isVisible());
+        QCOMPARE(cartFailure()->text(), failure.toast);
         QCOMPARE(env->server().countTo("GET", "paniers-achats"), 2);
-        QCOMPARE(cartRows(), 1);
-        QVERIFY(cartTable()->isVisible());
-        QVERIFY(!cartFailure()->isVisible());
+        QVERIFY(!cartTable()->isVisible());
+        QVERIFY(!child<QLabel>("totalGeneralLabel")->isVisible());
+        QVERIFY(!child<QPushButton>("validerButton")->isEnabled());
         pickProduct("para");
         QTest::keyClick(edit("quantiteEdit"), Qt::Key_Return);
         QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), 3);
         QTRY_COMPARE(cartRows(), int(env->server().table("paniers_achats").size()));
         QCOMPARE(cartRows(), 3);
         QVERIFY(!cartFailure()->isVisible());
+        QTRY_VERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 
     // A catalogue that fails to load leaves the order on screen: its failure

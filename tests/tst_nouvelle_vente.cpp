@@ -331,7 +331,8 @@ private slots:
         QTest::keyClicks(edit("quantiteEdit"), "51"); // stock 50
         QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Stock insuffisant", false));
-        QVERIFY(child<QPushButton>("ajouterButton")->isEnabled());
+        // Back once the cart the server holds is read again.
+        QTRY_VERIFY(child<QPushButton>("ajouterButton")->isEnabled());
         QCOMPARE(edit("quantiteEdit")->text(), QStringLiteral("51"));
         QCOMPARE(page->selectedProduct(), std::optional<qint64>(31));
         QVERIFY(cartIsEmpty());
@@ -585,7 +586,7 @@ private slots:
         QCOMPARE(edit("netEdit")->text(), QStringLiteral("12000.00"));
         QCOMPARE(edit("remiseEdit")->text(), QStringLiteral("500"));
         QCOMPARE(cartRows(), 1);
-        QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+        QTRY_VERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 
     // The sale is recorded but its answer is lost on the way back: the till says
@@ -706,8 +707,9 @@ private slots:
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
-    // "Valider la vente" over a cart that failed to load says the failure, not
-    // "Le panier est vide", and records nothing.
+    // Over a cart that failed to load, "Valider la vente" is not offered: the cart
+    // says the failure (not "Le panier est vide") with "Réessayer", and a sale of it,
+    // asked for all the same, says the failure and records nothing.
     void validationOverAFailedCartSaysTheFailure()
     {
         window.reset();
@@ -715,8 +717,11 @@ private slots:
         openPage();
         auto *failure = page->cart()->findChild<Kit::FailureState *>(QStringLiteral("failureState"));
         QTRY_VERIFY(failure && !failure->isHidden());
+        QCOMPARE(failure->text(), QStringLiteral("Panne"));
+        QVERIFY(!child<QPushButton>("validerButton")->isEnabled());
         TestEnv::closeToasts();
         valider();
+        page->submitVente();
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure->text()});
         QVERIFY(failure->text() != SaleCartCard::emptyTitle());
         QCOMPARE(env->server().countTo("POST", "ventes-store"), 0);

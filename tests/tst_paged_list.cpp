@@ -340,51 +340,58 @@ private slots:
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
-    // The envelope reader: records without the key their row is built from are
-    // no rows; a last page past the rows the reply counts is unreadable.
+    // The envelope reader: only the records the list's rule keeps are rows, and a
+    // list of none but junk is refused; a last page past the rows the reply
+    // counts (or past any sane count) is read as the pages the rows fill.
     void envelopeOutOfSense_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("rowKey");
-        QTest::addColumn<int>("rows"); // -1: the reply is unreadable
+        QTest::addColumn<bool>("byName"); // the rule: a designation, else the default (an id)
+        QTest::addColumn<int>("rows");    // -1: the reply is unreadable
         QTest::addColumn<int>("lastPage");
         QTest::newRow("rows with ids") << QByteArray(R"({"data":[{"id":1},{"id":"2"}],"current_page":1,"last_page":1})")
-                                       << "id" << 2 << 1;
+                                       << false << 2 << 1;
         QTest::newRow("records without ids")
-            << QByteArray(R"({"data":[{},{"identifiant":"X"},{"id":3}],"current_page":1,"last_page":1})") << "id" << 1
+            << QByteArray(R"({"data":[{},{"identifiant":"X"},{"id":3}],"current_page":1,"last_page":1})") << false << 1
             << 1;
-        QTest::newRow("rows of another key")
-            << QByteArray(R"({"data":[{"designation":"A"},{}],"current_page":1,"last_page":1})") << "designation" << 1
-            << 1;
-        QTest::newRow("no key asked") << QByteArray(R"({"data":[{},{}],"current_page":1,"last_page":1})") << "" << 2
-                                      << 1;
+        QTest::newRow("non-records among the rows")
+            << QByteArray(R"({"data":["x",null,7,{"id":3}],"current_page":1,"last_page":1})") << false << 1 << 1;
+        QTest::newRow("rows of another rule")
+            << QByteArray(R"({"data":[{"designation":"A"},{}],"current_page":1,"last_page":1})") << true << 1 << 1;
+        QTest::newRow("none but junk") << QByteArray(R"({"data":[{},"x",null,{"id":0}],"current_page":1,"last_page":1})")
+                                       << false << -1 << 0;
+        QTest::newRow("no rows") << QByteArray(R"({"data":[],"current_page":1,"last_page":1})") << false << 0 << 1;
         QTest::newRow("last page in sense")
-            << QByteArray(R"({"data":[{"id":1}],"current_page":1,"last_page":3,"per_page":50,"total":101})") << "id"
+            << QByteArray(R"({"data":[{"id":1}],"current_page":1,"last_page":3,"per_page":50,"total":101})") << false
             << 1 << 3;
         QTest::newRow("a billion pages of 3 rows")
             << QByteArray(R"({"data":[{"id":1}],"current_page":1,"last_page":1000000000,"per_page":50,"total":3})")
-            << "id" << -1 << 0;
-        QTest::newRow("last page 0") << QByteArray(R"({"data":[],"current_page":1,"last_page":0})") << "id" << -1 << 0;
+            << false << 1 << 1;
+        QTest::newRow("a billion pages, rows not counted")
+            << QByteArray(R"({"data":[{"id":1}],"current_page":1,"last_page":1000000000})") << false << 1 << 1;
+        QTest::newRow("last page 0") << QByteArray(R"({"data":[],"current_page":1,"last_page":0})") << false << -1 << 0;
     }
     void envelopeOutOfSense()
     {
         QFETCH(QByteArray, body);
-        QFETCH(QString, rowKey);
+        QFETCH(bool, byName);
         QFETCH(int, rows);
         QFETCH(int, lastPage);
         const QJsonValue reply = QJsonDocument::fromJson(body).object();
+        const Format::RecordRule rule =
+            byName ? [](const QJsonObject &o) { return Format::hasRowKey(o, u"designation"); } : Format::RecordRule{};
         if (rows < 0) {
-            QVERIFY_THROWS_EXCEPTION(ApiError, PagedReply::read(reply, Envelope::TopLevel, rowKey));
+            QVERIFY_THROWS_EXCEPTION(ApiError, PagedReply::read(reply, Envelope::TopLevel, rule));
             return;
         }
-        const PagedReply page = PagedReply::read(reply, Envelope::TopLevel, rowKey);
+        const PagedReply page = PagedReply::read(reply, Envelope::TopLevel, rule);
         QCOMPARE(page.rows.size(), rows);
         QCOMPARE(page.lastPage, lastPage);
     }
 
-    // On screen: the pager never says "sur 1000000000"; the rows of the same
-    // filter stay and the failure comes as a toast.
-    void hugeLastPageKeepsTheRows()
+    // On screen: the pager never says "sur 1000000000": the page's rows are shown
+    // with the one page they fill.
+    void hugeLastPageReadsAsThePagesTheRowsFill()
     {
         seedSales(3);
         open(saleConfig());
@@ -396,10 +403,11 @@ private slots:
                 R"({"data":[{"id":1,"identifiant":"X"}],"current_page":1,"last_page":1000000000,"per_page":50,"total":1})"});
         frame->reload(1);
         QTRY_COMPARE(finished, 2);
-        QCOMPARE(frame->rows().size(), 3);
+        QCOMPARE(frame->rows().size(), 1);
+        QCOMPARE(frame->lastPage(), 1);
         QCOMPARE(frame->findChild<QLabel *>("pagerLabel")->text(), QStringLiteral("Page 1 sur 1"));
-        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Réponse inattendue du serveur")});
         QCOMPARE(visiblePanel(), QStringLiteral("tablePanel"));
+        QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
     void staleReplyIsDropped()

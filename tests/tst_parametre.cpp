@@ -219,7 +219,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("snack");
-        QTest::newRow("500") << 500 << QByteArray(R"({"message":"boom"})") << QStringLiteral("Erreur : boom");
+        QTest::newRow("400") << 400 << QByteArray(R"({"message":"boom"})") << QStringLiteral("Erreur : boom");
         QTest::newRow("422 not JSON") << 422 << QByteArray("<html/>") << QStringLiteral("Erreur : Erreur serveur 422");
     }
     void failedSaveKeepsTheFields()
@@ -257,6 +257,11 @@ private slots:
         QTest::newRow("500") << 500 << QByteArray("{}");
         QTest::newRow("empty object") << 200 << QByteArray("{}");
         QTest::newRow("nulls") << 200 << QByteArray(R"({"id":null,"nom":null})");
+        // A record no pharmacy is: its form would show blank.
+        QTest::newRow("id 0, blank name") << 200 << QByteArray(R"({"id":0,"nom":" ","telephone":null})");
+        QTest::newRow("blank name") << 200 << QByteArray(R"({"id":1,"nom":" ","telephone":"620"})");
+        QTest::newRow("id -1") << 200 << QByteArray(R"({"id":-1,"nom":"Pharmacie du Niger"})");
+        QTest::newRow("null") << 200 << QByteArray("null");
     }
     void failedLoadShowsTheFailure()
     {

@@ -269,7 +269,7 @@ private slots:
 
         // A refusal leaves the sheet open with the texts typed.
         const QString path = stemOf(kind) + QStringLiteral("-update/%1").arg(id);
-        env->server().setOverride("PUT", path, DevOverride{500, "{}"});
+        env->server().setOverride("PUT", path, DevOverride{400, "{}"});
         click(confirm);
         QVERIFY(!confirm->isEnabled());
         QTRY_VERIFY(TestEnv::hasToast("Erreur lors de la modification", false));

@@ -49,7 +49,9 @@ QByteArray pertesEnvelope(const QJsonArray &data, int current, int last)
 QJsonObject replyLoss(const QJsonValue &designation, const QJsonValue &quantite, const QJsonValue &prix,
                       const QJsonValue &created)
 {
-    return QJsonObject{{"created_at", created},
+    static int id = 0;
+    return QJsonObject{{"id", ++id},
+                       {"created_at", created},
                        {"quantite", quantite},
                        {"prix_cession", prix},
                        {"produit", QJsonObject{{"designation", designation}}}};
@@ -195,23 +197,22 @@ private slots:
         const QJsonArray data{replyLoss("PARACÉTAMOL 500MG", 3, 3200, "2026-03-02T10:00:00Z"),
                               replyLoss("Ibuprofène 400mg", "2", "5500", "2026-03-03T10:00:00Z"),
                               replyLoss(QJsonValue(), 1, 700, QJsonValue()),
-                              replyLoss("PARACÉTAMOL SIROP", "x", 6500, "2026-03-04")};
+                              replyLoss("PARACÉTAMOL SIROP", "x", 6500, "2026-03-04"),
+                              replyLoss("PARACÉTAMOL SIROP", 1, 6500, "2026-03-04")};
         env->server().setOverride("POST", QStringLiteral("pertes"), DevOverride{200, pertesEnvelope(data, 1, 1)});
         openPage();
-        QCOMPARE(table()->model()->rowCount(), 4);
-        // A null date and a null name show empty cells; a quantity that is not a number is shown and worth 0.
-        QCOMPARE(column(1), (QStringList{"2026-03-02", "2026-03-03", "", "2026-03-04"}));
-        QCOMPARE(column(2).at(2), QString());
-        QCOMPARE(column(4).at(3), QStringLiteral("x"));
-        QCOMPARE(column(5).at(3), QStringLiteral("0 GNF"));
-        QCOMPARE(total(), QStringLiteral("21") + kNnbsp + QStringLiteral("300 GNF")); // 9600 + 11000 + 700 + 0
+        // A loss without its product's name or with a quantity that is not a number is no row.
+        QCOMPARE(table()->model()->rowCount(), 3);
+        QCOMPARE(column(1), (QStringList{"2026-03-02", "2026-03-03", "2026-03-04"}));
+        QCOMPARE(column(4), (QStringList{"3", "2", "1"}));
+        QCOMPARE(total(), QStringLiteral("27") + kNnbsp + QStringLiteral("100 GNF")); // 9600 + 11000 + 6500
         const int sent = loads().size();
 
         QTest::keyClicks(child<QLineEdit>("searchEdit"), QStringLiteral("parac"));
         QTRY_COMPARE(table()->model()->rowCount(), 2);
         QCOMPARE(column(0), (QStringList{"1", "2"}));
         QCOMPARE(column(2), (QStringList{"PARACÉTAMOL 500MG", "PARACÉTAMOL SIROP"}));
-        QCOMPARE(total(), QStringLiteral("9") + kNnbsp + QStringLiteral("600 GNF"));
+        QCOMPARE(total(), QStringLiteral("16") + kNnbsp + QStringLiteral("100 GNF"));
 
         // The word null does not find a product without a name.
         child<QLineEdit>("searchEdit")->clear();
@@ -222,7 +223,7 @@ private slots:
         QVERIFY(!page->findChild<Kit::Pagination *>(QStringLiteral("pertesPager")));
 
         child<QLineEdit>("searchEdit")->clear();
-        QTRY_COMPARE(table() ? table()->model()->rowCount() : 0, 4);
+        QTRY_COMPARE(table() ? table()->model()->rowCount() : 0, 3);
         QCOMPARE(loads().size(), sent); // the filter sends nothing
     }
 

@@ -78,7 +78,8 @@ private slots:
         const QJsonObject book = XlsxRead::book(path);
         QCOMPARE(book.value("sheets").toArray(), QJsonArray{"Produits"});
         const QJsonArray r = book.value("rows").toArray();
-        QCOMPARE(r.size(), 4);
+        // Product 2's prices ("1 500", "12,5") read as no number: it is not exported.
+        QCOMPARE(r.size(), 3);
         QJsonArray header;
         for (const QString &h : ProductSheet::headers(ProductSheet::Kind::Products))
             header.append(cell("str", h));
@@ -86,13 +87,11 @@ private slots:
         QCOMPARE(r.at(1).toArray(),
                  (QJsonArray{cell("int", 1), cell("str", "ANTIBIOTIQUES"), cell("str", "PRODUIT 1"), cell("int", 12),
                              cell("int", 1500), cell("float", 1000.5), cell("str", "2027-06-30")}));
-        // A product without a shelf has an empty RAYONS cell; 12.0 counts 12; "1 500" and "12,5" read 0.
-        QCOMPARE(r.at(2).toArray(),
-                 (QJsonArray{cell("int", 2), cell("NoneType", QJsonValue::Null), cell("str", "PRODUIT 2"),
-                             cell("int", 12), cell("int", 0), cell("int", 0), cell("str", "2027-06-30")}));
-        QCOMPARE(r.at(3).toArray().at(3), cell("int", 12));
-        QCOMPARE(r.at(3).toArray().at(4), cell("int", 1500));
-        QCOMPARE(r.at(3).toArray().at(5), cell("float", 7.25));
+        // Texts that read as numbers: "12.5" counts 12, "  7.25 " is 7.25.
+        QCOMPARE(r.at(2).toArray().at(2), cell("str", "PRODUIT 3"));
+        QCOMPARE(r.at(2).toArray().at(3), cell("int", 12));
+        QCOMPARE(r.at(2).toArray().at(4), cell("int", 1500));
+        QCOMPARE(r.at(2).toArray().at(5), cell("float", 7.25));
 
         const QJsonArray sellers{
             QJsonObject{{"rayons", "ANTALGIQUES"},
@@ -100,7 +99,8 @@ private slots:
                         {"quantite", 7},
                         {"montant_total", "56000"}},
             QJsonObject{{"quantite", 3}, {"montant_total", 300}}, // no designation: no best seller
-            QJsonObject{{"designation", "SANS RAYON"}, {"quantite", -1}, {"montant_total", 8000.5}}};
+            QJsonObject{{"designation", "SANS RAYON"}, {"quantite", 5}, {"montant_total", 8000.5}},
+            QJsonObject{{"designation", "NÉGATIF"}, {"quantite", -1}, {"montant_total", 1}}}; // no best seller
         const QString sellersPath = TestEnv::documentPath(QStringLiteral("cellules_vendus.xlsx"));
         QFile g(sellersPath);
         QVERIFY(g.open(QIODevice::WriteOnly));
@@ -113,7 +113,7 @@ private slots:
                                                 cell("str", "IBUPROFÈNE 400MG"), cell("int", 7), cell("int", 56000)}));
         QCOMPARE(s.size(), 3);
         QCOMPARE(s.at(2).toArray().at(1), cell("NoneType", QJsonValue::Null));
-        QCOMPARE(s.at(2).toArray().at(3), cell("int", 0)); // a negative quantity is unreadable
+        QCOMPARE(s.at(2).toArray().at(3), cell("int", 5));
         QCOMPARE(s.at(2).toArray().at(4), cell("float", 8000.5));
     }
 
@@ -230,15 +230,14 @@ private slots:
         QByteArray body;
         body.reserve(14 << 20);
         body += '[';
-        for (int i = 1; i <= 1048576; ++i) {
-            body += i == 1 ? "{\"id\":" : ",{\"id\":";
-            body += QByteArray::number(i);
-            body += '}';
-        }
+        // Best sellers, the shortest readable records (a designation), so that the
+        // reply stays within what the request layer reads.
+        for (int i = 1; i <= 1048576; ++i)
+            body += i == 1 ? "{\"designation\":\"P\"}" : ",{\"designation\":\"P\"}";
         body += ']';
-        env->server().setOverride("GET", "produits-excel", DevOverride{200, body});
+        env->server().setOverride("GET", "produits-vendus-excel", DevOverride{200, body});
         QWidget page;
-        auto *button = new ProductExporter(ProductExports::catalogue(), &page);
+        auto *button = new ProductExporter(ProductExports::vendus(), &page);
         const QString path = TestEnv::documentPath(QStringLiteral("trop_long.xlsx"));
         QFile::remove(path);
         SaveFileDialog::setNextFileName(path);

@@ -349,6 +349,28 @@ private slots:
         }
     }
 
+    // Junk records from the server: the list says its load failed (no row, no
+    // "Page 1 sur 1000000000"), and its export makes no file and claims no success.
+    void junkIsNeitherShownNorExported()
+    {
+        env->server().setHostile(Hostile::Kind::JunkRecords);
+        open();
+        QTRY_COMPARE(panel(), QStringLiteral("failureState"));
+        QCOMPARE(frame()->findChild<QLabel *>("failureText")->text(), QStringLiteral("Réponse inattendue du serveur"));
+        QVERIFY(frame()->rows().isEmpty());
+        const QString path = TestEnv::documentPath(QStringLiteral("liste_produits_junk.xlsx"));
+        QFile::remove(path);
+        SaveFileDialog::setNextFileName(path);
+        page->exporter()->click();
+        QTRY_VERIFY(page->exporter()->isEnabled());
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Aucun produit à exporter")});
+        QVERIFY(TestEnv::hasToast(QStringLiteral("Aucun produit à exporter"), false));
+        QVERIFY(!QFile::exists(path));
+        env->server().setHostile(std::nullopt);
+        QTest::mouseClick(frame()->findChild<QPushButton *>("retryButton"), Qt::LeftButton);
+        QTRY_COMPARE(panel(), QStringLiteral("tablePanel"));
+    }
+
     void exportsFromPage()
     {
         open();

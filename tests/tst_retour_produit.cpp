@@ -259,9 +259,9 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::newRow("server error") << QByteArray(R"({"message":"panne"})") << 500;
-        QJsonArray malformed{returnRecord(1, "2026-12-15", 3, 1250.0),
-                             returnRecord(2, "2026-12-15", 1, QJsonValue::Null)};
-        QTest::newRow("one malformed element") << QJsonDocument(malformed).toJson(QJsonDocument::Compact) << 200;
+        QJsonArray malformed{returnRecord(1, "2026-12-15", 3, QJsonValue::Null),
+                             returnRecord(2, "2026-12-15", 1, QJsonValue::Null), QJsonValue(3)};
+        QTest::newRow("malformed elements only") << QJsonDocument(malformed).toJson(QJsonDocument::Compact) << 200;
     }
     void failedRechercherClearsTheTable()
     {
@@ -275,7 +275,7 @@ private slots:
             QTest::ignoreMessage(QtDebugMsg, R"({"message":"panne"})");
             QTest::ignoreMessage(QtDebugMsg, "Erreur de chargement");
         } else {
-            QTest::ignoreMessage(QtDebugMsg, "Retour invalide : prix_cession");
+            QTest::ignoreMessage(QtDebugMsg, "Réponse inattendue du serveur");
         }
         QTest::mouseClick(child<QPushButton>(page, "rechercherButton"), Qt::LeftButton);
         QTRY_COMPARE(env->server().countTo("POST", "ventes-retourner"), 2);

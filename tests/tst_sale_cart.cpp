@@ -180,23 +180,29 @@ private slots:
         QCOMPARE(req.header("Authorization"), "Bearer " + env->token().toUtf8());
     }
 
-    // Lines without their id (blank records, junk elements) are no lines: the
-    // cart of four such shows as empty, not as four "0.00" lines.
+    // Lines without their id or their product (blank records, junk elements) are
+    // no lines; a cart of none but such is a failed read, not an empty cart.
     void linesWithoutIdsAreNotShown()
     {
         env->server().setOverride(
             "GET", "paniers",
             DevOverride{
                 200,
-                R"([{}, {"quantite":2,"prix_public":1500}, [], null, {"id":8,"produit_id":5,"quantite":2,"prix_public":1500}])",
+                R"([{}, {"quantite":2,"prix_public":1500}, [], null, {"id":9,"quantite":1,"prix_public":1},
+                    {"id":8,"produit_id":5,"quantite":2,"prix_public":1500,"produit":{"designation":"DOLIPRANE"}}])",
                 "application/json"});
         load();
         QCOMPARE(rowCount(), 1);
         QCOMPARE(cell(0, 4), QStringLiteral("3000.00"));
-        env->server().setOverride("GET", "paniers", DevOverride{200, "[{},{},{},{}]", "application/json"});
+        env->server().setOverride("GET", "paniers",
+                                  DevOverride{200, R"([{},{},{"id":0,"produit":{"designation":"X"}},{"id":3}])",
+                                              "application/json"});
+        TestEnv::closeToasts();
         load();
-        QVERIFY(showsEmptyState());
-        QCOMPARE(totalText(), QStringLiteral("0 GNF"));
+        // The line shown stays, the failure comes as a toast.
+        QVERIFY(!showsEmptyState());
+        QCOMPARE(rowCount(), 1);
+        QTRY_COMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Réponse inattendue du serveur")});
     }
 
     void emptyCartShowsEmptyState()
@@ -444,8 +450,8 @@ private slots:
         QTest::addColumn<QByteArray>("body"); // empty: the server's own route
         QTest::addColumn<QString>("toast");
         QTest::newRow("above stock") << "999" << 0 << QByteArray() << "Stock insuffisant";
-        QTest::newRow("no message") << "3" << 500 << QByteArray("{}") << "Erreur";
-        QTest::newRow("refused, not JSON") << "3" << 500 << QByteArray("oops") << "Erreur";
+        QTest::newRow("no message") << "3" << 400 << QByteArray("{}") << "Erreur";
+        QTest::newRow("refused, not JSON") << "3" << 400 << QByteArray("oops") << "Erreur";
     }
     void editRefused()
     {
@@ -466,7 +472,9 @@ private slots:
         const int loadsBefore = env->server().countTo("GET", "paniers");
         QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
-        QCOMPARE(env->server().countTo("GET", "paniers"), loadsBefore);
+        // Nothing changed: the cart read again says so.
+        QTRY_COMPARE(env->server().countTo("GET", "paniers"), loadsBefore + 1);
+        QTRY_VERIFY(card->isCurrent());
         QCOMPARE(cell(0, 3), QStringLiteral("2"));
         // A refused change keeps the dialog and what was typed, its button back.
         QVERIFY(dialog->isVisible());
@@ -542,7 +550,9 @@ private slots:
         QTRY_VERIFY((confirm = openDialog("confirmDialog")));
         QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast("Ligne déjà vendue", false));
-        QCOMPARE(env->server().countTo("GET", "paniers"), loadsBefore);
+        // The cart the server holds, read again after the refusal.
+        QTRY_COMPARE(env->server().countTo("GET", "paniers"), loadsBefore + 1);
+        QTRY_VERIFY(card->isCurrent());
         QCOMPARE(rowCount(), 1);
     }
 };

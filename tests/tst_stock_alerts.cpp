@@ -164,7 +164,7 @@ private slots:
         env->server().setOverride(
             "GET", path,
             DevOverride{200,
-                        R"({"data":[{"designation":"X"}],"current_page":1,"last_page":3,)"
+                        R"({"data":[{"id":1,"designation":"X"}],"current_page":1,"last_page":3,)"
                         R"("meta":{"current_page":1,"last_page":3}})"});
         frame()->reload(1);
         QTRY_VERIFY(frame()->findChild<QPushButton *>("page2Button"));
@@ -343,7 +343,7 @@ private slots:
     {
         open([] { return new PerimesPage; });
         const int rows = model()->rowCount();
-        env->server().setOverride("GET", "perimes-all", DevOverride{500, "{}"});
+        env->server().setOverride("GET", "perimes-all", DevOverride{400, "{}"});
         auto *perimes = qobject_cast<PerimesPage *>(page.data());
         QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
         QTRY_VERIFY(QApplication::activeModalWidget());
@@ -363,15 +363,16 @@ private slots:
         env->server().setOverride(
             "GET", "produits-plus-vendus-v02",
             DevOverride{200, R"({"data":[{"rayons":null,"designation":null,"quantite":3,"montant_total":"15000"},)"
-                             R"({"rayons":"R","designation":"D","quantite":"2","montant_total":"abc"}],)"
+                             R"({"rayons":"R","designation":"D","quantite":"2","montant_total":"abc"},)"
+                             R"({"rayons":null,"designation":"E","quantite":"3","montant_total":"15000"}],)"
                              R"("current_page":1,"last_page":1})"});
         frame()->reload(1);
-        QTRY_COMPARE(model()->rowCount(), 2);
+        // A best seller without its designation, or whose amount is no number, is no row.
+        QTRY_COMPARE(model()->rowCount(), 1);
         QCOMPARE(cell(0, 1), QString());
-        QCOMPARE(cell(0, 2), QString());
+        QCOMPARE(cell(0, 2), QStringLiteral("E"));
         QCOMPARE(cell(0, 3), QStringLiteral("3"));
         QCOMPARE(cell(0, 4), QStringLiteral("15\u202F000"));
-        QCOMPARE(cell(1, 4), QStringLiteral("0"));
     }
 
     // A failed first load shows the failure state, not "Aucun produit trouvé" nor

@@ -217,20 +217,23 @@ private slots:
         QVERIFY(!page->findChild<QLabel *>(QStringLiteral("usersCountLabel")));
     }
 
-    // A user with an id and missing keys is a row with empty cells; a record
-    // without its id (or an element that is no record) is no user at all.
+    // A user with an id, a name and missing keys is a row with empty cells; a
+    // record without its id or its name (or an element that is no record) is no
+    // user at all.
     void missingKeysLeaveCellsEmpty()
     {
         const QJsonArray users{QJsonObject{{"id", 5}, {"nom", "Bah"}, {"statut", "Suspendu"}}, QJsonObject{},
                                QJsonObject{{"nom", "Sans identifiant"}, {"statut", "Actif"}}, QJsonArray{},
-                               QJsonObject{{"id", "6"}, {"prenom", QJsonValue()}, {"email", QJsonValue()}}};
+                               QJsonObject{{"id", "6"}, {"prenom", QJsonValue()}, {"email", QJsonValue()}},
+                               QJsonObject{{"id", 7}, {"nom", "  "}, {"prenom", ""}, {"email", "sans@nom.test"}},
+                               QJsonObject{{"id", "6"}, {"nom", QJsonValue()}, {"prenom", "Awa"}, {"email", QJsonValue()}}};
         env->server().setOverride("GET", QStringLiteral("users"), DevOverride{200, jsonBytes(users)});
         openPage();
         Kit::RecordTable *t = table();
         QCOMPARE(child<QLabel>("usersCountLabel")->text(), QStringLiteral("Liste des utilisateurs (2)"));
         QCOMPARE(t->model()->rowCount(), 2);
         QCOMPARE(t->cellText(0, 2), QStringLiteral(" Bah"));
-        QCOMPARE(t->cellText(1, 2), QStringLiteral(" "));
+        QCOMPARE(t->cellText(1, 2), QStringLiteral("Awa "));
         QCOMPARE(t->cellText(0, 1), QString());
         QCOMPARE(t->cellText(1, 4), QString());
         QCOMPARE(t->cellText(0, 5), QString()); // an empty group chip

@@ -604,7 +604,8 @@ private slots:
         QTRY_VERIFY(TestEnv::hasToast(toast, false));
         QCOMPARE(edit("remiseEdit")->text(), QStringLiteral("500"));
         QCOMPARE(cartRows(), 1);
-        QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+        // Back once the cart the server holds is read again.
+        QTRY_VERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 
     // A mode or client list that does not load says why in a toast; the other
@@ -682,8 +683,8 @@ private slots:
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
-    // "Valider la vente" over a cart that failed to load says the failure, not
-    // "Le panier est vide", and records nothing.
+    // "Valider la vente" over a cart that failed to load is not offered; asked for
+    // all the same, it says the failure, not "Le panier est vide", and records nothing.
     void validationOverAFailedCartSaysTheFailure()
     {
         window.reset();
@@ -691,8 +692,11 @@ private slots:
         showPage();
         auto *failure = page->cart()->findChild<Kit::FailureState *>(QStringLiteral("failureState"));
         QTRY_VERIFY(failure && !failure->isHidden());
+        // Not offered: the cart says why, with "Réessayer".
+        QVERIFY(!child<QPushButton>("validerButton")->isEnabled());
         TestEnv::closeToasts();
         valider();
+        page->submitVente();
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{failure->text()});
         QVERIFY(failure->text() != SaleCartCard::emptyTitle());
         QCOMPARE(env->server().countTo("POST", "ventes-store-credit"), 0);

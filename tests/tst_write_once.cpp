@@ -152,17 +152,29 @@ private slots:
     void lostReplyIsSentOnceAndUnknown_data()
     {
         QTest::addColumn<int>("row");
-        QTest::addColumn<int>("drops"); // 1: the reply is lost once; -1: every reply is lost
+        QTest::addColumn<int>("drops");      // 1: the reply is lost once; -1: every reply is lost
+        QTest::addColumn<int>("status");     // > 0: the server's answer is replaced by this error
+        QTest::addColumn<QString>("message"); // what the client says
+        const QString unknown = ErrorText::unknownOutcome();
         const QList<WriteKind> all = kinds();
         for (int i = 0; i < all.size(); ++i) {
-            QTest::addRow("%s, lost once", all[i].name) << i << 1;
-            QTest::addRow("%s, always lost", all[i].name) << i << -1;
+            QTest::addRow("%s, lost once", all[i].name) << i << 1 << 0 << unknown;
+            QTest::addRow("%s, always lost", all[i].name) << i << -1 << 0 << unknown;
+            // A server error after the record: the outcome is as unknown, the
+            // server's readable words before the client's.
+            if (all[i].path != QStringLiteral("depenses")) {
+                QTest::addRow("%s, 500 after the record", all[i].name)
+                    << i << 1 << 500 << QStringLiteral("Base indisponible. ") + unknown;
+                QTest::addRow("%s, 502 page after the record", all[i].name) << i << 1 << 502 << unknown;
+            }
         }
     }
     void lostReplyIsSentOnceAndUnknown()
     {
         QFETCH(int, row);
         QFETCH(int, drops);
+        QFETCH(int, status);
+        QFETCH(QString, message);
         const WriteKind kind = kinds().at(row);
         // A read first, so that the write goes out on a kept-alive connection,
         // the case where Qt's HTTP layer would send it again.
@@ -171,15 +183,19 @@ private slots:
         QTRY_VERIFY(warm.done);
         QVERIFY2(warm.ok, qPrintable(warm.error));
 
-        proxy->dropReplies(kind.method, kind.path, drops);
+        if (status == 0)
+            proxy->dropReplies(kind.method, kind.path, drops);
+        else
+            proxy->replaceReplies(kind.method, kind.path, drops, status,
+                                  status == 500 ? R"({"message":"Base indisponible"})" : "<html>Bad gateway</html>");
         WriteOutcome out;
         runOnce(kind.write, &out);
         QTRY_VERIFY(out.done);
         QVERIFY(!out.ok);
         QCOMPARE(out.kind, ApiError::Kind::Unknown);
-        QCOMPARE(out.error, ErrorText::unknownOutcome());
+        QCOMPARE(out.error, message);
         QCOMPARE(env->server().countTo(kind.method, kind.path), 1);
-        QCOMPARE(proxy->droppedReplies() > 0, true);
+        QCOMPARE(proxy->droppedReplies() + proxy->replacedReplies() > 0, true);
     }
 
     // The same writes with their replies passed on: one request, an answer.
@@ -195,8 +211,8 @@ private slots:
         }
     }
 
-    // A refusal is no unknown outcome: the server's readable words reach the page,
-    // with no "Exception: " in front; a refusal without them gives the write's own text.
+    // A refusal (4xx) is no unknown outcome: the server's readable words reach the
+    // page, with no "Exception: " in front; a refusal without them gives the write's own text.
     void refusalsSayTheServersWords()
     {
         for (const WriteKind &kind : kinds()) {
@@ -206,7 +222,7 @@ private slots:
                 env->server().clearOverrides();
                 env->server().setOverride(kind.method, kind.path,
                                           readable ? DevOverride{422, R"({"message":"Stock insuffisant pour X"})"}
-                                                   : DevOverride{500, "<html/>", "text/html"});
+                                                   : DevOverride{400, "<html/>", "text/html"});
                 WriteOutcome out;
                 runOnce(kind.write, &out);
                 QTRY_VERIFY(out.done);

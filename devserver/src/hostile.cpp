@@ -35,6 +35,9 @@ const QList<Entry> &entries()
         {Kind::OutOfRange, QStringLiteral("out-of-range")},
         {Kind::Bidi, QStringLiteral("bidi")},
         {Kind::LongText, QStringLiteral("long-text")},
+        {Kind::JunkList, QStringLiteral("junk-list")},
+        {Kind::JunkRecords, QStringLiteral("junk-records")},
+        {Kind::NullRecord, QStringLiteral("null-record")},
     };
     return list;
 }
@@ -172,6 +175,138 @@ QString longText(const QString &text)
     return out.left(kLongTextLength);
 }
 
+// ------------------------------------------------------------- junk
+
+// What a list holds in place of its records: nothing that is one.
+QJsonArray junkList()
+{
+    return QJsonArray{QString(),
+                      QStringLiteral("   "),
+                      QStringLiteral("\u202E\u200F"),
+                      0,
+                      -1,
+                      2.5,
+                      QJsonValue(QJsonValue::Null),
+                      true,
+                      QJsonArray(),
+                      QJsonObject(),
+                      QJsonObject{{QStringLiteral("id"), 0}},
+                      QJsonObject{{QStringLiteral("id"), -4}},
+                      QJsonObject{{QStringLiteral("id"), QStringLiteral("abc")}},
+                      QJsonObject{{QStringLiteral("id"), 7}},
+                      QJsonObject{{QStringLiteral("id"), 8}, {QStringLiteral("designation"), QStringLiteral(" ")},
+                                  {QStringLiteral("nom"), QString()}, {QStringLiteral("mode_paiements"), QString()}}};
+}
+
+QJsonValue junkLists(const QJsonValue &v)
+{
+    if (v.isArray())
+        return junkList();
+    if (!v.isObject())
+        return v;
+    QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        it.value() = junkLists(it.value());
+    return o;
+}
+
+bool isDateKey(const QString &key)
+{
+    return key.contains(QLatin1String("date")) || key.endsWith(QLatin1String("_at"));
+}
+
+bool isIdKey(const QString &key)
+{
+    return key == QLatin1String("id") || key.endsWith(QLatin1String("_id"));
+}
+
+// A record whose texts say nothing, whose amounts are below 0 or beyond any
+// number and whose dates are lists.
+QJsonObject blankContent(QJsonObject o, int n)
+{
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QString key = it.key();
+        if (isIdKey(key))
+            continue;
+        if (it.value().isString())
+            it.value() = isDateKey(key) ? (n % 2 == 0 ? QJsonValue(QJsonArray()) : QJsonValue(QJsonObject()))
+                                        : QJsonValue(QStringLiteral("  "));
+        else if (it.value().isDouble())
+            it.value() = n % 2 == 0 ? QJsonValue(-1) : QJsonValue(QStringLiteral("1e9999"));
+    }
+    return o;
+}
+
+// One record made unreadable: its id on one record, what it shows on the next.
+QJsonObject spoiled(QJsonObject o, int n)
+{
+    if (n % 2 == 0 && o.contains(QLatin1String("id"))) {
+        static const QJsonValue badIds[] = {0, -1, 2.5, QStringLiteral("x")};
+        o.insert(QStringLiteral("id"), badIds[(n / 2) % 4]);
+        return o;
+    }
+    return blankContent(o, n);
+}
+
+QJsonValue junkRecords(const QJsonValue &v, bool element, int &n)
+{
+    if (v.isArray()) {
+        QJsonArray a;
+        for (const QJsonValue &e : v.toArray())
+            a.append(junkRecords(e, true, n));
+        // An empty list gets one such record: every list holds junk.
+        if (a.isEmpty())
+            a.append(spoiled(QJsonObject{{QStringLiteral("id"), 0},
+                                         {QStringLiteral("designation"), QStringLiteral(" ")},
+                                         {QStringLiteral("quantite"), -1}},
+                             0));
+        return a;
+    }
+    if (!v.isObject())
+        return v;
+    QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        it.value() = junkRecords(it.value(), false, n);
+    if (o.contains(QLatin1String("last_page")))
+        o.insert(QStringLiteral("last_page"), double(kHugeLastPage));
+    return element ? spoiled(o, n++) : o;
+}
+
+// A record reply (an object with an id, not a list's envelope): id 0, blank texts, no telephone.
+QJsonValue junkRecordReply(const QJsonValue &json)
+{
+    int n = 0;
+    QJsonValue out = junkRecords(json, false, n);
+    if (!out.isObject() || !out.toObject().contains(QLatin1String("id")))
+        return out;
+    QJsonObject o = blankContent(out.toObject(), 0);
+    o.insert(QStringLiteral("id"), 0);
+    if (o.contains(QLatin1String("telephone")))
+        o.insert(QStringLiteral("telephone"), QJsonValue(QJsonValue::Null));
+    return o;
+}
+
+// Every record of a list null, and a record reply (an object with an id) null.
+QJsonValue nullRecords(const QJsonValue &v, bool top)
+{
+    if (v.isArray()) {
+        QJsonArray a;
+        for (const QJsonValue &e : v.toArray())
+            a.append(e.isObject() ? QJsonValue(QJsonValue::Null) : nullRecords(e, false));
+        if (a.isEmpty())
+            a.append(QJsonValue(QJsonValue::Null));
+        return a;
+    }
+    if (!v.isObject())
+        return v;
+    QJsonObject o = v.toObject();
+    if (top && o.contains(QLatin1String("id")))
+        return QJsonValue(QJsonValue::Null);
+    for (auto it = o.begin(); it != o.end(); ++it)
+        it.value() = nullRecords(it.value(), false);
+    return o;
+}
+
 DevReply html(int status)
 {
     return DevReply::raw(status, "<!DOCTYPE html><html><body><h1>Service indisponible</h1></body></html>",
@@ -283,6 +418,16 @@ DevReply transform(Kind kind, const DevReply &real, const QString &requestPath)
         return jsonReply(walk(
             json, [](const QJsonValue &v) { return v.isString() ? QJsonValue(longText(v.toString())) : v; },
             sameArray));
+    case Kind::JunkList:
+        return jsonReply(junkLists(json));
+    case Kind::JunkRecords:
+        return jsonReply(junkRecordReply(json));
+    case Kind::NullRecord: {
+        const QJsonValue out = nullRecords(json, true);
+        if (out.isNull())
+            return DevReply::raw(real.status, "null", "application/json");
+        return jsonReply(out);
+    }
     }
     return real;
 }

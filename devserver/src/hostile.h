@@ -37,6 +37,11 @@ enum class Kind {
     OutOfRange,   // negative and 1e308 quantities, a negative discount, a last page of 1,000,000,000
     Bidi,         // every text wrapped in direction overrides, isolates and marks
     LongText,     // every text 300 characters long
+    // Lists and records that hold nothing a page can show.
+    JunkList,    // every list holds non-records only: blank texts, numbers, nulls, records without an id or a name
+    JunkRecords, // well-formed envelopes of unreadable records (ids 0, -1, 2.5 or "x"; blank names, amounts of -1
+                 // or "1e9999", dates [] or {}), a record reply with id 0 and a blank name, a last page of 1,000,000,000
+    NullRecord,  // every record of a list null, a record reply (an object with an id) `null`
 };
 
 struct Entry

@@ -131,6 +131,8 @@ DevReply storeSale(DevServer &server, const DevServer::Context &ctx)
     const qint64 statuts = count(body.value(QStringLiteral("statuts")));
     const double remise = num(body.value(QStringLiteral("remise")));
     const double total = num(body.value(QStringLiteral("montantTotal")));
+    if (const QString problem = cartTotalProblem(total, cartTotalOf(server, userId)); !problem.isEmpty())
+        return DevReply::message(problem, 422);
     const double recu = num(body.value(QStringLiteral("montant_recu")));
     const double net = total - remise;
     QString statut;
@@ -220,6 +222,24 @@ QString cartStockProblem(const DevServer &server, qint64 userId)
             return QStringLiteral("Stock insuffisant pour ") + product->value(QStringLiteral("designation")).toString();
     }
     return QString();
+}
+
+QString cartTotalProblem(double sent, double cartTotal)
+{
+    if (std::abs(sent - cartTotal) < 1)
+        return QString();
+    return QStringLiteral("Le total envoyé ne correspond pas au panier");
+}
+
+double cartTotalOf(const DevServer &server, qint64 userId)
+{
+    using namespace CartRoutes;
+    double total = 0;
+    for (const QJsonValue &v : cartLinesOf(server, userId)) {
+        const QJsonObject line = v.toObject();
+        total += num(line.value(QStringLiteral("prix_public"))) * double(count(line.value(QStringLiteral("quantite"))));
+    }
+    return total;
 }
 
 QJsonArray sellCartOf(DevServer &server, qint64 userId)

@@ -15,6 +15,12 @@ void clearCartOf(DevServer &server, qint64 userId);
 // Checks every line against the stock; empty when the cart can be sold, else the
 // refusal's message.
 QString cartStockProblem(const DevServer &server, qint64 userId);
+// A validation's total is that of the lines it records: a total sent for other
+// lines (a cart the client had not read again) is refused with this message,
+// empty when `sent` is the cart's total to the franc.
+QString cartTotalProblem(double sent, double cartTotal);
+// The total of the user's sale lines.
+double cartTotalOf(const DevServer &server, qint64 userId);
 // Takes the quantities of the user's lines out of the stock and returns the sale
 // lines (`ligne_vente`) they make.
 QJsonArray sellCartOf(DevServer &server, qint64 userId);

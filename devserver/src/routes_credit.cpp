@@ -63,6 +63,8 @@ DevReply storeCreditSale(DevServer &server, const DevServer::Context &ctx)
     const qint64 statuts = count(body.value(QStringLiteral("statuts")));
     const double remise = num(body.value(QStringLiteral("remise")));
     const double total = num(body.value(QStringLiteral("montant_total")));
+    if (const QString problem = cartTotalProblem(total, cartTotalOf(server, userId)); !problem.isEmpty())
+        return DevReply::message(problem, 422);
     const double recu = std::max(0.0, num(body.value(QStringLiteral("montant_recu"))));
     const double net = total - remise;
     QString statut;

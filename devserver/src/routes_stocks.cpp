@@ -2,6 +2,7 @@
 #include "figures.h"
 #include "route_util.h"
 #include "routes.h"
+#include "routes_cart.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -383,6 +384,9 @@ DevReply storeOrder(DevServer &server, const DevServer::Context &ctx)
                                  {QStringLiteral("date_peremption"), l.value(QStringLiteral("date_peremption"))},
                                  {QStringLiteral("produits"), l.value(QStringLiteral("produit"))}});
     }
+    if (const QString problem = cartTotalProblem(num(body.value(QStringLiteral("montantTotal"))), total);
+        !problem.isEmpty())
+        return DevReply::message(problem, 422);
     QJsonArray orders = server.table(kOrders);
     orders.append(QJsonObject{
         {QStringLiteral("id"), server.nextId(kOrders)},

@@ -21,7 +21,8 @@ QString ApiError::failureText() const
     // The server's own words for it ("Unauthenticated.") say nothing a user can act on.
     if (m_kind == Kind::Server && m_status == 401)
         return ErrorText::sessionEnded();
-    if (!m_serverMessage.trimmed().isEmpty())
+    // An unknown outcome says so, after the server's words when it had some.
+    if (m_kind != Kind::Unknown && !m_serverMessage.trimmed().isEmpty())
         return m_serverMessage;
     switch (m_kind) {
     case Kind::Server:
@@ -40,7 +41,7 @@ QString ApiError::failureText() const
     case Kind::Type:
         return QStringLiteral("Réponse inattendue du serveur");
     case Kind::Unknown:
-        return ErrorText::unknownOutcome();
+        return m_message.isEmpty() ? ErrorText::unknownOutcome() : m_message;
     }
     return ErrorText::server();
 }
@@ -48,11 +49,21 @@ QString ApiError::failureText() const
 NoReply NoReply::of(const std::exception &e)
 {
     const auto *api = dynamic_cast<const ApiError *>(&e);
-    return NoReply{api && api->isUnknownOutcome(),
-                   api ? api->message() : ApiError::stripPrefix(QString::fromUtf8(e.what()))};
+    const bool unknown = api && api->isUnknownOutcome();
+    return NoReply{unknown, api ? api->message() : ApiError::stripPrefix(QString::fromUtf8(e.what())),
+                   unknown ? api->serverMessage() : QString()};
 }
 
 QString NoReply::text(const QString &pageText) const
 {
-    return unknown ? ErrorText::unknownOutcome() : pageText;
+    return unknown ? say(ErrorText::unknownOutcome()) : pageText;
+}
+
+QString ErrorText::afterServerWords(const QString &serverWords, const QString &text)
+{
+    const QString words = serverWords.trimmed();
+    if (words.isEmpty())
+        return text;
+    static const QString stops = QStringLiteral(".!?…");
+    return words + (stops.contains(words.back()) ? QStringLiteral(" ") : QStringLiteral(". ")) + text;
 }

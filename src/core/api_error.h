@@ -56,18 +56,6 @@ private:
     bool m_connectionError;
 };
 
-// A write that got no reply, kept from its catch block (a coroutine cannot
-// await inside one): whether the server may hold it, and the text to show.
-struct NoReply
-{
-    bool unknown = false;
-    QString message; // the failure's own text
-
-    static NoReply of(const std::exception &e);
-    // The unknown outcome's text, else the page's text for a failure to reach the server.
-    QString text(const QString &pageText) const;
-};
-
 // Shared error texts.
 namespace ErrorText {
 inline QString tokenMissing()
@@ -106,4 +94,22 @@ inline QString unknownOutcome()
 {
     return unknownOutcomeLead() + QStringLiteral(" l'enregistrement : vérifiez avant de recommencer");
 }
+// The server's readable words (when any) before the page's own: "Base
+// indisponible. Le serveur n'a pas confirmé…".
+QString afterServerWords(const QString &serverWords, const QString &text);
 } // namespace ErrorText
+
+// A write that got no reply, kept from its catch block (a coroutine cannot
+// await inside one): whether the server may hold it, and the text to show.
+struct NoReply
+{
+    bool unknown = false;
+    QString message;      // the failure's own text
+    QString serverWords;  // the readable `message` of a 5xx, when any
+
+    static NoReply of(const std::exception &e);
+    // The unknown outcome's text, else the page's text for a failure to reach the server.
+    QString text(const QString &pageText) const;
+    // The page's own words for its unknown outcome, after the server's, if any.
+    QString say(const QString &ownWords) const { return ErrorText::afterServerWords(serverWords, ownWords); }
+};

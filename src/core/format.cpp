@@ -337,17 +337,22 @@ bool hasRowKey(const QJsonObject &record, QStringView key)
     return v.isString() && !plainText(v.toString()).trimmed().isEmpty();
 }
 
-QList<QJsonObject> rowRecords(const QJsonArray &list, QStringView key)
+namespace {
+
+template <class Keep> QList<QJsonObject> keptRecordsBy(const QJsonArray &list, const Keep &keep)
 {
     QList<QJsonObject> out;
     out.reserve(list.size());
     for (const QJsonValue &v : list)
-        if (v.isObject() && hasRowKey(v.toObject(), key))
-            out.append(v.toObject());
+        if (v.isObject()) {
+            const QJsonObject o = v.toObject();
+            if (keep(o))
+                out.append(o);
+        }
     return out;
 }
 
-QJsonArray rowArray(const QJsonArray &list, QStringView key)
+template <class Keep> QJsonArray keptArrayBy(const QJsonArray &list, const Keep &keep)
 {
     // A long list's records are looked at in ranges at once: one after another, a
     // 50,000-product export's pass costs about a third of its sheet.
@@ -359,7 +364,7 @@ QJsonArray rowArray(const QJsonArray &list, QStringView key)
         bool allHere = true;
         for (qint64 i = ParallelRanges::first(size, n, k), end = ParallelRanges::first(size, n, k + 1); i < end; ++i) {
             const QJsonValue v = list.at(i);
-            kept[size_t(i)] = v.isObject() && hasRowKey(v.toObject(), key);
+            kept[size_t(i)] = v.isObject() && keep(v.toObject());
             allHere = allHere && kept[size_t(i)];
         }
         if (!allHere)
@@ -376,6 +381,28 @@ QJsonArray rowArray(const QJsonArray &list, QStringView key)
     return out;
 }
 
+} // namespace
+
+QList<QJsonObject> rowRecords(const QJsonArray &list, QStringView key)
+{
+    return keptRecordsBy(list, [key](const QJsonObject &o) { return hasRowKey(o, key); });
+}
+
+QJsonArray rowArray(const QJsonArray &list, QStringView key)
+{
+    return keptArrayBy(list, [key](const QJsonObject &o) { return hasRowKey(o, key); });
+}
+
+QList<QJsonObject> keptRecords(const QJsonArray &list, RecordRule rule)
+{
+    return keptRecordsBy(list, rule);
+}
+
+QJsonArray keptArray(const QJsonArray &list, RecordRule rule)
+{
+    return keptArrayBy(list, rule);
+}
+
 bool lastPageInSense(qint64 lastPage, const QJsonObject &paging)
 {
     if (lastPage < 1)
@@ -386,6 +413,23 @@ bool lastPageInSense(qint64 lastPage, const QJsonObject &paging)
         return true;
     const double rowsPage = std::max(1.0, std::ceil(*total / std::trunc(*perPage)));
     return double(lastPage) <= rowsPage;
+}
+
+std::optional<qint64> filledLastPage(qint64 lastPage, qint64 currentPage, const QJsonObject &paging)
+{
+    if (lastPage < 1)
+        return std::nullopt;
+    const qint64 current = std::max<qint64>(1, currentPage);
+    const std::optional<double> total = readNumber(paging.value(QLatin1String("total")));
+    const std::optional<double> perPage = readNumber(paging.value(QLatin1String("per_page")));
+    if (total && perPage && *total >= 0 && *perPage >= 1) {
+        const double rowsPage = std::max(1.0, std::ceil(*total / std::trunc(*perPage)));
+        if (double(lastPage) > rowsPage)
+            return std::max(current, qint64(std::min(rowsPage, double(kMaxPages))));
+    }
+    if (lastPage > kMaxPages)
+        return current;
+    return std::max(current, lastPage);
 }
 
 QString text(const QJsonValue &value)

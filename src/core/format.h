@@ -117,10 +117,22 @@ bool hasRowKey(const QJsonObject &record, QStringView key = u"id");
 QList<QJsonObject> rowRecords(const QJsonArray &list, QStringView key = u"id");
 // The same records, as an array.
 QJsonArray rowArray(const QJsonArray &list, QStringView key = u"id");
+// The elements of a list that are objects the rule keeps, in order.
+using RecordRule = bool (*)(const QJsonObject &record);
+QList<QJsonObject> keptRecords(const QJsonArray &list, RecordRule rule);
+// The same as an array; a long list is looked at in ranges at once, and a list
+// the rule keeps whole comes back as it is.
+QJsonArray keptArray(const QJsonArray &list, RecordRule rule);
 
 // Whether a reply's last page is in sense: at least 1 and, where the paging keys
 // count the rows (`total` and `per_page`), no later than the page the last row is on.
 bool lastPageInSense(qint64 lastPage, const QJsonObject &paging);
+// The most pages a list is believed to have when the reply does not count its rows.
+inline constexpr qint64 kMaxPages = 100000;
+// The last page a pager shows: the reply's, read as the pages its rows fill when
+// it is beyond them (`total` and `per_page`) or beyond kMaxPages, and never
+// before the current page; none when it is below 1.
+std::optional<qint64> filledLastPage(qint64 lastPage, qint64 currentPage, const QJsonObject &paging);
 
 // The text form of any JSON value, as a page shows it ("" for null or missing);
 // a text goes through plainText.

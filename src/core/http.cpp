@@ -353,12 +353,6 @@ QCoro::Task<QJsonValue> Http::answer(ApiRequest request, std::function<QString(i
     co_return co_await decodeJsonAside(reply);
 }
 
-QCoro::Task<QList<QJsonObject>> Http::records(ApiRequest request, std::function<QString(int)> errorForStatus)
-{
-    const QJsonValue value = co_await answer(std::move(request), std::move(errorForStatus));
-    co_return Format::rowRecords(requireArray(value));
-}
-
 QCoro::Task<QJsonObject> Http::object(ApiRequest request)
 {
     const QJsonValue value = co_await answer(std::move(request), ErrorText::serverWithStatus);
@@ -405,11 +399,21 @@ QCoro::Task<QJsonValue> Http::decodeJsonAside(ApiReply reply)
     co_return out.value;
 }
 
-QCoro::Task<QJsonValue> Http::message(ApiRequest request, QString defaultError, std::function<bool(int)> isSuccess)
+QCoro::Task<ApiReply> Http::sendWrite(ApiRequest request)
 {
     if (request.intent == ApiRequest::Intent::ByMethod)
         request.asWrite();
-    const ApiReply reply = co_await send(std::move(request));
+    ApiReply reply = co_await send(std::move(request));
+    // A server error may come after the record was made (a failure while answering,
+    // a proxy's 502 on a slow reply): as with a lost reply, the outcome is unknown.
+    if (reply.status >= 500)
+        throw unknownAfter(reply);
+    co_return reply;
+}
+
+QCoro::Task<QJsonValue> Http::message(ApiRequest request, QString defaultError, std::function<bool(int)> isSuccess)
+{
+    const ApiReply reply = co_await sendWrite(std::move(request));
     WriteReply outcome = readWrite(reply, QString(), defaultError);
     if (isSuccess)
         outcome.ok = isSuccess(reply.status);
@@ -421,8 +425,6 @@ QCoro::Task<QJsonValue> Http::message(ApiRequest request, QString defaultError, 
 
 QCoro::Task<WriteReply> Http::write(ApiRequest request, QString successText, QString failureText)
 {
-    if (request.intent == ApiRequest::Intent::ByMethod)
-        request.asWrite();
-    const ApiReply reply = co_await send(std::move(request));
+    const ApiReply reply = co_await sendWrite(std::move(request));
     co_return readWrite(reply, successText, failureText);
 }

@@ -142,8 +142,6 @@ public:
 
     // Answer kind: on 200 the decoded body; otherwise throws errorForStatus(status).
     static QCoro::Task<QJsonValue> answer(ApiRequest request, std::function<QString(int)> errorForStatus);
-    // An answer that must be a list: its records with an id (Format::rowRecords).
-    static QCoro::Task<QList<QJsonObject>> records(ApiRequest request, std::function<QString(int)> errorForStatus);
     // An answer that must be an object; a refused status fails with "Erreur serveur <status>".
     static QCoro::Task<QJsonObject> object(ApiRequest request);
     // The write step, throwing on a refusal: on a 2xx the decoded value, undefined
@@ -156,9 +154,15 @@ public:
     static QCoro::Task<QString> messageWrite(ApiRequest request, QString successText);
 
     // The write step: the request is sent as a write (once), its outcome by status
-    // alone (2xx), the message read when it can be. Throws ApiError only when no
-    // reply came: Kind::Unknown once it was sent, else transport or token.
+    // alone (2xx), the message read when it can be. Throws ApiError when no reply
+    // came (Kind::Unknown once it was sent, else transport or token) and on a 5xx
+    // (Kind::Unknown: a server error may follow the record); a 4xx is a refusal.
     static QCoro::Task<WriteReply> write(ApiRequest request, QString successText, QString failureText);
+    // The sending of every write step: once, a 5xx thrown as an unknown outcome.
+    static QCoro::Task<ApiReply> sendWrite(ApiRequest request);
+    // The unknown outcome of a write answered 5xx: the server's readable
+    // `message` (when any) before the unknown outcome's text.
+    static ApiError unknownAfter(const ApiReply &reply);
     static WriteReply readWrite(const ApiReply &reply, const QString &successText, const QString &failureText);
     static bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
 

@@ -91,6 +91,14 @@ ApiError Http::refused(const ApiReply &reply, const QString &text)
     return error;
 }
 
+ApiError Http::unknownAfter(const ApiReply &reply)
+{
+    const QString words = refused(reply).serverMessage();
+    return ApiError(ErrorText::afterServerWords(words, ErrorText::unknownOutcome()), ApiError::Kind::Unknown,
+                    reply.status)
+        .withServerMessage(words);
+}
+
 QString Http::successMessage(const QJsonValue &reply, const QString &defaultText)
 {
     return messageOr(reply, defaultText);

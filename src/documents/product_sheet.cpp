@@ -1,6 +1,7 @@
 #include "documents/product_sheet.h"
 
 #include "core/format.h"
+#include "models/readable.h"
 #include "platform/xlsx/xlsx_workbook.h"
 
 #include <QJsonObject>
@@ -23,7 +24,7 @@ QStringList headers(Kind kind)
 
 QJsonArray records(Kind kind, const QJsonArray &feed)
 {
-    return Format::rowArray(feed, kind == Kind::BestSellers ? QStringView(u"designation") : QStringView(u"id"));
+    return Format::keptArray(feed, kind == Kind::BestSellers ? &Readable::bestSeller : &Readable::product);
 }
 
 QByteArray build(Kind kind, const QJsonArray &rows)

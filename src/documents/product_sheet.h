@@ -20,8 +20,8 @@ inline QString sheetName()
 }
 QStringList headers(Kind kind);
 
-// The product records of a feed: objects carrying the key their row is built
-// from (a product's id, a best seller's designation); other elements are skipped.
+// The readable records of a feed (Readable::product, Readable::bestSeller): what
+// a list page would show; other elements are neither exported nor counted.
 QJsonArray records(Kind kind, const QJsonArray &feed);
 
 // The XLSX bytes of the feed's records; throws std::runtime_error when the writer fails.

@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/http.h"
+#include "models/readable.h"
 
 #include <QJsonArray>
 
@@ -22,8 +23,10 @@ JournalReply JournalReply::read(const QJsonObject &reply)
 {
     JournalReply out;
     // A reply without its `ventes` list is a failed load, not a day without sales.
-    for (const QJsonValue &v : Http::requireArray(reply.value(QStringLiteral("ventes"))))
-        out.ventes.append(JournalLine{v.toObject()});
+    // Of a mixed list only the lines that name what was sold; none of them is a failed load.
+    for (const QJsonObject &line :
+         Readable::records(Http::requireArray(reply.value(QStringLiteral("ventes"))), &Readable::journalLine))
+        out.ventes.append(JournalLine{line});
     out.remise = Format::readNonNegative(reply.value(QStringLiteral("remise")));
     return out;
 }

@@ -23,7 +23,8 @@ struct JournalReply
     QList<JournalLine> ventes;
     double remise = 0;
 
-    // Throws ApiError (type) when `ventes` is not an array.
+    // Throws ApiError (type) when `ventes` is not an array or holds elements of
+    // which none is a readable line (Readable::journalLine).
     static JournalReply read(const QJsonObject &reply);
     double total() const;
 };

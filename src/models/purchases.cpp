@@ -3,6 +3,7 @@
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/http.h"
+#include "models/readable.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -98,14 +99,9 @@ QList<QJsonObject> read(const QJsonValue &reply)
         // Anything else fails as any reply of the wrong shape does.
         products = Http::requireArray(reply.toObject().value(QStringLiteral("produits")));
     }
-    QList<QJsonObject> out;
-    for (const QJsonValue &v : products) {
-        if (!v.isObject() || !Format::hasRowKey(v.toObject()))
-            continue;
-        out.append(v.toObject());
-        if (out.size() == kMaxResults)
-            break;
-    }
+    QList<QJsonObject> out = Readable::records(products, &Readable::product);
+    if (out.size() > kMaxResults)
+        out.resize(kMaxResults);
     return out;
 }
 
@@ -125,7 +121,7 @@ QString PurchaseCartLine::datePeremption() const
 QList<PurchaseCartLine> PurchaseCartLine::fromReply(const QJsonArray &reply)
 {
     QList<PurchaseCartLine> out;
-    for (const QJsonObject &record : Format::rowRecords(reply))
+    for (const QJsonObject &record : Readable::records(reply, &Readable::purchaseCartLine))
         out.append(PurchaseCartLine{{record}});
     return out;
 }

@@ -26,7 +26,8 @@ std::optional<qint64> id(const QJsonObject &supplier);
 // first element is itself an array (the products are that inner array), any other
 // array, or an object whose `produits` is an array. Anything else is a reply
 // without its list: ApiError (type).
-// Of the elements only the products (objects with an id) count, and only the first 20 of them.
+// Of the elements only the readable products (Readable::product) count, and only
+// the first 20 of them; elements of which none is one are a failed search.
 namespace PurchaseProducts {
 inline constexpr int kMaxResults = 20;
 QList<QJsonObject> read(const QJsonValue &reply);

@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/http.h"
+#include "models/readable.h"
 
 namespace Product {
 
@@ -89,14 +90,15 @@ ProductSearchReply ProductSearchReply::read(const QJsonValue &reply, bool accept
         const QJsonObject object = Http::requireObject(reply);
         list = object.value(QStringLiteral("produits"));
         const QJsonValue modes = object.value(QStringLiteral("mode"));
-        if (modes.isArray())
+        // Modes of which none has a name are no modes; the products still count.
+        if (modes.isArray() && (modes.toArray().isEmpty() ||
+                                std::any_of(modes.toArray().cbegin(), modes.toArray().cend(), Readable::paymentMode)))
             out.modes = PaymentMode::labels(modes.toArray());
     }
     if (list.isUndefined() || list.isNull())
         return out;
-    for (const QJsonValue &p : Http::requireArray(list))
-        if (const QJsonObject product = Http::requireObject(p); Format::hasRowKey(product))
-            out.produits.append(product);
+    // Of a mixed list only the products that can be offered; a list of none is a failed search.
+    out.produits = Readable::records(Http::requireArray(list), &Readable::product);
     return out;
 }
 
@@ -109,6 +111,8 @@ namespace PaymentMode {
 
 QString label(const QJsonValue &mode)
 {
+    if (!Readable::paymentMode(mode))
+        return QString();
     if (mode.isObject())
         return Format::text(mode.toObject().value(QStringLiteral("mode_paiements")));
     return Format::text(mode);
@@ -118,8 +122,14 @@ QStringList labels(const QJsonArray &modes)
 {
     QStringList out;
     out.reserve(modes.size());
-    for (const QJsonValue &m : modes)
+    bool any = false;
+    for (const QJsonValue &m : modes) {
         out.append(label(m));
+        any = any || !out.last().isEmpty();
+    }
+    // Modes of which none has a name are a reply of the wrong shape, not "no mode".
+    if (!modes.isEmpty() && !any)
+        Readable::refuse();
     return out;
 }
 
@@ -127,8 +137,10 @@ QList<PaymentModeEntry> numbered(const QStringList &labels)
 {
     QList<PaymentModeEntry> out;
     out.reserve(labels.size());
+    // A mode without a name is not offered; the others keep their place in the list.
     for (int i = 0; i < labels.size(); ++i)
-        out.append(PaymentModeEntry{i + 1, labels.at(i)});
+        if (!labels.at(i).trimmed().isEmpty())
+            out.append(PaymentModeEntry{i + 1, labels.at(i)});
     return out;
 }
 
@@ -211,7 +223,7 @@ QString CartLine::designation() const
 QList<CartLine> CartLine::fromReply(const QJsonArray &reply)
 {
     QList<CartLine> out;
-    for (const QJsonObject &record : Format::rowRecords(reply))
+    for (const QJsonObject &record : Readable::records(reply, &Readable::saleCartLine))
         out.append(CartLine{record});
     return out;
 }

@@ -46,7 +46,8 @@ struct ProductSearchReply
     std::optional<QStringList> modes;
 
     // Throws ApiError (type) when the reply is not an object (nor, when accepted,
-    // a bare array of products) or when a product is not an object.
+    // a bare array of products) or holds elements of which none is a readable
+    // product (Readable::product); of a mixed list only those are kept.
     static ProductSearchReply read(const QJsonValue &reply, bool acceptBareArray = false);
 };
 
@@ -62,11 +63,14 @@ struct PaymentModeEntry
 };
 
 namespace PaymentMode {
-// A mode's label: `mode_paiements` of an object (missing gives ""), or the text of
-// a plain element.
+// A mode's label: `mode_paiements` of an object, or the text of a plain element;
+// "" for a mode without a name (Readable::paymentMode).
 QString label(const QJsonValue &mode);
+// The labels in the server's order; throws ApiError (type) when the list holds
+// modes of which none has a name.
 QStringList labels(const QJsonArray &modes);
-// One entry per label, in order: id = position + 1.
+// One entry per label that is not blank, in order: id = position + 1 in the
+// server's list, so that a mode left out moves no other.
 QList<PaymentModeEntry> numbered(const QStringList &labels);
 // The id of the first entry bearing the label; none when no entry bears it.
 std::optional<int> idForLabel(const QList<PaymentModeEntry> &entries, const QString &label);
@@ -102,8 +106,9 @@ struct CartLine
     QString designation() const;
     double total() const { return prixPublic() * static_cast<double>(quantite()); }
 
-    // The readable records of a cart reply, in order: an element without its id
-    // is no line (it could be neither changed nor removed).
+    // The readable lines of a cart reply, in order (Readable::saleCartLine): an
+    // element without its id or its product is no line. Throws ApiError (type)
+    // when the reply holds elements of which none is a line.
     static QList<CartLine> fromReply(const QJsonArray &reply);
 };
 

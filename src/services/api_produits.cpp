@@ -4,6 +4,7 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/query.h"
+#include "models/readable.h"
 #include "services/endpoints.h"
 
 #include <QDebug>
@@ -57,7 +58,8 @@ ProductPageEnvelope ProductPageEnvelope::read(const QJsonValue &reply)
     const QJsonObject meta = o.value(QStringLiteral("meta")).toObject();
     const auto current = wholeNumber(meta.value(QStringLiteral("current_page")));
     const auto last = wholeNumber(meta.value(QStringLiteral("last_page")));
-    if (!current || !last || !Format::lastPageInSense(*last, meta))
+    const std::optional<qint64> filled = current && last ? Format::filledLastPage(*last, *current, meta) : std::nullopt;
+    if (!filled)
         throw typeError();
     const QJsonValue data = o.value(QStringLiteral("data"));
     if (!data.isArray() && !data.isNull() && !data.isUndefined())
@@ -65,7 +67,7 @@ ProductPageEnvelope ProductPageEnvelope::read(const QJsonValue &reply)
     ProductPageEnvelope env;
     env.data = data.toArray();
     env.currentPage = *current;
-    env.lastPage = *last;
+    env.lastPage = int(*filled);
     return env;
 }
 
@@ -196,8 +198,8 @@ QCoro::Task<QJsonArray> ApiProduitsService::listeRayon()
         ApiRequest::get(Endpoints::path(Id::Rayons), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner);
     const QJsonValue value = co_await Http::answer(
         std::move(request), [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); });
-    // A shelf without its id can be neither renamed nor deleted nor picked: no row.
-    co_return Format::rowArray(Http::requireArray(value));
+    // A shelf without its id or its name can be neither renamed nor deleted nor picked: no row.
+    co_return Readable::array(Http::requireArray(value), &Readable::shelf);
 }
 
 QCoro::Task<QString> ApiProduitsService::newRayon(QString rayons)
@@ -228,7 +230,10 @@ QCoro::Task<QString> ApiProduitsService::deleteRayon(qint64 id)
 
 QCoro::Task<QJsonObject> ApiProduitsService::maPharmacie()
 {
-    return Http::object(ApiRequest::get(Endpoints::path(Id::MaPharmacies), HeaderSet::JsonToken).withOwner(m_owner));
+    const QJsonObject record =
+        co_await Http::object(ApiRequest::get(Endpoints::path(Id::MaPharmacies), HeaderSet::JsonToken).withOwner(m_owner));
+    // A record without its id or its name is no pharmacy: its form would show blank.
+    co_return Readable::require(record, &Readable::pharmacy);
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::updatePharmacie(qint64 id, TextFields fields)

@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/query.h"
+#include "models/readable.h"
 #include "services/endpoints.h"
 
 using Endpoints::Id;
@@ -15,7 +16,7 @@ QCoro::Task<> statusWrite(ApiRequest request, QString failure)
 {
     ApiReply reply;
     try {
-        reply = co_await Http::send(request.asWrite());
+        reply = co_await Http::sendWrite(request.asWrite());
     } catch (const ApiError &e) {
         if (e.kind() == ApiError::Kind::Token || e.isUnknownOutcome())
             throw;
@@ -101,10 +102,7 @@ QCoro::Task<QList<PurchaseCartLine>> ApiStocksService::panierAchats()
         ApiRequest::get(Endpoints::path(Id::PaniersAchats), HeaderSet::AcceptToken).withOwner(m_owner));
     if (reply.status != 200)
         throw Http::refused(reply);
-    const QJsonArray lines = Http::requireArray(Http::decodeJson(reply));
-    for (const QJsonValue &v : lines)
-        Http::requireObject(v);
-    co_return PurchaseCartLine::fromReply(lines);
+    co_return PurchaseCartLine::fromReply(Http::requireArray(Http::decodeJson(reply)));
 }
 
 QCoro::Task<WriteReply> ApiStocksService::ajouterAuPanierAchat(qint64 produitId, qint64 quantite, qint64 prixPublic,
@@ -131,7 +129,7 @@ QCoro::Task<WriteReply> ApiStocksService::modifierPanierAchat(qint64 lineId, qin
                                 .add(QStringLiteral("prix_public"), prixPublic)
                                 .add(QStringLiteral("prix_cession"), prixCession)
                                 .add(QStringLiteral("date_peremption"), datePeremption);
-    const ApiReply reply = co_await Http::send(
+    const ApiReply reply = co_await Http::sendWrite(
         ApiRequest::put(Endpoints::path(Id::PaniersAchatsUpdate, lineId), HeaderSet::JsonToken, body)
             .withOwner(m_owner));
     WriteReply outcome = Http::readWrite(reply, QStringLiteral("Quantité modifiée"), QString());
@@ -172,8 +170,10 @@ QCoro::Task<QList<QJsonObject>> ApiStocksService::rechercherProduitsCommandes(QS
 
 QCoro::Task<QList<QJsonObject>> ApiStocksService::fournisseurs()
 {
-    return Http::records(ApiRequest::get(Endpoints::path(Id::Fournisseurs), HeaderSet::AcceptToken).withOwner(m_owner),
-                         ErrorText::serverWithStatus);
+    const QJsonValue value = co_await Http::answer(
+        ApiRequest::get(Endpoints::path(Id::Fournisseurs), HeaderSet::AcceptToken).withOwner(m_owner),
+        ErrorText::serverWithStatus);
+    co_return Readable::records(Http::requireArray(value), &Readable::supplier);
 }
 
 QCoro::Task<WriteReply> ApiStocksService::validerCommande(PurchaseOrderRequest request)

@@ -2,6 +2,7 @@
 
 #include "core/format.h"
 #include "core/http.h"
+#include "models/readable.h"
 #include "services/endpoints.h"
 
 #include <QObject>
@@ -15,6 +16,6 @@ QCoro::Task<QJsonArray> ApiUserService::listeUser()
     const QJsonValue value = co_await Http::answer(std::move(request), [](int status) {
         return status == 401 ? ErrorText::unauthorized() : ErrorText::server();
     });
-    // A user without an id is no row of the staff list.
-    co_return Format::rowArray(Http::requireArray(value));
+    // A user without an id or a name is no row of the staff list.
+    co_return Readable::array(Http::requireArray(value), &Readable::user);
 }

@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/query.h"
+#include "models/readable.h"
 #include "services/endpoints.h"
 
 #include <QDebug>
@@ -93,9 +94,17 @@ QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebu
         qDebug().noquote() << QString::fromUtf8(reply.body);
         throw Http::refused(reply, QStringLiteral("Erreur de chargement"));
     }
+    // Of a mixed list only the returns that read whole; none of them is a failed load.
+    const QJsonArray list = Http::requireArray(Http::decodeJson(reply));
     QList<RetourProduit> out;
-    for (const QJsonValue &v : Http::requireArray(Http::decodeJson(reply)))
-        out.append(RetourProduit::fromJson(Http::requireObject(v)));
+    for (const QJsonObject &record : Format::keptRecords(list, &Readable::productReturn)) {
+        try {
+            out.append(RetourProduit::fromJson(record));
+        } catch (const ApiError &) {
+        }
+    }
+    if (out.isEmpty() && !list.isEmpty())
+        Readable::refuse();
     co_return out;
 }
 
@@ -117,10 +126,7 @@ QCoro::Task<QJsonArray> ApiVenteService::produitsRetournables()
         co_await Http::send(ApiRequest::get(Endpoints::path(Id::Produits), HeaderSet::AcceptToken).withOwner(m_owner));
     if (reply.status != 200)
         throw Http::refused(reply);
-    QJsonArray produits = Http::requireArray(Http::decodeJson(reply));
-    for (const QJsonValue &v : produits)
-        Http::requireObject(v);
-    co_return produits;
+    co_return Readable::array(Http::requireArray(Http::decodeJson(reply)), &Readable::product);
 }
 
 // ---------------------------------------------------------- till and credit sale
@@ -196,8 +202,10 @@ QCoro::Task<QStringList> ApiVenteService::modesPaiement()
 
 QCoro::Task<QList<QJsonObject>> ApiVenteService::clients()
 {
-    return Http::records(ApiRequest::get(Endpoints::path(Id::Clients), HeaderSet::AcceptToken).withOwner(m_owner),
-                         ErrorText::serverWithStatus);
+    const QJsonValue value = co_await Http::answer(
+        ApiRequest::get(Endpoints::path(Id::Clients), HeaderSet::AcceptToken).withOwner(m_owner),
+        ErrorText::serverWithStatus);
+    co_return Readable::records(Http::requireArray(value), &Readable::client);
 }
 
 QCoro::Task<WriteReply> ApiVenteService::validerVente(CounterSaleRequest request)

@@ -1,5 +1,6 @@
 #include "services/party_requests.h"
 
+#include "models/readable.h"
 #include "services/endpoints.h"
 
 #include <QDebug>
@@ -49,7 +50,9 @@ QCoro::Task<QJsonArray> ApiPartiesService::parties()
     ApiRequest request = ApiRequest::get(Endpoints::path(endpointsOf(m_kind).parties), HeaderSet::AcceptToken);
     request.withOwner(m_owner);
     const QJsonValue value = co_await Http::answer(std::move(request), nullptr);
-    co_return Http::requireArray(value);
+    // A party without its id or its name can be neither picked nor asked for its invoices.
+    co_return Readable::array(Http::requireArray(value),
+                              m_kind == PartyKind::Clients ? &Readable::client : &Readable::supplier);
 }
 
 QCoro::Task<QJsonArray> ApiPartiesService::factures(qint64 partyId, bool logRefusedBody)
@@ -63,10 +66,9 @@ QCoro::Task<QJsonArray> ApiPartiesService::factures(qint64 partyId, bool logRefu
             qDebug().noquote() << QString::fromUtf8(reply.body);
         throw Http::refused(reply);
     }
-    QJsonArray invoices = Http::requireArray(Http::decodeJson(reply));
-    for (const QJsonValue &v : invoices)
-        Http::requireObject(v);
-    co_return invoices;
+    // A client's invoices are sales, a supplier's are purchase orders.
+    co_return Readable::array(Http::requireArray(Http::decodeJson(reply)),
+                              m_kind == PartyKind::Clients ? &Readable::sale : &Readable::order);
 }
 
 QCoro::Task<WriteReply> ApiPartiesService::store(QString prenom, QString nom, QString telephone, QString success,

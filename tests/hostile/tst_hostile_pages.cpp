@@ -165,17 +165,27 @@ bool failsALoad(Kind kind)
     case Kind::Status503:
     case Kind::Status401:
     case Kind::MissingList:
+    case Kind::JunkList:
+    case Kind::JunkRecords:
+    case Kind::NullRecord:
         return true;
     default:
         return false;
     }
 }
 
-// Objects for arrays leave a reply without a list as it was: the settings
-// page's record (a flat object) still loads.
+// The kinds whose every list and record holds nothing a page can show: a page
+// says its load failed, never that the server has nothing, after "Réessayer" too.
+bool onlyJunk(Kind kind)
+{
+    return kind == Kind::JunkList || kind == Kind::JunkRecords || kind == Kind::NullRecord;
+}
+
+// Objects for arrays and junk lists leave a reply without a list as it was: the
+// settings page's record (a flat object) still loads.
 bool answersWhole(Kind kind, const QString &pageKey)
 {
-    return kind == Kind::ObjectsForArrays && pageKey == QLatin1String("ParametrePage");
+    return (kind == Kind::ObjectsForArrays || kind == Kind::JunkList) && pageKey == QLatin1String("ParametrePage");
 }
 
 QList<Kit::FailureState *> shownFailures(QWidget *page)
@@ -185,6 +195,16 @@ QList<Kit::FailureState *> shownFailures(QWidget *page)
         if (isVisibleIn(f, page))
             out << f;
     return out;
+}
+
+QString junkProblem(const QWidget *page);
+
+bool settledIn(QWidget *page)
+{
+    for (const Kit::PagedListFrame *f : page->findChildren<Kit::PagedListFrame *>())
+        if (f->isLoading())
+            return false;
+    return !loadingShown(page);
 }
 
 // A session the server no longer knows: every failure state says so in French
@@ -207,10 +227,22 @@ void checkSessionEnded(DevServer &server, QWidget *page)
 }
 
 // The failure state with its text and "Réessayer"; once the server answers
-// normally again, "Réessayer" loads anew and the failure state goes.
-void checkFailureThenRetry(DevServer &server, QWidget *page)
+// normally again, "Réessayer" loads anew and the failure state goes. Under a
+// kind of junk, "Réessayer" while the junk lasts fails again, as the first load.
+void checkFailureThenRetry(DevServer &server, QWidget *page, Kind kind)
 {
     QTRY_VERIFY2_WITH_TIMEOUT(!shownFailures(page).isEmpty(), "the page does not show its failure state", 20000);
+    if (onlyJunk(kind)) {
+        server.clearRequests();
+        for (Kit::FailureState *f : shownFailures(page))
+            QTest::mouseClick(f->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(!server.requests().isEmpty(), "\"Réessayer\" sent nothing", 20000);
+        TestEnv::waitQuiet(server, [page] { return !settledIn(page); });
+        QTRY_VERIFY2_WITH_TIMEOUT(settledIn(page) && !shownFailures(page).isEmpty(),
+                                  "after \"Réessayer\" the page no longer says its load failed", 20000);
+        const QString problem = junkProblem(page);
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("after \"Réessayer\": ") + problem));
+    }
     for (Kit::FailureState *f : shownFailures(page)) {
         QVERIFY2(!f->text().trimmed().isEmpty(), "the failure state has no text");
         QVERIFY2(f->retryButton()->isVisibleTo(page) && f->retryButton()->isEnabled(), "no \"Réessayer\"");
@@ -230,12 +262,7 @@ void checkFailureThenRetry(DevServer &server, QWidget *page)
                      loadingShown(page),
                  "\"Réessayer\" shows nothing while it works");
     QTRY_VERIFY2_WITH_TIMEOUT(!server.requests().isEmpty(), "\"Réessayer\" sent nothing", 20000);
-    const auto settled = [page] {
-        for (const Kit::PagedListFrame *f : page->findChildren<Kit::PagedListFrame *>())
-            if (f->isLoading())
-                return false;
-        return shownFailures(page).isEmpty() && !loadingShown(page);
-    };
+    const auto settled = [page] { return settledIn(page) && shownFailures(page).isEmpty(); };
     QTRY_VERIFY2_WITH_TIMEOUT(settled(), "\"Réessayer\" does not bring the page back", 20000);
 }
 
@@ -267,12 +294,43 @@ QString blankRow(const QWidget *page)
     return QString();
 }
 
+// A panel that says the server has nothing ("Aucun produit trouvé", "Le panier
+// est vide"), shown where a reply held only junk.
+QString nothingShown(const QWidget *page)
+{
+    static const QRegularExpression nothing(QStringLiteral("^(Aucun|Aucune)\\b|est vide"));
+    for (const QLabel *l : page->findChildren<QLabel *>())
+        if (isVisibleIn(l, page) && nothing.match(l->text()).hasMatch())
+            return l->text();
+    return QString();
+}
+
+// What a page shows of junk: "nothing", a blank row, or a value no record holds
+// (a negative amount, an exponent, "[]" or "{}", the huge last page).
+QString junkProblem(const QWidget *page)
+{
+    if (const QString nothing = nothingShown(page); !nothing.isEmpty())
+        return QStringLiteral("says \"%1\"").arg(nothing);
+    if (const QString row = blankRow(page); !row.isEmpty())
+        return QStringLiteral("shows a blank row (%1)").arg(row);
+    static const QRegularExpression junk(
+        QStringLiteral("(^|[^\\w\\-/])-\\d|\\de[+-]?\\d|^\\s*(\\[\\]|\\{\\})\\s*$|sur\\s*%1").arg(Hostile::kHugeLastPage));
+    for (const QString &t : shownTexts(page))
+        if (junk.match(t).hasMatch())
+            return QStringLiteral("shows \"%1\"").arg(t.left(80));
+    return QString();
+}
+
 // What a page shows for a reply of the wrong shape or out of its sense; empty when
 // nothing is wrong.
 QString shapeProblem(const QWidget *window, const QWidget *page, Kind kind, const QSize &windowSize)
 {
     const QStringList texts = shownTexts(page);
     switch (kind) {
+    case Kind::JunkList:
+    case Kind::JunkRecords:
+    case Kind::NullRecord:
+        return junkProblem(page);
     case Kind::EmptyObjects:
     case Kind::NoIds:
         if (const QString row = blankRow(page); !row.isEmpty())
@@ -427,7 +485,7 @@ void TestHostilePages::openEveryPage()
             if (signedRequest)
                 checkSessionEnded(server, shown);
         } else if (failsALoad(k) && !answersWhole(k, entry.key) && !server.requests().isEmpty()) {
-            checkFailureThenRetry(server, shown);
+            checkFailureThenRetry(server, shown, k);
         }
     }
     window.reset();

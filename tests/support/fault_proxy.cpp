@@ -45,12 +45,18 @@ QString FaultProxy::baseUrl() const
 
 void FaultProxy::dropReplies(const QByteArray &method, const QString &pathPrefix, int count)
 {
-    m_rule = Rule{method, pathPrefix, count, false};
+    m_rule = Rule{method, pathPrefix, count, false, 0, {}};
 }
 
 void FaultProxy::holdReplies(const QByteArray &method, const QString &pathPrefix, int count)
 {
-    m_rule = Rule{method, pathPrefix, count, true};
+    m_rule = Rule{method, pathPrefix, count, true, 0, {}};
+}
+
+void FaultProxy::replaceReplies(const QByteArray &method, const QString &pathPrefix, int count, int status,
+                                const QByteArray &body)
+{
+    m_rule = Rule{method, pathPrefix, count, false, status, body};
 }
 
 void FaultProxy::passAll()
@@ -67,6 +73,8 @@ int FaultProxy::take(const QByteArray &method, const QString &path)
         return 0;
     if (m_rule.count > 0)
         --m_rule.count;
+    if (m_rule.status > 0)
+        return 3;
     return m_rule.hold ? 2 : 1;
 }
 
@@ -96,16 +104,21 @@ void FaultProxy::pump(QTcpSocket *client)
 
     const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
     const int fate = take(first.value(0), QString::fromLatin1(first.value(1)));
+    const QByteArray replacement =
+        fate == 3 ? QByteArray("HTTP/1.1 ") + QByteArray::number(m_rule.status) +
+                        " Error\r\nContent-Type: application/json\r\nContent-Length: " +
+                        QByteArray::number(m_rule.body.size()) + "\r\n\r\n" + m_rule.body
+                  : QByteArray();
 
     auto *upstream = new QTcpSocket(this);
     auto reply = std::make_shared<QByteArray>();
     QPointer<QTcpSocket> to(client);
-    const auto finish = [this, upstream, reply, to, fate] {
+    const auto finish = [this, upstream, reply, to, fate, replacement] {
         if (upstream->property("done").toBool())
             return;
         upstream->setProperty("done", true);
         upstream->deleteLater();
-        const QByteArray answer = *reply;
+        const QByteArray answer = fate == 3 ? replacement : *reply;
         if (!to)
             return;
         if (fate == 1) {
@@ -115,7 +128,10 @@ void FaultProxy::pump(QTcpSocket *client)
         }
         if (fate == 2)
             return; // the client waits for ever
-        ++m_passed;
+        if (fate == 3)
+            ++m_replaced;
+        else
+            ++m_passed;
         to->write(answer);
         to->setProperty("busy", false);
         if (to->bytesAvailable() > 0 || !to->property("pending").toByteArray().isEmpty())

@@ -38,35 +38,42 @@ namespace Kit {
 
 namespace {
 
-int pageNumber(const QJsonValue &v)
+qint64 pageNumber(const QJsonValue &v)
 {
-    if (!v.isDouble() || v.toDouble() != std::floor(v.toDouble()))
+    if (!v.isDouble() || v.toDouble() != std::floor(v.toDouble()) || std::fabs(v.toDouble()) > 1e15)
         throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
-    return int(v.toInteger());
+    return v.toInteger();
 }
 
 } // namespace
 
-PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, const QString &rowKey)
+PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, Format::RecordRule readable)
 {
     const QJsonObject object = Http::requireObject(reply);
     PagedReply out;
     const QJsonValue data = object.value(QLatin1String("data"));
-    if (data.isArray()) {
-        const QJsonArray rows = data.toArray();
-        out.rows.reserve(rows.size());
-        for (const QJsonValue &row : rows)
-            if (const QJsonObject record = Http::requireObject(row);
-                rowKey.isEmpty() || Format::hasRowKey(record, rowKey))
-                out.rows.append(record);
-    } else {
+    if (!data.isArray())
         throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
-    }
+    const QJsonArray rows = data.toArray();
+    // Without a rule of its kind, a record is a row when it has a whole id above 0.
+    const Format::RecordRule rule = readable ? readable : [](const QJsonObject &o) {
+        const std::optional<qint64> id = Format::readId(o.value(QLatin1String("id")));
+        return id && *id > 0;
+    };
+    out.rows = Format::keptRecords(rows, rule);
+    // Elements of which none can be a row are a reply of the wrong shape, not "nothing".
+    if (out.rows.isEmpty() && !rows.isEmpty())
+        throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type);
     const QJsonObject paging = envelope == Envelope::Meta ? object.value(QLatin1String("meta")).toObject() : object;
-    out.currentPage = pageNumber(paging.value(QLatin1String("current_page")));
-    out.lastPage = pageNumber(paging.value(QLatin1String("last_page")));
-    if (!Format::lastPageInSense(out.lastPage, paging))
+    const qint64 current = pageNumber(paging.value(QLatin1String("current_page")));
+    if (current > Format::kMaxPages)
         throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
+    out.currentPage = int(current);
+    const std::optional<qint64> last =
+        Format::filledLastPage(pageNumber(paging.value(QLatin1String("last_page"))), out.currentPage, paging);
+    if (!last)
+        throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
+    out.lastPage = int(*last);
     return out;
 }
 
@@ -339,7 +346,7 @@ QCoro::Task<> PagedListFrame::changePage(int page)
 
 void PagedListFrame::applyReply(const QJsonValue &reply)
 {
-    PagedReply page = PagedReply::read(reply, m_config.envelope, m_config.rowKey);
+    PagedReply page = PagedReply::read(reply, m_config.envelope, m_config.readable);
     m_rows = std::move(page.rows);
     m_current = page.currentPage;
     m_last = page.lastPage;
@@ -348,7 +355,7 @@ void PagedListFrame::applyReply(const QJsonValue &reply)
     m_failed = false;
     m_loading = false;
     if (m_config.countChip) {
-        const QString chip = m_config.countChip(m_lastReply);
+        const QString chip = m_config.countChip(m_lastReply, m_rows);
         m_countChip->setText(chip);
         m_countChip->setVisible(!chip.isEmpty());
     }

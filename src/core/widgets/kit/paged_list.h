@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/format.h"
 #include "core/http.h"
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/containers.h"
@@ -46,10 +47,12 @@ struct PagedReply
     int currentPage = 1;
     int lastPage = 1;
     // Throws ApiError(Type) when the reply is not an object, `data` is not an
-    // array (a reply without its list is a failed load, not an empty one), or
-    // the page numbers are not integers or the last page is out of sense. A row
-    // without `rowKey` (Format::hasRowKey) is not kept; an empty key keeps every record.
-    static PagedReply read(const QJsonValue &reply, Envelope envelope, const QString &rowKey = QStringLiteral("id"));
+    // array (a reply without its list is a failed load, not an empty one) or
+    // holds elements of which none is a readable record, or the page numbers are
+    // not integers or the last page is below 1. Only the elements `readable`
+    // keeps are rows (none given: the records with an id above 0); a last page beyond
+    // what the rows fill is read as the pages they fill (Format::filledLastPage).
+    static PagedReply read(const QJsonValue &reply, Envelope envelope, Format::RecordRule readable = nullptr);
 };
 
 struct PagedListConfig
@@ -59,8 +62,9 @@ struct PagedListConfig
     QString title;
     QString subtitle;
     Banner bread = Banner::BrandToDark;
-    // A count chip in the banner, from each successful reply; empty text hides it.
-    std::function<QString(const QJsonObject &reply)> countChip;
+    // A count chip in the banner, from each successful reply and the rows shown
+    // of it; empty text hides it.
+    std::function<QString(const QJsonObject &reply, const QList<QJsonObject> &rows)> countChip;
     bool largeChip = false;       // 13 pt, more padding (the party pages)
     bool chipWhileLoading = true; // false: the chip is withdrawn while a load runs
     QColor background = Theme::surface;
@@ -71,7 +75,9 @@ struct PagedListConfig
     bool requireToken = false; // no stored token: no request, the load just ends
     std::function<QCoro::Task<QJsonValue>(int page, QString search, QObject *owner)> fetch;
     Envelope envelope = Envelope::TopLevel;
-    QString rowKey = QStringLiteral("id"); // the key a row is built from: a record without it is no row
+    // The rule of the list's kind of record (models/readable.h): a record it
+    // refuses is no row, and a list of none but such records is a failed load.
+    Format::RecordRule readable = nullptr;
 
     // Search card.
     QString searchHint = QStringLiteral("Rechercher une facture...");

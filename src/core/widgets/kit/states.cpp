@@ -133,6 +133,13 @@ bool RowsFailureState::failed(const std::exception &error)
     return true;
 }
 
+void RowsFailureState::failedOver(const std::exception &error)
+{
+    m_shown = true;
+    setText(failureText(error));
+    show();
+}
+
 bool failureReplacesRows(bool rowsOfThisFilterShown, const QString &failure)
 {
     if (!rowsOfThisFilterShown)

@@ -92,6 +92,9 @@ public:
     void loaded();
     // A load failed: true when the state now stands in the rows' place.
     bool failed(const std::exception &error);
+    // A load failed while the rows shown are known to be out of date (changed
+    // since they were read): the state takes their place whatever they are.
+    void failedOver(const std::exception &error);
     // The rows' place holds the failure (neither rows nor an empty state).
     bool isShown() const { return m_shown; }
 

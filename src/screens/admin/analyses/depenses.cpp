@@ -16,6 +16,8 @@
 #include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "models/readable.h"
+#include "models/sales.h"
 #include "screens/admin/admin_table.h"
 #include "services/api_depenses.h"
 #include "services/api_produits.h"
@@ -216,11 +218,11 @@ QCoro::Task<> DepensesPage::_fetchPaymentModes()
         const QJsonArray modes = co_await ApiDepensesService(this).modesPaiement();
         if (!self)
             co_return;
+        // Only the modes that have a name are offered; none of them is a failed load.
         QStringList labels;
-        for (const QJsonValue &mode : modes) {
-            const QJsonValue label = mode.toObject().value(QStringLiteral("mode_paiements"));
-            labels << (label.isNull() || label.isUndefined() ? QStringLiteral("null") : Format::text(label));
-        }
+        for (const QString &label : PaymentMode::labels(modes))
+            if (!label.trimmed().isEmpty())
+                labels << label;
         m_modes = labels;
         m_modeDropdown->setEntries(Kit::textEntries(m_modes));
     } catch (const std::exception &e) {
@@ -252,7 +254,8 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
                 throw ApiError(QStringLiteral("Réponse sans dépenses"), ApiError::Kind::Type);
             QList<QJsonObject> rows;
             double total = 0;
-            for (const QJsonObject &expense : Format::rowRecords(data.toArray())) {
+            // Of a mixed list only the readable expenses are shown and counted.
+            for (const QJsonObject &expense : Readable::records(data.toArray(), &Readable::expense)) {
                 rows.append(expense);
                 total += Format::readAmount(expense.value(QStringLiteral("montant")));
             }
@@ -260,11 +263,13 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
                 const QJsonValue v = paged.value(QLatin1String(key));
                 return v.isNull() || v.isUndefined() ? 1 : int(Format::readCount(v));
             };
-            if (!Format::lastPageInSense(pageNumber("last_page"), paged))
+            const std::optional<qint64> last =
+                Format::filledLastPage(pageNumber("last_page"), pageNumber("current_page"), paged);
+            if (!last)
                 throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
             m_depenses = rows;
-            m_currentPage = pageNumber("current_page");
-            m_lastPage = pageNumber("last_page");
+            m_currentPage = std::max(1, pageNumber("current_page"));
+            m_lastPage = int(*last);
             m_total = total;
             m_listLoaded = true;
             m_listFailure.clear();
@@ -295,9 +300,18 @@ QCoro::Task<> DepensesPage::_submitDepense()
     const QString montant = QString::number(Format::readTypedFrancs(m_montant->text()).value);
 
     QPointer<DepensesPage> self(this);
+    // The same expense after an unknown outcome: the user says whether to send it again.
+    const QStringList values{montant, m_libelle->text(), m_categorie.value_or(QString()), m_mode.value_or(QString())};
+    if (m_repeat.ask(this, values, QStringLiteral("Enregistrer à nouveau cette dépense ?"),
+                     shownAfterUnknown(montant, m_libelle->text()), [self] {
+                         if (self)
+                             self->_submitDepense();
+                     }))
+        co_return;
     m_saving = true;
     m_enregistrer->setEnabled(false);
     bool reload = false;
+    bool unknown = false;
     try {
         const WriteReply outcome =
             co_await ApiDepensesService(this).newDepense(montant, m_libelle->text(), m_categorie, m_mode);
@@ -312,6 +326,7 @@ QCoro::Task<> DepensesPage::_submitDepense()
             m_modeDropdown->setValue(QVariant());
             showAppToast(outcome.message, true);
             reload = true;
+            m_repeat.forget();
         } else {
             showAppToast(outcome.message, false);
         }
@@ -319,13 +334,39 @@ QCoro::Task<> DepensesPage::_submitDepense()
         if (!self)
             co_return;
         // A lost answer: the expense may be recorded, the list read again shows it.
-        reload = e.isUnknownOutcome();
-        showAppToast(reload ? e.message() : QStringLiteral("Une erreur est survenue"), false);
+        unknown = e.isUnknownOutcome();
+        showAppToast(unknown ? e.message() : QStringLiteral("Une erreur est survenue"), false);
+    }
+    if (unknown) {
+        // The list the server holds is shown before "Enregistrer" comes back.
+        co_await _fetchDepenses(1);
+        if (!self)
+            co_return;
+        m_repeat.remember(values);
+    } else if (reload) {
+        _fetchDepenses(1);
     }
     m_saving = false;
     m_enregistrer->setEnabled(true);
-    if (reload)
-        _fetchDepenses(1);
+}
+
+QString DepensesPage::shownAfterUnknown(const QString &montant, const QString &libelle) const
+{
+    if (!m_listFailure.isEmpty())
+        return QStringLiteral("Le serveur n'a pas confirmé le premier envoi et la liste n'a pas pu être relue : "
+                              "elle est peut-être déjà enregistrée.");
+    int same = 0;
+    for (const QJsonObject &row : m_depenses)
+        if (Format::text(row.value(QStringLiteral("libelle"))) == libelle &&
+            Format::readAmount(row.value(QStringLiteral("montant"))) == montant.toDouble())
+            ++same;
+    if (same > 0)
+        return QStringLiteral("Le serveur n'a pas confirmé le premier envoi, mais la liste relue montre déjà %1 "
+                              "dépense(s) « %2 » de %3 GNF : l'enregistrer à nouveau ferait un doublon.")
+            .arg(same)
+            .arg(libelle, Format::money(montant.toDouble()));
+    return QStringLiteral("Le serveur n'a pas confirmé le premier envoi, et la première page de la liste relue ne "
+                          "la montre pas.");
 }
 
 void DepensesPage::_confirmDelete(qint64 id)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/kit/repeat_guard.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
@@ -57,6 +59,8 @@ private:
     void _refreshList();
     QWidget *_buildDepensesTable();
     QWidget *_emptyState();
+    // What the list read again after an unknown outcome shows of that expense.
+    QString shownAfterUnknown(const QString &montant, const QString &libelle) const;
 
     QLineEdit *m_montant = nullptr;
     QLineEdit *m_libelle = nullptr;
@@ -74,6 +78,7 @@ private:
     QString m_listFailure; // the failed load shown in place of the list
     int m_failedPage = 1;
     bool m_saving = false;
+    Kit::RepeatGuard m_repeat;
     quint64 m_loadsSent = 0; // a reply to an older load is dropped
 
     Kit::RequiredDropdown *m_categorieDropdown = nullptr;

@@ -13,6 +13,7 @@
 #include "core/widgets/kit/states.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
+#include "models/readable.h"
 #include "screens/admin/admin_table.h"
 #include "services/api_depenses.h"
 
@@ -162,6 +163,8 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
     Kit::_setLoading(m_loading, true, [this] { _refreshView(); });
 
     std::optional<QJsonObject> reply;
+    QList<QJsonObject> losses;
+    qint64 lastPage = 1;
     QString failure;
     try {
         const QJsonObject envelope = co_await ApiDepensesService(this).listePertes(page, period.first, period.second);
@@ -173,8 +176,14 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
             !inner.value(QStringLiteral("current_page")).isDouble() ||
             !inner.value(QStringLiteral("last_page")).isDouble())
             throw ApiError(QStringLiteral("Réponse sans pertes"), ApiError::Kind::Type);
-        if (!Format::lastPageInSense(Format::readCount(inner.value(QStringLiteral("last_page"))), inner))
+        const std::optional<qint64> last =
+            Format::filledLastPage(Format::readCount(inner.value(QStringLiteral("last_page"))),
+                                   Format::readCount(inner.value(QStringLiteral("current_page"))), inner);
+        if (!last)
             throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
+        // Of a mixed list only the losses that name their product; none of them is a failed load.
+        losses = Readable::records(inner.value(QStringLiteral("data")).toArray(), &Readable::loss);
+        lastPage = *last;
         reply = inner;
     } catch (const std::exception &e) {
         failure = Kit::failureText(e);
@@ -182,11 +191,9 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
     if (!self || serial != m_loadsSent)
         co_return; // a newer load was sent: its reply is the one shown
     if (reply) {
-        m_pertes.clear();
-        for (const QJsonValue &v : reply->value(QStringLiteral("data")).toArray())
-            m_pertes.append(v.toObject());
-        m_currentPage = int(Format::readCount(reply->value(QStringLiteral("current_page"))));
-        m_lastPage = int(Format::readCount(reply->value(QStringLiteral("last_page"))));
+        m_pertes = losses;
+        m_currentPage = int(std::max<qint64>(1, Format::readCount(reply->value(QStringLiteral("current_page")))));
+        m_lastPage = int(lastPage);
         m_rowsPeriod = period;
         m_failureText.clear();
     } else if (Kit::failureReplacesRows(m_rowsPeriod == period && m_failureText.isEmpty(), failure)) {

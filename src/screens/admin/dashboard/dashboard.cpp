@@ -9,6 +9,7 @@
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
+#include "models/readable.h"
 #include "services/api_services.h"
 
 #include <QEvent>
@@ -123,7 +124,9 @@ bool listsReadable(const QJsonObject &summary)
         if (!v.isArray() && !v.isNull() && !v.isUndefined())
             return false;
     }
-    return true;
+    // Best sellers of which none names its product are no list of best sellers.
+    const QJsonArray sold = summary.value(QLatin1String("produitsVendus")).toArray();
+    return sold.isEmpty() || !Format::keptRecords(sold, &Readable::dashboardBestSeller).isEmpty();
 }
 
 bool alertCountsReadable(const QJsonObject &summary)
@@ -354,7 +357,17 @@ QWidget *DashboardPage::_buildBestSellers()
     QVBoxLayout *body = nullptr;
     QFrame *card = whiteCard(QStringLiteral("bestSellersCard"), QStringLiteral("Produits plus vendus"),
                              QStringLiteral("Ce tableau présente un aperçu  des produits les plus vendus."), body);
-    const QJsonArray rows = m_summary ? m_summary->value(QLatin1String("produitsVendus")).toArray() : QJsonArray();
+    // Only the best sellers that name their product and count what was sold.
+    const QList<QJsonObject> rows =
+        m_summary ? Format::keptRecords(m_summary->value(QLatin1String("produitsVendus")).toArray(),
+                                        &Readable::dashboardBestSeller)
+                  : QList<QJsonObject>();
+    // Without figures the card says nothing of sales: not "no sale" after a failed load.
+    if (!m_summary) {
+        body->addWidget(panel(QStringLiteral("bestSellersUnavailablePanel"), Icons::Icon::Info, Theme::textGrey,
+                              QColor(0xF3, 0xF4, 0xF6), QStringLiteral("Ventes indisponibles"), unavailableText()));
+        return card;
+    }
     if (rows.isEmpty()) {
         auto *empty = new QWidget;
         empty->setObjectName(QStringLiteral("bestSellersEmptyState"));
@@ -413,10 +426,7 @@ QWidget *DashboardPage::_buildBestSellers()
     look.shownRows = kShownRows;
     auto *table = new Kit::RecordTable(columns, look);
     table->setObjectName(QStringLiteral("bestSellersTable"));
-    QList<QJsonObject> records;
-    for (const QJsonValue &row : rows)
-        records << row.toObject();
-    table->setRows(std::move(records));
+    table->setRows(rows);
     body->addWidget(table);
     body->addSpacing(20);
     return card;

@@ -1,6 +1,7 @@
 #include "screens/admin/parties/accounts_frame.h"
 
 #include "core/format.h"
+#include "models/readable.h"
 #include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/containers.h"
@@ -80,6 +81,7 @@ Kit::PagedListConfig PartyAccountsPage::listConfig()
     Kit::PagedListConfig c =
         Party::listConfig(m_config.bannerIcon, m_config.title, m_config.subtitle, kBackground, m_config.searchHint);
     c.bread = Kit::Banner::DarkGreen;
+    c.readable = &Readable::account;
     c.fetch = [load = m_config.load](int page, QString search, QObject *owner) {
         return Party::asValue(load(owner, page, std::move(search)));
     };

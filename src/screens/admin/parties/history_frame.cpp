@@ -243,8 +243,9 @@ QCoro::Task<> PartyHistoryPage::fetchParties()
     QString failure;
     try {
         const QJsonArray value = co_await ApiPartiesService(m_config.kind, this).parties();
-        // A party without its id cannot be asked for its invoices: no option.
-        parties = Format::rowRecords(value);
+        // The service keeps the parties with their id and name alone.
+        for (const QJsonValue &v : value)
+            parties.append(v.toObject());
     } catch (const std::exception &e) {
         failure = Kit::failureText(e);
     }
@@ -313,9 +314,9 @@ QCoro::Task<> PartyHistoryPage::rechercherFactures()
         const QJsonArray reply = co_await ApiPartiesService(m_config.kind, this).factures(*id, m_config.logRefusedBody);
         if (!self)
             co_return;
+        // The service keeps the readable invoices alone.
         for (const QJsonValue &v : reply)
-            if (const QJsonObject invoice = v.toObject(); Format::hasRowKey(invoice))
-                invoices.append(invoice);
+            invoices.append(v.toObject());
     } catch (const std::exception &e) {
         invoices.clear();
         failure = Kit::failureText(e);

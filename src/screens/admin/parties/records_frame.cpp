@@ -1,6 +1,7 @@
 #include "screens/admin/parties/records_frame.h"
 
 #include "core/format.h"
+#include "models/readable.h"
 #include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
@@ -99,9 +100,8 @@ Kit::PagedListConfig PartyRecordsPage::listConfig()
                                                m_config.background, m_config.searchHint);
     c.bread = m_config.bread;
     if (m_config.countChip)
-        c.countChip = [](const QJsonObject &reply) {
-            return QString::number(reply.value(QStringLiteral("data")).toArray().size());
-        };
+        c.countChip = [](const QJsonObject &, const QList<QJsonObject> &rows) { return QString::number(rows.size()); };
+    c.readable = m_config.kind == PartyKind::Clients ? &Readable::client : &Readable::supplier;
     c.largeChip = true;
     c.chipWhileLoading = false;
     c.fetch = [load = m_config.load](int page, QString search, QObject *owner) {
@@ -250,6 +250,13 @@ QCoro::Task<> PartyRecordsPage::add()
         co_return;
     }
     QPointer<PartyRecordsPage> self(this);
+    // The same values after an unknown outcome: the user says whether to send them again.
+    const QStringList values{prenom, nom, telephone};
+    if (m_repeat.ask(this, values, repeatQuestion(prenom, nom), shownAfterUnknown(prenom, nom, telephone), [self] {
+            if (self)
+                self->add();
+        }))
+        co_return;
     auto busy = [this](bool on) {
         m_saving = on;
         m_save->setEnabled(!on);
@@ -268,12 +275,18 @@ QCoro::Task<> PartyRecordsPage::add()
     }
     if (!self)
         co_return;
-    if (noReply) {
+    if (noReply && noReply->unknown) {
         showAppToast(noReply->text(QStringLiteral("Erreur serveur")), false);
-        // The record may be there: the list the server holds is shown.
-        if (noReply->unknown)
-            load(1);
+        // The record may be there: the list the server holds is shown before
+        // "Enregistrer" comes back, and the same values are not sent again unasked.
+        co_await load(1);
+        if (!self)
+            co_return;
+        m_repeat.remember(values);
+    } else if (noReply) {
+        showAppToast(noReply->text(QStringLiteral("Erreur serveur")), false);
     } else if (reply->ok) {
+        m_repeat.forget();
         load(1);
         for (QLineEdit *f : m_fields)
             f->clear();
@@ -282,6 +295,29 @@ QCoro::Task<> PartyRecordsPage::add()
         showAppToast(reply->message, false);
     }
     busy(false);
+}
+
+QString PartyRecordsPage::repeatQuestion(const QString &prenom, const QString &nom) const
+{
+    return QStringLiteral("Enregistrer à nouveau %1 ?").arg((prenom + QLatin1Char(' ') + nom).trimmed());
+}
+
+QString PartyRecordsPage::shownAfterUnknown(const QString &prenom, const QString &nom, const QString &telephone) const
+{
+    int same = 0;
+    for (const QJsonObject &row : m_list->rows())
+        if (field(row, "prenom") == prenom && field(row, "nom") == nom && field(row, "telephone") == telephone)
+            ++same;
+    if (m_list->isLoading() || !m_list->lastError().isEmpty())
+        return QStringLiteral("Le serveur n'a pas confirmé le premier envoi et la liste n'a pas pu être relue : "
+                              "il est peut-être déjà enregistré.");
+    if (same > 0)
+        return QStringLiteral("Le serveur n'a pas confirmé le premier envoi, mais la liste relue le montre "
+                              "déjà (%1 fiche(s) à ce nom et ce téléphone) : l'enregistrer à nouveau ferait un "
+                              "doublon.")
+            .arg(same);
+    return QStringLiteral("Le serveur n'a pas confirmé le premier envoi, et la première page de la liste relue ne "
+                          "le montre pas.");
 }
 
 void PartyRecordsPage::showEditSheet(const QJsonObject &record)

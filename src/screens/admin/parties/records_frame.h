@@ -4,6 +4,7 @@
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/paged_list.h"
+#include "core/widgets/kit/repeat_guard.h"
 #include "core/widgets/kit/pager.h"
 #include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/shimmer.h"
@@ -100,9 +101,14 @@ private:
     Kit::PagedListConfig listConfig();
     QList<Kit::ListColumn> allColumns();
 
+    // The confirmation before the same values go out again after an unknown outcome.
+    QString repeatQuestion(const QString &prenom, const QString &nom) const;
+    QString shownAfterUnknown(const QString &prenom, const QString &nom, const QString &telephone) const;
+
     RecordsConfig m_config;
 
     bool m_saving = false;
+    Kit::RepeatGuard m_repeat;
     QList<qint64> m_deleting;
 
     Kit::PagedListFrame *m_list = nullptr;

@@ -14,6 +14,7 @@
 #include "core/widgets/theme.h"
 #include "documents/background.h"
 #include "documents/liste_produits.h"
+#include "models/readable.h"
 #include "services/api_produits.h"
 
 #include <QDate>
@@ -192,7 +193,7 @@ QCoro::Task<> MostSearchedMedicamentsScreen::loadProduits()
         const QJsonValue data = reply.value(QStringLiteral("data"));
         if (!data.isArray())
             throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
-        m_rows = data.toArray();
+        m_rows = Readable::array(data.toArray(), &Readable::searchedProduct);
         m_currentPage = 1;
         m_lastPage = 1;
     } catch (const std::exception &e) {
@@ -235,8 +236,13 @@ QCoro::Task<> MostSearchedMedicamentsScreen::imprimer()
         showAppToast(m_failureText, false);
         co_return;
     }
-    QPointer<MostSearchedMedicamentsScreen> self(this);
     const QJsonArray rows = m_rows.value_or(QJsonArray());
+    // No document of a list that shows nothing.
+    if (rows.isEmpty()) {
+        showAppToast(QStringLiteral("Aucun produit à imprimer"), false);
+        co_return;
+    }
+    QPointer<MostSearchedMedicamentsScreen> self(this);
     const ListeProduits::Pharmacy pharmacy = ListeProduits::signedInPharmacy();
     const QDate today = QDate::currentDate();
     // Named before the co_await: GCC 12 mishandles a capturing lambda's temporary inside it.

@@ -44,10 +44,7 @@ PerimesPage::PerimesPage(QWidget *parent)
     config.title = QStringLiteral("Produits périmés");
     config.subtitle = QStringLiteral("Produits à retirer immédiatement du stock");
     // The rows of the page shown, not a total over every page.
-    config.countChip = [](const QJsonObject &reply) {
-        const QJsonValue data = reply.value(QStringLiteral("data"));
-        return QString::number(data.isArray() ? data.toArray().size() : 0);
-    };
+    config.countChip = [](const QJsonObject &, const QList<QJsonObject> &rows) { return QString::number(rows.size()); };
     config.separateTableCard = true;
     config.tint = Kit::RowTint::PaleBlueGrey;
     config.emptyPanel = [] {

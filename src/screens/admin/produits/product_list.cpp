@@ -4,6 +4,7 @@
 
 #include "core/api_error.h"
 #include "core/format.h"
+#include "models/readable.h"
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/ids.h"
 #include "core/widgets/notification.h"
@@ -36,6 +37,7 @@ Kit::PagedListConfig baseConfig(ListRequest request)
         return fetchWith(request, page, std::move(search), owner);
     };
     c.envelope = Kit::Envelope::Meta;
+    c.readable = &Readable::product;
     c.searchHint = QStringLiteral("Rechercher un médicament...");
     c.emptyTitle = QStringLiteral("Aucun produit trouvé");
     return c;
@@ -231,10 +233,12 @@ QCoro::Task<> ProductRowActions::_deleteProduit(qint64 id)
     QPointer<ProductRowActions> self(this);
     QString message;
     QString failure;
+    bool unknown = false;
     try {
         message = co_await ApiProduitsService(this).deleteProduit(id);
     } catch (const ApiError &e) {
         failure = e.message();
+        unknown = e.isUnknownOutcome();
     } catch (const std::exception &e) {
         failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
     }
@@ -243,7 +247,7 @@ QCoro::Task<> ProductRowActions::_deleteProduit(qint64 id)
     if (!failure.isEmpty()) {
         showAppToast(failure.remove(QStringLiteral("Exception: ")), false);
         // The product may be deleted: the list the server holds is shown.
-        if (failure == ErrorText::unknownOutcome() && m_frame) {
+        if (unknown && m_frame) {
             QCoro::Task<> reload = m_frame->reload(1); // not waited for
             Q_UNUSED(reload);
         }

@@ -1,6 +1,7 @@
 #include "screens/admin/produits/produit_plus_vendu.h"
 
 #include "core/format.h"
+#include "models/readable.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/paged_list.h"
@@ -36,7 +37,7 @@ Kit::PagedListConfig ProduitPlusVendu::config()
     c.fetch = &fetchBestSellers;
     c.envelope = Kit::Envelope::TopLevel;
     // A best seller is a product's totals, without an id of its own.
-    c.rowKey = QString();
+    c.readable = &Readable::bestSeller;
     // A failed load ends the loading state: the previous rows, or the empty line.
     c.searchHint = QStringLiteral("Rechercher un médicament...");
     c.separateTableCard = true;

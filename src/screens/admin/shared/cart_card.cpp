@@ -91,6 +91,15 @@ QWidget *CartCard::buildHeading(QWidget *parent)
     title->setObjectName(QStringLiteral("cartTitleLabel"));
     row->addWidget(title);
     row->addStretch(1);
+    m_note = Kit::plainLabel(QString(), Theme::font(12.5, QFont::Medium), Theme::textGrey, heading);
+    m_note->setObjectName(QStringLiteral("cartNoteLabel"));
+    m_note->hide();
+    row->addWidget(m_note);
+    m_retry = Kit::_actionButton(
+        QStringLiteral("Réessayer"), Theme::brand, [this] { _chargerPanier(); }, Kit::ActionSize::Compact, heading);
+    m_retry->setObjectName(QStringLiteral("cartRetryButton"));
+    m_retry->hide();
+    row->addWidget(m_retry);
     if (m_config.countChip) {
         m_countChip = Kit::plainLabel(QString(), Theme::font(12, QFont::DemiBold), Theme::darkGreen, heading);
         m_countChip->setObjectName(QStringLiteral("countChipLabel"));
@@ -221,27 +230,72 @@ QString CartCard::failureText() const
     return m_failure->text();
 }
 
-CartCard::Write::Write(CartCard *card)
+CartCard::Change::Change(CartCard *card)
     : m_card(card)
+    , m_readFromBefore(card->m_readFrom)
 {
     ++card->m_writes;
+    // A load already sent may be answered before the change is made.
+    card->m_readFrom = m_readFromSet = card->m_loadsSent + 1;
     card->noteBusy();
 }
 
-CartCard::Write::~Write()
+void CartCard::Change::unsent()
 {
-    if (!m_card)
+    if (!m_open || !m_card)
         return;
+    m_open = false;
     --m_card->m_writes;
+    // Unless another change came since, the lines read before it still count.
+    if (m_card->m_readFrom == m_readFromSet)
+        m_card->m_readFrom = m_readFromBefore;
     m_card->noteBusy();
+}
+
+void CartCard::Change::answered()
+{
+    if (!m_open || !m_card)
+        return;
+    m_open = false;
+    --m_card->m_writes;
+    // Only a load sent from now on reads the cart as the change left it.
+    m_card->m_readFrom = m_card->m_loadsSent + 1;
+    m_card->noteBusy();
+}
+
+bool CartCard::isCurrent() const
+{
+    return m_writes == 0 && !isLoading() && !loadFailed() && !m_lastReadFailed && m_goodRead > 0 &&
+           m_goodRead >= m_readFrom;
+}
+
+QString CartCard::staleReason() const
+{
+    if (isCurrent())
+        return QString();
+    if (loadFailed())
+        return failureText();
+    if (m_lastReadFailed && !isBusy())
+        return m_lastReadFailure;
+    return QStringLiteral("Lecture du panier en cours…");
 }
 
 void CartCard::noteBusy()
 {
-    if (isBusy() == m_busy)
-        return;
-    m_busy = !m_busy;
-    Q_EMIT busyChanged(m_busy);
+    const bool current = isCurrent();
+    // The failure state says why by itself; else a short note in the heading.
+    m_note->setText(current || loadFailed() ? QString() : staleReason());
+    m_note->setVisible(!m_note->text().isEmpty());
+    // The failure state has its own "Réessayer"; lines kept under a failed read get this one.
+    m_retry->setVisible(m_lastReadFailed && !loadFailed() && !isBusy());
+    if (isBusy() != m_busy) {
+        m_busy = !m_busy;
+        Q_EMIT busyChanged(m_busy);
+    }
+    if (current != m_current) {
+        m_current = current;
+        Q_EMIT currentChanged(m_current);
+    }
 }
 
 QCoro::Task<bool> CartCard::_chargerPanier()
@@ -255,6 +309,8 @@ QCoro::Task<bool> CartCard::_chargerPanier()
         if (!self || serial != m_loadsSent)
             co_return false;
         m_loadsAnswered = serial;
+        m_goodRead = serial;
+        m_lastReadFailed = false;
         m_failure->loaded();
         m_records = std::move(records);
         fillTable();
@@ -265,9 +321,17 @@ QCoro::Task<bool> CartCard::_chargerPanier()
         if (!self || serial != m_loadsSent)
             co_return false;
         m_loadsAnswered = serial;
+        m_lastReadFailed = true;
+        m_lastReadFailure = Kit::failureText(e);
         qDebug().noquote() << QStringLiteral("Erreur chargement panier : ") + QString::fromUtf8(e.what());
-        if (m_failure->failed(e))
+        if (m_goodRead < m_readFrom) {
+            // The lines shown were changed since they were read: neither they nor
+            // their total are the server's any more.
+            m_failure->failedOver(e);
             showCartState();
+        } else if (m_failure->failed(e)) {
+            showCartState();
+        }
         Q_EMIT cartLoadFailed();
         if (!self)
             co_return false;
@@ -279,29 +343,46 @@ QCoro::Task<bool> CartCard::_chargerPanier()
 QCoro::Task<CartCard::AddResult> CartCard::ajouterLigne(QCoro::Task<WriteReply> request)
 {
     QPointer<CartCard> self(this);
-    const Write write(this);
+    Change change(this);
     std::optional<NoReply> noReply;
     try {
         const WriteReply outcome = co_await std::move(request);
         if (!self)
             co_return AddResult::Refused;
+        change.answered();
         showAppToast(outcome.message, outcome.ok);
+        // The caller reloads the cart once it has reset its entry.
         if (outcome.ok)
             co_return AddResult::Added;
     } catch (const std::exception &e) {
         noReply = NoReply::of(e);
     }
-    // The line may be in the cart: show the cart the server holds.
-    if (self && noReply)
-        co_await afterNoReply(*noReply, QStringLiteral("Erreur réseau"));
+    if (!self)
+        co_return AddResult::Refused;
+    // Refused, or perhaps made: the cart the server holds is shown.
+    if (noReply)
+        co_await afterNoReply(change, *noReply, QStringLiteral("Erreur réseau"));
+    else
+        co_await reloadAfterChange(change);
     co_return AddResult::Refused;
 }
 
-QCoro::Task<> CartCard::afterNoReply(NoReply noReply, QString text)
+QCoro::Task<> CartCard::afterNoReply(Change &change, NoReply noReply, QString text)
 {
     showAppToast(noReply.text(text), false);
-    if (noReply.unknown)
+    // Sent, the change may be made; unsent, the cart is as it was read.
+    if (noReply.unknown) {
+        change.answered();
         co_await _chargerPanier();
+    } else {
+        change.unsent();
+    }
+}
+
+QCoro::Task<> CartCard::reloadAfterChange(Change &change)
+{
+    change.answered();
+    co_await _chargerPanier();
 }
 
 void CartCard::_showEditModal(int row)
@@ -326,13 +407,14 @@ void CartCard::_showEditModal(int row)
 QCoro::Task<> CartCard::_modifierQuantite(QPointer<Kit::ActionDialog> dialog, Update update)
 {
     QPointer<CartCard> self(this);
-    const Write write(this);
+    Change change(this);
     std::optional<NoReply> noReply;
     bool done = false;
     try {
         const WriteReply outcome = co_await update(this);
         if (!self)
             co_return;
+        change.answered();
         done = outcome.ok;
         if (!done)
             showAppToast(outcome.message, false);
@@ -358,8 +440,12 @@ QCoro::Task<> CartCard::_modifierQuantite(QPointer<Kit::ActionDialog> dialog, Up
         if (noReply && noReply->unknown)
             dialog->accept();
     }
+    // Refused (the dialog keeps what was typed) or perhaps made: the cart the
+    // server holds is shown.
     if (noReply)
-        co_await afterNoReply(*noReply, m_config.editNoReplyText);
+        co_await afterNoReply(change, *noReply, m_config.editNoReplyText);
+    else
+        co_await reloadAfterChange(change);
 }
 
 void CartCard::_supprimerDuPanier(int row)
@@ -384,13 +470,13 @@ QCoro::Task<> CartCard::_deleteProduit(QJsonObject line)
     if (!id)
         co_return;
     QPointer<CartCard> self(this);
-    const Write write(this);
-    bool unknown = false;
-    const std::optional<QString> message = co_await Kit::requestOrToast(this, m_config.remove(this, *id), &unknown);
+    Change change(this);
+    const std::optional<QString> message = co_await Kit::requestOrToast(this, m_config.remove(this, *id));
     if (!self)
         co_return;
+    change.answered();
     if (message)
         showAppToast(*message, true);
-    if (message || unknown)
-        co_await _chargerPanier();
+    // Removed, refused or perhaps removed: the cart the server holds is shown.
+    co_await _chargerPanier();
 }

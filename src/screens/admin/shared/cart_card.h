@@ -20,6 +20,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 namespace Kit {
 class ActionDialog;
 struct DialogHeader;
@@ -109,6 +110,34 @@ public:
     // A change of the cart or a load is on its way: the lines shown may not be
     // the ones the server holds, nor their total the one it would record.
     bool isBusy() const { return m_writes > 0 || isLoading(); }
+    // The lines shown are those of the last read that succeeded, sent after the
+    // last change of the cart was answered: the server holds them, and a sale or
+    // an order of them records their total.
+    bool isCurrent() const;
+    // Why the lines shown may not be the server's, or a null text when they are.
+    QString staleReason() const;
+
+    // Counts one change of the cart (a line's add, edit or deletion, a sale or an
+    // order that empties it) from its sending to its answer (`answered()`, or the
+    // end of its life): until a read sent after it succeeds, the cart is not current.
+    class Change
+    {
+    public:
+        explicit Change(CartCard *card);
+        ~Change() { answered(); }
+        Change(const Change &) = delete;
+        Change &operator=(const Change &) = delete;
+        void answered();
+        // The change never reached the server: the lines shown are still the
+        // server's, as far as this change goes.
+        void unsent();
+
+    private:
+        QPointer<CartCard> m_card;
+        bool m_open = true;
+        quint64 m_readFromBefore = 0; // the card's first valid load before the change
+        quint64 m_readFromSet = 0;    // and as the change set it
+    };
 
     // Reads the cart. True when the reply replaced the lines. Shows nothing but
     // the failure; a reply older than a later load is dropped. Never throws.
@@ -128,20 +157,10 @@ Q_SIGNALS:
     void cartLoadFailed();
     // When `isBusy()` changes.
     void busyChanged(bool busy);
+    // When `isCurrent()` changes.
+    void currentChanged(bool current);
 
 private:
-    // Counts one cart change for as long as it lives.
-    class Write
-    {
-    public:
-        explicit Write(CartCard *card);
-        ~Write();
-        Write(const Write &) = delete;
-        Write &operator=(const Write &) = delete;
-
-    private:
-        QPointer<CartCard> m_card;
-    };
     void noteBusy();
 
     QWidget *buildHeading(QWidget *parent);
@@ -157,14 +176,25 @@ private:
     QCoro::Task<> _deleteProduit(QJsonObject line);
     // A cart write that got no answer: its text, and the cart read again when the
     // server may have made the change.
-    QCoro::Task<> afterNoReply(NoReply noReply, QString text);
+    QCoro::Task<> afterNoReply(Change &change, NoReply noReply, QString text);
+    // After a change refused: the lines the server holds.
+    QCoro::Task<> reloadAfterChange(Change &change);
 
     Config m_config;
     QList<QJsonObject> m_records;
     quint64 m_loadsSent = 0;
     quint64 m_loadsAnswered = 0; // the latest load whose answer came
     int m_writes = 0;            // cart changes sent and not answered
+    quint64 m_readFrom = 1;      // the first load whose lines follow every change answered
+    quint64 m_goodRead = 0;      // the latest load that replaced the lines
     bool m_busy = false;         // as last signalled
+    bool m_current = false;      // as last signalled
+    QLabel *m_note = nullptr;    // why the lines may not be the server's
+    // The last read failed while the lines it would have replaced stayed: they may
+    // no longer be the server's, so nothing is validated from them until a read succeeds.
+    bool m_lastReadFailed = false;
+    QString m_lastReadFailure;
+    QPushButton *m_retry = nullptr; // "Réessayer" beside the note, for those lines
     QLabel *m_countChip = nullptr;
     Kit::RecordTable *m_table = nullptr;
     QWidget *m_empty = nullptr;

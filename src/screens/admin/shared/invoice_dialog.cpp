@@ -12,6 +12,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "models/readable.h"
 #include "models/sale_record.h"
 
 #include <QFrame>
@@ -133,6 +134,8 @@ InvoiceDialog::InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions
 {
     setObjectName(QStringLiteral("invoiceDialog"));
     setWindowTitle(QStringLiteral("Facture"));
+    // The lines shown, and so the lines of its document: only those that name their product.
+    m_data.lines = Format::keptArray(m_data.lines, &Readable::invoiceLine);
     m_busy = m_options.busy ? m_options.busy : new BusyFlag(this);
 
     auto *scroll = new QScrollArea(this);

@@ -366,6 +366,21 @@ QCoro::Task<> PaymentDialog::enregistrer()
         co_return;
     }
     QPointer<PaymentDialog> self(this);
+    // The payment of a record left unknown, made again: the user says whether to send it.
+    const QStringList values{QString::number(int(m_options.endpoint)), QString::number(m_id),
+                             QString::number(amount.value), m_libelle->text(), label};
+    if (m_options.repeat &&
+        m_options.repeat->ask(
+            this, values,
+            QStringLiteral("Enregistrer à nouveau ce paiement de %1 GNF ?").arg(Format::money(double(amount.value))),
+            QStringLiteral("Le serveur n'a pas confirmé le premier paiement ; la liste relue donne un reste à payer "
+                           "de %1 GNF.")
+                .arg(Format::money(m_reste)),
+            [self] {
+                if (self)
+                    self->enregistrer();
+            }))
+        co_return;
     m_saving = true;
     setWriteRunning(true);
     m_enregistrer->setEnabled(false);
@@ -404,6 +419,8 @@ QCoro::Task<> PaymentDialog::enregistrer()
     if (unknown) {
         // The payment may be recorded: the list is read again, so the remainder
         // shown is the server's before anyone pays again.
+        if (m_options.repeat)
+            m_options.repeat->remember(values);
         accept();
         showAppToast(error, false);
         emit settled();
@@ -413,6 +430,8 @@ QCoro::Task<> PaymentDialog::enregistrer()
         showAppToast(error, false);
         co_return;
     }
+    if (m_options.repeat)
+        m_options.repeat->forget();
     accept();
     showAppToast(success, true);
     emit settled();
@@ -472,7 +491,9 @@ PaymentDialog *PaymentModeList::showPaymentModal(QWidget *page, std::optional<qi
         }
         return nullptr;
     }
-    return _showPaymentModal(page, id, reste, m_loading, m_labels, options);
+    PaymentDialogOptions withMemory = options;
+    withMemory.repeat = &m_repeat;
+    return _showPaymentModal(page, id, reste, m_loading, m_labels, withMemory);
 }
 
 } // namespace Kit

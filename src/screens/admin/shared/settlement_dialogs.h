@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "core/json_writer.h"
 #include "core/widgets/kit/modal_panel.h"
+#include "core/widgets/kit/repeat_guard.h"
 #include "services/endpoints.h"
 
 #include <QCoroTask>
@@ -75,6 +76,9 @@ QString _formatDate(const QString &iso);
 struct PaymentDialogOptions
 {
     Endpoints::Id endpoint = Endpoints::Id::VentesPayer; // or CommandesPayer, with the record's id
+    // The page's memory of a payment left unknown: the same payment of the same
+    // record asks before going out again. Null: none.
+    RepeatGuard *repeat = nullptr;
 };
 
 // "Ajouter un paiement": mode, amount, label; "Enregistrer" posts the
@@ -123,7 +127,8 @@ public:
     QCoro::Task<> load();
     bool loading() const { return m_loading; }
     QStringList labels() const { return m_labels; }
-    // `_showPaymentModal` with these modes.
+    // `_showPaymentModal` with these modes, and the page's memory of a payment
+    // left unknown (see PaymentDialogOptions::repeat).
     PaymentDialog *showPaymentModal(QWidget *page, std::optional<qint64> id, double reste,
                                     const PaymentDialogOptions &options = PaymentDialogOptions());
 
@@ -131,6 +136,7 @@ private:
     QStringList m_labels;
     bool m_loading = true;
     QPointer<QWidget> m_snack; // "Chargement des modes de paiement..." while they load
+    RepeatGuard m_repeat;
 };
 
 } // namespace Kit

@@ -12,6 +12,7 @@
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/theme.h"
 #include "models/purchases.h"
+#include "models/readable.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -47,6 +48,7 @@ Kit::PagedListConfig config(ListRequest request, Icons::Icon icon, const QString
     c.icon = icon;
     c.title = title;
     c.bread = Kit::Banner::BrandToDark;
+    c.readable = &Readable::order;
     c.fetch = [request](int page, QString search, QObject *owner) {
         return fetchWith(request, page, std::move(search), owner);
     };

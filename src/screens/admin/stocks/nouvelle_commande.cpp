@@ -16,6 +16,7 @@
 #include "core/widgets/theme.h"
 #include "models/sales.h"
 #include "screens/admin/shared/cart_card.h"
+#include "screens/admin/shared/cart_validation.h"
 #include "screens/admin/shared/product_rows.h"
 #include "services/api_stocks.h"
 
@@ -294,15 +295,14 @@ QWidget *NouvelleCommandePage::buildContent()
     col->addWidget(m_cart);
     col->addWidget(buildDetailsCard());
     col->addStretch(1);
-    connect(m_cart, &CartCard::busyChanged, this, [this] { showValider(); });
-    showValider();
+    m_validation = new CartValidation(
+        m_cart, m_valider,
+        {QStringLiteral("Commande réussie avec succès"), QStringLiteral("Probleme du serveur"),
+         QStringLiteral("Le serveur n'a pas confirmé la commande ; le panier rechargé est vide : elle a été "
+                        "enregistrée, vérifiez l'historique avant de recommencer"),
+         ErrorText::unknownOutcome()},
+        this);
     return content;
-}
-
-void NouvelleCommandePage::showValider()
-{
-    // See submitVente.
-    m_valider->setEnabled(!m_submitting && !m_cart->isBusy());
 }
 
 QWidget *NouvelleCommandePage::buildProductCard()
@@ -463,7 +463,7 @@ QWidget *NouvelleCommandePage::buildDetailsCard()
     auto *buttons = new QGridLayout;
     buttons->setHorizontalSpacing(10);
     m_valider = gradientButton(QStringLiteral("Valider la commande"), QStringLiteral("validerButton"), body);
-    connect(m_valider, &QPushButton::clicked, this, [this] { submitVente(); });
+    connect(m_valider, &QPushButton::clicked, this, [this] { submitCommande(); });
     buttons->addWidget(m_valider, 0, 1);
     buttons->addWidget(new QWidget(body), 0, 2);
     buttons->setColumnStretch(0, 1);
@@ -694,65 +694,30 @@ QCoro::Task<> NouvelleCommandePage::_ajouterAuPanier()
 
 // -------------------------------------------------------------------- order
 
-QCoro::Task<> NouvelleCommandePage::submitVente()
+QCoro::Task<> NouvelleCommandePage::submitCommande()
 {
-    // While the cart is being changed or read, its lines and total are not yet the
-    // server's: the order would record the total of other lines.
-    if (m_submitting || m_cart->isBusy())
+    if (m_validation->isRunning())
         co_return;
-    // A cart that could not be read is no empty cart: the refusal says why.
-    if (m_cart->loadFailed()) {
-        showAppToast(m_cart->failureText(), false);
-        co_return;
-    }
-    // An order without a line would record an empty invoice.
-    if (m_cart->records().isEmpty()) {
-        showAppToast(QStringLiteral("Le panier est vide"), false);
+    // Lines not yet, or no longer, the server's would record the total of other
+    // lines; a cart that could not be read is no empty cart: the refusal says why.
+    if (const QString refusal = m_validation->cartRefusal(); !refusal.isNull()) {
+        showAppToast(refusal, false);
         co_return;
     }
-    QPointer<NouvelleCommandePage> self(this);
-    m_submitting = true;
-    m_valider->setEnabled(false);
+    CartValidation::OnRecorded recorded;
+    recorded.reset = [this] { m_numFacture->clear(); };
+    recorded.successFirst = true;
+    co_await m_validation->run([this] { return sendCommande(); }, recorded);
+}
 
+QCoro::Task<WriteReply> NouvelleCommandePage::sendCommande()
+{
     PurchaseOrderRequest order;
     order.statuts = SaleType::statuts(m_statuts);
+    // The total of the lines shown, which are the server's (the validation waits for them).
     order.montantTotal = totalGeneral();
     order.identifiant = m_numFacture->text();
     order.dateFacture = m_dateAchat->text();
     order.fournisseurId = fournisseurId();
-
-    std::optional<WriteReply> reply;
-    std::optional<NoReply> noReply;
-    try {
-        reply = co_await ApiStocksService(this).validerCommande(std::move(order));
-    } catch (const std::exception &e) {
-        noReply = NoReply::of(e);
-    }
-    if (!self)
-        co_return;
-    if (noReply && !noReply->unknown) {
-        showAppToast(QStringLiteral("Probleme du serveur"), false);
-    } else if (noReply) {
-        // The order may be recorded: the cart the server holds tells.
-        co_await _chargerPanier();
-        if (!self)
-            co_return;
-        showAppToast(m_cart->records().isEmpty() && !m_cart->loadFailed()
-                         ? QStringLiteral("Le serveur n'a pas confirmé la commande ; le panier rechargé est vide : "
-                                          "elle a été enregistrée, vérifiez l'historique avant de recommencer")
-                         : ErrorText::unknownOutcome(),
-                     false);
-    } else if (!reply->ok) {
-        showAppToast(reply->message, false);
-    } else {
-        m_numFacture->clear();
-        showAppToast(QStringLiteral("Commande réussie avec succès"), true);
-        // The button comes back once the emptied cart is shown, so that a second
-        // press cannot order the same lines again.
-        co_await _chargerPanier();
-        if (!self)
-            co_return;
-    }
-    m_submitting = false;
-    showValider();
+    return ApiStocksService(this).validerCommande(std::move(order));
 }

@@ -10,6 +10,8 @@
 #include <optional>
 
 class CartCard;
+class CartValidation;
+struct WriteReply;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -52,7 +54,8 @@ public:
     void _selectionnerProduit(const QJsonObject &product);
     QCoro::Task<> _chargerPanier();
     QCoro::Task<> _ajouterAuPanier();
-    QCoro::Task<> submitVente();
+    // "Valider la commande": the page's checks, then the cart's validation step.
+    QCoro::Task<> submitCommande();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -65,8 +68,7 @@ private:
     void refreshSearchDecoration();
     void setProductOptions();
     void openExpiryPicker();
-    // "Valider" waits for the order being sent and for the cart the server holds.
-    void showValider();
+    QCoro::Task<WriteReply> sendCommande();
 
     // State
     bool m_chargement = true;
@@ -79,7 +81,7 @@ private:
     quint64 m_rechercheSeq = 0;
     bool m_rechercheEnCours = false;
     bool m_adding = false;
-    bool m_submitting = false;
+    CartValidation *m_validation = nullptr;
 
     // Timers, children of the page: nothing fires once it is gone.
     QTimer *m_debounce = nullptr;

@@ -457,10 +457,12 @@ QCoro::Task<> JournalVentePage::cloturer()
     setClosing(true);
     QString message;
     QString failure;
+    bool unknown = false;
     try {
         message = co_await ApiVenteService(this).cloturerVente();
     } catch (const ApiError &e) {
         failure = e.message();
+        unknown = e.isUnknownOutcome();
     } catch (const std::exception &e) {
         failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
     }
@@ -474,7 +476,7 @@ QCoro::Task<> JournalVentePage::cloturer()
         qDebug().noquote() << failure;
         showSnackBar(this, failure, true);
         // The day may be closed: the journal the server holds is shown.
-        if (failure == ErrorText::unknownOutcome())
+        if (unknown)
             loadJournals();
     }
     setClosing(false);

@@ -196,9 +196,9 @@ QCoro::Task<WriteReply> NouvelleVentePage::sendSale()
     CounterSaleRequest request;
     request.statuts = SaleType::statuts(m_saleType);
     request.remise = Kit::readNumberField(m_remise).value;
-    const qint64 net = SaleForm::truncatedAmount(m_net->text());
-    request.montantTotal = net + request.remise;
-    request.montantRecu = net;
+    // The total of the lines shown, which are the server's (the validation waits for them).
+    request.montantTotal = SaleForm::cartTotal(m_cart);
+    request.montantRecu = request.montantTotal - request.remise;
     request.dateFacture = m_date->text();
     request.modePaiementId = m_modeNumber;
     return ApiVenteService(this).validerVente(std::move(request));

@@ -684,13 +684,15 @@ QCoro::Task<> RetourProduitPage::_chargerProduits()
         const QJsonArray reply = co_await m_api.produitsRetournables();
         if (!self)
             co_return;
+        // The service keeps the readable products alone.
         QList<QJsonObject> produits;
         for (const QJsonValue &v : reply)
-            if (const QJsonObject product = v.toObject(); Format::hasRowKey(product))
-                produits.append(product);
+            produits.append(v.toObject());
         m_produits = produits;
-    } catch (const std::exception &) {
-        // The dialog offers the products of the last good load.
+    } catch (const std::exception &e) {
+        // The dialog offers the products of the last good load; the failure is said.
+        if (self)
+            Kit::choiceListFailed(e);
     }
 }
 

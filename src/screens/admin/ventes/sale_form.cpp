@@ -10,6 +10,7 @@
 #include "core/widgets/kit/wrap_layout.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "screens/admin/shared/cart_validation.h"
 #include "screens/admin/shared/sale_entries.h"
 #include "screens/admin/ventes/print_box.h"
 #include "screens/admin/ventes/sale_cart.h"
@@ -96,6 +97,11 @@ qint64 truncatedAmount(const QString &text)
     return Format::truncatedInteger(Format::readAmountText(text)).value_or(0);
 }
 
+qint64 cartTotal(const SaleCartCard *cart)
+{
+    return Format::truncatedInteger(cart->totalGeneral()).value_or(0);
+}
+
 } // namespace SaleForm
 
 QString SaleForm::unknownSaleText(bool cartEmpty)
@@ -104,21 +110,6 @@ QString SaleForm::unknownSaleText(bool cartEmpty)
                                       "été enregistrée, vérifiez le journal avant de recommencer")
                      : QStringLiteral("Le serveur n'a pas confirmé la vente ; le panier a été rechargé : "
                                       "vérifiez avant de recommencer");
-}
-
-QCoro::Task<bool> SaleForm::reloadAfterUnknownSale(SaleCartCard *cart)
-{
-    QPointer<SaleCartCard> alive(cart);
-    const bool loaded = co_await cart->_chargerPanier();
-    if (!alive)
-        co_return false;
-    if (!loaded) {
-        showAppToast(ErrorText::unknownOutcome(), false);
-        co_return false;
-    }
-    const bool empty = cart->lines().isEmpty();
-    showAppToast(unknownSaleText(empty), false);
-    co_return empty;
 }
 
 // ---------------------------------------------------------------- SaleFormPage
@@ -164,20 +155,16 @@ void SaleFormPage::buildPage()
         showTotals(true);
     });
     connect(m_cart, &SaleCartCard::cartLoadFailed, this, [this] { showTotals(false); });
-    connect(m_cart, &SaleCartCard::busyChanged, this, [this] { showValider(); });
-    showValider();
+    m_validation = new CartValidation(m_cart, m_valider,
+                                      {ApiVenteService::venteDefault(), QStringLiteral("Probleme du serveur"),
+                                       SaleForm::unknownSaleText(true), SaleForm::unknownSaleText(false)},
+                                      this);
 }
 
 void SaleFormPage::showTotals(bool shown)
 {
     for (QWidget *cell : std::as_const(m_totalCells))
         cell->setVisible(shown);
-}
-
-void SaleFormPage::showValider()
-{
-    // See submitVente.
-    m_valider->setEnabled(!m_submitting && !m_cart->isBusy());
 }
 
 QWidget *SaleFormPage::headedBody(Icons::Icon icon, const QString &title, QVBoxLayout *&col)
@@ -346,19 +333,27 @@ QCoro::Task<> SaleFormPage::_imprimerFacture()
         showAppToast(failure, false);
 }
 
+QCoro::Task<> SaleFormPage::printIfAsked()
+{
+    if (m_imprimer->isChecked())
+        co_await _imprimerFacture();
+}
+
 QCoro::Task<> SaleFormPage::submitVente()
 {
-    // While the cart is being changed or read, its lines and total are not yet the
-    // server's: the sale would record the total of other lines.
-    if (m_submitting || m_cart->isBusy())
+    if (m_validation->isRunning())
         co_return;
+    // Lines not yet, or no longer, the server's would record the total of other lines.
+    if (const QString refusal = m_validation->cartRefusal(); !refusal.isNull()) {
+        showAppToast(refusal, false);
+        co_return;
+    }
     // Amounts shown refused are never sent as other numbers.
     if (const std::optional<QString> refused = Kit::firstRefusal(amountFields())) {
         showAppToast(*refused, false);
         co_return;
     }
-    // A sale without a line would record an empty invoice, one with a discount
-    // above the total would record the discount as its total.
+    // A discount above the total would record the discount as the total.
     if (const QString refusal = m_cart->refusal(double(Kit::readNumberField(m_remise).value)); !refusal.isNull()) {
         showAppToast(refusal, false);
         co_return;
@@ -368,60 +363,16 @@ QCoro::Task<> SaleFormPage::submitVente()
         co_return;
     }
     QPointer<SaleFormPage> self(this);
-    m_submitting = true;
-    m_valider->setEnabled(false);
-
-    std::optional<WriteReply> reply;
-    std::optional<NoReply> noReply;
-    try {
-        reply = co_await sendSale();
-    } catch (const std::exception &e) {
-        noReply = NoReply::of(e);
-    }
+    CartValidation::OnRecorded recorded;
+    // The receipt is of the lines still shown, before the reload empties them.
+    recorded.beforeReload = [this] { return printIfAsked(); };
+    recorded.reset = [this] { resetAmounts(); };
+    recorded.successFirst = !m_form.reloadBeforeSuccess;
+    const CartValidation::Outcome outcome = co_await m_validation->run([this] { return sendSale(); }, recorded);
     if (!self)
         co_return;
-
-    if (noReply) {
-        if (noReply->unknown) {
-            // The sale may be recorded: the cart the server holds tells.
-            const bool sold = co_await SaleForm::reloadAfterUnknownSale(m_cart);
-            if (!self)
-                co_return;
-            if (sold)
-                resetAmounts();
-        } else {
-            showAppToast(QStringLiteral("Probleme du serveur"), false);
-        }
-    } else if (!reply->ok) {
-        showAppToast(reply->message, false);
-    } else {
-        // The receipt is of the lines still shown, before the reload empties them.
-        if (m_imprimer->isChecked()) {
-            co_await _imprimerFacture();
-            if (!self)
-                co_return;
-        }
-        // The button comes back once the emptied cart is shown, so that a second
-        // press cannot send the lines just sold.
-        if (m_form.reloadBeforeSuccess) {
-            co_await m_cart->_chargerPanier();
-            if (!self)
-                co_return;
-            resetAmounts();
-            showAppToast(ApiVenteService::venteDefault(), true);
-        } else {
-            QCoro::Task<bool> reload = m_cart->_chargerPanier();
-            resetAmounts();
-            showAppToast(ApiVenteService::venteDefault(), true);
-            co_await reload;
-            if (!self)
-                co_return;
-        }
-    }
-    m_submitting = false;
-    showValider();
     // The next sale starts from the keyboard: the button just pressed lost the focus
     // while it was disabled.
-    if (reply && reply->ok)
+    if (outcome == CartValidation::Outcome::Recorded)
         m_row->search()->setFocus(Qt::OtherFocusReason);
 }

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <optional>
 
+class CartValidation;
 class PrintReceiptBox;
 class QComboBox;
 class QLineEdit;
@@ -40,10 +41,11 @@ QList<Kit::AutocompleteField::Option> productOptions(const QList<QJsonObject> &p
 // A field's amount as the sale requests send it: read leniently, truncated
 // toward zero.
 qint64 truncatedAmount(const QString &text);
+// The total of the cart's lines in the whole francs the sale requests send.
+qint64 cartTotal(const SaleCartCard *cart);
 
-// After a sale whose answer never came: the cart is read again and the page
-// says what it shows. True when the reloaded cart is empty (the sale went through).
-QCoro::Task<bool> reloadAfterUnknownSale(SaleCartCard *cart);
+// What a sale without an answer says once its cart is read again: emptied, the
+// sale went through.
 QString unknownSaleText(bool cartEmpty);
 
 } // namespace SaleForm
@@ -130,7 +132,7 @@ protected:
     int m_modeNumber = 1;
     bool m_modesLoading = false;
     QString m_saleType;
-    bool m_submitting = false;
+    CartValidation *m_validation = nullptr;
 
     QStackedWidget *m_stack = nullptr;
     QWidget *m_content = nullptr;
@@ -151,6 +153,6 @@ protected:
 private:
     QWidget *buildProductCard();
     void showTotals(bool shown);
-    // "Valider" waits for the sale being sent and for the cart the server holds.
-    void showValider();
+    // The receipt of a recorded sale, when "Imprimer" is ticked.
+    QCoro::Task<> printIfAsked();
 };

@@ -4,6 +4,7 @@
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "models/readable.h"
 #include "models/sale_record.h"
 #include "services/api_ventes.h"
 
@@ -24,6 +25,7 @@ Kit::PagedListConfig config(Icons::Icon icon, const QString &title, ListRequest 
     Kit::PagedListConfig c;
     c.icon = icon;
     c.title = title;
+    c.readable = &Readable::sale;
     c.fetch = [request](int page, QString search, QObject *owner) {
         return fetchWith(request, page, std::move(search), owner);
     };

@@ -298,7 +298,8 @@ QCoro::Task<WriteReply> VenteCreditPage::sendSale()
     CreditSaleRequest request;
     request.statuts = SaleType::statuts(m_saleType);
     request.remise = Kit::readNumberField(m_remise).value;
-    request.montantTotal = SaleForm::truncatedAmount(m_net->text()) + request.remise;
+    // The total of the lines shown, which are the server's (the validation waits for them).
+    request.montantTotal = SaleForm::cartTotal(m_cart);
     request.montantRecu = Kit::readNumberField(m_recu).value;
     request.dateFacture = m_date->text();
     request.modePaiementId = m_modeNumber;
