@@ -79,14 +79,10 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QStringList>("open");
         // Several capped columns at their caps beside the name and the actions
-        // pass the room of 1280 px on these lists; the party pages' name and
-        // phone cells are labels of their own, not capped.
-        const QStringList parties{"ClientsPage", "ClientComptePage", "FournisseursComptePage"};
+        // pass the room of 1280 px on these lists.
         QTest::newRow("1280") << QSize(1280, 800)
-                              << (QStringList{"VenteAttentePage", "NouvelleCommandePage", "CommandeNonRegler",
-                                              "UserPage"}
-                                  << parties);
-        QTest::newRow("1920") << QSize(1920, 1080) << parties;
+                              << QStringList{"VenteAttentePage", "NouvelleCommandePage", "CommandeNonRegler"};
+        QTest::newRow("1920") << QSize(1920, 1080) << QStringList{};
     }
     void longestRows()
     {

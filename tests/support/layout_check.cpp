@@ -438,6 +438,9 @@ private:
         const QVariant forced = table->property("layoutNameColumn");
         if (forced.isValid())
             return forced.toInt();
+        // A kit table told which column is its name column.
+        if (auto records = qobject_cast<const Kit::RecordTable *>(table); records && records->look().nameColumn >= 0)
+            return records->recordModel()->nameColumn();
         const QAbstractItemModel *model = table->model();
         if (!model)
             return -1;

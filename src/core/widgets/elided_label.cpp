@@ -28,13 +28,24 @@ QSize ElidedLabel::minimumSizeHint() const
     return QSize(0, fontMetrics().height());
 }
 
-void ElidedLabel::paintEvent(QPaintEvent *)
+void ElidedLabel::updateToolTip()
 {
-    const QString shown = shownText();
-    // The whole text stays readable under the pointer once it is cut.
-    const QString tip = shown == text() ? QString() : text();
+    // The whole text stays readable under the pointer once it is cut, painted or not yet.
+    const QString tip = shownText() == text() ? QString() : text();
     if (toolTip() != tip)
         setToolTip(tip);
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    updateToolTip();
+}
+
+void ElidedLabel::paintEvent(QPaintEvent *)
+{
+    updateToolTip();
+    const QString shown = shownText();
     QPainter p(this);
     p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));

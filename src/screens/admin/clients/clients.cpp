@@ -54,6 +54,9 @@ RecordsConfig ClientsPage::configuration()
                      return Party::phoneCell(text(r.record, "telephone"));
                  })};
     c.table.tint = Kit::RowTint::PaleBlueGrey;
+    // The client's name (after N°) takes what the other columns leave: its
+    // heading names no single designation.
+    c.table.nameColumn = 1;
     c.editColour = QColor(0x25, 0x63, 0xEB);
     c.rowButtonIcons = true;
     c.emptyState = [] {

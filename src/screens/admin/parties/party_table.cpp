@@ -1,6 +1,7 @@
 #include "screens/admin/parties/party_table.h"
 
 #include "core/api_error.h"
+#include "core/widgets/elided_label.h"
 #include "core/format.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/column_fit.h"
@@ -51,6 +52,25 @@ protected:
     }
 };
 
+// A party's line of text in its cell: whole when it fits, else elided at the
+// room its column gives (or at `cap`, 0: none) with the whole text on hover,
+// so that a long name or number never pushes the row's actions out of view.
+QLabel *cellLabel(const QString &text, const QFont &font, const QColor &colour, const QString &name, int cap,
+                  QWidget *parent)
+{
+    auto *label = new ElidedLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setTextColor(colour);
+    // Inside a styled table a palette colour would give way to the style sheet's.
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    // Its text's width while there is room; less when the column has none.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (cap > 0)
+        label->setMaximumWidth(cap);
+    return label;
+}
+
 } // namespace
 
 QString displayName(const QJsonObject &record)
@@ -96,19 +116,12 @@ QWidget *personCell(const QString &initial, const QString &line, const QString &
     h->addWidget(avatar(initial));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *name = Kit::plainLabel(line, Theme::font(13.5, QFont::DemiBold), Theme::textDark, cell);
-    name->setObjectName(QStringLiteral("nameLabel"));
-    // Inside a styled table a palette colour would give way to the style sheet's.
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textDark.name()));
-    texts->addWidget(name);
-    if (secondLine) {
-        QLabel *sub = Kit::plainLabel(second, Theme::font(12), Theme::textGrey, cell);
-        sub->setObjectName(QStringLiteral("telephoneLabel"));
-        sub->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textGrey.name()));
-        texts->addWidget(sub);
-    }
-    h->addLayout(texts);
-    h->addStretch(1);
+    texts->addWidget(cellLabel(line, Theme::font(13.5, QFont::DemiBold), Theme::textDark,
+                               QStringLiteral("nameLabel"), 0, cell));
+    if (secondLine)
+        texts->addWidget(
+            cellLabel(second, Theme::font(12), Theme::textGrey, QStringLiteral("telephoneLabel"), 0, cell));
+    h->addLayout(texts, 1);
     return cell;
 }
 
@@ -119,10 +132,10 @@ QWidget *phoneCell(const QString &text)
     h->setContentsMargins(12, 0, 12, 0);
     h->setSpacing(6);
     h->addWidget(new PhoneGlyph(cell));
-    QLabel *label = Kit::plainLabel(text, Theme::font(13.5), Theme::textDark, cell);
-    label->setObjectName(QStringLiteral("telephoneLabel"));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::textDark.name()));
-    h->addWidget(label);
+    // A number of about 18 characters shows whole; a longer text from the server elides.
+    const QFont font = Theme::font(13.5);
+    h->addWidget(cellLabel(text, font, Theme::textDark, QStringLiteral("telephoneLabel"),
+                           18 * QFontMetrics(font).averageCharWidth(), cell));
     h->addStretch(1);
     return cell;
 }

@@ -316,13 +316,20 @@ QWidget *UserPage::buildTable(const QJsonArray &users)
         return
             [key, weight](const Kit::ListRow &r) { return Kit::ListCell(userText(r.record, key), QColor(), weight); };
     };
+    // A matricule and a telephone number hold about 12 characters: a longer text
+    // from the server elides there, leaving the room to the name, the e-mail
+    // and the roles' button.
+    auto shortColumn = [](Kit::ListColumn c) {
+        c.cap = 12 * QFontMetrics(Theme::font(14)).averageCharWidth() + 2 * Kit::TableLook().cellPadding;
+        return c;
+    };
     const QList<Kit::ListColumn> columns{
         AdminTables::number(QStringLiteral("N")),
-        Kit::ListColumn::cellColumn(QStringLiteral("MATRICULE"), 0, text("matricule", QFont::Medium)),
+        shortColumn(Kit::ListColumn::cellColumn(QStringLiteral("MATRICULE"), 0, text("matricule", QFont::Medium))),
         Kit::ListColumn::textColumn(
             QStringLiteral("PRÉNOM ET NOM"), 0,
             [](const QJsonObject &u) { return userText(u, "prenom") + QLatin1Char(' ') + userText(u, "nom"); }),
-        Kit::ListColumn::cellColumn(QStringLiteral("TÉLÉPHONE"), 0, text("telephone")),
+        shortColumn(Kit::ListColumn::cellColumn(QStringLiteral("TÉLÉPHONE"), 0, text("telephone"))),
         Kit::ListColumn::cellColumn(QStringLiteral("EMAIL"), 0, text("email")),
         Kit::ListColumn::cellColumn(
             QStringLiteral("GROUPE"), 0,
