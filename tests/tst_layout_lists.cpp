@@ -81,7 +81,7 @@ private slots:
         // Several capped columns at their caps beside the name and the actions
         // pass the room of 1280 px on these lists.
         QTest::newRow("1280") << QSize(1280, 800)
-                              << QStringList{"VenteAttentePage", "NouvelleCommandePage", "CommandeNonRegler"};
+                              << QStringList{"VenteAttentePage", "CommandeNonRegler"};
         QTest::newRow("1920") << QSize(1920, 1080) << QStringList{};
     }
     void longestRows()

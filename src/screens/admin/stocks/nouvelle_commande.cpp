@@ -189,13 +189,20 @@ CartCard::Config purchaseCartConfig()
     c.emptyLook = {.iconSize = 46, .discColour = Qt::transparent, .titleSize = 14, .titleWeight = QFont::Medium,
                    .titleGap = 10, .margin = 24};
     c.failureName = QStringLiteral("cartFailureState");
+    // Short of room, the public price and the expiry date go under the product's
+    // name: the price of cession, the quantity and the total stay columns.
+    auto folding = [](Kit::ListColumn column) {
+        column.folds = true;
+        return column;
+    };
     c.columns = {
         cartNumberColumn(QStringLiteral("No"), 13.5),
         cartColumn<L>(QStringLiteral("Produit"), text([](const L &l) { return l.designation(); })),
-        cartColumn<L>(QStringLiteral("Prix public"), text([](const L &l) { return Format::fixed2(l.prixPublic()); })),
+        folding(cartColumn<L>(QStringLiteral("Prix public"),
+                              text([](const L &l) { return Format::fixed2(l.prixPublic()); }))),
         cartColumn<L>(QStringLiteral("Prix Cession"),
                       text([](const L &l) { return Format::fixed2(l.prixCession()); }, QFont::DemiBold)),
-        cartColumn<L>(QStringLiteral("Date Péremption"), text([](const L &l) { return l.datePeremption(); })),
+        folding(cartColumn<L>(QStringLiteral("Date Péremption"), text([](const L &l) { return l.datePeremption(); }))),
         cartColumn<L>(QStringLiteral("Qté"), text([](const L &l) { return QString::number(l.quantite()); })),
         cartColumn<L>(QStringLiteral("Total"),
                       text([](const L &l) { return Format::fixed2(l.total()); }, QFont::Bold, Theme::darkGreen)),
