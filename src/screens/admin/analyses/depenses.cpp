@@ -21,6 +21,7 @@
 #include "screens/admin/admin_table.h"
 #include "services/api_depenses.h"
 #include "services/api_produits.h"
+#include "services/api_reglements.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -215,7 +216,7 @@ QCoro::Task<> DepensesPage::_fetchPaymentModes()
     m_modesLoading = true;
     m_modeDropdown->setLoading(true);
     try {
-        const QJsonArray modes = co_await ApiDepensesService(this).modesPaiement();
+        const QJsonArray modes = co_await ApiReglementsService(this).modesPaiement(HeaderSet::TokenOnly);
         if (!self)
             co_return;
         // Only the modes that have a name are offered; none of them is a failed load.
