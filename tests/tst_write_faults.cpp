@@ -290,6 +290,39 @@ private slots:
         QTRY_VERIFY(cart()->records().isEmpty());
     }
 
+    // A read of the cart that fails while its lines stay on screen (no change
+    // since they were read): they may not be the server's any more, so the
+    // validation waits for a read that succeeds; the cart says why, with "Réessayer".
+    void failedReadKeepsLinesButNotTheValidation_data()
+    {
+        QTest::addColumn<int>("till");
+        QTest::newRow("till") << int(Till::Counter);
+        QTest::newRow("credit sale") << int(Till::Credit);
+        QTest::newRow("order") << int(Till::Order);
+    }
+    void failedReadKeepsLinesButNotTheValidation()
+    {
+        QFETCH(int, till);
+        const TillKind kind = kindOf(Till(till));
+        openTill(Till(till));
+        proxy->replaceReplies("GET", kind.cartRead, 1, 500, R"({"message":"Panne"})");
+        cart()->_chargerPanier();
+        auto *note = child<QLabel>("cartNoteLabel");
+        QTRY_COMPARE(note->text(), QStringLiteral("Panne"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(cart()->records().size(), 1);
+        QVERIFY(!valider()->isEnabled());
+        QTest::mouseClick(valider(), Qt::LeftButton);
+        QCOMPARE(env->server().countTo("POST", kind.validation), 0);
+
+        auto *retry = child<QPushButton>("cartRetryButton");
+        QVERIFY(retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(valider()->isEnabled());
+        QVERIFY(!retry->isVisible());
+        QVERIFY(!note->isVisible());
+    }
+
     // The server refuses a validation whose total is not that of the lines it
     // holds, as a real server's check would: a stale total fails here.
     void staleTotalIsRefused_data()

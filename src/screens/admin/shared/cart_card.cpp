@@ -95,6 +95,11 @@ QWidget *CartCard::buildHeading(QWidget *parent)
     m_note->setObjectName(QStringLiteral("cartNoteLabel"));
     m_note->hide();
     row->addWidget(m_note);
+    m_retry = Kit::_actionButton(
+        QStringLiteral("Réessayer"), Theme::brand, [this] { _chargerPanier(); }, Kit::ActionSize::Compact, heading);
+    m_retry->setObjectName(QStringLiteral("cartRetryButton"));
+    m_retry->hide();
+    row->addWidget(m_retry);
     if (m_config.countChip) {
         m_countChip = Kit::plainLabel(QString(), Theme::font(12, QFont::DemiBold), Theme::darkGreen, heading);
         m_countChip->setObjectName(QStringLiteral("countChipLabel"));
@@ -260,7 +265,8 @@ void CartCard::Change::answered()
 
 bool CartCard::isCurrent() const
 {
-    return m_writes == 0 && !isLoading() && !loadFailed() && m_goodRead > 0 && m_goodRead >= m_readFrom;
+    return m_writes == 0 && !isLoading() && !loadFailed() && !m_lastReadFailed && m_goodRead > 0 &&
+           m_goodRead >= m_readFrom;
 }
 
 QString CartCard::staleReason() const
@@ -269,6 +275,8 @@ QString CartCard::staleReason() const
         return QString();
     if (loadFailed())
         return failureText();
+    if (m_lastReadFailed && !isBusy())
+        return m_lastReadFailure;
     return QStringLiteral("Lecture du panier en cours…");
 }
 
@@ -278,6 +286,8 @@ void CartCard::noteBusy()
     // The failure state says why by itself; else a short note in the heading.
     m_note->setText(current || loadFailed() ? QString() : staleReason());
     m_note->setVisible(!m_note->text().isEmpty());
+    // The failure state has its own "Réessayer"; lines kept under a failed read get this one.
+    m_retry->setVisible(m_lastReadFailed && !loadFailed() && !isBusy());
     if (isBusy() != m_busy) {
         m_busy = !m_busy;
         Q_EMIT busyChanged(m_busy);
@@ -300,6 +310,7 @@ QCoro::Task<bool> CartCard::_chargerPanier()
             co_return false;
         m_loadsAnswered = serial;
         m_goodRead = serial;
+        m_lastReadFailed = false;
         m_failure->loaded();
         m_records = std::move(records);
         fillTable();
@@ -310,6 +321,8 @@ QCoro::Task<bool> CartCard::_chargerPanier()
         if (!self || serial != m_loadsSent)
             co_return false;
         m_loadsAnswered = serial;
+        m_lastReadFailed = true;
+        m_lastReadFailure = Kit::failureText(e);
         qDebug().noquote() << QStringLiteral("Erreur chargement panier : ") + QString::fromUtf8(e.what());
         if (m_goodRead < m_readFrom) {
             // The lines shown were changed since they were read: neither they nor

@@ -20,6 +20,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 namespace Kit {
 class ActionDialog;
 struct DialogHeader;
@@ -189,6 +190,11 @@ private:
     bool m_busy = false;         // as last signalled
     bool m_current = false;      // as last signalled
     QLabel *m_note = nullptr;    // why the lines may not be the server's
+    // The last read failed while the lines it would have replaced stayed: they may
+    // no longer be the server's, so nothing is validated from them until a read succeeds.
+    bool m_lastReadFailed = false;
+    QString m_lastReadFailure;
+    QPushButton *m_retry = nullptr; // "Réessayer" beside the note, for those lines
     QLabel *m_countChip = nullptr;
     Kit::RecordTable *m_table = nullptr;
     QWidget *m_empty = nullptr;
