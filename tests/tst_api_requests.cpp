@@ -102,8 +102,8 @@ private slots:
         const Headers jsonAcceptToken{{"Authorization", kToken}, {"Accept", kJson}, {"Content-Type", kJson}};
         const Headers none{{"Authorization", ""}, {"Accept", ""}, {"Content-Type", ""}};
 
-        QTest::newRow("expense modes") << Call([] { return drop(ApiDepensesService().modesPaiement()); }) << QByteArray("GET")
-                                       << "mode-paiements" << "" << QByteArray() << tokenOnly;
+        QTest::newRow("expense modes") << Call([] { return drop(ApiReglementsService().modesPaiement(HeaderSet::TokenOnly)); })
+                                       << QByteArray("GET") << "mode-paiements" << "" << QByteArray() << tokenOnly;
         QTest::newRow("expenses page") << Call([] { return drop(ApiDepensesService().listeDepenses(2)); })
                                        << QByteArray("GET") << "depenses" << "page=2" << QByteArray() << tokenOnly;
         QTest::newRow("expense, no mode")
@@ -223,7 +223,7 @@ private slots:
         QTest::newRow("losses not an object")
             << Call([] { return drop(ApiDepensesService().listePertes(1, QString(), QString())); }) << QByteArray("POST")
             << "pertes" << 200 << QByteArray("[]") << "Réponse inattendue du serveur" << type;
-        QTest::newRow("expense modes 403") << Call([] { return drop(ApiDepensesService().modesPaiement()); })
+        QTest::newRow("expense modes 403") << Call([] { return drop(ApiReglementsService().modesPaiement(HeaderSet::TokenOnly)); })
                                            << QByteArray("GET") << "mode-paiements" << 403 << QByteArray("{}")
                                            << "Erreur serveur 403" << server;
         QTest::newRow("settlement modes not an array")

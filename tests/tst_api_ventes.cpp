@@ -554,10 +554,11 @@ private slots:
         VentesOutcome added;
         QCoro::Task<> a = [](VentesOutcome *o) -> QCoro::Task<> {
             try {
-                co_await Http::message(
+                const WriteReply outcome = co_await Http::write(
                     ApiRequest::post(QStringLiteral("paniers-store"), HeaderSet::JsonToken,
                                      JsonWriter().add(QStringLiteral("id"), 1).add(QStringLiteral("quantite"), 2)),
-                    ErrorText::server());
+                    QString(), ErrorText::server());
+                outcome.orThrow();
             } catch (const ApiError &e) {
                 o->error = e.message();
             }

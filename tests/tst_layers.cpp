@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -47,11 +48,25 @@ private slots:
     void widgetsSendThroughRequestClasses()
     {
         const QRegularExpression call(QStringLiteral(
-            "\\bHttp::(send|answer|message|write)\\s*\\(|\\bApiRequest(::\\w+\\s*\\(|\\s+\\w+\\s*[=;])"));
+            "\\bHttp::(send|sendWrite|read|write)\\s*[<(]|\\bApiRequest(::\\w+\\s*\\(|\\s+\\w+\\s*[=;])"));
         const QString src = QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src/"));
         QStringList bad;
         for (const QString &file : offenders("screens", call) + offenders("core/widgets", call))
             bad << QDir(src).relativeFilePath(QDir::cleanPath(file));
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
+    }
+
+    void servicesReadAndWriteThroughTheLayer()
+    {
+        // A read goes through Http::read, a write through Http::write (or its
+        // sending, for the writes that read the status themselves): no service
+        // checks a status by hand. Signing in and the password's recovery read
+        // their raw statuses, and the pharmacy's refusal carries the reply's body.
+        const QRegularExpression raw(QStringLiteral("\\bHttp::send\\s*\\("));
+        QStringList bad;
+        for (const QString &file : offenders("services", raw))
+            if (!file.endsWith(QStringLiteral("/session_requests.cpp")))
+                bad << QFileInfo(file).fileName();
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
     }
 

@@ -34,9 +34,9 @@ QCoro::Task<void> runLayer(ApiRequest request, bool messageKind, LayerOutcome *o
 {
     try {
         if (messageKind)
-            out->value = co_await Http::message(request, QStringLiteral("Erreur serveur"));
+            out->value = (co_await Http::write(request, QString(), QStringLiteral("Erreur serveur"))).orThrow().value;
         else
-            out->value = co_await Http::answer(request, nullptr);
+            out->value = co_await Http::read(request);
         out->ok = true;
     } catch (const ApiError &e) {
         out->error = e.message();

@@ -6,6 +6,7 @@
 #include "core/store.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
@@ -345,24 +346,17 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
     co_return out;
 }
 
-QCoro::Task<QJsonValue> Http::answer(ApiRequest request, std::function<QString(int)> errorForStatus)
+QCoro::Task<QJsonValue> Http::readValue(ApiRequest request, ReadRefusal refusal)
 {
     const ApiReply reply = co_await send(std::move(request));
-    if (reply.status != 200)
-        throw refused(reply, errorForStatus ? errorForStatus(reply.status) : QString());
+    if (reply.status != 200) {
+        if (refusal.logStatus)
+            qDebug().noquote() << reply.status;
+        if (refusal.logBody)
+            qDebug().noquote() << QString::fromUtf8(reply.body);
+        throw refused(reply, refusal.text ? refusal.text(reply.status) : QString());
+    }
     co_return co_await decodeJsonAside(reply);
-}
-
-QCoro::Task<QJsonObject> Http::object(ApiRequest request)
-{
-    const QJsonValue value = co_await answer(std::move(request), ErrorText::serverWithStatus);
-    co_return requireObject(value);
-}
-
-QCoro::Task<QString> Http::messageWrite(ApiRequest request, QString successText)
-{
-    const QJsonValue value = co_await message(std::move(request), ErrorText::server());
-    co_return successMessage(value, successText);
 }
 
 QCoro::Task<QJsonValue> Http::decodeJsonAside(ApiReply reply)
@@ -409,18 +403,6 @@ QCoro::Task<ApiReply> Http::sendWrite(ApiRequest request)
     if (reply.status >= 500)
         throw unknownAfter(reply);
     co_return reply;
-}
-
-QCoro::Task<QJsonValue> Http::message(ApiRequest request, QString defaultError, std::function<bool(int)> isSuccess)
-{
-    const ApiReply reply = co_await sendWrite(std::move(request));
-    WriteReply outcome = readWrite(reply, QString(), defaultError);
-    if (isSuccess)
-        outcome.ok = isSuccess(reply.status);
-    if (!outcome.ok)
-        throw ApiError(messageOr(outcome.value, defaultError), ApiError::Kind::Server, reply.status)
-            .withServerMessage(messageOr(outcome.value, QString()));
-    co_return outcome.value;
 }
 
 QCoro::Task<WriteReply> Http::write(ApiRequest request, QString successText, QString failureText)

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 class QNetworkAccessManager;
 
@@ -93,6 +94,18 @@ struct WriteReply
     int status = 0;
     QString message;  // the reply's `message` when readable as text, else the write's own text
     QJsonValue value; // the decoded body; undefined when unreadable
+
+    // The reply itself when recorded; a refusal thrown as the server's error
+    // with `message` (the server's own words kept apart).
+    const WriteReply &orThrow() const;
+};
+
+// How a refused read fails.
+struct ReadRefusal
+{
+    std::function<QString(int)> text = {}; // by status; none: "Erreur serveur <status>"
+    bool logStatus = false;           // the refused status goes to the console
+    bool logBody = false;             // and the refused body
 };
 
 // News of the request layer for the widgets above it: the top bar, whose one
@@ -140,18 +153,20 @@ public:
     static QCoro::Task<QJsonValue> decodeJsonAside(ApiReply reply);
     static constexpr qsizetype kDecodeAsideBytes = 256 * 1024;
 
-    // Answer kind: on 200 the decoded body; otherwise throws errorForStatus(status).
-    static QCoro::Task<QJsonValue> answer(ApiRequest request, std::function<QString(int)> errorForStatus);
-    // An answer that must be an object; a refused status fails with "Erreur serveur <status>".
-    static QCoro::Task<QJsonObject> object(ApiRequest request);
-    // The write step, throwing on a refusal: on a 2xx the decoded value, undefined
-    // when the body is unreadable; otherwise throws with the reply's `message` or
-    // the default text. Sent as a write, like write().
-    static QCoro::Task<QJsonValue> message(ApiRequest request, QString defaultError,
-                                           std::function<bool(int)> isSuccess = {});
-    // message() refused with ErrorText::server(); recorded, the reply's `message`
-    // or `successText` (successMessage()).
-    static QCoro::Task<QString> messageWrite(ApiRequest request, QString successText);
+    // The one read: on 200 the decoded body, as the caller asks it (any JSON
+    // value, an object or a list; another shape fails like a type error); a
+    // refused status throws with `refusal`'s text.
+    template <typename T = QJsonValue>
+    static QCoro::Task<T> read(ApiRequest request, ReadRefusal refusal = {})
+    {
+        const QJsonValue value = co_await readValue(std::move(request), std::move(refusal));
+        if constexpr (std::is_same_v<T, QJsonObject>)
+            co_return requireObject(value);
+        else if constexpr (std::is_same_v<T, QJsonArray>)
+            co_return requireArray(value);
+        else
+            co_return value;
+    }
 
     // The write step: the request is sent as a write (once), its outcome by status
     // alone (2xx), the message read when it can be. Throws ApiError when no reply
@@ -159,6 +174,7 @@ public:
     // (Kind::Unknown: a server error may follow the record); a 4xx is a refusal.
     static QCoro::Task<WriteReply> write(ApiRequest request, QString successText, QString failureText);
     // The sending of every write step: once, a 5xx thrown as an unknown outcome.
+    // For the writes that read their reply's status themselves.
     static QCoro::Task<ApiReply> sendWrite(ApiRequest request);
     // The unknown outcome of a write answered 5xx: the server's readable
     // `message` (when any) before the unknown outcome's text.
@@ -179,4 +195,7 @@ public:
     // Shape checks that fail like a type error.
     static QJsonObject requireObject(const QJsonValue &value);
     static QJsonArray requireArray(const QJsonValue &value);
+
+private:
+    static QCoro::Task<QJsonValue> readValue(ApiRequest request, ReadRefusal refusal);
 };

@@ -118,6 +118,13 @@ WriteReply Http::readWrite(const ApiReply &reply, const QString &successText, co
     return out;
 }
 
+const WriteReply &WriteReply::orThrow() const
+{
+    if (!ok)
+        throw ApiError(message, ApiError::Kind::Server, status).withServerMessage(Http::messageOr(value, QString()));
+    return *this;
+}
+
 QJsonObject Http::requireObject(const QJsonValue &value)
 {
     if (!value.isObject())

@@ -19,22 +19,11 @@ ApiDepensesService::ApiDepensesService(QObject *owner)
 {
 }
 
-QCoro::Task<QJsonArray> ApiDepensesService::modesPaiement()
-{
-    ApiRequest request = ApiRequest::get(Endpoints::path(Id::ModePaiements), HeaderSet::TokenOnly);
-    request.withOwner(m_owner);
-    const QJsonValue value = co_await Http::answer(std::move(request), ErrorText::serverWithStatus);
-    co_return Http::requireArray(value);
-}
-
 QCoro::Task<QJsonObject> ApiDepensesService::listeDepenses(int page)
 {
     ApiRequest request = ApiRequest::get(pageQuery(Id::Depenses, page), HeaderSet::TokenOnly);
     request.withOwner(m_owner);
-    const ApiReply reply = co_await Http::send(std::move(request));
-    if (reply.status != 200)
-        throw Http::refused(reply);
-    co_return Http::requireObject(Http::decodeJson(reply));
+    co_return co_await Http::read<QJsonObject>(std::move(request));
 }
 
 QCoro::Task<WriteReply> ApiDepensesService::newDepense(QString montant, QString libelle,
@@ -61,8 +50,5 @@ QCoro::Task<QJsonObject> ApiDepensesService::listePertes(int page, QString dateD
         JsonWriter().add(QStringLiteral("date_debut"), dateDebut).add(QStringLiteral("date_fin"), dateFin);
     ApiRequest request = ApiRequest::post(pageQuery(Id::Pertes, page), HeaderSet::JsonAcceptToken, body);
     request.withOwner(m_owner).asRead(); // a read, though a POST
-    const ApiReply reply = co_await Http::send(std::move(request));
-    if (reply.status != 200)
-        throw Http::refused(reply);
-    co_return Http::requireObject(Http::decodeJson(reply));
+    co_return co_await Http::read<QJsonObject>(std::move(request));
 }

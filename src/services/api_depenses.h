@@ -20,8 +20,6 @@ class ApiDepensesService
 public:
     explicit ApiDepensesService(QObject *owner = nullptr);
 
-    // GET mode-paiements with the bearer token alone: the modes as sent.
-    QCoro::Task<QJsonArray> modesPaiement();
     // GET depenses?page=, the bearer token alone: the reply's object (`depenses` holds the page).
     QCoro::Task<QJsonObject> listeDepenses(int page);
     // POST depenses {montant, libelle, categories, mode_paiement}, a missing choice

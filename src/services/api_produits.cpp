@@ -22,17 +22,12 @@ ApiError typeError(const QString &text = QStringLiteral("Réponse inattendue du 
 // The alert lists print the refused body to the console before failing.
 QCoro::Task<QJsonObject> readObjectLogged(ApiRequest request)
 {
-    const ApiReply reply = co_await Http::send(std::move(request));
-    if (reply.status != 200) {
-        qDebug().noquote() << QString::fromUtf8(reply.body);
-        throw Http::refused(reply);
-    }
-    co_return Http::requireObject(Http::decodeJson(reply));
+    return Http::read<QJsonObject>(std::move(request), {.logBody = true});
 }
 
 QCoro::Task<QJsonArray> readFeed(ApiRequest request)
 {
-    const QJsonValue value = co_await Http::answer(std::move(request), ErrorText::serverWithStatus);
+    const QJsonValue value = co_await Http::read(std::move(request));
     if (!value.isArray())
         throw typeError(ApiProduitsService::unexpectedFormat());
     co_return value.toArray();
@@ -90,7 +85,7 @@ ApiProduitsService::ApiProduitsService(QObject *owner)
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduits(int page, QString search)
 {
-    return Http::object(
+    return Http::read<QJsonObject>(
         ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::ProduitsV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
@@ -119,7 +114,7 @@ QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPeremption(int page, QS
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPlusVendu(int page, QString search)
 {
-    return Http::object(ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::ProduitsPlusVendusV02), page, search),
+    return Http::read<QJsonObject>(ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::ProduitsPlusVendusV02), page, search),
                                         HeaderSet::JsonToken)
                             .withOwner(m_owner));
 }
@@ -161,77 +156,73 @@ QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduitsVendus()
 
 QCoro::Task<QString> ApiProduitsService::newProduits(ProductPayload product)
 {
-    return Http::messageWrite(
-        ApiRequest::post(Endpoints::path(Id::ProduitsStore), HeaderSet::JsonToken, product.toJson())
+    const WriteReply outcome = co_await Http::write(ApiRequest::post(Endpoints::path(Id::ProduitsStore), HeaderSet::JsonToken, product.toJson())
             .withTokenCheck()
-            .withOwner(m_owner),
-        newProduitDefault());
+            .withOwner(m_owner), newProduitDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiProduitsService::updateProduit(qint64 id, ProductPayload product)
 {
-    return Http::messageWrite(
-        ApiRequest::put(Endpoints::path(Id::ProduitsUpdate, id), HeaderSet::JsonToken, product.toJson())
+    const WriteReply outcome = co_await Http::write(ApiRequest::put(Endpoints::path(Id::ProduitsUpdate, id), HeaderSet::JsonToken, product.toJson())
             .withTokenCheck()
-            .withOwner(m_owner),
-        updateProduitDefault());
+            .withOwner(m_owner), updateProduitDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiProduitsService::deleteProduit(qint64 id)
 {
-    return Http::messageWrite(ApiRequest::del(Endpoints::path(Id::ProduitsDelete, id), HeaderSet::JsonToken)
+    const WriteReply outcome = co_await Http::write(ApiRequest::del(Endpoints::path(Id::ProduitsDelete, id), HeaderSet::JsonToken)
                                   .withTokenCheck()
-                                  .withOwner(m_owner),
-                              deleteProduitDefault());
+                                  .withOwner(m_owner), deleteProduitDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiProduitsService::retraitProduit()
 {
-    return Http::messageWrite(
-        ApiRequest::get(Endpoints::path(Id::PerimesAll), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner),
-        retraitDefault());
+    const WriteReply outcome = co_await Http::write(ApiRequest::get(Endpoints::path(Id::PerimesAll), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner), retraitDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QJsonArray> ApiProduitsService::listeRayon()
 {
     ApiRequest request =
         ApiRequest::get(Endpoints::path(Id::Rayons), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner);
-    const QJsonValue value = co_await Http::answer(
-        std::move(request), [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); });
+    const QJsonValue value = co_await Http::read(std::move(request), {.text = [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); }});
     // A shelf without its id or its name can be neither renamed nor deleted nor picked: no row.
     co_return Readable::array(Http::requireArray(value), &Readable::shelf);
 }
 
 QCoro::Task<QString> ApiProduitsService::newRayon(QString rayons)
 {
-    return Http::messageWrite(ApiRequest::post(Endpoints::path(Id::RayonsStore), HeaderSet::JsonToken,
+    const WriteReply outcome = co_await Http::write(ApiRequest::post(Endpoints::path(Id::RayonsStore), HeaderSet::JsonToken,
                                                JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
                                   .withTokenCheck()
-                                  .withOwner(m_owner),
-                              newRayonDefault());
+                                  .withOwner(m_owner), newRayonDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiProduitsService::updateRayon(qint64 id, QString rayons)
 {
-    return Http::messageWrite(ApiRequest::put(Endpoints::path(Id::RayonsUpdate, id), HeaderSet::JsonToken,
+    const WriteReply outcome = co_await Http::write(ApiRequest::put(Endpoints::path(Id::RayonsUpdate, id), HeaderSet::JsonToken,
                                               JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
                                   .withTokenCheck()
-                                  .withOwner(m_owner),
-                              updateRayonDefault());
+                                  .withOwner(m_owner), updateRayonDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiProduitsService::deleteRayon(qint64 id)
 {
-    return Http::messageWrite(ApiRequest::del(Endpoints::path(Id::RayonsDelete, id), HeaderSet::JsonToken)
+    const WriteReply outcome = co_await Http::write(ApiRequest::del(Endpoints::path(Id::RayonsDelete, id), HeaderSet::JsonToken)
                                   .withTokenCheck()
-                                  .withOwner(m_owner),
-                              deleteRayonDefault());
+                                  .withOwner(m_owner), deleteRayonDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::maPharmacie()
 {
     const QJsonObject record =
-        co_await Http::object(ApiRequest::get(Endpoints::path(Id::MaPharmacies), HeaderSet::JsonToken).withOwner(m_owner));
+        co_await Http::read<QJsonObject>(ApiRequest::get(Endpoints::path(Id::MaPharmacies), HeaderSet::JsonToken).withOwner(m_owner));
     // A record without its id or its name is no pharmacy: its form would show blank.
     co_return Readable::require(record, &Readable::pharmacy);
 }
@@ -253,8 +244,8 @@ QCoro::Task<QJsonObject> ApiProduitsService::updatePharmacie(qint64 id, TextFiel
 
 QCoro::Task<QString> ApiProduitsService::deleteDepenses(qint64 id)
 {
-    return Http::messageWrite(ApiRequest::del(Endpoints::path(Id::DepensesDelete, id), HeaderSet::JsonToken)
+    const WriteReply outcome = co_await Http::write(ApiRequest::del(Endpoints::path(Id::DepensesDelete, id), HeaderSet::JsonToken)
                                   .withTokenCheck()
-                                  .withOwner(m_owner),
-                              deleteDepenseDefault());
+                                  .withOwner(m_owner), deleteDepenseDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }

@@ -5,13 +5,10 @@ ApiReglementsService::ApiReglementsService(QObject *owner)
 {
 }
 
-QCoro::Task<QJsonArray> ApiReglementsService::modesPaiement()
+QCoro::Task<QJsonArray> ApiReglementsService::modesPaiement(HeaderSet headers)
 {
-    const ApiReply reply = co_await Http::send(
-        ApiRequest::get(Endpoints::path(Endpoints::Id::ModePaiements), HeaderSet::None).withOwner(m_owner));
-    if (reply.status != 200)
-        throw Http::refused(reply);
-    co_return Http::requireArray(Http::decodeJson(reply));
+    return Http::read<QJsonArray>(
+        ApiRequest::get(Endpoints::path(Endpoints::Id::ModePaiements), headers).withOwner(m_owner));
 }
 
 QCoro::Task<WriteReply> ApiReglementsService::payer(Endpoints::Id endpoint, qint64 id, JsonWriter body,

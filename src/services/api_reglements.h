@@ -18,10 +18,12 @@ class ApiReglementsService
 public:
     explicit ApiReglementsService(QObject *owner = nullptr);
 
-    // GET mode-paiements with no header at all: the modes in the server's order.
-    // Throws ApiError on a status other than 200 (its status kept) or a reply
-    // that is not an array.
-    QCoro::Task<QJsonArray> modesPaiement();
+    // GET mode-paiements, the one request of the payment modes: the modes in the
+    // server's order. The server gives them to anyone, so no header by default;
+    // the expenses page sends its token with them (HeaderSet::TokenOnly).
+    // Throws ApiError on a status other than 200 ("Erreur serveur <status>") or
+    // a reply that is not an array.
+    QCoro::Task<QJsonArray> modesPaiement(HeaderSet headers = HeaderSet::None);
     // POST ventes-payer/<id> or commandes-payer/<id> (`endpoint`) with the
     // settlement's body: recorded (any 2xx) with `success` or the server's words,
     // refused with them or `failure`; throws only when no reply came.

@@ -50,7 +50,8 @@ QCoro::Task<QString> ApiStocksService::deletePaniersStocks(qint64 lineId)
     ApiRequest request = ApiRequest::del(Endpoints::path(Id::PaniersAchatsDelete, lineId), HeaderSet::JsonToken)
                              .withTokenCheck()
                              .withOwner(m_owner);
-    co_return co_await Http::messageWrite(std::move(request), deletePaniersDefault());
+    const WriteReply outcome = co_await Http::write(std::move(request), deletePaniersDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }
 
 QCoro::Task<> ApiStocksService::confirmerCommande(qint64 id, QString failure)
@@ -67,7 +68,7 @@ namespace {
 
 QCoro::Task<QJsonObject> orderList(Endpoints::Id list, int page, QString search, QObject *owner)
 {
-    return Http::object(
+    return Http::read<QJsonObject>(
         ApiRequest::get(QueryBuilder::paged(Endpoints::path(list), page, search), HeaderSet::AcceptToken)
             .withOwner(owner));
 }
@@ -98,11 +99,8 @@ QCoro::Task<QJsonObject> ApiStocksService::commandesNonReglees(int page, QString
 
 QCoro::Task<QList<PurchaseCartLine>> ApiStocksService::panierAchats()
 {
-    const ApiReply reply = co_await Http::send(
-        ApiRequest::get(Endpoints::path(Id::PaniersAchats), HeaderSet::AcceptToken).withOwner(m_owner));
-    if (reply.status != 200)
-        throw Http::refused(reply);
-    co_return PurchaseCartLine::fromReply(Http::requireArray(Http::decodeJson(reply)));
+    co_return PurchaseCartLine::fromReply(co_await Http::read<QJsonArray>(
+        ApiRequest::get(Endpoints::path(Id::PaniersAchats), HeaderSet::AcceptToken).withOwner(m_owner)));
 }
 
 QCoro::Task<WriteReply> ApiStocksService::ajouterAuPanierAchat(qint64 produitId, qint64 quantite, qint64 prixPublic,
@@ -152,27 +150,21 @@ QCoro::Task<WriteReply> ApiStocksService::modifierPanierAchat(qint64 lineId, qin
 
 QCoro::Task<QList<QJsonObject>> ApiStocksService::produitsCommandes()
 {
-    const ApiReply reply = co_await Http::send(
-        ApiRequest::get(Endpoints::path(Id::ProduitsCommandes02), HeaderSet::AcceptToken).withOwner(m_owner));
-    if (reply.status != 200)
-        throw Http::refused(reply);
-    co_return PurchaseProducts::read(Http::decodeJson(reply));
+    co_return PurchaseProducts::read(co_await Http::read(
+        ApiRequest::get(Endpoints::path(Id::ProduitsCommandes02), HeaderSet::AcceptToken).withOwner(m_owner)));
 }
 
 QCoro::Task<QList<QJsonObject>> ApiStocksService::rechercherProduitsCommandes(QString term)
 {
     const QString path =
         QueryBuilder().add(QStringLiteral("search"), term).appendTo(Endpoints::path(Id::ProduitsCommandes02));
-    const QJsonValue value = co_await Http::answer(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner),
-                                                   ErrorText::serverWithStatus);
+    const QJsonValue value = co_await Http::read(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner));
     co_return PurchaseProducts::read(value);
 }
 
 QCoro::Task<QList<QJsonObject>> ApiStocksService::fournisseurs()
 {
-    const QJsonValue value = co_await Http::answer(
-        ApiRequest::get(Endpoints::path(Id::Fournisseurs), HeaderSet::AcceptToken).withOwner(m_owner),
-        ErrorText::serverWithStatus);
+    const QJsonValue value = co_await Http::read(ApiRequest::get(Endpoints::path(Id::Fournisseurs), HeaderSet::AcceptToken).withOwner(m_owner));
     co_return Readable::records(Http::requireArray(value), &Readable::supplier);
 }
 

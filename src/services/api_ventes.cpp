@@ -22,47 +22,47 @@ ApiVenteService::ApiVenteService(QObject *owner)
 
 QCoro::Task<QJsonObject> ApiVenteService::factureAttente(int page, QString search)
 {
-    return Http::object(ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::VentesEnAttenteV02), page, search),
+    return Http::read<QJsonObject>(ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::VentesEnAttenteV02), page, search),
                                         HeaderSet::JsonToken)
                             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiVenteService::factureRegler(int page, QString search)
 {
-    return Http::object(
+    return Http::read<QJsonObject>(
         ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::VentesReglerV02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiVenteService::factureNonRegler(int page, QString search)
 {
-    return Http::object(
+    return Http::read<QJsonObject>(
         ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::VentesNonRegler02), page, search), HeaderSet::JsonToken)
             .withOwner(m_owner));
 }
 
 QCoro::Task<QString> ApiVenteService::confirmeFacture(qint64 id)
 {
-    return Http::messageWrite(ApiRequest::get(Endpoints::path(Id::VentesEnAttente, id), HeaderSet::JsonToken)
+    const WriteReply outcome = co_await Http::write(ApiRequest::get(Endpoints::path(Id::VentesEnAttente, id), HeaderSet::JsonToken)
                                   .withTokenCheck()
-                                  .withOwner(m_owner),
-                              confirmeDefault());
+                                  .withOwner(m_owner), confirmeDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiVenteService::deleteFacture(qint64 id)
 {
-    return Http::messageWrite(ApiRequest::get(Endpoints::path(Id::VentesSupprime, id), HeaderSet::JsonToken)
+    const WriteReply outcome = co_await Http::write(ApiRequest::get(Endpoints::path(Id::VentesSupprime, id), HeaderSet::JsonToken)
                                   .withTokenCheck()
-                                  .withOwner(m_owner),
-                              deleteFactureDefault());
+                                  .withOwner(m_owner), deleteFactureDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiVenteService::deletePaniers(qint64 lineId)
 {
-    return Http::messageWrite(ApiRequest::del(Endpoints::path(Id::PaniersDelete, lineId), HeaderSet::JsonToken)
+    const WriteReply outcome = co_await Http::write(ApiRequest::del(Endpoints::path(Id::PaniersDelete, lineId), HeaderSet::JsonToken)
                                   .withTokenCheck()
-                                  .withOwner(m_owner),
-                              deletePaniersDefault());
+                                  .withOwner(m_owner), deletePaniersDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QJsonObject> ApiVenteService::journalVente(QString dateDebut, QString dateFin, int page, QString search)
@@ -73,13 +73,13 @@ QCoro::Task<QJsonObject> ApiVenteService::journalVente(QString dateDebut, QStrin
                              .add(QStringLiteral("date_debut"), dateDebut)
                              .add(QStringLiteral("date_fin"), dateFin)
                              .appendTo(Endpoints::path(Id::VentesHistoric));
-    return Http::object(ApiRequest::get(path, HeaderSet::JsonToken).withOwner(m_owner));
+    return Http::read<QJsonObject>(ApiRequest::get(path, HeaderSet::JsonToken).withOwner(m_owner));
 }
 
 QCoro::Task<QString> ApiVenteService::cloturerVente()
 {
-    return Http::messageWrite(ApiRequest::get(Endpoints::path(Id::Cloturer), HeaderSet::AcceptToken).withOwner(m_owner),
-                              cloturerDefault());
+    const WriteReply outcome = co_await Http::write(ApiRequest::get(Endpoints::path(Id::Cloturer), HeaderSet::AcceptToken).withOwner(m_owner), cloturerDefault(), ErrorText::server());
+    co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebut, QString dateFin)
@@ -88,14 +88,10 @@ QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebu
         Endpoints::path(Id::VentesRetourner), HeaderSet::AcceptToken,
         FormBody().add(QStringLiteral("date_debut"), dateDebut).add(QStringLiteral("date_fin"), dateFin));
     request.withOwner(m_owner).asRead(); // a read, though a POST
-    const ApiReply reply = co_await Http::send(std::move(request));
-    if (reply.status != 200) {
-        qDebug().noquote() << reply.status;
-        qDebug().noquote() << QString::fromUtf8(reply.body);
-        throw Http::refused(reply, QStringLiteral("Erreur de chargement"));
-    }
+    const QJsonArray list = co_await Http::read<QJsonArray>(
+        std::move(request),
+        {.text = [](int) { return QStringLiteral("Erreur de chargement"); }, .logStatus = true, .logBody = true});
     // Of a mixed list only the returns that read whole; none of them is a failed load.
-    const QJsonArray list = Http::requireArray(Http::decodeJson(reply));
     QList<RetourProduit> out;
     for (const QJsonObject &record : Format::keptRecords(list, &Readable::productReturn)) {
         try {
@@ -116,28 +112,23 @@ QCoro::Task<QJsonObject> ApiVenteService::retournerProduit(QString dateEnreg, qi
                                                   .add(QStringLiteral("quantite"), QString::number(quantite))
                                                   .add(QStringLiteral("dateEnreg"), dateEnreg));
     request.withOwner(m_owner);
-    const QJsonValue value = co_await Http::message(std::move(request), ErrorText::server());
-    co_return value.toObject();
+    const WriteReply outcome = co_await Http::write(std::move(request), QString(), ErrorText::server());
+    co_return outcome.orThrow().value.toObject();
 }
 
 QCoro::Task<QJsonArray> ApiVenteService::produitsRetournables()
 {
-    const ApiReply reply =
-        co_await Http::send(ApiRequest::get(Endpoints::path(Id::Produits), HeaderSet::AcceptToken).withOwner(m_owner));
-    if (reply.status != 200)
-        throw Http::refused(reply);
-    co_return Readable::array(Http::requireArray(Http::decodeJson(reply)), &Readable::product);
+    const QJsonArray list = co_await Http::read<QJsonArray>(
+        ApiRequest::get(Endpoints::path(Id::Produits), HeaderSet::AcceptToken).withOwner(m_owner));
+    co_return Readable::array(list, &Readable::product);
 }
 
 // ---------------------------------------------------------- till and credit sale
 
 QCoro::Task<QList<CartLine>> ApiVenteService::panier()
 {
-    const ApiReply reply =
-        co_await Http::send(ApiRequest::get(Endpoints::path(Id::Paniers), HeaderSet::AcceptToken).withOwner(m_owner));
-    if (reply.status != 200)
-        throw Http::refused(reply);
-    co_return CartLine::fromReply(Http::requireArray(Http::decodeJson(reply)));
+    co_return CartLine::fromReply(co_await Http::read<QJsonArray>(
+        ApiRequest::get(Endpoints::path(Id::Paniers), HeaderSet::AcceptToken).withOwner(m_owner)));
 }
 
 QCoro::Task<WriteReply> ApiVenteService::ajouterAuPanier(qint64 produitId, qint64 quantite)
@@ -171,15 +162,13 @@ QCoro::Task<ProductSearchReply> ApiVenteService::rechercherProduits(QString text
 {
     const QString path =
         QueryBuilder().add(QStringLiteral("search"), text).appendTo(Endpoints::path(Id::ProduitsVentes02));
-    const ApiReply reply = co_await Http::send(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner));
-    co_return readRecherche(reply, bareArray);
+    const QJsonValue value = co_await Http::read(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner));
+    co_return ProductSearchReply::read(value, bareArray);
 }
 
 QCoro::Task<QList<QJsonObject>> ApiVenteService::produitsVentes()
 {
-    const QJsonValue value = co_await Http::answer(
-        ApiRequest::get(Endpoints::path(Id::ProduitsVentes02), HeaderSet::AcceptToken).withOwner(m_owner),
-        ErrorText::serverWithStatus);
+    const QJsonValue value = co_await Http::read(ApiRequest::get(Endpoints::path(Id::ProduitsVentes02), HeaderSet::AcceptToken).withOwner(m_owner));
     co_return ProductSearchReply::read(value, true).produits;
 }
 
@@ -187,24 +176,13 @@ QCoro::Task<QStringList> ApiVenteService::modesPaiementVente()
 {
     const QString path =
         QueryBuilder().add(QStringLiteral("search"), QString()).appendTo(Endpoints::path(Id::ProduitsVentes02));
-    const QJsonObject reply = co_await Http::object(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner));
+    const QJsonObject reply = co_await Http::read<QJsonObject>(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner));
     co_return PaymentMode::labels(Http::requireArray(reply.value(QStringLiteral("mode"))));
-}
-
-QCoro::Task<QStringList> ApiVenteService::modesPaiement()
-{
-    const ApiReply reply =
-        co_await Http::send(ApiRequest::get(Endpoints::path(Id::ModePaiements), HeaderSet::None).withOwner(m_owner));
-    if (reply.status != 200)
-        throw Http::refused(reply);
-    co_return PaymentMode::labels(Http::requireArray(Http::decodeJson(reply)));
 }
 
 QCoro::Task<QList<QJsonObject>> ApiVenteService::clients()
 {
-    const QJsonValue value = co_await Http::answer(
-        ApiRequest::get(Endpoints::path(Id::Clients), HeaderSet::AcceptToken).withOwner(m_owner),
-        ErrorText::serverWithStatus);
+    const QJsonValue value = co_await Http::read(ApiRequest::get(Endpoints::path(Id::Clients), HeaderSet::AcceptToken).withOwner(m_owner));
     co_return Readable::records(Http::requireArray(value), &Readable::client);
 }
 

@@ -86,8 +86,6 @@ public:
     QCoro::Task<QList<QJsonObject>> produitsVentes();
     // GET produits-ventes-02 ?search= (empty): the labels of its `mode` list.
     QCoro::Task<QStringList> modesPaiementVente();
-    // GET mode-paiements, no header at all: the labels of the list.
-    QCoro::Task<QStringList> modesPaiement();
     // GET clients: the client records (those with an id).
     QCoro::Task<QList<QJsonObject>> clients();
 

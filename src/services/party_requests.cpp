@@ -9,13 +9,7 @@ namespace PartyRequests {
 
 QCoro::Task<QJsonObject> readPage(ApiRequest request, bool logStatus)
 {
-    const ApiReply reply = co_await Http::send(std::move(request));
-    if (reply.status != 200) {
-        if (logStatus)
-            qDebug().noquote() << reply.status;
-        throw Http::refused(reply);
-    }
-    co_return Http::requireObject(Http::decodeJson(reply));
+    return Http::read<QJsonObject>(std::move(request), {.logStatus = logStatus});
 }
 
 } // namespace PartyRequests
@@ -49,7 +43,7 @@ QCoro::Task<QJsonArray> ApiPartiesService::parties()
 {
     ApiRequest request = ApiRequest::get(Endpoints::path(endpointsOf(m_kind).parties), HeaderSet::AcceptToken);
     request.withOwner(m_owner);
-    const QJsonValue value = co_await Http::answer(std::move(request), nullptr);
+    const QJsonValue value = co_await Http::read(std::move(request));
     // A party without its id or its name can be neither picked nor asked for its invoices.
     co_return Readable::array(Http::requireArray(value),
                               m_kind == PartyKind::Clients ? &Readable::client : &Readable::supplier);
@@ -60,14 +54,9 @@ QCoro::Task<QJsonArray> ApiPartiesService::factures(qint64 partyId, bool logRefu
     ApiRequest request =
         ApiRequest::get(Endpoints::path(endpointsOf(m_kind).factures, partyId), HeaderSet::AcceptToken);
     request.withOwner(m_owner);
-    const ApiReply reply = co_await Http::send(std::move(request));
-    if (reply.status != 200) {
-        if (logRefusedBody)
-            qDebug().noquote() << QString::fromUtf8(reply.body);
-        throw Http::refused(reply);
-    }
+    const QJsonArray list = co_await Http::read<QJsonArray>(std::move(request), {.logBody = logRefusedBody});
     // A client's invoices are sales, a supplier's are purchase orders.
-    co_return Readable::array(Http::requireArray(Http::decodeJson(reply)),
+    co_return Readable::array(list,
                               m_kind == PartyKind::Clients ? &Readable::sale : &Readable::order);
 }
 

@@ -13,6 +13,36 @@
 
 namespace Kit {
 
+// What one request of a page came to: its result, or the failure's text (an
+// ApiError's own message, any other exception's text without "Exception: ")
+// and whether it was a write whose answer never came (the server may hold it).
+template <typename T>
+struct Attempt
+{
+    std::optional<T> value;
+    QString failure;
+    bool unknown = false;
+    bool ok() const { return value.has_value(); }
+};
+
+// Runs one request and keeps its failure for the page to say as it wants:
+//   const Kit::Attempt<QString> done = co_await Kit::attempt(api.deleteX(id));
+//   if (!self) co_return;
+template <typename T>
+QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> request)
+{
+    Attempt<T> out;
+    try {
+        out.value = co_await std::move(request);
+    } catch (const ApiError &e) {
+        out.failure = e.message();
+        out.unknown = e.isUnknownOutcome();
+    } catch (const std::exception &e) {
+        out.failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
+    }
+    co_return out;
+}
+
 // One request of a page, its failure shown as a red toast: an ApiError's own
 // message, any other exception's text without "Exception: ". Nothing is shown
 // once `page` is gone. Returns the request's result, or nothing when it failed;
@@ -24,18 +54,12 @@ template <typename T>
 QCoro::Task<std::optional<T>> requestOrToast(QObject *page, QCoro::Task<T> request, bool *unknown = nullptr)
 {
     QPointer<QObject> alive(page);
-    try {
-        co_return co_await std::move(request);
-    } catch (const ApiError &e) {
-        if (unknown)
-            *unknown = e.isUnknownOutcome();
-        if (alive)
-            showAppToast(e.message(), false);
-    } catch (const std::exception &e) {
-        if (alive)
-            showAppToast(ApiError::stripPrefix(QString::fromUtf8(e.what())), false);
-    }
-    co_return std::nullopt;
+    Attempt<T> done = co_await attempt(std::move(request));
+    if (unknown)
+        *unknown = done.unknown;
+    if (!done.ok() && alive)
+        showAppToast(done.failure, false);
+    co_return std::move(done.value);
 }
 
 } // namespace Kit

@@ -11,6 +11,7 @@
 #include "core/widgets/kit/ids.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/pager.h"
+#include "core/widgets/kit/request_step.h"
 #include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/kit/states.h"
@@ -21,6 +22,7 @@
 #include "screens/admin/admin_table.h"
 #include "services/api_depenses.h"
 #include "services/api_produits.h"
+#include "services/api_reglements.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -215,7 +217,7 @@ QCoro::Task<> DepensesPage::_fetchPaymentModes()
     m_modesLoading = true;
     m_modeDropdown->setLoading(true);
     try {
-        const QJsonArray modes = co_await ApiDepensesService(this).modesPaiement();
+        const QJsonArray modes = co_await ApiReglementsService(this).modesPaiement(HeaderSet::TokenOnly);
         if (!self)
             co_return;
         // Only the modes that have a name are offered; none of them is a failed load.
@@ -382,20 +384,13 @@ void DepensesPage::_confirmDelete(qint64 id)
 QCoro::Task<> DepensesPage::_deleteDepenses(qint64 id)
 {
     QPointer<DepensesPage> self(this);
-    try {
-        ApiProduitsService service(this);
-        const QString message = co_await service.deleteDepenses(id);
-        if (!self)
-            co_return;
-        showAppToast(message, true);
+    const Kit::Attempt<QString> done = co_await Kit::attempt(ApiProduitsService(this).deleteDepenses(id));
+    if (!self)
+        co_return;
+    showAppToast(done.ok() ? *done.value : ApiError::stripPrefix(done.failure), done.ok());
+    // Deleted, or perhaps deleted: the list shows what the server holds.
+    if (done.ok() || done.unknown)
         _fetchDepenses(1);
-    } catch (const ApiError &e) {
-        if (!self)
-            co_return;
-        showAppToast(ApiError::stripPrefix(e.message()), false);
-        if (e.isUnknownOutcome())
-            _fetchDepenses(1);
-    }
 }
 
 void DepensesPage::_refreshList()

@@ -7,6 +7,7 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/modal_panel.h"
+#include "core/widgets/kit/request_step.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/product_pricing.h"
@@ -476,21 +477,20 @@ QCoro::Task<> ProductDialog::submit()
     QString message;
     bool unknown = false;
     if (!failure) {
-        try {
-            ApiProduitsService api(this);
-            // One co_await per statement: GCC 12 mishandles co_await inside ?:.
-            if (m_mode == Mode::Edit)
-                message = co_await api.updateProduit(m_productId, payload);
-            else
-                message = co_await api.newProduits(payload);
-        } catch (const ApiError &e) {
-            failure = e.message();
-            unknown = e.isUnknownOutcome();
-        } catch (const std::exception &e) {
-            failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
-        }
+        ApiProduitsService api(this);
+        Kit::Attempt<QString> done;
+        // One co_await per statement: GCC 12 mishandles co_await inside ?:.
+        if (m_mode == Mode::Edit)
+            done = co_await Kit::attempt(api.updateProduit(m_productId, payload));
+        else
+            done = co_await Kit::attempt(api.newProduits(payload));
         if (!self)
             co_return;
+        if (done.ok())
+            message = *done.value;
+        else
+            failure = done.failure;
+        unknown = done.unknown;
     }
 
     if (unknown) {

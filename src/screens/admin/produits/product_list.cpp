@@ -7,6 +7,7 @@
 #include "models/readable.h"
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/ids.h"
+#include "core/widgets/kit/request_step.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/product_pricing.h"
@@ -231,29 +232,19 @@ void ProductRowActions::_confirmDelete(const QJsonObject &row)
 QCoro::Task<> ProductRowActions::_deleteProduit(qint64 id)
 {
     QPointer<ProductRowActions> self(this);
-    QString message;
-    QString failure;
-    bool unknown = false;
-    try {
-        message = co_await ApiProduitsService(this).deleteProduit(id);
-    } catch (const ApiError &e) {
-        failure = e.message();
-        unknown = e.isUnknownOutcome();
-    } catch (const std::exception &e) {
-        failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
-    }
+    const Kit::Attempt<QString> done = co_await Kit::attempt(ApiProduitsService(this).deleteProduit(id));
     if (!self)
         co_return;
-    if (!failure.isEmpty()) {
-        showAppToast(failure.remove(QStringLiteral("Exception: ")), false);
+    if (!done.ok()) {
+        showAppToast(ApiError::stripPrefix(done.failure), false);
         // The product may be deleted: the list the server holds is shown.
-        if (unknown && m_frame) {
+        if (done.unknown && m_frame) {
             QCoro::Task<> reload = m_frame->reload(1); // not waited for
             Q_UNUSED(reload);
         }
         co_return;
     }
-    showAppToast(message, true);
+    showAppToast(*done.value, true);
     if (m_frame) {
         QCoro::Task<> reload = m_frame->reload(1); // not waited for
         Q_UNUSED(reload);

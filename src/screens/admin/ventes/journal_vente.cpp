@@ -14,6 +14,7 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/record_table.h"
+#include "core/widgets/kit/request_step.h"
 #include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
@@ -455,28 +456,18 @@ QCoro::Task<> JournalVentePage::cloturer()
         co_return;
     QPointer<JournalVentePage> self(this);
     setClosing(true);
-    QString message;
-    QString failure;
-    bool unknown = false;
-    try {
-        message = co_await ApiVenteService(this).cloturerVente();
-    } catch (const ApiError &e) {
-        failure = e.message();
-        unknown = e.isUnknownOutcome();
-    } catch (const std::exception &e) {
-        failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
-    }
+    const Kit::Attempt<QString> done = co_await Kit::attempt(ApiVenteService(this).cloturerVente());
     if (!self)
         co_return;
-    if (failure.isNull()) {
-        qDebug().noquote() << QStringLiteral("MESSAGE API : ") + message;
+    if (done.ok()) {
+        qDebug().noquote() << QStringLiteral("MESSAGE API : ") + *done.value;
         showAppToast(QStringLiteral("Vente clôturée avec succès"), true);
         loadJournals();
     } else {
-        qDebug().noquote() << failure;
-        showSnackBar(this, failure, true);
+        qDebug().noquote() << done.failure;
+        showSnackBar(this, done.failure, true);
         // The day may be closed: the journal the server holds is shown.
-        if (unknown)
+        if (done.unknown)
             loadJournals();
     }
     setClosing(false);

@@ -10,6 +10,7 @@
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/remote_avatar.h"
+#include "core/widgets/kit/request_step.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
@@ -404,23 +405,18 @@ QCoro::Task<> RetourProduitDialog::_enregistrerRetour()
     QPointer<RetourProduitDialog> self(this);
     m_saving = true;
     refresh();
-    QString failure;
-    bool unknown = false;
-    try {
-        const std::optional<qint64> id = Product::id(*m_selected);
-        if (!id)
-            throw ApiError(QStringLiteral("Produit invalide"), ApiError::Kind::Type);
-        co_await ApiVenteService(this).retournerProduit(m_date->text(), *id, enteredQuantity());
-    } catch (const ApiError &e) {
-        failure = e.message();
-        unknown = e.isUnknownOutcome();
-    } catch (const std::exception &e) {
-        failure = ApiError::stripPrefix(QString::fromUtf8(e.what()));
-    }
+    const std::optional<qint64> id = Product::id(*m_selected);
+    Kit::Attempt<QJsonObject> done;
+    if (id)
+        done = co_await Kit::attempt(ApiVenteService(this).retournerProduit(m_date->text(), *id, enteredQuantity()));
+    else
+        done.failure = QStringLiteral("Produit invalide");
     if (!self)
         co_return;
     m_saving = false;
-    if (failure.isNull()) {
+    const QString failure = done.failure;
+    const bool unknown = done.unknown;
+    if (done.ok()) {
         showAppToast(QStringLiteral("Produit retourné avec succès"), true);
         accept();
         co_return;

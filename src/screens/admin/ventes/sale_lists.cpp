@@ -2,6 +2,7 @@
 
 #include "core/api_error.h"
 #include "core/widgets/kit/action_dialog.h"
+#include "core/widgets/kit/request_step.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/readable.h"
@@ -66,29 +67,19 @@ namespace {
 QCoro::Task<> runRowAction(QPointer<QWidget> page, QPointer<Kit::PagedListFrame> list, qint64 id, RowAction action,
                            Buttons buttons)
 {
-    QString message;
-    bool ok = false;
-    bool unknown = false;
-    try {
-        ApiVenteService api(page);
-        // Two statements: GCC 12 frees the result of a co_await inside ?: too early.
-        if (action == RowAction::Validate)
-            message = co_await api.confirmeFacture(id);
-        else
-            message = co_await api.deleteFacture(id);
-        ok = true;
-    } catch (const ApiError &e) {
-        message = e.message();
-        unknown = e.isUnknownOutcome();
-    } catch (const std::exception &e) {
-        message = ApiError::stripPrefix(QString::fromUtf8(e.what()));
-    }
+    ApiVenteService api(page);
+    Kit::Attempt<QString> done;
+    // Two statements: GCC 12 frees the result of a co_await inside ?: too early.
+    if (action == RowAction::Validate)
+        done = co_await Kit::attempt(api.confirmeFacture(id));
+    else
+        done = co_await Kit::attempt(api.deleteFacture(id));
     if (!page || !list)
         co_return;
     setEnabled(buttons, true);
-    showAppToast(message, ok);
+    showAppToast(done.ok() ? *done.value : done.failure, done.ok());
     // Done, or perhaps done: the list shows what the server holds.
-    if (ok || unknown)
+    if (done.ok() || done.unknown)
         list->reload(1);
 }
 

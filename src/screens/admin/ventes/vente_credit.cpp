@@ -170,7 +170,7 @@ QCoro::Task<> VenteCreditPage::_chargerProduits()
 
 QCoro::Task<QStringList> VenteCreditPage::modesRequest()
 {
-    return ApiVenteService(this).modesPaiement();
+    return Kit::fetchPaymentModes(this);
 }
 
 QCoro::Task<> VenteCreditPage::fetchClients()
