@@ -59,7 +59,7 @@ void BM_TillSearchReply(benchmark::State &state)
 {
     const ApiReply reply = searchReply(static_cast<int>(state.range(0)));
     Kit::AutocompleteField field;
-    field.setRowPainter(Kit::productRowPainter());
+    field.setRowPainter(Shared::productRowPainter());
     for (auto _ : state) {
         auto parsed = TillSearch::apply(reply, field);
         benchmark::DoNotOptimize(parsed);

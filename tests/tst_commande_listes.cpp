@@ -344,8 +344,8 @@ private slots:
         open<HistoriqueCommandePage>();
         QVERIFY(waitLoaded());
         QTest::mouseClick(cell<QPushButton>(0, 2), Qt::LeftButton);
-        Kit::InvoiceDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = window->findChild<Kit::InvoiceDialog *>()));
+        Shared::InvoiceDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<Shared::InvoiceDialog *>()));
         auto label = [dialog](const char *name) {
             return dialog->findChild<QLabel *>(QString::fromLatin1(name))->text();
         };

@@ -110,11 +110,11 @@ class TestDevServerFigures : public QObject
     }
     void settle(const QString &pathPrefix, qint64 id, double montant)
     {
-        Kit::SettlementRequest r;
+        Shared::SettlementRequest r;
         r.montant = montant;
         r.libelle = QStringLiteral("Acompte");
         r.modePaiementId = 1;
-        r.dateReglements = Kit::SettlementRequest::timestamp();
+        r.dateReglements = Shared::SettlementRequest::timestamp();
         ok(post(pathPrefix + QString::number(id), r.toJson()));
     }
 

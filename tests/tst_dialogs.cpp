@@ -254,10 +254,10 @@ private slots:
         } else if (kind == QLatin1String("invoice")) {
             const QJsonArray lines{QJsonObject{
                 {"produits", QJsonObject{{"designation", "PARACETAMOL 500"}}}, {"quantite", 2}, {"prix_public", 1500}}};
-            shown = Kit::_showFactureModal(page, Kit::InvoiceData{lines, "2026-12-01", "FV-1", 0, "Awa Diallo", "622"},
-                                           Kit::InvoiceDialogOptions());
+            shown = Shared::_showFactureModal(page, Shared::InvoiceData{lines, "2026-12-01", "FV-1", 0, "Awa Diallo", "622"},
+                                           Shared::InvoiceDialogOptions());
         } else if (kind == QLatin1String("payment")) {
-            shown = Kit::_showPaymentModal(page, 7, 25000, false,
+            shown = Shared::_showPaymentModal(page, 7, 25000, false,
                                            {QStringLiteral("Espèces"), QStringLiteral("Orange Money")});
         } else if (kind == QLatin1String("settlement history")) {
             const QJsonArray settlements{QJsonObject{{"id", 1},
@@ -265,7 +265,7 @@ private slots:
                                                      {"created_at", "2026-03-02T10:00:00"},
                                                      {"mode_paiement", QJsonObject{{"libelle", "Espèces"}}},
                                                      {"user", QJsonObject{{"name", "Awa"}}}}};
-            shown = Kit::_showUserModal(page, settlements);
+            shown = Shared::_showUserModal(page, settlements);
         } else {
             showAppToast(QStringLiteral("Produit modifié avec succès"), true);
             QTRY_VERIFY(!TestEnv::toasts().isEmpty());
@@ -485,8 +485,8 @@ private slots:
     void toastKeepsClearOfTheDialogsButtons()
     {
         open([] { return new QWidget; });
-        Kit::InvoiceDialog *d = Kit::_showFactureModal(
-            page, Kit::InvoiceData{QJsonArray{}, "2026-12-01", "FV-1", 0, "A B", "622"}, Kit::InvoiceDialogOptions());
+        Shared::InvoiceDialog *d = Shared::_showFactureModal(
+            page, Shared::InvoiceData{QJsonArray{}, "2026-12-01", "FV-1", 0, "A B", "622"}, Shared::InvoiceDialogOptions());
         QTRY_VERIFY(d->isVisible());
         QTRY_VERIFY(QApplication::activeModalWidget() == d);
         auto *quitter = d->findChild<QPushButton *>("quitterButton");

@@ -500,12 +500,12 @@ private slots:
     void paymentModes()
     {
         const auto modes = PaymentMode::numbered({"Espèces", "Orange Money", "Espèces"});
-        const auto byNumber = _paymentModeItem(modes, ModeItemBy::Number);
+        const auto byNumber = Shared::_paymentModeItem(modes, Shared::ModeItemBy::Number);
         QCOMPARE(byNumber.size(), 3);
         QCOMPARE(byNumber.at(0).value, QVariant(1));
         QCOMPARE(byNumber.at(1).value, QVariant(2));
         QCOMPARE(byNumber.at(1).text, QStringLiteral("Orange Money"));
-        const auto byLabel = _paymentModeItem(modes, ModeItemBy::Label);
+        const auto byLabel = Shared::_paymentModeItem(modes, Shared::ModeItemBy::Label);
         QCOMPARE(byLabel.at(2).value, QVariant(QStringLiteral("Espèces")));
         // A repeated label always sends its first position.
         QCOMPARE(PaymentMode::idForLabel(modes, byLabel.at(2).value.toString()), std::optional<int>(1));
@@ -616,7 +616,7 @@ private slots:
     void requiredDropdown()
     {
         QVariant chosen;
-        std::unique_ptr<RequiredDropdown> dd(_buildDropdown(QStringLiteral("Choisir le type"), saleTypeEntries(),
+        std::unique_ptr<RequiredDropdown> dd(_buildDropdown(QStringLiteral("Choisir le type"), Shared::saleTypeEntries(),
                                                             QVariant(), [&](const QVariant &v) { chosen = v; }));
         dd->show();
         auto *error = dd->findChild<QLabel *>("dropdownErrorLabel");
@@ -839,7 +839,7 @@ private slots:
         QTRY_VERIFY(f.field->hasFocus());
         f.field->setEnterPicks(true);
         f.field->setEmptyText(QStringLiteral("Aucun produit trouvé"));
-        f.field->setRowPainter(productRowPainter());
+        f.field->setRowPainter(Shared::productRowPainter());
         f.field->setRowHeight(58);
         f.field->setPopupWidth(350);
         QTest::keyClicks(f.field, "zz");

@@ -32,12 +32,12 @@ QJsonObject invoiceLine(const QString &name, const QJsonValue &qte, const QJsonV
     return QJsonObject{{"produits", QJsonObject{{"designation", name}}}, {"quantite", qte}, {key, price}};
 }
 
-QString totalOf(InvoiceDialog *d, const char *row)
+QString totalOf(Shared::InvoiceDialog *d, const char *row)
 {
     return d->findChild<QWidget *>(QString::fromLatin1(row))->findChild<QLabel *>("totalValueLabel")->text();
 }
 
-QString label(InvoiceDialog *d, const char *name)
+QString label(Shared::InvoiceDialog *d, const char *name)
 {
     return d->findChild<QLabel *>(QString::fromLatin1(name))->text();
 }
@@ -115,9 +115,9 @@ private slots:
         QFETCH(QString, montant0);
         QFETCH(QString, total);
         QFETCH(QString, net);
-        InvoiceDialogOptions o;
+        Shared::InvoiceDialogOptions o;
         o.priceKey = key;
-        InvoiceDialog *d = _showFactureModal(page(), InvoiceData{lines, "2026-12-01", "FV-1", remise, "A B", "622"}, o);
+        Shared::InvoiceDialog *d = Shared::_showFactureModal(page(), Shared::InvoiceData{lines, "2026-12-01", "FV-1", remise, "A B", "622"}, o);
         auto *table = d->findChild<RecordTable *>("invoiceLinesTable");
         QCOMPARE(table->model()->rowCount(), lines.size());
         if (!montant0.isEmpty())
@@ -136,7 +136,7 @@ private slots:
             {"remise", 0},
             {"client", QJsonObject{{"prenom", "Mamadou"}, {"nom", QJsonValue::Null}, {"telephone", QJsonValue::Null}}},
             {"ligne_vente", QJsonArray{invoiceLine("PARACÉTAMOL", 2, 500)}}};
-        InvoiceDialog *d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(nullptr));
+        Shared::InvoiceDialog *d = Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(nullptr));
         QCOMPARE(label(d, "partyNameLabel"), QStringLiteral("Mamadou "));
         QCOMPARE(label(d, "partyTelephoneLabel"), QStringLiteral("Téléphone : "));
         QCOMPARE(label(d, "invoiceNumberLabel"), QStringLiteral("No Facture : FV-2026-0009"));
@@ -173,7 +173,7 @@ private slots:
         else
             client.insert(field, longText);
         sale.insert("client", client);
-        InvoiceDialog *d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(nullptr));
+        Shared::InvoiceDialog *d = Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(nullptr));
         QTRY_VERIFY(d->isVisible());
         const char *name = field == QLatin1String("identifiant") ? "invoiceNumberLabel"
                            : field == QLatin1String("prenom")    ? "partyNameLabel"
@@ -202,7 +202,7 @@ private slots:
                                                       {"nom", "Bah"},
                                                       {"telephone", QStringLiteral("\u202E622 11 22 33\u202C")}}},
                                {"ligne_vente", QJsonArray{}}};
-        InvoiceDialog *d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(nullptr));
+        Shared::InvoiceDialog *d = Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(nullptr));
         QCOMPARE(label(d, "invoiceNumberLabel"), QStringLiteral("No Facture : FV-gnp.exe"));
         QCOMPARE(label(d, "partyNameLabel"), QStringLiteral("Awa Bah"));
         QCOMPARE(label(d, "partyTelephoneLabel"), QStringLiteral("Téléphone : 622 11 22 33"));
@@ -221,8 +221,8 @@ private slots:
             {"remise", 500},
             {"client", QJsonObject{{"prenom", "Fatoumata"}, {"nom", "Camara"}, {"telephone", "+224 620 00 00 01"}}},
             {"ligne_vente", QJsonArray{invoiceLine("AMOXICILLINE 500MG", 3, 1500)}}};
-        BusyFlag busy;
-        InvoiceDialog *d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(&busy));
+        Shared::BusyFlag busy;
+        Shared::InvoiceDialog *d = Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(&busy));
         SaveFileDialog::setNextFileName(path);
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Facture téléchargée avec succès"), true));
@@ -244,11 +244,11 @@ private slots:
     // failed build gives the failure toast.
     void busyWhileMadeThenCancelOrFailure()
     {
-        BusyFlag busy;
-        InvoiceDialogOptions o;
+        Shared::BusyFlag busy;
+        Shared::InvoiceDialogOptions o;
         o.busy = &busy;
         bool fail = false;
-        o.action = [&fail](const InvoiceData &) {
+        o.action = [&fail](const Shared::InvoiceData &) {
             return PdfJob{PdfJob::Kind::Invoice,
                           [fail]() -> QByteArray {
                               if (fail)
@@ -257,15 +257,15 @@ private slots:
                           },
                           QStringLiteral("f.pdf"), QStringLiteral("Enregistrer la facture")};
         };
-        InvoiceDialog *d = _showFactureModal(page(), InvoiceData{}, o);
-        QPointer<InvoiceDialog> other = new InvoiceDialog(InvoiceData{}, o, page());
+        Shared::InvoiceDialog *d = Shared::_showFactureModal(page(), Shared::InvoiceData{}, o);
+        QPointer<Shared::InvoiceDialog> other = new Shared::InvoiceDialog(Shared::InvoiceData{}, o, page());
         other->open();
         SaveFileDialog::setNextCancel();
         Documents::holdWorkers(true);
         const int before = Documents::finished();
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);
         QTRY_COMPARE(Documents::waiting(), 1);
-        for (InvoiceDialog *shown : {d, other.data()}) {
+        for (Shared::InvoiceDialog *shown : {d, other.data()}) {
             QVERIFY(!shown->actionButton()->isEnabled());
             QCOMPARE(shown->actionButton()->text(), QStringLiteral("Génération..."));
         }
@@ -295,7 +295,7 @@ private slots:
     // and the page's flag is released.
     void dialogClosedWhileTheDocumentIsMade()
     {
-        BusyFlag busy;
+        Shared::BusyFlag busy;
         const QString path = TestEnv::documentPath(QStringLiteral("facture-vente-dialogue-ferme.pdf"));
         QFile::remove(path);
         SaveFileDialog::setNextFileName(path);
@@ -304,7 +304,7 @@ private slots:
             {"date_facture", "2026-12-04"},
             {"client", QJsonObject{{"prenom", "Ibrahima"}, {"nom", "Sow"}, {"telephone", "623 40 50 60"}}},
             {"ligne_vente", QJsonArray{invoiceLine("PARACÉTAMOL 500MG", 2, 750)}}};
-        QPointer<InvoiceDialog> d = _showFactureModal(page(), saleInvoiceData(sale), saleInvoiceOptions(&busy));
+        QPointer<Shared::InvoiceDialog> d = Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(&busy));
         Documents::holdWorkers(true);
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);
         QTRY_COMPARE(Documents::waiting(), 1);
@@ -323,10 +323,10 @@ private slots:
     void pageClosedWhileTheDocumentIsMade()
     {
         auto *owner = new QWidget(page());
-        auto *busy = new BusyFlag(owner);
+        auto *busy = new Shared::BusyFlag(owner);
         SaveFileDialog::setNextFileName(TestEnv::documentPath(QStringLiteral("jamais.pdf")));
-        InvoiceDialog *d = _showFactureModal(owner, InvoiceData{{}, "2026-12-04", "FV-9", 0, "A", "1"},
-                                             saleInvoiceOptions(busy));
+        Shared::InvoiceDialog *d = Shared::_showFactureModal(owner, Shared::InvoiceData{{}, "2026-12-04", "FV-9", 0, "A", "1"},
+                                             Shared::saleInvoiceOptions(busy));
         Documents::holdWorkers(true);
         const int before = Documents::finished();
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);

@@ -318,7 +318,7 @@ private slots:
     {
         QFETCH(QString, iso);
         QFETCH(QString, shown);
-        QCOMPARE(_formatDate(iso), shown);
+        QCOMPARE(Shared::_formatDate(iso), shown);
     }
 
     void unpaidSaleSettledInFull()
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(!list->cellText(noDate, 1).contains(QLatin1Char('\n')));
 
         QTest::mouseClick(inCell<QPushButton>(row, 6, "reglerButton"), Qt::LeftButton);
-        auto *d = dialogOf<PaymentDialog>("paymentDialog");
+        auto *d = dialogOf<Shared::PaymentDialog>("paymentDialog");
         QVERIFY(d);
         QCOMPARE(d->findChild<QLabel *>("resteLabel")->text(), QStringLiteral("Reste à payer : 8") + kNnbsp + "000 ");
         auto *mode = d->findChild<QComboBox *>("modeCombo");
@@ -372,7 +372,7 @@ private slots:
         QTest::mouseClick(enregistrer, Qt::LeftButton);
         QVERIFY(!enregistrer->isEnabled()); // one press, one settlement
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Paiement effectué avec succès"), true));
-        QTRY_VERIFY(!dialogOf<PaymentDialog>("paymentDialog"));
+        QTRY_VERIFY(!dialogOf<Shared::PaymentDialog>("paymentDialog"));
         const QList<RecordedRequest> posts = env->server().requestsTo("POST", "ventes-payer/5");
         QCOMPARE(posts.size(), 1);
         const RecordedRequest &post = posts.first();
@@ -420,7 +420,7 @@ private slots:
         QCOMPARE(list->cellText(row, 4), QStringLiteral("5") + kNnbsp + "502 ");
         QCOMPARE(piece(row, 5, "resteChip")->text, QStringLiteral("6") + kNnbsp + "498 ");
         QTest::mouseClick(inCell<QPushButton>(row, 6, "reglerButton"), Qt::LeftButton);
-        auto *d = dialogOf<PaymentDialog>("paymentDialog");
+        auto *d = dialogOf<Shared::PaymentDialog>("paymentDialog");
         QVERIFY(d);
         QCOMPARE(d->findChild<QLabel *>("resteLabel")->text(), QStringLiteral("Reste à payer : 6") + kNnbsp + "498 ");
         d->findChild<QComboBox *>("modeCombo")->setCurrentIndex(0);
@@ -451,9 +451,9 @@ private slots:
         Http::setWriteTimeoutMs(1500);
         const int row = rowOf("FV-2026-0005");
         QTest::mouseClick(inCell<QPushButton>(row, 6, "reglerButton"), Qt::LeftButton);
-        auto *d = dialogOf<PaymentDialog>("paymentDialog");
+        auto *d = dialogOf<Shared::PaymentDialog>("paymentDialog");
         QVERIFY(d);
-        QPointer<PaymentDialog> alive(d);
+        QPointer<Shared::PaymentDialog> alive(d);
         d->findChild<QComboBox *>("modeCombo")->setCurrentIndex(0);
         auto *montant = d->findChild<QLineEdit *>("montantEdit");
         QTest::keyClicks(montant, "8000");
@@ -484,7 +484,7 @@ private slots:
         auto *p = static_cast<VenteNonRegler *>(page.data());
         QTRY_VERIFY(!p->modesLoading());
         QTest::mouseClick(inCell<QPushButton>(0, 6, "reglerButton"), Qt::LeftButton);
-        auto *d = dialogOf<PaymentDialog>("paymentDialog");
+        auto *d = dialogOf<Shared::PaymentDialog>("paymentDialog");
         d->findChild<QComboBox *>("modeCombo")->setCurrentIndex(0);
         QTest::keyClicks(d->findChild<QLineEdit *>("montantEdit"), "1000");
         bool removed = false;
@@ -542,7 +542,7 @@ private slots:
         QTRY_COMPARE(TestEnv::toastTexts(), QStringList{toast});
         QVERIFY(TestEnv::hasToast(toast, false));
         QTest::mouseClick(inCell<QPushButton>(0, 6, "reglerButton"), Qt::LeftButton);
-        QVERIFY(!dialogOf<PaymentDialog>("paymentDialog"));
+        QVERIFY(!dialogOf<Shared::PaymentDialog>("paymentDialog"));
         QTRY_VERIFY(window->findChild<QLabel *>() != nullptr);
         bool snack = false;
         for (QLabel *l : window->findChildren<QLabel *>())
@@ -552,7 +552,7 @@ private slots:
         QTRY_VERIFY(!p->modesLoading());
         QCOMPARE(p->modeLabels().size(), 5);
         QTest::mouseClick(inCell<QPushButton>(0, 6, "reglerButton"), Qt::LeftButton);
-        QTRY_VERIFY(dialogOf<PaymentDialog>("paymentDialog"));
+        QTRY_VERIFY(dialogOf<Shared::PaymentDialog>("paymentDialog"));
         QCOMPARE(env->server().requestsTo("GET", "mode-paiements").size(), 2);
         QCOMPARE(TestEnv::toastTexts().size(), 1);
     }
@@ -586,14 +586,14 @@ private slots:
         QTRY_VERIFY(!p->modesLoading());
         QTRY_VERIFY(!snackShown());
         QCOMPARE(TestEnv::toastTexts(), QStringList{QStringLiteral("Erreur serveur 500")});
-        QVERIFY(!dialogOf<PaymentDialog>("paymentDialog"));
+        QVERIFY(!dialogOf<Shared::PaymentDialog>("paymentDialog"));
     }
 
     void invoiceFromTheList()
     {
         open("VenteNonRegler");
         QTest::mouseClick(inCell<QPushButton>(rowOf("FV-2026-0004"), 2, "factureButton"), Qt::LeftButton);
-        auto *d = dialogOf<InvoiceDialog>("invoiceDialog");
+        auto *d = dialogOf<Shared::InvoiceDialog>("invoiceDialog");
         QVERIFY(d);
         QCOMPARE(d->findChild<QLabel *>("invoiceNumberLabel")->text(), QStringLiteral("No Facture : FV-2026-0004"));
         d->close();

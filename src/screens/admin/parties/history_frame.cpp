@@ -341,7 +341,7 @@ QCoro::Task<> PartyHistoryPage::rechercherFactures()
 void PartyHistoryPage::openInvoice(const QJsonObject &invoice)
 {
     const QJsonObject party = invoice.value(m_config.partyKey).toObject();
-    Kit::InvoiceData data;
+    Shared::InvoiceData data;
     data.lines = invoice.value(m_config.linesKey).toArray();
     data.date = historyText(invoice, QStringLiteral("date_facture"));
     data.number = historyText(invoice, QStringLiteral("identifiant"));
@@ -349,12 +349,12 @@ void PartyHistoryPage::openInvoice(const QJsonObject &invoice)
     data.partyName =
         historyText(party, QStringLiteral("prenom")) + QLatin1Char(' ') + historyText(party, QStringLiteral("nom"));
     data.partyTelephone = historyText(party, QStringLiteral("telephone"));
-    Kit::InvoiceDialogOptions options;
+    Shared::InvoiceDialogOptions options;
     options.priceKey = m_config.priceKey;
     options.actionLabel = QStringLiteral("Imprimer");
     options.actionIcon = Icons::Icon::Print;
     options.totals = Kit::TotalRowTone::History;
-    Kit::_showFactureModal(this, data, options);
+    Shared::_showFactureModal(this, data, options);
 }
 
 void PartyHistoryPage::resizeEvent(QResizeEvent *event)

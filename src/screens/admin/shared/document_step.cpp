@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace Kit {
+namespace Shared {
 
 void BusyFlag::set(bool on)
 {
@@ -36,4 +36,4 @@ QCoro::Task<> documentSaveStep(QPointer<const QObject> owner, PdfJob job, QStrin
         busy->set(false);
 }
 
-} // namespace Kit
+} // namespace Shared

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QString>
 
-namespace Kit {
+namespace Shared {
 
 // A page's busy flag shared by all its dialogs ("Génération..." on every invoice
 // dialog the page opens).
@@ -34,4 +34,4 @@ private:
 QCoro::Task<> documentSaveStep(QPointer<const QObject> owner, PdfJob job, QString success, QString failure,
                                QPointer<BusyFlag> busy = nullptr);
 
-} // namespace Kit
+} // namespace Shared

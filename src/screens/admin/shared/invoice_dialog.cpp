@@ -22,7 +22,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace Kit {
+namespace Shared {
+using namespace Kit;
 
 namespace {
 
@@ -280,4 +281,4 @@ InvoiceDialogOptions saleInvoiceOptions(BusyFlag *busy)
     return o;
 }
 
-} // namespace Kit
+} // namespace Shared

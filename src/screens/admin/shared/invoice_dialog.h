@@ -21,7 +21,7 @@ class QPushButton;
 // card, the lines table, the totals and one action button. What differs is
 // given in InvoiceDialogOptions: the line price key, the action and its texts,
 // the total rows' colours.
-namespace Kit {
+namespace Shared {
 
 struct InvoiceData
 {
@@ -47,14 +47,14 @@ struct InvoiceDialogOptions
     QString successText = QStringLiteral("Facture téléchargée avec succès");
     QString failureText = QStringLiteral("Erreur lors de la génération du PDF");
     BusyFlag *busy = nullptr; // the page's flag; without one the dialog keeps its own
-    TotalRowTone totals = TotalRowTone::Invoice;
+    Kit::TotalRowTone totals = Kit::TotalRowTone::Invoice;
 };
 
 // Object names: invoiceDialog, actionButton, quitterButton, invoiceLinesTable,
 // montantTotalRow, remiseRow, montantNetRow (each with a totalValueLabel),
 // pharmacyNameLabel, addressLabel, invoiceNumberLabel, invoiceDateLabel,
 // partyNameLabel, partyTelephoneLabel.
-class InvoiceDialog : public ModalPanel
+class InvoiceDialog : public Kit::ModalPanel
 {
     Q_OBJECT
 public:
@@ -81,4 +81,4 @@ InvoiceData saleInvoiceData(const QJsonObject &sale);
 // The sale invoice's "Telecharger": FactureVentePdf::generate with the pharmacy's identity.
 InvoiceDialogOptions saleInvoiceOptions(BusyFlag *busy);
 
-} // namespace Kit
+} // namespace Shared

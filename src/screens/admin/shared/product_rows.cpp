@@ -8,7 +8,8 @@
 #include <QJsonObject>
 #include <QPainter>
 
-namespace Kit {
+namespace Shared {
+using namespace Kit;
 
 AutocompleteField::RowPainter productRowPainter()
 {
@@ -41,4 +42,4 @@ AutocompleteField::RowPainter productRowPainter()
     };
 }
 
-} // namespace Kit
+} // namespace Shared

@@ -2,10 +2,10 @@
 
 #include "core/widgets/kit/autocomplete_field.h"
 
-namespace Kit {
+namespace Shared {
 
 // The product searches' rows: designation, price "#,##0", stock badge (records
 // are products).
-AutocompleteField::RowPainter productRowPainter();
+Kit::AutocompleteField::RowPainter productRowPainter();
 
-} // namespace Kit
+} // namespace Shared

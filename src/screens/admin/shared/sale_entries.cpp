@@ -1,6 +1,7 @@
 #include "screens/admin/shared/sale_entries.h"
 
-namespace Kit {
+namespace Shared {
+using namespace Kit;
 
 QList<DropdownEntry> saleTypeEntries()
 {
@@ -18,4 +19,4 @@ QList<DropdownEntry> _paymentModeItem(const QList<PaymentModeEntry> &entries, Mo
     return out;
 }
 
-} // namespace Kit
+} // namespace Shared

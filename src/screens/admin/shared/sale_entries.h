@@ -6,16 +6,16 @@
 #include <QList>
 
 // The sales forms' drop-down entries: the sale types and the payment modes.
-namespace Kit {
+namespace Shared {
 
 // The `SaleType` choice: value = key ("0", "1"), text = label.
-QList<DropdownEntry> saleTypeEntries();
+QList<Kit::DropdownEntry> saleTypeEntries();
 
 // `_paymentModeItem`: dropdown entries of numbered modes. By number: value = the
 // id (int), which the page sends as `mode_paiement_id` (1 by default). By label:
 // value = the label; the page sends `PaymentMode::idForLabel` of the chosen label
 // (its first occurrence).
 enum class ModeItemBy { Number, Label };
-QList<DropdownEntry> _paymentModeItem(const QList<PaymentModeEntry> &entries, ModeItemBy by);
+QList<Kit::DropdownEntry> _paymentModeItem(const QList<PaymentModeEntry> &entries, ModeItemBy by);
 
-} // namespace Kit
+} // namespace Shared

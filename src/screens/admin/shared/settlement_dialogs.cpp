@@ -32,7 +32,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace Kit {
+namespace Shared {
+using namespace Kit;
 
 // ------------------------------------------------------------ request
 
@@ -496,4 +497,4 @@ PaymentDialog *PaymentModeList::showPaymentModal(QWidget *page, std::optional<qi
     return _showPaymentModal(page, id, reste, m_loading, m_labels, withMemory);
 }
 
-} // namespace Kit
+} // namespace Shared

@@ -21,7 +21,7 @@ class QPushButton;
 // "Historique des règlements" and the payment dialog "Ajouter un paiement" with
 // its request, parameterised by the settlement path (ventes-payer/,
 // commandes-payer/).
-namespace Kit {
+namespace Shared {
 
 // The body of a settlement, keys in this order.
 struct SettlementRequest
@@ -59,7 +59,7 @@ struct SettlementHistoryOptions
 // the online server, Date de paiement, Mode de paiement, Prix) and "Fermer".
 // Object names: settlementHistoryDialog, settlementTable, fermerButton; cells
 // carry settlementUser<N>Label, settlementDate<N>Label, ... (N from 0).
-class SettlementHistoryDialog : public ModalPanel
+class SettlementHistoryDialog : public Kit::ModalPanel
 {
     Q_OBJECT
 public:
@@ -78,7 +78,7 @@ struct PaymentDialogOptions
     Endpoints::Id endpoint = Endpoints::Id::VentesPayer; // or CommandesPayer, with the record's id
     // The page's memory of a payment left unknown: the same payment of the same
     // record asks before going out again. Null: none.
-    RepeatGuard *repeat = nullptr;
+    Kit::RepeatGuard *repeat = nullptr;
 };
 
 // "Ajouter un paiement": mode, amount, label; "Enregistrer" posts the
@@ -86,7 +86,7 @@ struct PaymentDialogOptions
 // (the dialog has closed and the success toast is shown); the page reloads.
 // Object names: paymentDialog, modeCombo, montantEdit, libelleEdit,
 // annulerButton, enregistrerButton, resteLabel.
-class PaymentDialog : public ModalPanel
+class PaymentDialog : public Kit::ModalPanel
 {
     Q_OBJECT
 public:
@@ -136,7 +136,7 @@ private:
     QStringList m_labels;
     bool m_loading = true;
     QPointer<QWidget> m_snack; // "Chargement des modes de paiement..." while they load
-    RepeatGuard m_repeat;
+    Kit::RepeatGuard m_repeat;
 };
 
-} // namespace Kit
+} // namespace Shared

@@ -20,7 +20,7 @@
 
 CommandeAttentePage::CommandeAttentePage(QWidget *parent)
     : QWidget(parent)
-    , m_generating(new Kit::BusyFlag(this))
+    , m_generating(new Shared::BusyFlag(this))
 {
     setObjectName(QStringLiteral("commandeAttentePage"));
     Kit::PagedListConfig config =

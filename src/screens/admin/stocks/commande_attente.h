@@ -6,9 +6,11 @@
 #include <QWidget>
 
 namespace Kit {
-class BusyFlag;
 class PagedListFrame;
 } // namespace Kit
+namespace Shared {
+class BusyFlag;
+} // namespace Shared
 
 // The pending purchase orders ("Commandes en attente"): each can be confirmed,
 // which moves it to the history, or deleted.
@@ -28,7 +30,7 @@ private:
     QCoro::Task<> run(Action action, qint64 id, QString identifiant);
     void refreshButtons();
 
-    Kit::BusyFlag *m_generating = nullptr;
+    Shared::BusyFlag *m_generating = nullptr;
     Kit::PagedListFrame *m_list = nullptr;
     QSet<qint64> m_running; // orders whose confirmation or deletion is under way
 };

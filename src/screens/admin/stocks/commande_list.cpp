@@ -42,7 +42,7 @@ Kit::ListColumn foldingDate()
 } // namespace
 
 Kit::PagedListConfig config(ListRequest request, Icons::Icon icon, const QString &title, QWidget *page,
-                            Kit::BusyFlag *generating)
+                            Shared::BusyFlag *generating)
 {
     Kit::PagedListConfig c;
     c.icon = icon;
@@ -63,7 +63,7 @@ Kit::PagedListConfig config(ListRequest request, Icons::Icon icon, const QString
     c.emptyTitle = QStringLiteral("Aucune donnée trouvée");
 
     QPointer<QWidget> owner(page);
-    QPointer<Kit::BusyFlag> busy(generating);
+    QPointer<Shared::BusyFlag> busy(generating);
     c.columns = {
         Kit::ListColumn::number(QStringLiteral("N°"), 70),
         foldingDate(),
@@ -91,19 +91,19 @@ Kit::PagedListConfig config(ListRequest request, Icons::Icon icon, const QString
     return c;
 }
 
-Kit::InvoiceData invoiceData(const QJsonObject &order)
+Shared::InvoiceData invoiceData(const QJsonObject &order)
 {
-    return Kit::InvoiceData{PurchaseOrder::lines(order),       PurchaseOrder::dateFacture(order),
+    return Shared::InvoiceData{PurchaseOrder::lines(order),       PurchaseOrder::dateFacture(order),
                             PurchaseOrder::identifiant(order), double(PurchaseOrder::remise(order)),
                             PurchaseOrder::partyName(order),   PurchaseOrder::partyTelephone(order)};
 }
 
-Kit::InvoiceDialogOptions invoiceOptions(Kit::BusyFlag *generating)
+Shared::InvoiceDialogOptions invoiceOptions(Shared::BusyFlag *generating)
 {
-    Kit::InvoiceDialogOptions o;
+    Shared::InvoiceDialogOptions o;
     o.priceKey = QStringLiteral("prix_cession");
     o.busy = generating;
-    o.action = [](const Kit::InvoiceData &d) {
+    o.action = [](const Shared::InvoiceData &d) {
         const UserManager &um = UserManager::instance();
         return FactureStockPdf::job({establishmentAddressLine(), d.partyName, d.partyTelephone, d.date, d.number,
                                      d.lines, d.remise, um.nom(), um.telephone()});
@@ -111,9 +111,9 @@ Kit::InvoiceDialogOptions invoiceOptions(Kit::BusyFlag *generating)
     return o;
 }
 
-Kit::InvoiceDialog *_showFactureModal(QWidget *page, const QJsonObject &order, Kit::BusyFlag *generating)
+Shared::InvoiceDialog *_showFactureModal(QWidget *page, const QJsonObject &order, Shared::BusyFlag *generating)
 {
-    return Kit::_showFactureModal(page, invoiceData(order), invoiceOptions(generating));
+    return Shared::_showFactureModal(page, invoiceData(order), invoiceOptions(generating));
 }
 
 Kit::ListColumn paidChipColumn(const QString &header)

@@ -21,14 +21,14 @@ inline constexpr int kPageSize = 50;
 // `request`: the order list's read of ApiStocksService.
 using ListRequest = QCoro::Task<QJsonObject> (ApiStocksService::*)(int page, QString search);
 Kit::PagedListConfig config(ListRequest request, Icons::Icon icon, const QString &title, QWidget *page,
-                            Kit::BusyFlag *generating);
+                            Shared::BusyFlag *generating);
 
 // The purchase invoice dialog's inputs from an order.
-Kit::InvoiceData invoiceData(const QJsonObject &order);
+Shared::InvoiceData invoiceData(const QJsonObject &order);
 // Lines priced at `prix_cession`; "Telecharger" saves FactureStockPdf.
-Kit::InvoiceDialogOptions invoiceOptions(Kit::BusyFlag *generating);
+Shared::InvoiceDialogOptions invoiceOptions(Shared::BusyFlag *generating);
 // `_showFactureModal` of the purchase lists.
-Kit::InvoiceDialog *_showFactureModal(QWidget *page, const QJsonObject &order, Kit::BusyFlag *generating);
+Shared::InvoiceDialog *_showFactureModal(QWidget *page, const QJsonObject &order, Shared::BusyFlag *generating);
 
 // The PAYÉ and RESTE chips of the lists, right-aligned in their cells.
 Kit::ListColumn paidChipColumn(const QString &header = QStringLiteral("PAYÉ"));

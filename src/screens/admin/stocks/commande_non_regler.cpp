@@ -21,8 +21,8 @@
 
 CommandeNonRegler::CommandeNonRegler(QWidget *parent)
     : QWidget(parent)
-    , m_generating(new Kit::BusyFlag(this))
-    , m_modes(new Kit::PaymentModeList(this))
+    , m_generating(new Shared::BusyFlag(this))
+    , m_modes(new Shared::PaymentModeList(this))
 {
     setObjectName(QStringLiteral("commandeNonReglerPage"));
     Kit::PagedListConfig config =
@@ -80,13 +80,13 @@ QCoro::Task<> CommandeNonRegler::fetchPaymentModes()
 
 void CommandeNonRegler::_showPaymentModal(std::optional<qint64> id, double reste)
 {
-    Kit::PaymentDialogOptions o;
+    Shared::PaymentDialogOptions o;
     o.endpoint = Endpoints::Id::CommandesPayer;
-    Kit::PaymentDialog *d = m_modes->showPaymentModal(this, id, reste, o);
+    Shared::PaymentDialog *d = m_modes->showPaymentModal(this, id, reste, o);
     if (!d)
         return;
     QPointer<CommandeNonRegler> self(this);
-    connect(d, &Kit::PaymentDialog::settled, this, [self] {
+    connect(d, &Shared::PaymentDialog::settled, this, [self] {
         if (self)
             self->m_list->reload(1);
     });

@@ -7,10 +7,12 @@
 #include <optional>
 
 namespace Kit {
-class BusyFlag;
 class PagedListFrame;
-class PaymentModeList;
 } // namespace Kit
+namespace Shared {
+class BusyFlag;
+class PaymentModeList;
+} // namespace Shared
 
 // The purchase orders not fully paid ("Commandes non réglées"), where a payment
 // to the supplier is recorded against one order.
@@ -28,7 +30,7 @@ public:
     void _showPaymentModal(std::optional<qint64> id, double reste);
 
 private:
-    Kit::BusyFlag *m_generating = nullptr;
+    Shared::BusyFlag *m_generating = nullptr;
     Kit::PagedListFrame *m_list = nullptr;
-    Kit::PaymentModeList *m_modes;
+    Shared::PaymentModeList *m_modes;
 };

@@ -15,7 +15,7 @@
 
 CommandeRegler::CommandeRegler(QWidget *parent)
     : QWidget(parent)
-    , m_generating(new Kit::BusyFlag(this))
+    , m_generating(new Shared::BusyFlag(this))
 {
     setObjectName(QStringLiteral("commandeReglerPage"));
     Kit::PagedListConfig config = CommandeList::config(&ApiStocksService::commandesReglees, Icons::Icon::Truck,
@@ -48,9 +48,9 @@ QCoro::Task<> CommandeRegler::fetchCommandes(int page, QString search)
 
 void CommandeRegler::_showPaymentHistoryModal(const QJsonArray &settlements)
 {
-    Kit::SettlementHistoryOptions o;
+    Shared::SettlementHistoryOptions o;
     o.width = 850;
     o.moneyAmounts = true;
     o.noDateText = QStringLiteral("-");
-    Kit::_showUserModal(this, settlements, o);
+    Shared::_showUserModal(this, settlements, o);
 }

@@ -6,9 +6,11 @@
 #include <QWidget>
 
 namespace Kit {
-class BusyFlag;
 class PagedListFrame;
 } // namespace Kit
+namespace Shared {
+class BusyFlag;
+} // namespace Shared
 
 // The paid purchase orders ("Commandes réglées"), each with the history of its
 // settlements to the supplier.
@@ -23,6 +25,6 @@ public:
     void _showPaymentHistoryModal(const QJsonArray &settlements);
 
 private:
-    Kit::BusyFlag *m_generating = nullptr;
+    Shared::BusyFlag *m_generating = nullptr;
     Kit::PagedListFrame *m_list = nullptr;
 };

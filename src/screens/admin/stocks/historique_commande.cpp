@@ -9,7 +9,7 @@
 
 HistoriqueCommandePage::HistoriqueCommandePage(QWidget *parent)
     : QWidget(parent)
-    , m_generating(new Kit::BusyFlag(this))
+    , m_generating(new Shared::BusyFlag(this))
 {
     setObjectName(QStringLiteral("historiqueCommandePage"));
     Kit::PagedListConfig config = CommandeList::config(&ApiStocksService::commandes, Icons::Icon::Truck,

@@ -5,9 +5,11 @@
 #include <QWidget>
 
 namespace Kit {
-class BusyFlag;
 class PagedListFrame;
 } // namespace Kit
+namespace Shared {
+class BusyFlag;
+} // namespace Shared
 
 // The purchase order history ("Historique des commandes"): confirmed orders with
 // what was paid to the supplier and what remains.
@@ -21,6 +23,6 @@ public:
     QCoro::Task<> fetchCommandes(int page = 1, QString search = QString());
 
 private:
-    Kit::BusyFlag *m_generating = nullptr;
+    Shared::BusyFlag *m_generating = nullptr;
     Kit::PagedListFrame *m_list = nullptr;
 };

@@ -335,7 +335,7 @@ QWidget *NouvelleCommandePage::buildProductCard()
     m_produit->setPopupWidth(350);
     m_produit->setPopupMaxHeight(300);
     m_produit->setRowHeight(56);
-    m_produit->setRowPainter(Kit::productRowPainter());
+    m_produit->setRowPainter(Shared::productRowPainter());
     row->addWidget(labelledField(m_produit, QStringLiteral("Produit"), 5), 3, Qt::AlignBottom);
 
     auto entry = [&](QLineEdit *&field, const char *name, const QString &label, Kit::NumberRule rule) {

@@ -499,7 +499,7 @@ QCoro::Task<> JournalVentePage::_downloadJournalPdf()
     // Drawn off the window's thread; the page may be gone after it, or after the modal save dialog.
     QPointer<JournalVentePage> self(this);
     Kit::setButtonBusy(m_telecharger, true, Qt::white);
-    co_await Kit::documentSaveStep(QPointer<const QObject>(this), std::move(job),
+    co_await Shared::documentSaveStep(QPointer<const QObject>(this), std::move(job),
                                    QStringLiteral("PDF téléchargé avec succès"),
                                    QStringLiteral("Erreur lors de la génération du PDF"));
     if (!self)

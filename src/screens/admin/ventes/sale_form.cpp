@@ -202,7 +202,7 @@ QWidget *SaleFormPage::buildProductCard()
 
 QWidget *SaleFormPage::makeTypeDropdown()
 {
-    m_type = Kit::_buildDropdown(QStringLiteral("Choisir le type"), Kit::saleTypeEntries(), m_saleType,
+    m_type = Kit::_buildDropdown(QStringLiteral("Choisir le type"), Shared::saleTypeEntries(), m_saleType,
                                  [this](const QVariant &v) { m_saleType = v.toString(); });
     m_type->setObjectName(QStringLiteral("typeDropdown"));
     return m_type;
@@ -281,7 +281,7 @@ void SaleFormPage::setModeLabels(const QStringList &labels)
 {
     m_modeLabels = labels;
     m_mode->clear();
-    for (const Kit::DropdownEntry &e : Kit::_paymentModeItem(PaymentMode::numbered(labels), Kit::ModeItemBy::Number))
+    for (const Kit::DropdownEntry &e : Shared::_paymentModeItem(PaymentMode::numbered(labels), Shared::ModeItemBy::Number))
         m_mode->addItem(e.text, e.value);
     m_mode->setCurrentIndex(m_mode->findData(m_modeNumber));
 }

@@ -41,16 +41,16 @@ Kit::ListColumn dateColumn(int width)
     return c;
 }
 
-Kit::ListColumn factureColumn(QWidget *page, Kit::BusyFlag *generating, int width)
+Kit::ListColumn factureColumn(QWidget *page, Shared::BusyFlag *generating, int width)
 {
     QPointer<QWidget> owner(page);
-    QPointer<Kit::BusyFlag> flag(generating);
+    QPointer<Shared::BusyFlag> flag(generating);
     return Kit::ListColumn::actionsColumn(QStringLiteral("FACTURES"), width, [owner, flag](const Kit::ListRow &row) {
         const QJsonObject sale = row.record;
         return QList<Kit::RowAction>{
             Kit::RowAction::link(SaleRecord::identifiant(sale), QStringLiteral("factureButton"), [owner, flag, sale] {
                 if (owner)
-                    Kit::_showFactureModal(owner, Kit::saleInvoiceData(sale), Kit::saleInvoiceOptions(flag));
+                    Shared::_showFactureModal(owner, Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(flag));
             })};
     });
 }

@@ -21,7 +21,7 @@ Kit::PagedListConfig config(Icons::Icon icon, const QString &title, ListRequest 
 
 Kit::ListColumn dateColumn(int width = 130);
 // The invoice number as `_actionDetails`, opening the sale's invoice dialog.
-Kit::ListColumn factureColumn(QWidget *page, Kit::BusyFlag *generating, int width = 170);
+Kit::ListColumn factureColumn(QWidget *page, Shared::BusyFlag *generating, int width = 170);
 
 using Buttons = QList<QPointer<QPushButton>>;
 void setEnabled(const Buttons &buttons, bool enabled);

@@ -44,7 +44,7 @@ SaleProductRow::SaleProductRow(const Options &options, QWidget *body, const Plac
     m_search->setPopupWidth(350);
     m_search->setPopupMaxHeight(300);
     m_search->setRowHeight(56);
-    m_search->setRowPainter(Kit::productRowPainter());
+    m_search->setRowPainter(Shared::productRowPainter());
     if (!options.emptyText.isNull())
         m_search->setEmptyText(options.emptyText);
     place(Kit::_labeledField(m_search, QStringLiteral("Choisir un produit")), 3);

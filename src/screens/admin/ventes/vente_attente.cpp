@@ -13,7 +13,7 @@ using namespace Kit;
 
 VenteAttentePage::VenteAttentePage(QWidget *parent)
     : QWidget(parent)
-    , m_generating(new BusyFlag(this))
+    , m_generating(new Shared::BusyFlag(this))
 {
     setObjectName(QStringLiteral("venteAttentePage"));
     // The invoice dialog prints the signed-in pharmacy.

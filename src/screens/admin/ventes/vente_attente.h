@@ -3,9 +3,11 @@
 #include <QWidget>
 
 namespace Kit {
-class BusyFlag;
 class PagedListFrame;
 } // namespace Kit
+namespace Shared {
+class BusyFlag;
+} // namespace Shared
 
 // "Ventes en attente": the sales waiting for validation; each row opens its
 // invoice, validates the sale or deletes it.
@@ -18,5 +20,5 @@ public:
 
 private:
     Kit::PagedListFrame *m_list;
-    Kit::BusyFlag *m_generating;
+    Shared::BusyFlag *m_generating;
 };

@@ -170,7 +170,7 @@ QCoro::Task<> VenteCreditPage::_chargerProduits()
 
 QCoro::Task<QStringList> VenteCreditPage::modesRequest()
 {
-    return Kit::fetchPaymentModes(this);
+    return Shared::fetchPaymentModes(this);
 }
 
 QCoro::Task<> VenteCreditPage::fetchClients()

@@ -30,8 +30,8 @@ ListCell repaymentChip(const QString &date, bool repaid)
 
 VenteNonRegler::VenteNonRegler(QWidget *parent)
     : QWidget(parent)
-    , m_generating(new BusyFlag(this))
-    , m_modes(new Kit::PaymentModeList(this))
+    , m_generating(new Shared::BusyFlag(this))
+    , m_modes(new Shared::PaymentModeList(this))
 {
     setObjectName(QStringLiteral("venteNonReglerPage"));
     // The invoice dialog prints the signed-in pharmacy.
@@ -104,11 +104,11 @@ QCoro::Task<> VenteNonRegler::fetchPaymentModes()
 
 void VenteNonRegler::_showPaymentModal(std::optional<qint64> id, double reste)
 {
-    PaymentDialog *d = m_modes->showPaymentModal(this, id, reste);
+    Shared::PaymentDialog *d = m_modes->showPaymentModal(this, id, reste);
     if (!d)
         return;
     QPointer<VenteNonRegler> self(this);
-    connect(d, &PaymentDialog::settled, this, [self] {
+    connect(d, &Shared::PaymentDialog::settled, this, [self] {
         if (self)
             self->m_list->reload(1);
     });

@@ -6,10 +6,12 @@
 #include <optional>
 
 namespace Kit {
-class BusyFlag;
 class PagedListFrame;
-class PaymentModeList;
 } // namespace Kit
+namespace Shared {
+class BusyFlag;
+class PaymentModeList;
+} // namespace Shared
 
 // "Ventes impayées": sales with something left to pay, with what was paid, what
 // remains and the repayment date; each row opens its invoice or records a payment.
@@ -27,6 +29,6 @@ public:
 
 private:
     Kit::PagedListFrame *m_list;
-    Kit::BusyFlag *m_generating;
-    Kit::PaymentModeList *m_modes;
+    Shared::BusyFlag *m_generating;
+    Shared::PaymentModeList *m_modes;
 };

@@ -14,7 +14,7 @@ using namespace Kit;
 
 VenteRegler::VenteRegler(QWidget *parent)
     : QWidget(parent)
-    , m_generating(new BusyFlag(this))
+    , m_generating(new Shared::BusyFlag(this))
 {
     setObjectName(QStringLiteral("venteReglerPage"));
     // The invoice dialog prints the signed-in pharmacy.
@@ -37,7 +37,7 @@ VenteRegler::VenteRegler(QWidget *parent)
                                           QStringLiteral("Détails..."), Theme::brand, QStringLiteral("detailsButton"),
                                           [self, sale] {
                                               if (self)
-                                                  _showUserModal(self,
+                                                  Shared::_showUserModal(self,
                                                                  SaleRecord::reglements(sale).value_or(QJsonArray()));
                                           });
                                       Kit::RowAction supprimer = Kit::RowAction::button(

@@ -3,9 +3,11 @@
 #include <QWidget>
 
 namespace Kit {
-class BusyFlag;
 class PagedListFrame;
 } // namespace Kit
+namespace Shared {
+class BusyFlag;
+} // namespace Shared
 
 // "Ventes payées": the settled sales; each row opens its invoice, its settlement
 // history or deletes the sale.
@@ -18,5 +20,5 @@ public:
 
 private:
     Kit::PagedListFrame *m_list;
-    Kit::BusyFlag *m_generating;
+    Shared::BusyFlag *m_generating;
 };
