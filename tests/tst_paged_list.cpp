@@ -109,7 +109,7 @@ private:
         frame = new PagedListFrame(config, window.get());
         col->addWidget(frame);
         window->show();
-        frame->loadProduits();
+        frame->load();
         if (waitLoaded)
             QTRY_VERIFY(!frame->isLoading());
     }

@@ -138,7 +138,7 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
             m_searchTimer->stop();
             m_search->clear();
             clear->setVisible(false);
-            loadProduits(1, QString());
+            load(1, QString());
         });
     } else if (m_config.clearButton) {
         auto *clear = new QToolButton(m_search);
@@ -163,7 +163,7 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
             m_search->clear();
             if (auto *b = m_search->findChild<QToolButton *>(QStringLiteral("searchClearButton")))
                 b->hide();
-            loadProduits(1, QString());
+            load(1, QString());
         });
     }
     m_content->addWidget(searchCard);
@@ -202,7 +202,7 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
         m_config.emptyPanel ? m_config.emptyPanel() : _buildEmptyState(Icons::Icon::Inbox, m_config.emptyTitle);
     m_emptyPanel->setObjectName(m_config.emptyName);
     stackCol->addWidget(m_emptyPanel);
-    m_failurePanel = new FailureState([this] { loadProduits(m_failedPage, m_search->text()); });
+    m_failurePanel = new FailureState([this] { load(m_failedPage, m_search->text()); });
     stackCol->addWidget(m_failurePanel);
 
     m_tablePanel = new QWidget;
@@ -229,7 +229,7 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     m_searchTimer = new QTimer(this);
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(m_config.debounceMs);
-    connect(m_searchTimer, &QTimer::timeout, this, [this] { loadProduits(1, m_search->text()); });
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { load(1, m_search->text()); });
     connect(m_search, &QLineEdit::textEdited, this, &PagedListFrame::onSearchEdited);
 
     showState();
@@ -282,7 +282,7 @@ void PagedListFrame::onSearchEdited()
     Kit::Debounce::start(m_searchTimer);
 }
 
-QCoro::Task<> PagedListFrame::loadProduits(int page, QString search)
+QCoro::Task<> PagedListFrame::load(int page, QString search)
 {
     QPointer<PagedListFrame> self(this);
     const quint64 generation = ++m_generation;

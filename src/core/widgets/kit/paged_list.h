@@ -125,10 +125,10 @@ public:
     ~PagedListFrame() override;
 
     // Loads `page` with `search`; ends when the reply is handled (or dropped).
-    QCoro::Task<> loadProduits(int page = 1, QString search = QString());
+    QCoro::Task<> load(int page = 1, QString search = QString());
     // Loads `page` with the text the search field holds now (the pager, the
     // reloads after the page's own changes).
-    QCoro::Task<> reload(int page = 1) { return loadProduits(page, searchText()); }
+    QCoro::Task<> reload(int page = 1) { return load(page, searchText()); }
     // The pager's load: `page` with the search text, the pager staying where it
     // was in the view (the rows above it change, not what is under the pointer).
     QCoro::Task<> changePage(int page);

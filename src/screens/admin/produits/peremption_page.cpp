@@ -31,5 +31,5 @@ PeremptionPage::PeremptionPage(QWidget *parent)
     mount(std::move(config), ProductExports::peremption());
 
     actions()->loadRayons();
-    list()->loadProduits();
+    list()->load();
 }

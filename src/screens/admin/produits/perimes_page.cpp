@@ -75,7 +75,7 @@ PerimesPage::PerimesPage(QWidget *parent)
     connect(m_retirer, &QPushButton::clicked, this, &PerimesPage::_confirmRetrait);
     mount(std::move(config), ProductExports::perimes(), m_retirer);
 
-    list()->loadProduits();
+    list()->load();
     actions()->loadRayons();
 }
 

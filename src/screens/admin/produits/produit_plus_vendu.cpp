@@ -79,5 +79,5 @@ ProduitPlusVendu::ProduitPlusVendu(QWidget *parent)
     col->addWidget(m_list);
     m_exporter = new ProductExporter(ProductExports::vendus(), this);
     m_list->addToolbarWidget(m_exporter);
-    m_list->loadProduits();
+    m_list->load();
 }

@@ -72,7 +72,7 @@ ProduitsPage::ProduitsPage(QWidget *parent)
     // Shelves and page 1 at once, waiting for neither.
     QCoro::Task<> shelves = m_actions->loadRayons();
     Q_UNUSED(shelves);
-    QCoro::Task<> first = m_frame->loadProduits(1, QString());
+    QCoro::Task<> first = m_frame->load(1, QString());
     Q_UNUSED(first);
 }
 

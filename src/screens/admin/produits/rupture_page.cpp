@@ -34,5 +34,5 @@ RupturePage::RupturePage(QWidget *parent)
     mount(std::move(config), ProductExports::rupture());
 
     actions()->loadRayons();
-    list()->loadProduits();
+    list()->load();
 }

@@ -63,7 +63,7 @@ CommandeAttentePage::CommandeAttentePage(QWidget *parent)
 
 QCoro::Task<> CommandeAttentePage::fetchCommandes(int page, QString search)
 {
-    return m_list->loadProduits(page, std::move(search));
+    return m_list->load(page, std::move(search));
 }
 
 void CommandeAttentePage::refreshButtons()

@@ -60,7 +60,7 @@ CommandeNonRegler::CommandeNonRegler(QWidget *parent)
 
 QCoro::Task<> CommandeNonRegler::fetchCommandes(int page, QString search)
 {
-    return m_list->loadProduits(page, std::move(search));
+    return m_list->load(page, std::move(search));
 }
 
 bool CommandeNonRegler::modesLoading() const

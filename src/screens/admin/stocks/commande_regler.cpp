@@ -43,7 +43,7 @@ CommandeRegler::CommandeRegler(QWidget *parent)
 
 QCoro::Task<> CommandeRegler::fetchCommandes(int page, QString search)
 {
-    return m_list->loadProduits(page, std::move(search));
+    return m_list->load(page, std::move(search));
 }
 
 void CommandeRegler::_showPaymentHistoryModal(const QJsonArray &settlements)

@@ -27,5 +27,5 @@ HistoriqueCommandePage::HistoriqueCommandePage(QWidget *parent)
 
 QCoro::Task<> HistoriqueCommandePage::fetchCommandes(int page, QString search)
 {
-    return m_list->loadProduits(page, std::move(search));
+    return m_list->load(page, std::move(search));
 }

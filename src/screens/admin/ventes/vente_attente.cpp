@@ -59,5 +59,5 @@ VenteAttentePage::VenteAttentePage(QWidget *parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_list);
-    m_list->loadProduits();
+    m_list->load();
 }

@@ -84,7 +84,7 @@ VenteNonRegler::VenteNonRegler(QWidget *parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_list);
     fetchPaymentModes();
-    m_list->loadProduits();
+    m_list->load();
 }
 
 bool VenteNonRegler::modesLoading() const

@@ -58,5 +58,5 @@ VenteRegler::VenteRegler(QWidget *parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(m_list);
-    m_list->loadProduits();
+    m_list->load();
 }
