@@ -103,9 +103,9 @@ int main(int argc, char **argv)
                 lines.append(l);
             // Named, not a temporary of the awaited call (GCC 12 destroys those twice).
             std::function<QByteArray()> build = [lines] {
-                return JournalVentePdf::build(QStringLiteral("Avenue"), QStringLiteral("2024-05-01"),
+                return JournalVentePdf::build({QStringLiteral("Avenue"), QStringLiteral("2024-05-01"),
                                               QStringLiteral("2024-05-31"), QStringLiteral("Pharmacie"),
-                                              QStringLiteral("622"), lines, 1000, 0, 1000);
+                                              QStringLiteral("622"), lines, 1000, 0, 1000});
             };
             co_await Documents::inBackground(std::move(build));
             done = true;

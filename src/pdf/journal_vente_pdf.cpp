@@ -37,10 +37,9 @@ QString fileName(const QString &startDate, const QString &endDate)
            QString(endDate).remove(QLatin1Char('-')) + QStringLiteral(".pdf");
 }
 
-std::unique_ptr<Document> document(const QString &address, const QString &startDate, const QString &endDate,
-                                   const QString &pharmacyName, const QString &pharmacyTelephone,
-                                   const QJsonArray &lines, double net, double discount, double total)
+std::unique_ptr<Document> document(const JournalDocument &journal)
 {
+    const auto &[address, startDate, endDate, pharmacyName, pharmacyTelephone, lines, net, discount, total] = journal;
     auto doc = std::make_unique<Document>(pageSetup());
     doc->setTitle(QStringLiteral("Journal des ventes"));
     doc->setFooter(PdfPageFooter(QStringLiteral("Journal des ventes")));
@@ -120,11 +119,9 @@ std::unique_ptr<Document> document(const QString &address, const QString &startD
     return doc;
 }
 
-QByteArray build(const QString &address, const QString &startDate, const QString &endDate, const QString &pharmacyName,
-                 const QString &pharmacyTelephone, const QJsonArray &lines, double net, double discount, double total)
+QByteArray build(const JournalDocument &journal)
 {
-    return document(address, startDate, endDate, pharmacyName, pharmacyTelephone, lines, net, discount, total)
-        ->render();
+    return document(journal)->render();
 }
 
 } // namespace JournalVentePdf

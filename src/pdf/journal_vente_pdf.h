@@ -11,14 +11,24 @@
 #include <QString>
 #include <memory>
 
+// What the journal of a period prints.
+struct JournalDocument
+{
+    QString address{}; // the pharmacy's address line
+    QString startDate{}; // yyyy-MM-dd
+    QString endDate{};
+    QString pharmacyName{};
+    QString pharmacyTelephone{};
+    QJsonArray lines{}; // `JournalLine` records (`designation`, `prix_public`, `quantite`)
+    // The three amounts print as given; only each line's amount is computed.
+    double net = 0;
+    double discount = 0;
+    double total = 0;
+};
+
 namespace JournalVentePdf {
-// Lines are `JournalLine` records (`designation`, `prix_public`, `quantite`); the three
-// amounts print as given, only each line's amount is computed.
-std::unique_ptr<Pdf::Document> document(const QString &address, const QString &startDate, const QString &endDate,
-                                        const QString &pharmacyName, const QString &pharmacyTelephone,
-                                        const QJsonArray &lines, double net, double discount, double total);
-QByteArray build(const QString &address, const QString &startDate, const QString &endDate, const QString &pharmacyName,
-                 const QString &pharmacyTelephone, const QJsonArray &lines, double net, double discount, double total);
+std::unique_ptr<Pdf::Document> document(const JournalDocument &journal);
+QByteArray build(const JournalDocument &journal);
 // "Journal_Ventes_" + start without "-" + "_" + end without "-" + ".pdf".
 QString fileName(const QString &startDate, const QString &endDate);
 } // namespace JournalVentePdf

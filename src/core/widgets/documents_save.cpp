@@ -169,18 +169,14 @@ bool generate(const InvoiceDocument &invoice)
 } // namespace FactureStockPdf
 
 namespace JournalVentePdf {
-PdfJob job(const QString &address, const QString &startDate, const QString &endDate, const QString &pharmacyName,
-           const QString &pharmacyTelephone, const QJsonArray &lines, double net, double discount, double total)
+PdfJob job(const JournalDocument &journal)
 {
-    return PdfJob{
-        PdfJob::Kind::Journal,
-        [=] { return build(address, startDate, endDate, pharmacyName, pharmacyTelephone, lines, net, discount, total); },
-        fileName(startDate, endDate), QStringLiteral("Enregistrer le journal des ventes")};
+    return PdfJob{PdfJob::Kind::Journal, [journal] { return build(journal); },
+                  fileName(journal.startDate, journal.endDate), QStringLiteral("Enregistrer le journal des ventes")};
 }
 
-bool generate(const QString &address, const QString &startDate, const QString &endDate, const QString &pharmacyName,
-              const QString &pharmacyTelephone, const QJsonArray &lines, double net, double discount, double total)
+bool generate(const JournalDocument &journal)
 {
-    return runGeneration(job(address, startDate, endDate, pharmacyName, pharmacyTelephone, lines, net, discount, total));
+    return runGeneration(job(journal));
 }
 } // namespace JournalVentePdf

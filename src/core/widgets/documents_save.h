@@ -48,9 +48,7 @@ bool generate(const InvoiceDocument &invoice);
 } // namespace FactureStockPdf
 
 namespace JournalVentePdf {
-PdfJob job(const QString &address, const QString &startDate, const QString &endDate, const QString &pharmacyName,
-           const QString &pharmacyTelephone, const QJsonArray &lines, double net, double discount, double total);
+PdfJob job(const JournalDocument &journal);
 // Dialog "Enregistrer le journal des ventes", suggested name fileName(startDate, endDate).
-bool generate(const QString &address, const QString &startDate, const QString &endDate, const QString &pharmacyName,
-              const QString &pharmacyTelephone, const QJsonArray &lines, double net, double discount, double total);
+bool generate(const JournalDocument &journal);
 } // namespace JournalVentePdf

@@ -494,8 +494,15 @@ QCoro::Task<> JournalVentePage::_downloadJournalPdf()
     const double total = _calculateTotal();
     const double net = _calculateNet();
     const UserManager &user = UserManager::instance();
-    PdfJob job = JournalVentePdf::job(user.adresse(), m_debut->text(), m_fin->text(), user.nom(), user.telephone(),
-                                      lines, net, m_remise, total);
+    PdfJob job = JournalVentePdf::job({.address = user.adresse(),
+                                       .startDate = m_debut->text(),
+                                       .endDate = m_fin->text(),
+                                       .pharmacyName = user.nom(),
+                                       .pharmacyTelephone = user.telephone(),
+                                       .lines = lines,
+                                       .net = net,
+                                       .discount = m_remise,
+                                       .total = total});
     // Drawn off the window's thread; the page may be gone after it, or after the modal save dialog.
     QPointer<JournalVentePage> self(this);
     Kit::setButtonBusy(m_telecharger, true, Qt::white);
