@@ -1,5 +1,5 @@
 #include "core/document_error.h"
-#include "core/widgets/documents_save.h"
+#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/save_document.h"
 #include "core/widgets/startup.h"
 #include "support/test_main.h"

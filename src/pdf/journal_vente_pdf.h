@@ -2,7 +2,7 @@
 
 // The sales journal of a period as an A4 PDF: band, title and period pill on every
 // page, the information panel, the lines table, totals and the closing note. The save
-// step (`JournalVentePdf::generate`) lives in the widget library (documents_save.h).
+// step (`JournalVentePdf::generate`) lives with the screens (screens/admin/shared/documents_save.h).
 
 #include "platform/pdf/pdf_layout.h"
 

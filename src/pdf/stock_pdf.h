@@ -1,7 +1,7 @@
 #pragma once
 
 // The purchase invoice: the shared invoice layout with each line priced at `prix_cession`.
-// The save step (`FactureStockPdf::generate`) lives in the widget library (documents_save.h).
+// The save step (`FactureStockPdf::generate`) lives with the screens (screens/admin/shared/documents_save.h).
 
 #include "pdf/invoice_document.h"
 

@@ -2,7 +2,7 @@
 
 // The A4 invoice shared by the sale and the purchase invoices, and the sale invoice's
 // builder. Builders turn their arguments into PDF bytes without any window; the save
-// step (`FactureVentePdf::generate`) lives in the widget library (documents_save.h).
+// step (`FactureVentePdf::generate`) lives with the screens (screens/admin/shared/documents_save.h).
 
 #include "pdf/invoice_document.h"
 #include "platform/pdf/pdf_layout.h"

@@ -8,7 +8,7 @@
 
 #include "core/format.h"
 #include "core/infoetablissement.h"
-#include "core/widgets/documents_save.h"
+#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"

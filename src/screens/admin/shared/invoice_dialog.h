@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/widgets/documents_save.h"
+#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/modal_panel.h"

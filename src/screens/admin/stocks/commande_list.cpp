@@ -1,7 +1,7 @@
 #include "screens/admin/stocks/commande_list.h"
 
 #include "core/infoetablissement.h"
-#include "core/widgets/documents_save.h"
+#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/buttons.h"

@@ -4,7 +4,7 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/infoetablissement.h"
-#include "core/widgets/documents_save.h"
+#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/amounts.h"

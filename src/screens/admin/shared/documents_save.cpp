@@ -1,4 +1,4 @@
-#include "core/widgets/documents_save.h"
+#include "screens/admin/shared/documents_save.h"
 
 #include "core/widgets/save_document.h"
 #include "documents/background.h"
