@@ -4,14 +4,14 @@
 // makes first runs in the window's thread, as on the page, and the export starts from
 // its feed's reply (50,000 products, read aside as the request layer reads it).
 #include "bench_support.h"
-#include "documents/background.h"
 #include "core/http.h"
+#include "documents/background.h"
 #include "documents/product_sheet.h"
 #include "pdf/journal_vente_pdf.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,8 +104,8 @@ int main(int argc, char **argv)
             // Named, not a temporary of the awaited call (GCC 12 destroys those twice).
             std::function<QByteArray()> build = [lines] {
                 return JournalVentePdf::build({QStringLiteral("Avenue"), QStringLiteral("2024-05-01"),
-                                              QStringLiteral("2024-05-31"), QStringLiteral("Pharmacie"),
-                                              QStringLiteral("622"), lines, 1000, 0, 1000});
+                                               QStringLiteral("2024-05-31"), QStringLiteral("Pharmacie"),
+                                               QStringLiteral("622"), lines, 1000, 0, 1000});
             };
             co_await Documents::inBackground(std::move(build));
             done = true;
@@ -115,7 +115,9 @@ int main(int argc, char **argv)
             const QJsonValue value = co_await Http::decodeJsonAside(feed);
             // The records kept in the worker, as the export keeps them.
             const QJsonArray rows = value.toArray();
-            std::function<QByteArray()> build = [rows] { return ProductSheet::build(ProductSheet::Kind::Products, rows); };
+            std::function<QByteArray()> build = [rows] {
+                return ProductSheet::build(ProductSheet::Kind::Products, rows);
+            };
             co_await Documents::inBackground(std::move(build));
             done = true;
         }));

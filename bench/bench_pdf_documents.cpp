@@ -74,9 +74,9 @@ void salesJournal(benchmark::State &state)
 {
     const QJsonArray lines = journalLines(int(state.range(0)));
     for (auto _ : state) {
-        QByteArray pdf =
-            JournalVentePdf::build({QStringLiteral("Avenue"), QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"),
-                                   QStringLiteral("Pharmacie"), QStringLiteral("622"), lines, 1000, 0, 1000});
+        QByteArray pdf = JournalVentePdf::build({QStringLiteral("Avenue"), QStringLiteral("2024-05-01"),
+                                                 QStringLiteral("2024-05-31"), QStringLiteral("Pharmacie"),
+                                                 QStringLiteral("622"), lines, 1000, 0, 1000});
         benchmark::DoNotOptimize(pdf.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

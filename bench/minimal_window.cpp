@@ -30,7 +30,8 @@ protected:
                 [] {
                     timespec cpu{};
                     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-                    std::printf("first frame\ncpu %lld\n", static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
+                    std::printf("first frame\ncpu %lld\n",
+                                static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
                     std::fflush(stdout);
                 },
                 Qt::QueuedConnection);

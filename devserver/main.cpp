@@ -19,9 +19,10 @@ int main(int argc, char **argv)
     QStringList kinds;
     for (const Hostile::Entry &e : Hostile::entries())
         kinds << e.name;
-    parser.addOption({QStringLiteral("hostile"),
-                      QStringLiteral("Answer every route with one kind of bad reply: ") + kinds.join(QStringLiteral(", ")),
-                      QStringLiteral("kind")});
+    parser.addOption(
+        {QStringLiteral("hostile"),
+         QStringLiteral("Answer every route with one kind of bad reply: ") + kinds.join(QStringLiteral(", ")),
+         QStringLiteral("kind")});
     parser.addOption({QStringLiteral("days-to-today"),
                       QStringLiteral("Move the demo's days together so that its own day is today.")});
     parser.process(app);

@@ -229,7 +229,8 @@ void largeSheet(const QString &key, const QString &value)
     };
     row(0, sheet);
     sheet.endRow();
-    sheet.rows(rows - 1, [&](qint64 i, XlsxRowWriter &cells) { row(i + 1, cells); }, 2);
+    sheet.rows(
+        rows - 1, [&](qint64 i, XlsxRowWriter &cells) { row(i + 1, cells); }, 2);
     QStringList texts, numbers;
     readSheet(sheetXml(sheet.finish()), texts, numbers);
     require(texts.size() == expected.size());

@@ -615,11 +615,11 @@ private slots:
                 << s.call << 422 << QByteArray("{\"message\":\"La désignation existe déjà\"}")
                 << QStringLiteral("La désignation existe déjà");
             QTest::addRow("%s 400 {}", s.name) << s.call << 400 << QByteArray("{}") << QStringLiteral("Erreur serveur");
-            QTest::addRow("%s 400 HTML", s.name) << s.call << 400 << QByteArray("<html>Error</html>")
-                                                 << QStringLiteral("Erreur serveur");
+            QTest::addRow("%s 400 HTML", s.name)
+                << s.call << 400 << QByteArray("<html>Error</html>") << QStringLiteral("Erreur serveur");
             // A 5xx may follow the record: an unknown outcome.
-            QTest::addRow("%s 500 HTML", s.name) << s.call << 500 << QByteArray("<html>Error</html>")
-                                                 << ErrorText::unknownOutcome();
+            QTest::addRow("%s 500 HTML", s.name)
+                << s.call << 500 << QByteArray("<html>Error</html>") << ErrorText::unknownOutcome();
         }
     }
     void messageFailures()

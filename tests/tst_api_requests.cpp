@@ -28,8 +28,7 @@ struct Outcome
     ApiError::Kind kind = ApiError::Kind::Server;
 };
 
-template<typename T>
-QCoro::Task<> drop(QCoro::Task<T> task)
+template <typename T> QCoro::Task<> drop(QCoro::Task<T> task)
 {
     co_await std::move(task);
 }
@@ -47,14 +46,16 @@ QCoro::Task<> run(Call call, Outcome *out)
 
 JsonWriter settlement()
 {
-    return JsonWriter().add(QStringLiteral("montant"), qint64(1500)).add(QStringLiteral("libelle"), QStringLiteral("Acompte"));
+    return JsonWriter()
+        .add(QStringLiteral("montant"), qint64(1500))
+        .add(QStringLiteral("libelle"), QStringLiteral("Acompte"));
 }
 
 QCoro::Task<> storeSupplier(WriteReply *reply)
 {
     *reply = co_await ApiPartiesService(PartyKind::Fournisseurs)
-                 .store(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("6"), QStringLiteral("Fournisseur ajouté"),
-                        QStringLiteral("Erreur lors de l'ajout"));
+                 .store(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("6"),
+                        QStringLiteral("Fournisseur ajouté"), QStringLiteral("Erreur lors de l'ajout"));
 }
 
 const QByteArray kJson = "application/json";
@@ -102,73 +103,79 @@ private slots:
         const Headers jsonAcceptToken{{"Authorization", kToken}, {"Accept", kJson}, {"Content-Type", kJson}};
         const Headers none{{"Authorization", ""}, {"Accept", ""}, {"Content-Type", ""}};
 
-        QTest::newRow("expense modes") << Call([] { return drop(ApiReglementsService().modesPaiement(HeaderSet::TokenOnly)); })
-                                       << QByteArray("GET") << "mode-paiements" << "" << QByteArray() << tokenOnly;
+        QTest::newRow("expense modes") << Call([] {
+            return drop(ApiReglementsService().modesPaiement(HeaderSet::TokenOnly));
+        }) << QByteArray("GET") << "mode-paiements"
+                                       << "" << QByteArray() << tokenOnly;
         QTest::newRow("expenses page") << Call([] { return drop(ApiDepensesService().listeDepenses(2)); })
-                                       << QByteArray("GET") << "depenses" << "page=2" << QByteArray() << tokenOnly;
+                                       << QByteArray("GET") << "depenses"
+                                       << "page=2" << QByteArray() << tokenOnly;
         QTest::newRow("expense, no mode")
             << Call([] {
                    return drop(ApiDepensesService().newDepense(QStringLiteral("1500"), QStringLiteral("Loyer é"),
                                                                QStringLiteral("Charges"), std::nullopt));
                })
-            << QByteArray("POST") << "depenses" << ""
-            << QByteArray(R"({"montant":"1500","libelle":"Loyer é","categories":"Charges","mode_paiement":null})")
+            << QByteArray("POST") << "depenses"
+            << "" << QByteArray(R"({"montant":"1500","libelle":"Loyer é","categories":"Charges","mode_paiement":null})")
             << jsonToken;
-        QTest::newRow("losses page")
-            << Call([] {
-                   return drop(ApiDepensesService().listePertes(3, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")));
-               })
-            << QByteArray("POST") << "pertes" << "page=3"
-            << QByteArray(R"({"date_debut":"2026-01-01","date_fin":"2026-12-31"})") << jsonAcceptToken;
+        QTest::newRow("losses page") << Call([] {
+            return drop(
+                ApiDepensesService().listePertes(3, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")));
+        }) << QByteArray("POST") << "pertes"
+                                     << "page=3" << QByteArray(R"({"date_debut":"2026-01-01","date_fin":"2026-12-31"})")
+                                     << jsonAcceptToken;
         QTest::newRow("settlement modes") << Call([] { return drop(ApiReglementsService().modesPaiement()); })
-                                          << QByteArray("GET") << "mode-paiements" << "" << QByteArray() << none;
-        QTest::newRow("sale payment")
-            << Call([] {
-                   return drop(ApiReglementsService().payer(Endpoints::Id::VentesPayer, 3, settlement(),
-                                                            QStringLiteral("ok"), QStringLiteral("Erreur")));
-               })
-            << QByteArray("POST") << "ventes-payer/3" << "" << QByteArray(R"({"montant":1500,"libelle":"Acompte"})")
-            << jsonAcceptToken;
-        QTest::newRow("order payment")
-            << Call([] {
-                   return drop(ApiReglementsService().payer(Endpoints::Id::CommandesPayer, 5, settlement(),
-                                                            QStringLiteral("ok"), QStringLiteral("Erreur")));
-               })
-            << QByteArray("POST") << "commandes-payer/5" << "" << QByteArray(R"({"montant":1500,"libelle":"Acompte"})")
-            << jsonAcceptToken;
+                                          << QByteArray("GET") << "mode-paiements"
+                                          << "" << QByteArray() << none;
+        QTest::newRow("sale payment") << Call([] {
+            return drop(ApiReglementsService().payer(Endpoints::Id::VentesPayer, 3, settlement(), QStringLiteral("ok"),
+                                                     QStringLiteral("Erreur")));
+        }) << QByteArray("POST") << "ventes-payer/3"
+                                      << "" << QByteArray(R"({"montant":1500,"libelle":"Acompte"})") << jsonAcceptToken;
+        QTest::newRow("order payment") << Call([] {
+            return drop(ApiReglementsService().payer(Endpoints::Id::CommandesPayer, 5, settlement(),
+                                                     QStringLiteral("ok"), QStringLiteral("Erreur")));
+        }) << QByteArray("POST") << "commandes-payer/5"
+                                       << "" << QByteArray(R"({"montant":1500,"libelle":"Acompte"})")
+                                       << jsonAcceptToken;
         QTest::newRow("clients") << Call([] { return drop(ApiPartiesService(PartyKind::Clients).parties()); })
-                                 << QByteArray("GET") << "clients" << "" << QByteArray() << acceptToken;
+                                 << QByteArray("GET") << "clients"
+                                 << "" << QByteArray() << acceptToken;
         QTest::newRow("suppliers") << Call([] { return drop(ApiPartiesService(PartyKind::Fournisseurs).parties()); })
-                                   << QByteArray("GET") << "fournisseurs" << "" << QByteArray() << acceptToken;
-        QTest::newRow("client invoices")
-            << Call([] { return drop(ApiPartiesService(PartyKind::Clients).factures(2, false)); }) << QByteArray("GET")
-            << "facture-clients/2" << "" << QByteArray() << acceptToken;
+                                   << QByteArray("GET") << "fournisseurs"
+                                   << "" << QByteArray() << acceptToken;
+        QTest::newRow("client invoices") << Call([] {
+            return drop(ApiPartiesService(PartyKind::Clients).factures(2, false));
+        }) << QByteArray("GET") << "facture-clients/2"
+                                         << "" << QByteArray() << acceptToken;
         QTest::newRow("supplier invoices")
             << Call([] { return drop(ApiPartiesService(PartyKind::Fournisseurs).factures(2, true)); })
-            << QByteArray("GET") << "facture-fournisseurs/2" << "" << QByteArray() << acceptToken;
-        QTest::newRow("supplier created")
-            << Call([] {
-                   return drop(ApiPartiesService(PartyKind::Fournisseurs)
-                                   .store(QStringLiteral("ALPHA"), QStringLiteral("BÉTA"), QStringLiteral("620 00"),
-                                          QStringLiteral("ok"), QStringLiteral("Erreur")));
-               })
-            << QByteArray("POST") << "fournisseurs-store" << ""
-            << QByteArray(R"({"prenom":"ALPHA","nom":"BÉTA","telephone":"620 00"})") << jsonAcceptToken;
+            << QByteArray("GET") << "facture-fournisseurs/2"
+            << "" << QByteArray() << acceptToken;
+        QTest::newRow("supplier created") << Call([] {
+            return drop(ApiPartiesService(PartyKind::Fournisseurs)
+                            .store(QStringLiteral("ALPHA"), QStringLiteral("BÉTA"), QStringLiteral("620 00"),
+                                   QStringLiteral("ok"), QStringLiteral("Erreur")));
+        }) << QByteArray("POST") << "fournisseurs-store"
+                                          << "" << QByteArray(R"({"prenom":"ALPHA","nom":"BÉTA","telephone":"620 00"})")
+                                          << jsonAcceptToken;
         QTest::newRow("supplier changed")
             << Call([] {
                    return drop(ApiPartiesService(PartyKind::Fournisseurs)
                                    .update(4, QStringLiteral("A&B"), QStringLiteral("C D"), QStringLiteral("+224"),
                                            QStringLiteral("ok"), QStringLiteral("Erreur")));
                })
-            << QByteArray("PUT") << "fournisseurs-update/4" << "" << QByteArray("nom=C+D&telephone=%2B224&prenom=A%26B")
+            << QByteArray("PUT") << "fournisseurs-update/4"
+            << "" << QByteArray("nom=C+D&telephone=%2B224&prenom=A%26B")
             << Headers{{"Authorization", kToken}, {"Accept", kJson}, {"Content-Type", kForm}};
-        QTest::newRow("client deleted")
-            << Call([] {
-                   return drop(ApiPartiesService(PartyKind::Clients).remove(9, QStringLiteral("ok"), QStringLiteral("Erreur")));
-               })
-            << QByteArray("DELETE") << "clients-delete/9" << "" << QByteArray() << acceptToken;
-        QTest::newRow("returnable products") << Call([] { return drop(ApiVenteService().produitsRetournables()); })
-                                             << QByteArray("GET") << "produits" << "" << QByteArray() << acceptToken;
+        QTest::newRow("client deleted") << Call([] {
+            return drop(
+                ApiPartiesService(PartyKind::Clients).remove(9, QStringLiteral("ok"), QStringLiteral("Erreur")));
+        }) << QByteArray("DELETE") << "clients-delete/9"
+                                        << "" << QByteArray() << acceptToken;
+        QTest::newRow("returnable products")
+            << Call([] { return drop(ApiVenteService().produitsRetournables()); }) << QByteArray("GET") << "produits"
+            << "" << QByteArray() << acceptToken;
         const auto orders = [&](const char *name, QCoro::Task<QJsonObject> (ApiStocksService::*list)(int, QString),
                                 const QString &path) {
             QTest::newRow(name) << Call([list] { return drop((ApiStocksService().*list)(2, QStringLiteral("a b&c"))); })
@@ -221,25 +228,26 @@ private slots:
                                       << QByteArray("GET") << "depenses" << 500 << QByteArray("<html>")
                                       << "Erreur serveur 500" << server;
         QTest::newRow("losses not an object")
-            << Call([] { return drop(ApiDepensesService().listePertes(1, QString(), QString())); }) << QByteArray("POST")
-            << "pertes" << 200 << QByteArray("[]") << "Réponse inattendue du serveur" << type;
-        QTest::newRow("expense modes 403") << Call([] { return drop(ApiReglementsService().modesPaiement(HeaderSet::TokenOnly)); })
-                                           << QByteArray("GET") << "mode-paiements" << 403 << QByteArray("{}")
-                                           << "Erreur serveur 403" << server;
+            << Call([] { return drop(ApiDepensesService().listePertes(1, QString(), QString())); })
+            << QByteArray("POST") << "pertes" << 200 << QByteArray("[]") << "Réponse inattendue du serveur" << type;
+        QTest::newRow("expense modes 403")
+            << Call([] { return drop(ApiReglementsService().modesPaiement(HeaderSet::TokenOnly)); })
+            << QByteArray("GET") << "mode-paiements" << 403 << QByteArray("{}") << "Erreur serveur 403" << server;
         QTest::newRow("settlement modes not an array")
-            << Call([] { return drop(ApiReglementsService().modesPaiement()); }) << QByteArray("GET") << "mode-paiements"
-            << 200 << QByteArray(R"({"data":[]})") << "Réponse inattendue du serveur" << type;
-        QTest::newRow("invoices 404")
-            << Call([] { return drop(ApiPartiesService(PartyKind::Clients).factures(7, false)); }) << QByteArray("GET")
-            << "facture-clients/7" << 404 << QByteArray(R"({"message":"Client introuvable"})") << "Erreur serveur 404"
-            << server;
+            << Call([] { return drop(ApiReglementsService().modesPaiement()); }) << QByteArray("GET")
+            << "mode-paiements" << 200 << QByteArray(R"({"data":[]})") << "Réponse inattendue du serveur" << type;
+        QTest::newRow("invoices 404") << Call([] {
+            return drop(ApiPartiesService(PartyKind::Clients).factures(7, false));
+        }) << QByteArray("GET") << "facture-clients/7"
+                                      << 404 << QByteArray(R"({"message":"Client introuvable"})")
+                                      << "Erreur serveur 404" << server;
         QTest::newRow("an invoice not an object")
             << Call([] { return drop(ApiPartiesService(PartyKind::Fournisseurs).factures(7, false)); })
             << QByteArray("GET") << "facture-fournisseurs/7" << 200 << QByteArray("[{\"id\":1},3]")
             << "Réponse inattendue du serveur" << type;
-        QTest::newRow("a product not an object") << Call([] { return drop(ApiVenteService().produitsRetournables()); })
-                                                 << QByteArray("GET") << "produits" << 200 << QByteArray("[null]")
-                                                 << "Réponse inattendue du serveur" << type;
+        QTest::newRow("a product not an object")
+            << Call([] { return drop(ApiVenteService().produitsRetournables()); }) << QByteArray("GET") << "produits"
+            << 200 << QByteArray("[null]") << "Réponse inattendue du serveur" << type;
         QTest::newRow("orders 503") << Call([] { return drop(ApiStocksService().commandesNonReglees(1, QString())); })
                                     << QByteArray("GET") << "commandes-non-regler-v02" << 503 << QByteArray()
                                     << "Erreur serveur 503" << server;
@@ -271,8 +279,8 @@ private slots:
         QTest::newRow("recorded, no message") << 201 << QByteArray("{}") << true << "Fournisseur ajouté";
         QTest::newRow("recorded, its words") << 200 << QByteArray(R"({"message":"Bien reçu"})") << true << "Bien reçu";
         QTest::newRow("recorded, unreadable") << 200 << QByteArray("<html>") << true << "Fournisseur ajouté";
-        QTest::newRow("refused, its words") << 422 << QByteArray(R"({"message":"Téléphone pris"})") << false
-                                            << "Téléphone pris";
+        QTest::newRow("refused, its words")
+            << 422 << QByteArray(R"({"message":"Téléphone pris"})") << false << "Téléphone pris";
         QTest::newRow("refused, no words") << 400 << QByteArray("<html>") << false << "Erreur lors de l'ajout";
     }
 

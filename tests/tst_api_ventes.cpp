@@ -363,9 +363,8 @@ private slots:
             QTest::addRow("%s 400 HTML", name)
                 << call << 400 << QByteArray("<html><body>Error</body></html>") << "Erreur serveur";
             // A 5xx may follow the record: an unknown outcome, the server's words first.
-            QTest::addRow("%s 503 message", name)
-                << call << 503 << QByteArray("{\"message\":\"Base indisponible\"}")
-                << "Base indisponible. " + ErrorText::unknownOutcome();
+            QTest::addRow("%s 503 message", name) << call << 503 << QByteArray("{\"message\":\"Base indisponible\"}")
+                                                  << "Base indisponible. " + ErrorText::unknownOutcome();
         }
     }
     void writeFailures()
@@ -456,7 +455,8 @@ private slots:
         QTest::newRow("designation missing") << list(returnElement("produit", QJsonObject())) << 1;
         QTest::newRow("created_at a number") << list(returnElement("created_at", 1)) << 1;
         QTest::newRow("malformed elements only")
-            << QByteArray("[" + returnElement("id") + ",3,null," + returnElement("prix_cession", "gratuit") + "]") << -1;
+            << QByteArray("[" + returnElement("id") + ",3,null," + returnElement("prix_cession", "gratuit") + "]")
+            << -1;
     }
     void listeRetoursShapes()
     {
@@ -685,12 +685,13 @@ private slots:
         // A product without its id or its designation cannot be picked: it is not
         // offered, and products of which none can be are a failed search.
         QVERIFY_THROWS_EXCEPTION(ApiError, ProductSearchReply::read(QJsonArray{QJsonObject{}}, true));
-        QCOMPARE(ProductSearchReply::read(
-                     QJsonDocument::fromJson(
-                         R"({"produits":[{"designation":[]},{"id":null,"designation":"A"},{"id":4},"x",{"id":5,"designation":"B"}]})")
-                         .object())
-                     .produits,
-                 (QList<QJsonObject>{QJsonObject{{"id", 5}, {"designation", "B"}}}));
+        QCOMPARE(
+            ProductSearchReply::read(
+                QJsonDocument::fromJson(
+                    R"({"produits":[{"designation":[]},{"id":null,"designation":"A"},{"id":4},"x",{"id":5,"designation":"B"}]})")
+                    .object())
+                .produits,
+            (QList<QJsonObject>{QJsonObject{{"id", 5}, {"designation", "B"}}}));
         QVERIFY_THROWS_EXCEPTION(ApiError, ProductSearchReply::read(QJsonArray{}));
         QVERIFY_THROWS_EXCEPTION(ApiError,
                                  ProductSearchReply::read(QJsonObject{{"produits", QJsonArray{QJsonObject{}, 3}}}));

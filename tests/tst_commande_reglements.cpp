@@ -226,8 +226,9 @@ private slots:
                  QStringLiteral("Reste à payer : ") + amountText("460 000"));
         pay(second);
         QDialog *ask = waitDialog("repeatDialog");
-        QVERIFY2(dialogChild<QLabel>(ask, "confirmDetailLabel")->text().contains(QStringLiteral("460") + QChar(0x202F) +
-                                                                                  QStringLiteral("000 GNF")),
+        QVERIFY2(dialogChild<QLabel>(ask, "confirmDetailLabel")
+                     ->text()
+                     .contains(QStringLiteral("460") + QChar(0x202F) + QStringLiteral("000 GNF")),
                  qPrintable(dialogChild<QLabel>(ask, "confirmDetailLabel")->text()));
         QTest::mouseClick(dialogChild<QPushButton>(ask, "annulerButton"), Qt::LeftButton);
         QTRY_VERIFY(!window->findChild<QDialog *>("repeatDialog"));

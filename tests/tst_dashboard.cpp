@@ -320,7 +320,8 @@ private slots:
         QFETCH(int, count);
         QJsonArray sold;
         for (int i = 0; i < count; ++i)
-            sold.append(QJsonObject{{"designation", QStringLiteral("PRODUIT %1").arg(i + 1)}, {"total_ventes", 100 - i}});
+            sold.append(
+                QJsonObject{{"designation", QStringLiteral("PRODUIT %1").arg(i + 1)}, {"total_ventes", 100 - i}});
         DashboardPage *page = openLoaded(QJsonDocument(QJsonObject{{"produitsVendus", sold}}).toJson());
         // The content is built anew once loaded: the table shown, not one on its way out.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -6,9 +6,9 @@
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/pager.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
-#include "core/widgets/kit/record_table.h"
 #include "screens/admin/analyses/depenses.h"
 #include "support/amount_text.h"
 #include "support/failed_loads.h"
@@ -393,8 +393,7 @@ private slots:
             env->server().removeById("depenses", id);
         else if (override == "200")
             env->server().setOverride("DELETE", QStringLiteral("depenses-delete/%1").arg(id), DevOverride{200, "{}"});
-        QTest::mouseClick(table()->actionButton(0, QStringLiteral("supprimerButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(table()->actionButton(0, QStringLiteral("supprimerButton")), Qt::LeftButton);
         Kit::ConfirmDialog *confirm = nullptr;
         QTRY_VERIFY((confirm = window->findChild<Kit::ConfirmDialog *>()) != nullptr);
         QCOMPARE(confirm->findChild<QLabel *>("confirmQuestionLabel")->text(),
@@ -418,8 +417,7 @@ private slots:
     void cancellingTheConfirmationSendsNothing()
     {
         openPage();
-        QTest::mouseClick(table()->actionButton(0, QStringLiteral("supprimerButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(table()->actionButton(0, QStringLiteral("supprimerButton")), Qt::LeftButton);
         Kit::ConfirmDialog *confirm = nullptr;
         QTRY_VERIFY((confirm = window->findChild<Kit::ConfirmDialog *>()) != nullptr);
         QTest::mouseClick(confirm->findChild<QPushButton *>("annulerButton"), Qt::LeftButton);
@@ -434,11 +432,11 @@ private slots:
         QTest::addColumn<bool>("empty");
         QTest::addColumn<QStringList>("numbers");
         QTest::newRow("no last_page") << page({QJsonObject{{"id", 1}, {"categories", "Autres"}, {"montant", 0}}},
-                                              QJsonValue::Undefined,
-                                              QJsonValue::Undefined)
+                                              QJsonValue::Undefined, QJsonValue::Undefined)
                                       << false << QStringList();
         QTest::newRow("empty page of 3") << page({}, 2, 3) << true << QStringList{"1", "2", "3"};
-        QTest::newRow("twelve pages") << page({QJsonObject{{"id", 1}, {"categories", "Autres"}, {"montant", 10}}}, 1, 12)
+        QTest::newRow("twelve pages") << page({QJsonObject{{"id", 1}, {"categories", "Autres"}, {"montant", 10}}}, 1,
+                                              12)
                                       << false
                                       << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
     }

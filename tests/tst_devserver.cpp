@@ -174,7 +174,8 @@ private slots:
             QVERIFY(Format::keptRecords(products, &Readable::product).isEmpty());
             QVERIFY(std::none_of(modes.cbegin(), modes.cend(), Readable::paymentMode));
             if (*k == Hostile::Kind::NullRecord)
-                QVERIFY(std::all_of(products.cbegin(), products.cend(), [](const QJsonValue &v) { return v.isNull(); }));
+                QVERIFY(
+                    std::all_of(products.cbegin(), products.cend(), [](const QJsonValue &v) { return v.isNull(); }));
             break;
         }
         case Hostile::Kind::Status301:
@@ -208,8 +209,8 @@ private slots:
             return std::make_pair(body.value(QStringLiteral("ventes")).toArray().size(),
                                   body.value(QStringLiteral("montant_net")).toDouble());
         };
-        const auto seedDayJournal = journalNet(
-            QStringLiteral("?date_debut=%1&date_fin=%1").arg(seedDay.toString(Qt::ISODate)));
+        const auto seedDayJournal =
+            journalNet(QStringLiteral("?date_debut=%1&date_fin=%1").arg(seedDay.toString(Qt::ISODate)));
         QVERIFY(seedDayJournal.first > 0);
 
         DevServer &moved = env->server();

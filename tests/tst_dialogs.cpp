@@ -6,10 +6,8 @@
 // under test-output/dialogs/.
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/form_kit.h"
-#include "screens/admin/shared/invoice_dialog.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/record_table.h"
-#include "screens/admin/shared/settlement_dialogs.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/clients/clients.h"
@@ -254,11 +252,12 @@ private slots:
         } else if (kind == QLatin1String("invoice")) {
             const QJsonArray lines{QJsonObject{
                 {"produits", QJsonObject{{"designation", "PARACETAMOL 500"}}}, {"quantite", 2}, {"prix_public", 1500}}};
-            shown = Shared::_showFactureModal(page, Shared::InvoiceData{lines, "2026-12-01", "FV-1", 0, "Awa Diallo", "622"},
-                                           Shared::InvoiceDialogOptions());
+            shown = Shared::_showFactureModal(page,
+                                              Shared::InvoiceData{lines, "2026-12-01", "FV-1", 0, "Awa Diallo", "622"},
+                                              Shared::InvoiceDialogOptions());
         } else if (kind == QLatin1String("payment")) {
             shown = Shared::_showPaymentModal(page, 7, 25000, false,
-                                           {QStringLiteral("Espèces"), QStringLiteral("Orange Money")});
+                                              {QStringLiteral("Espèces"), QStringLiteral("Orange Money")});
         } else if (kind == QLatin1String("settlement history")) {
             const QJsonArray settlements{QJsonObject{{"id", 1},
                                                      {"montant", 5000},
@@ -485,8 +484,9 @@ private slots:
     void toastKeepsClearOfTheDialogsButtons()
     {
         open([] { return new QWidget; });
-        Shared::InvoiceDialog *d = Shared::_showFactureModal(
-            page, Shared::InvoiceData{QJsonArray{}, "2026-12-01", "FV-1", 0, "A B", "622"}, Shared::InvoiceDialogOptions());
+        Shared::InvoiceDialog *d =
+            Shared::_showFactureModal(page, Shared::InvoiceData{QJsonArray{}, "2026-12-01", "FV-1", 0, "A B", "622"},
+                                      Shared::InvoiceDialogOptions());
         QTRY_VERIFY(d->isVisible());
         QTRY_VERIFY(QApplication::activeModalWidget() == d);
         auto *quitter = d->findChild<QPushButton *>("quitterButton");

@@ -17,16 +17,16 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -232,9 +232,9 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("focused");
-        const QStringList kinds{"sales dropdown", "modal dropdown", "staff dropdown", "expenses dropdown",
-                                "payment modes",  "dialog combo",   "spin box",       "date edit",
-                                "date field"};
+        const QStringList kinds{"sales dropdown",    "modal dropdown", "staff dropdown",
+                                "expenses dropdown", "payment modes",  "dialog combo",
+                                "spin box",          "date edit",      "date field"};
         for (const QString &kind : kinds) {
             QTest::addRow("%s", qPrintable(kind)) << kind << false;
             QTest::addRow("%s, focused", qPrintable(kind)) << kind << true;
@@ -333,7 +333,7 @@ private slots:
             QCOMPARE(value(), before);
         }
         QVERIFY(area.verticalScrollBar()->value() > 0); // the page scrolled
-        QVERIFY(!QApplication::activeModalWidget());     // and no picker opened
+        QVERIFY(!QApplication::activeModalWidget());    // and no picker opened
     }
 
     // The red outline follows the rule, and a quantity's bounds may change (the
@@ -616,8 +616,9 @@ private slots:
     void requiredDropdown()
     {
         QVariant chosen;
-        std::unique_ptr<RequiredDropdown> dd(_buildDropdown(QStringLiteral("Choisir le type"), Shared::saleTypeEntries(),
-                                                            QVariant(), [&](const QVariant &v) { chosen = v; }));
+        std::unique_ptr<RequiredDropdown> dd(_buildDropdown(QStringLiteral("Choisir le type"),
+                                                            Shared::saleTypeEntries(), QVariant(),
+                                                            [&](const QVariant &v) { chosen = v; }));
         dd->show();
         auto *error = dd->findChild<QLabel *>("dropdownErrorLabel");
         QCOMPARE(dd->validator(), QStringLiteral("Champ obligatoire"));

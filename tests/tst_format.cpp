@@ -33,7 +33,8 @@ private slots:
         QTest::newRow("nan text") << QJsonValue(QStringLiteral("nan")) << QStringLiteral("0");
         QTest::newRow("just beyond the limit") << QJsonValue(1.0000001e15) << QStringLiteral("0");
         QTest::newRow("at the limit") << QJsonValue(1e15)
-                                      << (QStringLiteral("1") + g + "000" + g + "000" + g + "000" + g + "000" + g + "000");
+                                      << (QStringLiteral("1") + g + "000" + g + "000" + g + "000" + g + "000" + g +
+                                          "000");
     }
     void money()
     {

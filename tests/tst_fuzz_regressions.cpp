@@ -23,15 +23,15 @@ void TestFuzzRegressions::replay_data()
     const QDir root(QStringLiteral(MIRVOLA_FUZZ_DIR));
     int rows = 0;
     for (const QString &folder : {QStringLiteral("corpus"), QStringLiteral("regressions")}) {
-        for (const QString &target :
-             {QStringLiteral("replies"), QStringLiteral("numbers"), QStringLiteral("writers"), QStringLiteral("receipt")}) {
+        for (const QString &target : {QStringLiteral("replies"), QStringLiteral("numbers"), QStringLiteral("writers"),
+                                      QStringLiteral("receipt")}) {
             QDirIterator it(root.filePath(folder + QLatin1Char('/') + target), QDir::Files);
             while (it.hasNext()) {
                 const QString path = it.next();
                 if (QFileInfo(path).fileName() == QStringLiteral(".keep"))
                     continue;
-                QTest::newRow(qPrintable(folder + QLatin1Char('/') + target + QLatin1Char('/') +
-                                         QFileInfo(path).fileName()))
+                QTest::newRow(
+                    qPrintable(folder + QLatin1Char('/') + target + QLatin1Char('/') + QFileInfo(path).fileName()))
                     << target << path;
                 ++rows;
             }

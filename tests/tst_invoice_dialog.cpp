@@ -117,7 +117,8 @@ private slots:
         QFETCH(QString, net);
         Shared::InvoiceDialogOptions o;
         o.priceKey = key;
-        Shared::InvoiceDialog *d = Shared::_showFactureModal(page(), Shared::InvoiceData{lines, "2026-12-01", "FV-1", remise, "A B", "622"}, o);
+        Shared::InvoiceDialog *d = Shared::_showFactureModal(
+            page(), Shared::InvoiceData{lines, "2026-12-01", "FV-1", remise, "A B", "622"}, o);
         auto *table = d->findChild<RecordTable *>("invoiceLinesTable");
         QCOMPARE(table->model()->rowCount(), lines.size());
         if (!montant0.isEmpty())
@@ -136,7 +137,8 @@ private slots:
             {"remise", 0},
             {"client", QJsonObject{{"prenom", "Mamadou"}, {"nom", QJsonValue::Null}, {"telephone", QJsonValue::Null}}},
             {"ligne_vente", QJsonArray{invoiceLine("PARACÉTAMOL", 2, 500)}}};
-        Shared::InvoiceDialog *d = Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(nullptr));
+        Shared::InvoiceDialog *d =
+            Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(nullptr));
         QCOMPARE(label(d, "partyNameLabel"), QStringLiteral("Mamadou "));
         QCOMPARE(label(d, "partyTelephoneLabel"), QStringLiteral("Téléphone : "));
         QCOMPARE(label(d, "invoiceNumberLabel"), QStringLiteral("No Facture : FV-2026-0009"));
@@ -173,7 +175,8 @@ private slots:
         else
             client.insert(field, longText);
         sale.insert("client", client);
-        Shared::InvoiceDialog *d = Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(nullptr));
+        Shared::InvoiceDialog *d =
+            Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(nullptr));
         QTRY_VERIFY(d->isVisible());
         const char *name = field == QLatin1String("identifiant") ? "invoiceNumberLabel"
                            : field == QLatin1String("prenom")    ? "partyNameLabel"
@@ -202,7 +205,8 @@ private slots:
                                                       {"nom", "Bah"},
                                                       {"telephone", QStringLiteral("\u202E622 11 22 33\u202C")}}},
                                {"ligne_vente", QJsonArray{}}};
-        Shared::InvoiceDialog *d = Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(nullptr));
+        Shared::InvoiceDialog *d =
+            Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(nullptr));
         QCOMPARE(label(d, "invoiceNumberLabel"), QStringLiteral("No Facture : FV-gnp.exe"));
         QCOMPARE(label(d, "partyNameLabel"), QStringLiteral("Awa Bah"));
         QCOMPARE(label(d, "partyTelephoneLabel"), QStringLiteral("Téléphone : 622 11 22 33"));
@@ -222,7 +226,8 @@ private slots:
             {"client", QJsonObject{{"prenom", "Fatoumata"}, {"nom", "Camara"}, {"telephone", "+224 620 00 00 01"}}},
             {"ligne_vente", QJsonArray{invoiceLine("AMOXICILLINE 500MG", 3, 1500)}}};
         Shared::BusyFlag busy;
-        Shared::InvoiceDialog *d = Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(&busy));
+        Shared::InvoiceDialog *d =
+            Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(&busy));
         SaveFileDialog::setNextFileName(path);
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Facture téléchargée avec succès"), true));
@@ -304,7 +309,8 @@ private slots:
             {"date_facture", "2026-12-04"},
             {"client", QJsonObject{{"prenom", "Ibrahima"}, {"nom", "Sow"}, {"telephone", "623 40 50 60"}}},
             {"ligne_vente", QJsonArray{invoiceLine("PARACÉTAMOL 500MG", 2, 750)}}};
-        QPointer<Shared::InvoiceDialog> d = Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(&busy));
+        QPointer<Shared::InvoiceDialog> d =
+            Shared::_showFactureModal(page(), Shared::saleInvoiceData(sale), Shared::saleInvoiceOptions(&busy));
         Documents::holdWorkers(true);
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);
         QTRY_COMPARE(Documents::waiting(), 1);
@@ -325,8 +331,8 @@ private slots:
         auto *owner = new QWidget(page());
         auto *busy = new Shared::BusyFlag(owner);
         SaveFileDialog::setNextFileName(TestEnv::documentPath(QStringLiteral("jamais.pdf")));
-        Shared::InvoiceDialog *d = Shared::_showFactureModal(owner, Shared::InvoiceData{{}, "2026-12-04", "FV-9", 0, "A", "1"},
-                                             Shared::saleInvoiceOptions(busy));
+        Shared::InvoiceDialog *d = Shared::_showFactureModal(
+            owner, Shared::InvoiceData{{}, "2026-12-04", "FV-9", 0, "A", "1"}, Shared::saleInvoiceOptions(busy));
         Documents::holdWorkers(true);
         const int before = Documents::finished();
         QTest::mouseClick(d->actionButton(), Qt::LeftButton);

@@ -3,11 +3,11 @@
 // lines shown matching the period shown.
 #include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/save_document.h"
 #include "core/widgets/theme.h"
 #include "documents/background.h"
-#include "core/widgets/kit/record_table.h"
 #include "screens/admin/ventes/journal_vente.h"
 #include "support/amount_text.h"
 #include "support/fixture.h"

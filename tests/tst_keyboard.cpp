@@ -6,16 +6,16 @@
 #include "core/widgets/keyboard.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/wrap_layout.h"
-#include "screens/app/myapp.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/notification.h"
+#include "core/widgets/sidebar.h"
 #include "core/widgets/theme.h"
 #include "platform/module.h"
 #include "platform/printers/ble_printers.h"
-#include "core/widgets/sidebar.h"
 #include "screens/admin/page_table.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 #include "screens/admin/ventes/printer_dialog.h"
+#include "screens/app/myapp.h"
 #include "screens/auth/email.h"
 #include "screens/auth/login.h"
 #include "services/printer_service.h"
@@ -25,10 +25,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QFileInfo>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -280,8 +280,8 @@ private slots:
         const QBluetoothUuid info(QBluetoothUuid::ServiceClassUuid::DeviceInformation);
         const QBluetoothUuid printer(QStringLiteral("{49535343-fe7d-4ae5-8fa9-9fafd205e455}"));
         const QBluetoothUuid other(QStringLiteral("{e7810a71-73ae-499d-8c15-faa9aef0c3f2}"));
-        QTest::newRow("standard services only") << QList<BleCandidate>{{gap, P::Write}, {battery, P::WriteNoResponse}}
-                                                << -1;
+        QTest::newRow("standard services only")
+            << QList<BleCandidate>{{gap, P::Write}, {battery, P::WriteNoResponse}} << -1;
         QTest::newRow("the printer's service, past the device name")
             << QList<BleCandidate>{{gap, P::Write}, {printer, P::Write}} << 1;
         QTest::newRow("writes without response first")

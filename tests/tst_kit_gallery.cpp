@@ -255,12 +255,14 @@ private slots:
         right->addWidget(caption("_buildDropdown (type, validé vide, modes par numéro)"));
         auto *dropdowns = new QGridLayout;
         dropdowns->setHorizontalSpacing(16);
-        dropdowns->addWidget(_buildDropdown("Choisir le type", Shared::saleTypeEntries(), QStringLiteral("0"), {}), 0, 0);
+        dropdowns->addWidget(_buildDropdown("Choisir le type", Shared::saleTypeEntries(), QStringLiteral("0"), {}), 0,
+                             0);
         RequiredDropdown *empty =
             _buildDropdown("Choisir le type", Shared::saleTypeEntries(), QVariant(), {}, DropdownLook::Modal);
         empty->validate();
         dropdowns->addWidget(empty, 0, 1);
-        const auto modes = Shared::_paymentModeItem(PaymentMode::numbered({"Espèces", "Orange Money"}), Shared::ModeItemBy::Number);
+        const auto modes =
+            Shared::_paymentModeItem(PaymentMode::numbered({"Espèces", "Orange Money"}), Shared::ModeItemBy::Number);
         RequiredDropdown *staff =
             _buildDropdown("Groupe", textEntries({"Administrateur", "Caissier"}), QVariant(), {}, DropdownLook::Staff);
         dropdowns->addWidget(staff, 0, 2);

@@ -165,7 +165,10 @@ private slots:
             showPage(page);
             // No page makes the window grow: what does not fit scrolls inside the content area.
             if (m_app->size() != size)
-                found << QStringLiteral("%1: the window became %2\u00D7%3").arg(page.key).arg(m_app->width()).arg(m_app->height());
+                found << QStringLiteral("%1: the window became %2\u00D7%3")
+                             .arg(page.key)
+                             .arg(m_app->width())
+                             .arg(m_app->height());
             QVERIFY(m_walk->picture(QStringLiteral("shell"), page.key + QLatin1Char('-') + suffix));
             found << problems(m_app, QStringLiteral("%1 at %2").arg(page.key, suffix));
             m_app->resize(size);
@@ -269,8 +272,10 @@ private slots:
         QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), QStringLiteral("ParametrePage-snack-1366"))));
         const QRect shown(bar->mapTo(m_app, QPoint(0, 0)), bar->size());
         QVERIFY2(m_app->rect().contains(shown), qPrintable(QStringLiteral("snack bar at %1,%2 %3x%4")
-                                                                .arg(shown.x()).arg(shown.y())
-                                                                .arg(shown.width()).arg(shown.height())));
+                                                               .arg(shown.x())
+                                                               .arg(shown.y())
+                                                               .arg(shown.width())
+                                                               .arg(shown.height())));
         QCOMPARE(m_app->height(), 768);
         QVERIFY(bar->height() >= bar->heightForWidth(bar->width()));
     }
@@ -352,7 +357,8 @@ private slots:
             found << problems(panel, QStringLiteral("drawer (%1)").arg(group.title));
             for (const QString &label : cutLabels(menu))
                 found << QStringLiteral("drawer: \u00AB%1\u00BB is cut").arg(label);
-            QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), QStringLiteral("Drawer-%1-800").arg(group.key))));
+            QVERIFY(m_app->grab().save(
+                picturePath(QStringLiteral("shell"), QStringLiteral("Drawer-%1-800").arg(group.key))));
         }
         found.removeDuplicates();
         if (!found.isEmpty())
@@ -364,21 +370,49 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("button");
-        QTest::newRow("invoice") << "InvoiceDialog" << "Ventes impayées" << "factureButton";
-        QTest::newRow("settlement") << "PaymentDialog" << "Ventes impayées" << "reglerButton";
-        QTest::newRow("settlement history") << "SettlementHistoryDialog" << "Ventes payées" << "detailsButton";
-        QTest::newRow("new product") << "ProductDialog-create" << "Liste" << "nouveauProduitButton";
-        QTest::newRow("product edit") << "ProductDialog-edit" << "Liste" << "modifierRowButton";
-        QTest::newRow("return") << "RetourProduitDialog" << "Retour des produits" << "retournerButton";
+        QTest::newRow("invoice") << "InvoiceDialog"
+                                 << "Ventes impayées"
+                                 << "factureButton";
+        QTest::newRow("settlement") << "PaymentDialog"
+                                    << "Ventes impayées"
+                                    << "reglerButton";
+        QTest::newRow("settlement history") << "SettlementHistoryDialog"
+                                            << "Ventes payées"
+                                            << "detailsButton";
+        QTest::newRow("new product") << "ProductDialog-create"
+                                     << "Liste"
+                                     << "nouveauProduitButton";
+        QTest::newRow("product edit") << "ProductDialog-edit"
+                                      << "Liste"
+                                      << "modifierRowButton";
+        QTest::newRow("return") << "RetourProduitDialog"
+                                << "Retour des produits"
+                                << "retournerButton";
         // The confirmations, opened inside the window as the staff see them.
-        QTest::newRow("product delete") << "SupprimerProduitDialog-shell" << "Liste" << "supprimerRowButton";
-        QTest::newRow("sale validation") << "ValiderVenteDialog-shell" << "Ventes en attentes" << "validerButton";
-        QTest::newRow("day closing") << "ClotureVentesDialog-shell" << "Journal de vente" << "cloturerButton";
-        QTest::newRow("withdrawal") << "RetraitPerimesDialog-shell" << "Périmés" << "retirerStockButton";
-        QTest::newRow("shelf rename") << "RayonEditDialog-shell" << "Rayons" << "modifierButton";
-        QTest::newRow("shelf delete") << "RayonDeleteDialog-shell" << "Rayons" << "supprimerButton";
-        QTest::newRow("roles") << "RolesPermissionsDialog" << "Utilisateurs" << "rolesButton";
-        QTest::newRow("printer") << "PrinterSelectionDialog" << "Nouvelle vente" << "printerButton";
+        QTest::newRow("product delete") << "SupprimerProduitDialog-shell"
+                                        << "Liste"
+                                        << "supprimerRowButton";
+        QTest::newRow("sale validation") << "ValiderVenteDialog-shell"
+                                         << "Ventes en attentes"
+                                         << "validerButton";
+        QTest::newRow("day closing") << "ClotureVentesDialog-shell"
+                                     << "Journal de vente"
+                                     << "cloturerButton";
+        QTest::newRow("withdrawal") << "RetraitPerimesDialog-shell"
+                                    << "Périmés"
+                                    << "retirerStockButton";
+        QTest::newRow("shelf rename") << "RayonEditDialog-shell"
+                                      << "Rayons"
+                                      << "modifierButton";
+        QTest::newRow("shelf delete") << "RayonDeleteDialog-shell"
+                                      << "Rayons"
+                                      << "supprimerButton";
+        QTest::newRow("roles") << "RolesPermissionsDialog"
+                               << "Utilisateurs"
+                               << "rolesButton";
+        QTest::newRow("printer") << "PrinterSelectionDialog"
+                                 << "Nouvelle vente"
+                                 << "printerButton";
     }
     void dialogs()
     {

@@ -81,8 +81,7 @@ private slots:
         // On these lists the invoice number's chip (an ordinary number whole),
         // the name at its least and the amounts at their longest beside the row's
         // buttons pass the room of 1280 px even with the date folded.
-        QTest::newRow("1280") << QSize(1280, 800)
-                              << QStringList{"VenteAttentePage", "CommandeNonRegler"};
+        QTest::newRow("1280") << QSize(1280, 800) << QStringList{"VenteAttentePage", "CommandeNonRegler"};
         QTest::newRow("1920") << QSize(1920, 1080) << QStringList{};
     }
     void longestRows()
@@ -90,7 +89,8 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QStringList, open);
         m_walk->open(size);
-        m_env->server().setReplyFilter([](const QString &, const QJsonValue &reply) { return LongestValues::apply(reply); });
+        m_env->server().setReplyFilter(
+            [](const QString &, const QJsonValue &reply) { return LongestValues::apply(reply); });
         QStringList found;
         for (const ShellWalk::Page &page : ShellWalk::pages()) {
             m_walk->show(page);

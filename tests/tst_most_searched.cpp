@@ -100,15 +100,25 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("designation");
         QTest::addColumn<QString>("qte");
-        QTest::newRow("null product") << row(QJsonValue::Null, 4) << "-" << "Produit inconnu" << "4";
-        QTest::newRow("no count") << row(QJsonObject{{"designation", "X"}}, QJsonValue::Undefined) << "-" << "X"
+        QTest::newRow("null product") << row(QJsonValue::Null, 4) << "-"
+                                      << "Produit inconnu"
+                                      << "4";
+        QTest::newRow("no count") << row(QJsonObject{{"designation", "X"}}, QJsonValue::Undefined) << "-"
+                                  << "X"
                                   << "0";
         QTest::newRow("utc late") << row(QJsonObject{{"designation", "Y"}, {"created_at", "2024-03-05T23:30:00Z"}}, 2)
-                                  << "05/03/2024" << "Y" << "2";
-        QTest::newRow("unreadable date")
-            << row(QJsonObject{{"designation", "Z"}, {"created_at", "hier"}}, 1) << "-" << "Z" << "1";
-        QTest::newRow("negative count") << row(QJsonObject{{"designation", "W"}}, -3) << "-" << "W" << "0";
-        QTest::newRow("count 1e308") << row(QJsonObject{{"designation", "V"}}, 1e308) << "-" << "V" << "0";
+                                  << "05/03/2024"
+                                  << "Y"
+                                  << "2";
+        QTest::newRow("unreadable date") << row(QJsonObject{{"designation", "Z"}, {"created_at", "hier"}}, 1) << "-"
+                                         << "Z"
+                                         << "1";
+        QTest::newRow("negative count") << row(QJsonObject{{"designation", "W"}}, -3) << "-"
+                                        << "W"
+                                        << "0";
+        QTest::newRow("count 1e308") << row(QJsonObject{{"designation", "V"}}, 1e308) << "-"
+                                     << "V"
+                                     << "0";
     }
     void cellsOfIncompleteRows()
     {

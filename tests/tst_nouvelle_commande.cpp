@@ -533,7 +533,8 @@ private slots:
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTest::mouseClick(dialog->findChild<QPushButton *>("annulerButton"), Qt::LeftButton);
         QVERIFY(dialog->isVisible());
-        QTRY_VERIFY2(TestEnv::hasToast(ErrorText::unknownOutcome(), false), qPrintable(TestEnv::toastTexts().join(" | ")));
+        QTRY_VERIFY2(TestEnv::hasToast(ErrorText::unknownOutcome(), false),
+                     qPrintable(TestEnv::toastTexts().join(" | ")));
         QTRY_VERIFY(!window->findChild<QDialog *>("editLigneDialog"));
         QTRY_COMPARE(env->server().countTo("GET", "paniers-achats"), loadsBefore + 1);
         QCOMPARE(env->server().countTo("PUT", "paniers-achats-update/7"), 1);

@@ -126,8 +126,8 @@ private slots:
 
         const QImage shot = host.grab().toImage();
         QVERIFY(qGray(shot.pixel(200, 80 + 120 + 8)) < 250); // below the card: shaded
-        QCOMPARE(qGray(shot.pixel(200, 140)), 255);           // on the card: the card
-        QCOMPARE(qGray(shot.pixel(10, 10)), 255);             // far away: nothing
+        QCOMPARE(qGray(shot.pixel(200, 140)), 255);          // on the card: the card
+        QCOMPARE(qGray(shot.pixel(10, 10)), 255);            // far away: nothing
 
         card->move(20, 20);
         QCOMPARE(shadow->geometry(), QRect(-4, 0, 248, 168));

@@ -257,8 +257,7 @@ private slots:
         QTest::addColumn<QString>("panel");
         QTest::newRow("empty data") << envelope(QJsonArray(), 1, 1) << "emptyPanel";
         QTest::newRow("no data") << QByteArray(R"({"current_page":1,"last_page":1})") << "failureState";
-        QTest::newRow("null data") << QByteArray(R"({"data":null,"current_page":1,"last_page":1})")
-                                   << "failureState";
+        QTest::newRow("null data") << QByteArray(R"({"data":null,"current_page":1,"last_page":1})") << "failureState";
         QTest::newRow("empty object") << QByteArray("{}") << "failureState";
     }
     void emptyPanel()
@@ -270,8 +269,7 @@ private slots:
         QTRY_VERIFY(!frame->isLoading());
         QCOMPARE(visiblePanel(), panel);
         if (panel == QLatin1String("emptyPanel"))
-            QCOMPARE(frame->findChild<QLabel *>("emptyTitleLabel")->text(),
-                     QStringLiteral("Aucune facture trouvée"));
+            QCOMPARE(frame->findChild<QLabel *>("emptyTitleLabel")->text(), QStringLiteral("Aucune facture trouvée"));
     }
 
     // A failed first load shows the failure's text and "Réessayer", which loads
@@ -358,7 +356,8 @@ private slots:
             << QByteArray(R"({"data":["x",null,7,{"id":3}],"current_page":1,"last_page":1})") << false << 1 << 1;
         QTest::newRow("rows of another rule")
             << QByteArray(R"({"data":[{"designation":"A"},{}],"current_page":1,"last_page":1})") << true << 1 << 1;
-        QTest::newRow("none but junk") << QByteArray(R"({"data":[{},"x",null,{"id":0}],"current_page":1,"last_page":1})")
+        QTest::newRow("none but junk") << QByteArray(
+                                              R"({"data":[{},"x",null,{"id":0}],"current_page":1,"last_page":1})")
                                        << false << -1 << 0;
         QTest::newRow("no rows") << QByteArray(R"({"data":[],"current_page":1,"last_page":1})") << false << 0 << 1;
         QTest::newRow("last page in sense")

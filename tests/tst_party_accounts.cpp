@@ -1,8 +1,8 @@
 // The client and supplier account pages against the stand-in server: balances,
 // search and pages, and pull-to-refresh from the wheel, the touchpad and a drag.
 #include "core/http.h"
-#include "core/widgets/notification.h"
 #include "core/widgets/kit/record_table.h"
+#include "core/widgets/notification.h"
 #include "screens/admin/clients/client_compte.h"
 #include "screens/admin/fournisseurs/fournisseurs_compte.h"
 #include "support/amount_text.h"

@@ -2,9 +2,9 @@
 // stand-in server: the party picked in the autocomplete, its invoices, the
 // invoice dialog's totals, and the refusals.
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
-#include "core/widgets/kit/record_table.h"
 #include "screens/admin/clients/client_historique.h"
 #include "screens/admin/fournisseurs/fournisseurs_historique.h"
 #include "screens/admin/shared/invoice_dialog.h"

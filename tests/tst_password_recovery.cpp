@@ -2,10 +2,10 @@
 // requests and failures, and the look they share with the sign-in page.
 #include "core/config.h"
 #include "core/store.h"
-#include "screens/app/myapp.h"
 #include "core/widgets/navigation.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/admin_layout.h"
+#include "screens/app/myapp.h"
 #include "screens/auth/email.h"
 #include "screens/auth/login.h"
 #include "screens/auth/otp.h"

@@ -1,6 +1,6 @@
-#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/save_document.h"
 #include "pdf/stock_pdf.h"
+#include "screens/admin/shared/documents_save.h"
 #include "support/test_main.h"
 
 #include "support/fixture.h"

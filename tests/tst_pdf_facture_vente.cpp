@@ -1,8 +1,8 @@
 #include "core/document_error.h"
-#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/save_document.h"
 #include "pdf/document_pdf_kit.h"
 #include "pdf/vente_pdf.h"
+#include "screens/admin/shared/documents_save.h"
 #include "support/test_main.h"
 
 #include "support/fixture.h"

@@ -1,6 +1,6 @@
-#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/save_document.h"
 #include "pdf/journal_vente_pdf.h"
+#include "screens/admin/shared/documents_save.h"
 #include "support/test_main.h"
 
 #include "support/fixture.h"
@@ -46,8 +46,8 @@ void TestPdfJournalVente::twoPageJournalSaved()
     QFile::remove(target);
     SaveFileDialog::setNextFileName(target);
     QVERIFY(JournalVentePdf::generate({QStringLiteral("Quartier Almamya"), QStringLiteral("2024-05-01"),
-                                      QStringLiteral("2024-05-31"), QStringLiteral("Pharmacie du Port"),
-                                      QStringLiteral("+224 600 00 00 00"), lines, 9000, 500, 9500}));
+                                       QStringLiteral("2024-05-31"), QStringLiteral("Pharmacie du Port"),
+                                       QStringLiteral("+224 600 00 00 00"), lines, 9000, 500, 9500}));
     QCOMPARE(SaveFileDialog::requests().value(0).title, QStringLiteral("Enregistrer le journal des ventes"));
     QCOMPARE(SaveFileDialog::requests().value(0).suggestedName, QStringLiteral("Journal_Ventes_20240501_20240531.pdf"));
 
@@ -83,7 +83,7 @@ void TestPdfJournalVente::bandLeavesOutEmptyLines()
 {
     const QByteArray bytes =
         JournalVentePdf::build({QString(), QStringLiteral("2024-03-05"), QStringLiteral("2024-03-05"), QString(),
-                               QStringLiteral("   "), QJsonArray{journalLine(QStringLiteral("X"), 10, 1)}, 10, 0, 10});
+                                QStringLiteral("   "), QJsonArray{journalLine(QStringLiteral("X"), 10, 1)}, 10, 0, 10});
     const QString path = TestEnv::documentPath(QStringLiteral("journal-ventes-un-jour.pdf"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -120,8 +120,9 @@ void TestPdfJournalVente::fileName()
 void TestPdfJournalVente::cancelledDialogWritesNothing()
 {
     SaveFileDialog::setNextCancel();
-    QVERIFY(!JournalVentePdf::generate({QString(), QStringLiteral("2024-05-01"), QStringLiteral("2024-05-02"), QString(),
-                                       QString(), QJsonArray{journalLine(QStringLiteral("X"), 1, 1)}, 1, 0, 1}));
+    QVERIFY(
+        !JournalVentePdf::generate({QString(), QStringLiteral("2024-05-01"), QStringLiteral("2024-05-02"), QString(),
+                                    QString(), QJsonArray{journalLine(QStringLiteral("X"), 1, 1)}, 1, 0, 1}));
     QCOMPARE(SaveFileDialog::requests().size(), 1);
 }
 
@@ -136,8 +137,8 @@ void TestPdfJournalVente::rowTallerThanAPageIsCutThere()
                            journalLine(words.join(QLatin1Char(' ')), 100, 1),
                            journalLine(QStringLiteral("Paracetamol 500"), 200, 3)};
     const QByteArray bytes = JournalVentePdf::build({QStringLiteral("Quartier Almamya"), QStringLiteral("2024-05-01"),
-                                                    QStringLiteral("2024-05-31"), QStringLiteral("Pharmacie du Port"),
-                                                    QString(), lines, 3700, 0, 3700});
+                                                     QStringLiteral("2024-05-31"), QStringLiteral("Pharmacie du Port"),
+                                                     QString(), lines, 3700, 0, 3700});
     const QString path = TestEnv::saveDocument(bytes, QStringLiteral("journal-ventes-ligne-geante.pdf"));
     const QStringList pages = PdfText::pages(path);
     QCOMPARE(pages.size(), 3);

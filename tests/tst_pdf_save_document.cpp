@@ -1,7 +1,7 @@
 #include "core/document_error.h"
-#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/save_document.h"
 #include "core/widgets/startup.h"
+#include "screens/admin/shared/documents_save.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -129,17 +129,19 @@ void TestPdfSaveDocument::invoiceFailurePassesOn()
 void TestPdfSaveDocument::dialogSpeaksFrenchInTheDocumentsFolder()
 {
     QVERIFY(installQtFrench(*qApp));
-    const auto dialog = SaveFileDialog::dialogFor({QStringLiteral("Enregistrer la facture"),
-                                                   QStringLiteral("Facture_FV-1.pdf"), QStringLiteral("pdf"),
-                                                   QStringLiteral("pdf")},
-                                                  nullptr);
+    const auto dialog =
+        SaveFileDialog::dialogFor({QStringLiteral("Enregistrer la facture"), QStringLiteral("Facture_FV-1.pdf"),
+                                   QStringLiteral("pdf"), QStringLiteral("pdf")},
+                                  nullptr);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->show();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(documents).canonicalPath());
-    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("Facture_FV-1.pdf"));
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text(),
+             QStringLiteral("Facture_FV-1.pdf"));
     QStringList buttons;
-    for (QPushButton *b : dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->findChildren<QPushButton *>())
+    for (QPushButton *b :
+         dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->findChildren<QPushButton *>())
         buttons << b->text().remove(QLatin1Char('&'));
     QVERIFY2(buttons.contains(QStringLiteral("Enregistrer")), qPrintable(buttons.join(QLatin1Char('|'))));
     QVERIFY2(buttons.contains(QStringLiteral("Annuler")), qPrintable(buttons.join(QLatin1Char('|'))));

@@ -41,8 +41,9 @@ QJsonObject storedLoss(int id, int productId, int quantite, double prix, const Q
 
 QByteArray pertesEnvelope(const QJsonArray &data, int current, int last)
 {
-    return QJsonDocument(QJsonObject{{"pertes", QJsonObject{{"data", data}, {"current_page", current}, {"last_page", last}}},
-                                     {"montant", 0}})
+    return QJsonDocument(
+               QJsonObject{{"pertes", QJsonObject{{"data", data}, {"current_page", current}, {"last_page", last}}},
+                           {"montant", 0}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -188,7 +189,7 @@ private slots:
         QTRY_COMPARE(page->currentPage(), 2);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(loads().last().rawQuery, QStringLiteral("page=2"));
-        QCOMPARE(column(0), (QStringList{"1", "2"})); // N° restarts on every page
+        QCOMPARE(column(0), (QStringList{"1", "2"}));                                  // N° restarts on every page
         QCOMPARE(total(), QStringLiteral("265") + kNnbsp + QStringLiteral("000 GNF")); // 11×11000 + 12×12000
     }
 

@@ -19,7 +19,8 @@ using PrinterKind = PrinterInfo::Kind;
 namespace {
 
 const PrinterInfo kCaisse = fakePrinter(QStringLiteral("TM-T20 Caisse"), QStringLiteral("TM_T20"), PrinterKind::Usb);
-const PrinterInfo kMobile = fakePrinter(QStringLiteral("PT-210"), QStringLiteral("66:22:B3:10:4F:01"), PrinterKind::Ble);
+const PrinterInfo kMobile =
+    fakePrinter(QStringLiteral("PT-210"), QStringLiteral("66:22:B3:10:4F:01"), PrinterKind::Ble);
 
 } // namespace
 

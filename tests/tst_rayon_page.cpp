@@ -1,7 +1,7 @@
 // The shelves page against the stand-in server: list, add, rename, delete.
 #include "core/http.h"
-#include "core/widgets/notification.h"
 #include "core/widgets/kit/record_table.h"
+#include "core/widgets/notification.h"
 #include "screens/admin/produits/rayon_page.h"
 #include "support/fixture.h"
 #include "support/test_main.h"
@@ -91,10 +91,14 @@ private slots:
     {
         QTest::addColumn<QString>("createdAt");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("utc late") << "2024-03-05T23:30:00.000000Z" << "05/03/2024";
-        QTest::newRow("offset") << "2024-03-06T00:30:00+01:00" << "05/03/2024";
-        QTest::newRow("no zone") << "2024-03-05T23:30:00" << "05/03/2024";
-        QTest::newRow("missing") << "" << "";
+        QTest::newRow("utc late") << "2024-03-05T23:30:00.000000Z"
+                                  << "05/03/2024";
+        QTest::newRow("offset") << "2024-03-06T00:30:00+01:00"
+                                << "05/03/2024";
+        QTest::newRow("no zone") << "2024-03-05T23:30:00"
+                                 << "05/03/2024";
+        QTest::newRow("missing") << ""
+                                 << "";
     }
     void createdDatesAreReadInUtc()
     {
@@ -174,9 +178,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<int>("sent");
-        QTest::newRow("empty") << "" << "Veuillez entrer un rayon" << 0;
-        QTest::newRow("spaces") << "   " << "Veuillez entrer un rayon" << 0;
-        QTest::newRow("duplicate") << "antalgiques" << "Ce rayon existe déjà" << 1;
+        QTest::newRow("empty") << ""
+                               << "Veuillez entrer un rayon" << 0;
+        QTest::newRow("spaces") << "   "
+                                << "Veuillez entrer un rayon" << 0;
+        QTest::newRow("duplicate") << "antalgiques"
+                                   << "Ce rayon existe déjà" << 1;
     }
     void refusesAnEmptyNameAndReportsServerRefusals()
     {
@@ -196,7 +203,8 @@ private slots:
     void enregistrerIsDisabledWhileItsRequestRuns()
     {
         openPage();
-        env->server().setOverride("POST", "rayons-store", DevOverride{200, R"({"message":"ok"})", "application/json", 300});
+        env->server().setOverride("POST", "rayons-store",
+                                  DevOverride{200, R"({"message":"ok"})", "application/json", 300});
         QTest::keyClicks(field(), "x");
         auto *button = child<QPushButton>("enregistrerButton");
         QTest::mouseClick(button, Qt::LeftButton);

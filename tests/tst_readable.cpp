@@ -88,10 +88,10 @@ private slots:
         row("sale cart line id 0", "saleCartLine",
             R"({"id":0,"quantite":2,"prix_public":1,"produit":{"designation":"A"}})", false);
         row("sale cart line without product", "saleCartLine", R"({"id":3,"quantite":2,"prix_public":1})", false);
-        row("sale cart line product blank", "saleCartLine",
-            R"({"id":3,"quantite":2,"produit":{"designation":""}})", false);
-        row("sale cart line quantity -1", "saleCartLine",
-            R"({"id":3,"quantite":-1,"produit":{"designation":"A"}})", false);
+        row("sale cart line product blank", "saleCartLine", R"({"id":3,"quantite":2,"produit":{"designation":""}})",
+            false);
+        row("sale cart line quantity -1", "saleCartLine", R"({"id":3,"quantite":-1,"produit":{"designation":"A"}})",
+            false);
         row("sale cart line without quantity", "saleCartLine", R"({"id":3,"produit":{"designation":"A"}})", false);
         row("purchase cart line", "purchaseCartLine",
             R"({"id":3,"quantite":2,"prix_cession":900,"date_peremption":"2028-01-01","produit":{"designation":"A"}})",
@@ -104,8 +104,8 @@ private slots:
         row("sale without its number", "sale", R"({"id":1,"identifiant":" ","montant_total":1})", false);
         row("sale amount -1", "sale", R"({"id":1,"identifiant":"FV-1","montant_total":-1})", false);
         row("sale created at {}", "sale", R"({"id":1,"identifiant":"FV-1","created_at":{}})", false);
-        row("order", "order", R"({"id":1,"identifiant":"CA-1","montant_total":1405000,"created_at":"2026-11-15T09:12:00Z"})",
-            true);
+        row("order", "order",
+            R"({"id":1,"identifiant":"CA-1","montant_total":1405000,"created_at":"2026-11-15T09:12:00Z"})", true);
         row("order paid 1e9999", "order", R"({"id":1,"identifiant":"CA-1","totalReglements":"1e9999"})", false);
         row("client", "client", R"({"id":1,"prenom":"FATOUMATA","nom":"BAH","telephone":"622"})", true);
         row("client last name only", "client", R"({"id":1,"prenom":"","nom":"BAH"})", true);
@@ -118,14 +118,12 @@ private slots:
         row("user", "user", R"({"id":1,"prenom":"Aïssatou","nom":"Diallo","matricule":"MRV1"})", true);
         row("user without a name", "user", R"({"id":1,"prenom":"","nom":" ","matricule":"MRV1"})", false);
         row("journal line", "journalLine", R"({"designation":"A","prix_public":100,"quantite":2})", true);
-        row("journal line of a return", "journalLine", R"({"designation":"A","prix_public":100,"quantite":-2})",
-            true);
+        row("journal line of a return", "journalLine", R"({"designation":"A","prix_public":100,"quantite":-2})", true);
         row("journal line without product", "journalLine", R"({"designation":"","prix_public":100,"quantite":2})",
             false);
         row("journal line price -1", "journalLine", R"({"designation":"A","prix_public":-1,"quantite":2})", false);
         row("journal line without quantity", "journalLine", R"({"designation":"A","prix_public":1})", false);
-        row("invoice line", "invoiceLine", R"({"quantite":2,"prix_public":100,"produits":{"designation":"A"}})",
-            true);
+        row("invoice line", "invoiceLine", R"({"quantite":2,"prix_public":100,"produits":{"designation":"A"}})", true);
         row("invoice line without product", "invoiceLine", R"({"quantite":2,"prix_public":100})", false);
         row("return", "productReturn",
             R"({"id":1,"quantite":1,"prix_cession":900,"created_at":"2026-12-01T08:00:00Z","produit":{"designation":"A"}})",
@@ -139,8 +137,7 @@ private slots:
             false);
         row("searched product", "searchedProduct", R"({"produits":{"id":1,"designation":"A"},"total_recherches":4})",
             true);
-        row("searched product without name", "searchedProduct", R"({"produits":{"id":1},"total_recherches":4})",
-            false);
+        row("searched product without name", "searchedProduct", R"({"produits":{"id":1},"total_recherches":4})", false);
         row("expense", "expense",
             R"({"id":1,"categories":"Salaires","libelle":"Octobre","montant":2400000,"created_at":"2026-10-31T17:20:00.000000Z"})",
             true);
@@ -215,8 +212,7 @@ private slots:
         QTest::newRow("unreadable records only")
             << QByteArray(R"([{"id":1,"rayons":" "}, {"id":"x","rayons":"A"}, {"id":2.5,"rayons":"B"}])") << -1;
         QTest::newRow("mixed")
-            << QByteArray(R"([null, {"id":1,"rayons":"A"}, "x", {"id":0,"rayons":"B"}, {"id":"3","rayons":"C"}])")
-            << 2;
+            << QByteArray(R"([null, {"id":1,"rayons":"A"}, "x", {"id":0,"rayons":"B"}, {"id":"3","rayons":"C"}])") << 2;
     }
     void lists()
     {
@@ -242,8 +238,8 @@ private slots:
     // A form's record that is unreadable is refused, not shown blank.
     void formRecord()
     {
-        QVERIFY_THROWS_EXCEPTION(ApiError, Readable::require(json(R"({"id":0,"nom":" ","telephone":null})"),
-                                                             &Readable::pharmacy));
+        QVERIFY_THROWS_EXCEPTION(
+            ApiError, Readable::require(json(R"({"id":0,"nom":" ","telephone":null})"), &Readable::pharmacy));
         try {
             Readable::require(json(R"({"id":0,"nom":" "})"), &Readable::pharmacy);
         } catch (const ApiError &e) {
@@ -259,8 +255,8 @@ private slots:
         QJsonArray list;
         for (int i = 0; i < 20000; ++i)
             list.append(i % 3 == 0 ? QJsonValue(QJsonObject{{"id", i + 1},
-                                                             {"designation", "P"},
-                                                             {"date_peremption", "2028-01-01T00:00:00.000000Z"}})
+                                                            {"designation", "P"},
+                                                            {"date_peremption", "2028-01-01T00:00:00.000000Z"}})
                                    : QJsonValue(QJsonObject{{"id", i + 1}, {"designation", " "}}));
         const QJsonArray kept = Readable::array(list, &Readable::product);
         QCOMPARE(kept.size(), qsizetype(6667));

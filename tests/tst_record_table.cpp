@@ -42,32 +42,32 @@ class TestRecordTable : public QObject
 
     std::unique_ptr<QWidget> window;
     QPointer<RecordTable> table;
-    QList<int> ran;         // the ids whose action ran
+    QList<int> ran; // the ids whose action ran
     QList<int> removed;
 
     QList<ListColumn> columns()
     {
         return {
             ListColumn::number(),
-            ListColumn::textColumn("DESIGNATION", 0, [](const QJsonObject &r) { return r.value("designation").toString(); }),
+            ListColumn::textColumn("DESIGNATION", 0,
+                                   [](const QJsonObject &r) { return r.value("designation").toString(); }),
             ListColumn::cellColumn("DATE", 150,
                                    [](const ListRow &row) {
                                        ListCell cell(row.record.value("date").toString(), Theme::textDark,
                                                      QFont::DemiBold);
                                        if (row.record.value("rembourse").toBool())
-                                           cell.below.push_back(ListCell::chip("réglé", Theme::darkGreen,
-                                                                               withOpacity(Theme::brand, 0.1), 11.5,
-                                                                               QFont::Bold, 10, QMargins(8, 2, 10, 2),
-                                                                               "repaidChip"));
+                                           cell.below.push_back(ListCell::chip(
+                                               "réglé", Theme::darkGreen, withOpacity(Theme::brand, 0.1), 11.5,
+                                               QFont::Bold, 10, QMargins(8, 2, 10, 2), "repaidChip"));
                                        return cell;
                                    }),
-            ListColumn::cellColumn("RESTE", 150,
-                                   [](const ListRow &row) {
-                                       const double reste = row.record.value("reste").toDouble();
-                                       return ListCell::amountChip(_formatMoney(reste), resteColour(reste),
-                                                                   "resteChip");
-                                   },
-                                   Qt::AlignRight | Qt::AlignVCenter),
+            ListColumn::cellColumn(
+                "RESTE", 150,
+                [](const ListRow &row) {
+                    const double reste = row.record.value("reste").toDouble();
+                    return ListCell::amountChip(_formatMoney(reste), resteColour(reste), "resteChip");
+                },
+                Qt::AlignRight | Qt::AlignVCenter),
             ListColumn::actionsColumn("ACTIONS", 0,
                                       [this](const ListRow &row) {
                                           const int id = row.record.value("id").toInt();
@@ -341,8 +341,8 @@ private slots:
         QCOMPARE(table->columnsWidth(), total);
         QVERIFY(head->sectionSize(1) >= nameColumnWidth());
         // The actions column holds both buttons whole.
-        const int buttons = table->actionButton(0, "modifierButton")->width() +
-                            table->actionButton(0, "supprimerButton")->width();
+        const int buttons =
+            table->actionButton(0, "modifierButton")->width() + table->actionButton(0, "supprimerButton")->width();
         QVERIFY(head->sectionSize(4) >= buttons + 2 * table->look().cellPadding);
     }
 
@@ -357,7 +357,8 @@ private slots:
         prix.least = 130;
         ListColumn qte = ListColumn::textColumn("QTE", 0, [](const QJsonObject &) { return QString("2"); });
         table = new RecordTable(
-            {ListColumn::textColumn("DESIGNATION", 0, [](const QJsonObject &r) { return r.value("designation").toString(); }),
+            {ListColumn::textColumn("DESIGNATION", 0,
+                                    [](const QJsonObject &r) { return r.value("designation").toString(); }),
              prix, qte},
             TableLook(), window.get());
         col->addWidget(table);
@@ -379,10 +380,12 @@ private slots:
         auto *col = new QVBoxLayout(window.get());
         col->setContentsMargins(0, 0, 0, 0);
         const QString longShelf = QStringLiteral("GASTRO-ENTÉROLOGIE ET HÉPATOLOGIE PÉDIATRIQUES");
-        ListColumn shelf = ListColumn::textColumn("RAYONS", 0, [](const QJsonObject &r) { return r.value("rayon").toString(); });
+        ListColumn shelf =
+            ListColumn::textColumn("RAYONS", 0, [](const QJsonObject &r) { return r.value("rayon").toString(); });
         shelf.cap = 150;
         table = new RecordTable(
-            {ListColumn::textColumn("DESIGNATION", 0, [](const QJsonObject &r) { return r.value("designation").toString(); }),
+            {ListColumn::textColumn("DESIGNATION", 0,
+                                    [](const QJsonObject &r) { return r.value("designation").toString(); }),
              shelf,
              ListColumn::actionsColumn("FACTURES", 0,
                                        [](const ListRow &r) {
@@ -427,7 +430,8 @@ private slots:
         window->resize(1100, 300);
         auto *col = new QVBoxLayout(window.get());
         col->setContentsMargins(0, 0, 0, 0);
-        ListColumn shelf = ListColumn::textColumn("RAYONS", 0, [](const QJsonObject &) { return QString("ANTIPALUDÉENS"); });
+        ListColumn shelf =
+            ListColumn::textColumn("RAYONS", 0, [](const QJsonObject &) { return QString("ANTIPALUDÉENS"); });
         shelf.folds = true;
         QList<ListColumn> cols = columns();
         cols.insert(1, shelf);
@@ -531,8 +535,8 @@ private slots:
         const QPoint rowBottom = table->viewport()->mapTo(table, QPoint(first.center().x(), first.bottom()));
         QCOMPARE(shot.pixelColor(rowBottom), QColor(Qt::green));
         QCOMPARE(shot.pixelColor(rowBottom - QPoint(0, 1)), QColor(Qt::white));
-        const int headRight = table->horizontalHeader()->sectionViewportPosition(1) +
-                              table->horizontalHeader()->sectionSize(1) - 1;
+        const int headRight =
+            table->horizontalHeader()->sectionViewportPosition(1) + table->horizontalHeader()->sectionSize(1) - 1;
         QCOMPARE(shot.pixelColor(table->horizontalHeader()->mapTo(table, QPoint(headRight, 10))), QColor(Qt::red));
     }
 };

@@ -149,15 +149,16 @@ private slots:
         const QString unknown = ErrorText::unknownOutcome();
         QTest::newRow("500 with message") << 500 << QByteArray(R"({"message":"Panne"})") << json << "Erreur serveur 500"
                                           << "Panne. " + unknown << "Panne";
-        QTest::newRow("500 with a message not text")
-            << 500 << QByteArray(R"({"message":["Panne"]})") << json << "Erreur serveur 500" << unknown
-            << "Erreur serveur 500";
+        QTest::newRow("500 with a message not text") << 500 << QByteArray(R"({"message":["Panne"]})") << json
+                                                     << "Erreur serveur 500" << unknown << "Erreur serveur 500";
         QTest::newRow("500 with {}") << 500 << QByteArray("{}") << json << "Erreur serveur 500" << unknown
                                      << "Erreur serveur 500";
         QTest::newRow("500 HTML") << 500 << QByteArray("<html>boom</html>") << QByteArray("text/html")
                                   << "Erreur serveur 500" << unknown << "Erreur serveur 500";
         QTest::newRow("400 HTML") << 400 << QByteArray("<html>boom</html>") << QByteArray("text/html")
-                                  << "Erreur serveur 400" << "Erreur serveur" << "Erreur serveur 400";
+                                  << "Erreur serveur 400"
+                                  << "Erreur serveur"
+                                  << "Erreur serveur 400";
         // A write answered 2xx is recorded whatever its body.
         QTest::newRow("200 HTML") << 200 << QByteArray("<html>hello</html>") << QByteArray("text/html") << "decode"
                                   << "ok" << unreadable;

@@ -195,8 +195,8 @@ private slots:
         };
         const int w = shot.width();
         const int h = shot.height();
-        for (const QPoint at : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2),
-                                QPoint(w / 3, h - 1)})
+        for (const QPoint at :
+             {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 3, h - 1)})
             QVERIFY2(near(shot.pixelColor(at), border),
                      qPrintable(QStringLiteral("(%1,%2) %3").arg(at.x()).arg(at.y()).arg(shot.pixelColor(at).name())));
         // Rounded: the very corner is the card's white, not the border's grey.

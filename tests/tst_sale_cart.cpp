@@ -186,17 +186,16 @@ private slots:
     {
         env->server().setOverride(
             "GET", "paniers",
-            DevOverride{
-                200,
-                R"([{}, {"quantite":2,"prix_public":1500}, [], null, {"id":9,"quantite":1,"prix_public":1},
+            DevOverride{200,
+                        R"([{}, {"quantite":2,"prix_public":1500}, [], null, {"id":9,"quantite":1,"prix_public":1},
                     {"id":8,"produit_id":5,"quantite":2,"prix_public":1500,"produit":{"designation":"DOLIPRANE"}}])",
-                "application/json"});
+                        "application/json"});
         load();
         QCOMPARE(rowCount(), 1);
         QCOMPARE(cell(0, 4), QStringLiteral("3000.00"));
-        env->server().setOverride("GET", "paniers",
-                                  DevOverride{200, R"([{},{},{"id":0,"produit":{"designation":"X"}},{"id":3}])",
-                                              "application/json"});
+        env->server().setOverride(
+            "GET", "paniers",
+            DevOverride{200, R"([{},{},{"id":0,"produit":{"designation":"X"}},{"id":3}])", "application/json"});
         TestEnv::closeToasts();
         load();
         // The line shown stays, the failure comes as a toast.
@@ -509,7 +508,8 @@ private slots:
         QTest::mouseClick(dialog->findChild<QPushButton *>("annulerButton"), Qt::LeftButton);
         QTest::mouseClick(enregistrer, Qt::LeftButton);
         QVERIFY(dialog->isVisible());
-        QTRY_VERIFY2(TestEnv::hasToast(ErrorText::unknownOutcome(), false), qPrintable(TestEnv::toastTexts().join(" | ")));
+        QTRY_VERIFY2(TestEnv::hasToast(ErrorText::unknownOutcome(), false),
+                     qPrintable(TestEnv::toastTexts().join(" | ")));
         QTRY_VERIFY(!openDialog("editQuantiteDialog"));
         QTRY_COMPARE(env->server().countTo("GET", "paniers"), loadsBefore + 1);
         QCOMPARE(env->server().countTo("PUT", "paniers-update/4"), 1);

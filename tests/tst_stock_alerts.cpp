@@ -37,16 +37,19 @@ struct AlertCase
 
 QList<AlertCase> pageCases()
 {
-    const QStringList productHeaders{"N°", "RAYONS", "DESIGNATIONS", "QTE", "PRIX PUBLIC", "PRIX CESSION",
-                                     "DATE PEREMPTION", "ACTIONS"};
+    const QStringList productHeaders{"N°",          "RAYONS",       "DESIGNATIONS",    "QTE",
+                                     "PRIX PUBLIC", "PRIX CESSION", "DATE PEREMPTION", "ACTIONS"};
     return {
         {QStringLiteral("PeremptionPage"), [] { return new PeremptionPage; }, QStringLiteral("produits-peremption-v02"),
          productHeaders},
         {QStringLiteral("PerimesPage"), [] { return new PerimesPage; }, QStringLiteral("produits-perimes-v02"),
          productHeaders},
-        {QStringLiteral("RupturePage"), [] { return new RupturePage; }, QStringLiteral("produits-rupture-v02"),
+        {QStringLiteral("RupturePage"),
+         [] { return new RupturePage; },
+         QStringLiteral("produits-rupture-v02"),
          {"N°", "RAYONS", "DESIGNATIONS", "PRIX PUBLIC", "PRIX CESSION", "DATE PEREMPTION", "ACTIONS"}},
-        {QStringLiteral("ProduitPlusVendu"), [] { return new ProduitPlusVendu; },
+        {QStringLiteral("ProduitPlusVendu"),
+         [] { return new ProduitPlusVendu; },
          QStringLiteral("produits-plus-vendus-v02"),
          {"N°", "RAYONS", "DESIGNATIONS", "QTE", "MONTANT"}},
     };
@@ -68,10 +71,7 @@ private:
     Kit::PagedListFrame *frame() const { return page->findChild<Kit::PagedListFrame *>(); }
     QAbstractItemModel *model() const { return frame()->table()->model(); }
     QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
-    QString visiblePanel() const
-    {
-        return frame()->visiblePanel() ? frame()->visiblePanel()->objectName() : QString();
-    }
+    QString visiblePanel() const { return frame()->visiblePanel() ? frame()->visiblePanel()->objectName() : QString(); }
     QStringList headers() const
     {
         QStringList out;
@@ -161,11 +161,10 @@ private slots:
         QTRY_VERIFY(!frame()->isLoading());
 
         // A server with more pages: page 2 is asked for with the same search.
-        env->server().setOverride(
-            "GET", path,
-            DevOverride{200,
-                        R"({"data":[{"id":1,"designation":"X"}],"current_page":1,"last_page":3,)"
-                        R"("meta":{"current_page":1,"last_page":3}})"});
+        env->server().setOverride("GET", path,
+                                  DevOverride{200,
+                                              R"({"data":[{"id":1,"designation":"X"}],"current_page":1,"last_page":3,)"
+                                              R"("meta":{"current_page":1,"last_page":3}})"});
         frame()->reload(1);
         QTRY_VERIFY(frame()->findChild<QPushButton *>("page2Button"));
         QTest::mouseClick(frame()->findChild<QPushButton *>("page2Button"), Qt::LeftButton);
@@ -294,9 +293,9 @@ private slots:
         QCOMPARE(env->server().countTo("GET", "perimes-all"), 0);
 
         // The server's whole list: the rows shown are among its lines.
-        env->server().setOverride("GET", "perimes-all",
-                                  DevOverride{200, R"({"message":"3 produits retirés"})", "application/json", 200,
-                                              false, 1});
+        env->server().setOverride(
+            "GET", "perimes-all",
+            DevOverride{200, R"({"message":"3 produits retirés"})", "application/json", 200, false, 1});
         QTest::mouseClick(perimes->retirerButton(), Qt::LeftButton);
         QTRY_VERIFY(confirmDialog());
         const QString list = confirmDialog()->findChild<QLabel *>("retraitListLabel")->text();

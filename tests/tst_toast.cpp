@@ -257,10 +257,9 @@ private slots:
         const QRect lines = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
                                                               Qt::TextWordWrap | Qt::AlignLeft, label->text());
         QVERIFY2(lines.width() <= label->width(), qPrintable(text));
-        QVERIFY2(lines.height() <= label->height(), qPrintable(QStringLiteral("%1: %2 px of lines in %3 px")
-                                                                  .arg(text)
-                                                                  .arg(lines.height())
-                                                                  .arg(label->height())));
+        QVERIFY2(lines.height() <= label->height(),
+                 qPrintable(
+                     QStringLiteral("%1: %2 px of lines in %3 px").arg(text).arg(lines.height()).arg(label->height())));
         const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
         t->place(0.0); // where it stands once slid in
         QCOMPARE(t->boxGeometry().top(), area.top() + 16);

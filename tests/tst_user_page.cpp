@@ -3,8 +3,8 @@
 #include "core/api_error.h"
 #include "core/widgets/kit/flow_layout.h"
 #include "core/widgets/kit/form_kit.h"
-#include "core/widgets/notification.h"
 #include "core/widgets/kit/record_table.h"
+#include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/admin_table.h"
 #include "screens/admin/page_table.h"
@@ -222,11 +222,14 @@ private slots:
     // user at all.
     void missingKeysLeaveCellsEmpty()
     {
-        const QJsonArray users{QJsonObject{{"id", 5}, {"nom", "Bah"}, {"statut", "Suspendu"}}, QJsonObject{},
-                               QJsonObject{{"nom", "Sans identifiant"}, {"statut", "Actif"}}, QJsonArray{},
-                               QJsonObject{{"id", "6"}, {"prenom", QJsonValue()}, {"email", QJsonValue()}},
-                               QJsonObject{{"id", 7}, {"nom", "  "}, {"prenom", ""}, {"email", "sans@nom.test"}},
-                               QJsonObject{{"id", "6"}, {"nom", QJsonValue()}, {"prenom", "Awa"}, {"email", QJsonValue()}}};
+        const QJsonArray users{
+            QJsonObject{{"id", 5}, {"nom", "Bah"}, {"statut", "Suspendu"}},
+            QJsonObject{},
+            QJsonObject{{"nom", "Sans identifiant"}, {"statut", "Actif"}},
+            QJsonArray{},
+            QJsonObject{{"id", "6"}, {"prenom", QJsonValue()}, {"email", QJsonValue()}},
+            QJsonObject{{"id", 7}, {"nom", "  "}, {"prenom", ""}, {"email", "sans@nom.test"}},
+            QJsonObject{{"id", "6"}, {"nom", QJsonValue()}, {"prenom", "Awa"}, {"email", QJsonValue()}}};
         env->server().setOverride("GET", QStringLiteral("users"), DevOverride{200, jsonBytes(users)});
         openPage();
         Kit::RecordTable *t = table();

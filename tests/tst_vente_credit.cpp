@@ -347,8 +347,8 @@ private slots:
                 const int scrolled = scroll->verticalScrollBar()->value();
                 const int step = scrolled > 0 ? 120 : -120; // towards where the page can go
                 const QPointF at(box->width() / 2.0, box->height() / 2.0);
-                QWheelEvent event(at, box->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton,
-                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QWheelEvent event(at, box->mapToGlobal(at), QPoint(), QPoint(0, step), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
                 QApplication::sendEvent(box, &event);
                 QCOMPARE(box->currentIndex(), before);
                 QVERIFY(scroll->verticalScrollBar()->value() != scrolled);
@@ -510,14 +510,18 @@ private slots:
         QTest::addColumn<QString>("remise");
         QTest::addColumn<QString>("recu"); // empty: left as computed
         QTest::addColumn<QString>("toast");
-        QTest::newRow("empty cart") << false << "0" << ""
+        QTest::newRow("empty cart") << false << "0"
+                                    << ""
                                     << "Le panier est vide";
-        QTest::newRow("discount above total") << true << "20000" << ""
+        QTest::newRow("discount above total") << true << "20000"
+                                              << ""
                                               << "La remise ne peut pas dépasser le total";
         // No negative remainder is ever sent: more received than due (15 000 - 2 000).
-        QTest::newRow("received above total") << true << "2000" << "13001"
+        QTest::newRow("received above total") << true << "2000"
+                                              << "13001"
                                               << "Le montant reçu dépasse le total";
-        QTest::newRow("received far above total") << true << "2000" << "20 000"
+        QTest::newRow("received far above total") << true << "2000"
+                                                  << "20 000"
                                                   << "Le montant reçu dépasse le total";
     }
     void refusedBeforeSending()
@@ -546,8 +550,7 @@ private slots:
             QVERIFY(!edit("recuEdit")->property("fieldError").toBool());
             valider();
             QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
-            const QJsonObject body =
-                env->server().requestsTo("POST", "ventes-store-credit").first().json().toObject();
+            const QJsonObject body = env->server().requestsTo("POST", "ventes-store-credit").first().json().toObject();
             QCOMPARE(body["montant_recu"].toInteger(), 13000);
             QCOMPARE(body["montant_restant"].toInteger(), 0);
         }

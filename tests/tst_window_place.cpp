@@ -64,12 +64,10 @@ private slots:
         QTest::newRow("maximised kept") << Placement{QRect(100, 80, 1200, 700), true} << QRect(0, 0, 1920, 1040)
                                         << Placement{QRect(100, 80, 1200, 700), true};
         // Closed on a larger screen: no larger than this one, frame included, and inside it.
-        QTest::newRow("larger than the screen") << Placement{QRect(50, 60, 1800, 1000), false}
-                                                << QRect(0, 0, 1366, 728)
+        QTest::newRow("larger than the screen") << Placement{QRect(50, 60, 1800, 1000), false} << QRect(0, 0, 1366, 728)
                                                 << Placement{QRect(8, 32, 1350, 688), false};
         // Off the screen's edge (a screen gone, a panel moved): back inside.
-        QTest::newRow("past the right edge") << Placement{QRect(1500, 500, 800, 600), false}
-                                             << QRect(0, 0, 1920, 1040)
+        QTest::newRow("past the right edge") << Placement{QRect(1500, 500, 800, 600), false} << QRect(0, 0, 1920, 1040)
                                              << Placement{QRect(1112, 432, 800, 600), false};
         QTest::newRow("above and left") << Placement{QRect(-300, -200, 800, 600), false} << QRect(0, 0, 1920, 1040)
                                         << Placement{QRect(8, 32, 800, 600), false};
@@ -120,17 +118,17 @@ private slots:
             QVERIFY(!window.isMaximized());
             window.close();
         }
-        settings.setValue(QStringLiteral("window/geometry"), QRect(0, 0, available.width() * 2, available.height() * 3));
+        settings.setValue(QStringLiteral("window/geometry"),
+                          QRect(0, 0, available.width() * 2, available.height() * 3));
         {
             QWidget window;
             WindowPlace::show(&window, settings);
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QVERIFY2(available.contains(window.frameGeometry()),
-                     qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                    .arg(window.frameGeometry().x())
-                                    .arg(window.frameGeometry().y())
-                                    .arg(window.frameGeometry().width())
-                                    .arg(window.frameGeometry().height())));
+            QVERIFY2(available.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                                .arg(window.frameGeometry().x())
+                                                                                .arg(window.frameGeometry().y())
+                                                                                .arg(window.frameGeometry().width())
+                                                                                .arg(window.frameGeometry().height())));
         }
     }
 };

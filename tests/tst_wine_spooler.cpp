@@ -121,8 +121,10 @@ void TestWineSpooler::receiptArrivesUnchanged()
     QFile capture(m_out);
     QVERIFY(capture.open(QIODevice::ReadOnly));
     const QByteArray arrived = capture.readAll().mid(before);
-    QVERIFY2(arrived == bytes, qPrintable(QStringLiteral("\narrived:\n%1\nsent:\n%2")
-                                              .arg(EscPos::escapedDump(arrived), EscPos::escapedDump(bytes))));
+    QVERIFY2(
+        arrived == bytes,
+        qPrintable(
+            QStringLiteral("\narrived:\n%1\nsent:\n%2").arg(EscPos::escapedDump(arrived), EscPos::escapedDump(bytes))));
 }
 
 void TestWineSpooler::missingPrinterFails()

@@ -36,12 +36,12 @@ enum class Till { Counter, Credit, Order };
 
 struct TillKind
 {
-    QString cartTable;   // the server's table of cart lines
-    QString cartRead;    // the cart's read (GET)
-    QString lineUpdate;  // the path prefix of a line's edit (PUT)
-    QString validation;  // the validation (POST)
-    QString records;     // the server's table of what it records
-    QString editDialog;  // the line's edit dialog and its quantity field
+    QString cartTable;  // the server's table of cart lines
+    QString cartRead;   // the cart's read (GET)
+    QString lineUpdate; // the path prefix of a line's edit (PUT)
+    QString validation; // the validation (POST)
+    QString records;    // the server's table of what it records
+    QString editDialog; // the line's edit dialog and its quantity field
     QString editField;
     QString unknownEmpty; // what the page says when the reply is lost and the cart comes back empty
 };
@@ -51,11 +51,23 @@ TillKind kindOf(Till till)
     const QString saleEmpty = SaleForm::unknownSaleText(true);
     switch (till) {
     case Till::Counter:
-        return {"paniers",         "paniers",        "paniers-update",         "ventes-store",
-                "ventes",          "editQuantiteDialog", "nouvelleQuantiteEdit", saleEmpty};
+        return {"paniers",
+                "paniers",
+                "paniers-update",
+                "ventes-store",
+                "ventes",
+                "editQuantiteDialog",
+                "nouvelleQuantiteEdit",
+                saleEmpty};
     case Till::Credit:
-        return {"paniers",         "paniers",        "paniers-update",         "ventes-store-credit",
-                "ventes",          "editQuantiteDialog", "nouvelleQuantiteEdit", saleEmpty};
+        return {"paniers",
+                "paniers",
+                "paniers-update",
+                "ventes-store-credit",
+                "ventes",
+                "editQuantiteDialog",
+                "nouvelleQuantiteEdit",
+                saleEmpty};
     case Till::Order:
         break;
     }
@@ -73,8 +85,7 @@ TillKind kindOf(Till till)
 // One line of 5 000 (sale carts: the public price; the purchase cart: the price paid).
 QJsonObject cartLine(Till till, int id, int quantite)
 {
-    QJsonObject line{{"id", id},           {"user_id", 1},        {"produit_id", 5},
-                     {"quantite", quantite}, {"prix_public", 5000}};
+    QJsonObject line{{"id", id}, {"user_id", 1}, {"produit_id", 5}, {"quantite", quantite}, {"prix_public", 5000}};
     if (till == Till::Order) {
         line.insert("prix_cession", 5000);
         line.insert("date_peremption", "2028-01-31");
@@ -407,8 +418,8 @@ private slots:
         QTRY_VERIFY(save->isEnabled());
         QCOMPARE(int(env->server().table(table).size()), before + 1);
         QCOMPARE(env->server().countTo("GET", list), 1);
-        const QString said = (fault == "500" ? QStringLiteral("Service indisponible. ") : QString()) +
-                             ErrorText::unknownOutcome();
+        const QString said =
+            (fault == "500" ? QStringLiteral("Service indisponible. ") : QString()) + ErrorText::unknownOutcome();
         QVERIFY2(TestEnv::hasToast(said, false), qPrintable(TestEnv::toastTexts().join(" | ")));
 
         // The same values again: a question first, naming what the list shows.

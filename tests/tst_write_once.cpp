@@ -152,8 +152,8 @@ private slots:
     void lostReplyIsSentOnceAndUnknown_data()
     {
         QTest::addColumn<int>("row");
-        QTest::addColumn<int>("drops");      // 1: the reply is lost once; -1: every reply is lost
-        QTest::addColumn<int>("status");     // > 0: the server's answer is replaced by this error
+        QTest::addColumn<int>("drops");       // 1: the reply is lost once; -1: every reply is lost
+        QTest::addColumn<int>("status");      // > 0: the server's answer is replaced by this error
         QTest::addColumn<QString>("message"); // what the client says
         const QString unknown = ErrorText::unknownOutcome();
         const QList<WriteKind> all = kinds();

@@ -292,7 +292,7 @@ cells = [[int(c.get('Row')), int(c.get('Col')), int(c.get('ValueType')), shown(c
 print(json.dumps({'rc': r.returncode, 'stderr': r.stderr, 'sheets': [s.find(gnm + 'Name').text for s in sheets],
                   'cells': cells}))
 )"),
-                                                     path});
+                                                 path});
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitCode(), 0);
         const QJsonObject read = QJsonDocument::fromJson(p.readAllStandardOutput()).object();

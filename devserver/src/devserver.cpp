@@ -258,8 +258,7 @@ bool DevServer::loadSeed(const QString &path)
     // Each domain may keep its tables in a file of its own beside the main seed;
     // its top-level keys replace the main file's.
     const QFileInfo main(path);
-    const QFileInfoList extras =
-        main.dir().entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    const QFileInfoList extras = main.dir().entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     for (const QFileInfo &extra : extras) {
         if (extra.absoluteFilePath() == main.absoluteFilePath())
             continue;

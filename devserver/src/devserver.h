@@ -4,9 +4,9 @@
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QDate>
 #include <QHostAddress>
 #include <QJsonArray>
-#include <QDate>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>

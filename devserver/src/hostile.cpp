@@ -109,11 +109,12 @@ QJsonValue manyRows(const QJsonValue &v)
         return v;
     const QJsonArray in = v.toArray();
     // An empty list gets product-like rows, so that every page has rows to draw.
-    const QJsonValue first = in.isEmpty() ? QJsonValue(QJsonObject{{QStringLiteral("id"), 1},
-                                                                    {QStringLiteral("designation"), QStringLiteral("Ligne")},
-                                                                    {QStringLiteral("quantite"), 1},
-                                                                    {QStringLiteral("prix_public"), 100}})
-                                          : in.first();
+    const QJsonValue first = in.isEmpty()
+                                 ? QJsonValue(QJsonObject{{QStringLiteral("id"), 1},
+                                                          {QStringLiteral("designation"), QStringLiteral("Ligne")},
+                                                          {QStringLiteral("quantite"), 1},
+                                                          {QStringLiteral("prix_public"), 100}})
+                                 : in.first();
     QJsonArray out;
     for (int i = 0; i < kManyRows; ++i) {
         QJsonValue row = first;
@@ -194,8 +195,10 @@ QJsonArray junkList()
                       QJsonObject{{QStringLiteral("id"), -4}},
                       QJsonObject{{QStringLiteral("id"), QStringLiteral("abc")}},
                       QJsonObject{{QStringLiteral("id"), 7}},
-                      QJsonObject{{QStringLiteral("id"), 8}, {QStringLiteral("designation"), QStringLiteral(" ")},
-                                  {QStringLiteral("nom"), QString()}, {QStringLiteral("mode_paiements"), QString()}}};
+                      QJsonObject{{QStringLiteral("id"), 8},
+                                  {QStringLiteral("designation"), QStringLiteral(" ")},
+                                  {QStringLiteral("nom"), QString()},
+                                  {QStringLiteral("mode_paiements"), QString()}}};
 }
 
 QJsonValue junkLists(const QJsonValue &v)
@@ -345,8 +348,7 @@ DevReply transform(Kind kind, const DevReply &real, const QString &requestPath)
     }
     case Kind::NumbersAsText:
         return jsonReply(walk(
-            json,
-            [](const QJsonValue &v) { return v.isDouble() ? QJsonValue(QStringLiteral("beaucoup")) : v; },
+            json, [](const QJsonValue &v) { return v.isDouble() ? QJsonValue(QStringLiteral("beaucoup")) : v; },
             sameArray));
     case Kind::TextAsNumbers:
         return jsonReply(walk(

@@ -12,17 +12,17 @@ struct DevReply;
 namespace Hostile {
 
 enum class Kind {
-    Html,           // an HTML page with status 200
-    Truncated,      // the route's JSON cut in the middle
-    BadUtf8,        // the route's JSON with a malformed UTF-8 sequence in a text
-    NumbersAsText,  // every number becomes a text of letters
-    TextAsNumbers,  // every text becomes a huge number
+    Html,             // an HTML page with status 200
+    Truncated,        // the route's JSON cut in the middle
+    BadUtf8,          // the route's JSON with a malformed UTF-8 sequence in a text
+    NumbersAsText,    // every number becomes a text of letters
+    TextAsNumbers,    // every text becomes a huge number
     ObjectsForArrays, // every array becomes an object
-    Nulls,          // every value becomes null
-    ManyRows,       // every top-level list holds 20,000 rows
-    DeepNesting,    // a document nested deeper than a JSON reader allows
-    Slow,           // the route's reply, trickling in a few bytes at a time
-    Huge,           // a body of 40 MB
+    Nulls,            // every value becomes null
+    ManyRows,         // every top-level list holds 20,000 rows
+    DeepNesting,      // a document nested deeper than a JSON reader allows
+    Slow,             // the route's reply, trickling in a few bytes at a time
+    Huge,             // a body of 40 MB
     Status204,
     Status301,
     Status404,
@@ -40,7 +40,8 @@ enum class Kind {
     // Lists and records that hold nothing a page can show.
     JunkList,    // every list holds non-records only: blank texts, numbers, nulls, records without an id or a name
     JunkRecords, // well-formed envelopes of unreadable records (ids 0, -1, 2.5 or "x"; blank names, amounts of -1
-                 // or "1e9999", dates [] or {}), a record reply with id 0 and a blank name, a last page of 1,000,000,000
+                 // or "1e9999", dates [] or {}), a record reply with id 0 and a blank name, a last page of
+                 // 1,000,000,000
     NullRecord,  // every record of a list null, a record reply (an object with an id) `null`
 };
 

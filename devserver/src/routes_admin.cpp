@@ -25,7 +25,11 @@ QList<qint64> pharmaciesOf(const QJsonObject &user)
 {
     QList<qint64> ids;
     for (const QJsonValue &e : user.value(QStringLiteral("etablissements")).toArray())
-        ids << e.toObject().value(QStringLiteral("etablissement_sante")).toObject().value(QStringLiteral("id")).toInteger();
+        ids << e.toObject()
+                   .value(QStringLiteral("etablissement_sante"))
+                   .toObject()
+                   .value(QStringLiteral("id"))
+                   .toInteger();
     return ids;
 }
 

@@ -69,13 +69,15 @@ QList<QJsonObject> mostSearched(const DevServer &server)
     });
     QList<QJsonObject> rows;
     for (const QJsonObject &p : products) {
-        QJsonObject product{{QStringLiteral("id"), p.value(QStringLiteral("id"))},
-                            {QStringLiteral("designation"), p.value(QStringLiteral("designation"))},
-                            {QStringLiteral("created_at"), p.contains(QStringLiteral("created_at"))
-                                                               ? p.value(QStringLiteral("created_at"))
-                                                               : QJsonValue(QStringLiteral("2026-01-05T08:00:00.000000Z"))}};
-        rows.append(QJsonObject{{QStringLiteral("produits"), product},
-                                {QStringLiteral("total_recherches"), qRound64(num(p.value(QStringLiteral("recherches"))))}});
+        QJsonObject product{
+            {QStringLiteral("id"), p.value(QStringLiteral("id"))},
+            {QStringLiteral("designation"), p.value(QStringLiteral("designation"))},
+            {QStringLiteral("created_at"), p.contains(QStringLiteral("created_at"))
+                                               ? p.value(QStringLiteral("created_at"))
+                                               : QJsonValue(QStringLiteral("2026-01-05T08:00:00.000000Z"))}};
+        rows.append(
+            QJsonObject{{QStringLiteral("produits"), product},
+                        {QStringLiteral("total_recherches"), qRound64(num(p.value(QStringLiteral("recherches"))))}});
     }
     return rows;
 }

@@ -104,8 +104,8 @@ QString afterServerWords(const QString &serverWords, const QString &text);
 struct NoReply
 {
     bool unknown = false;
-    QString message;      // the failure's own text
-    QString serverWords;  // the readable `message` of a 5xx, when any
+    QString message;     // the failure's own text
+    QString serverWords; // the readable `message` of a 5xx, when any
 
     static NoReply of(const std::exception &e);
     // The unknown outcome's text, else the page's text for a failure to reach the server.

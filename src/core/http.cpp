@@ -6,10 +6,10 @@
 #include "core/store.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
+#include <QDebug>
 #include <QFuture>
 #include <QIODevice>
 #include <QJsonArray>

@@ -104,8 +104,8 @@ struct WriteReply
 struct ReadRefusal
 {
     std::function<QString(int)> text = {}; // by status; none: "Erreur serveur <status>"
-    bool logStatus = false;           // the refused status goes to the console
-    bool logBody = false;             // and the refused body
+    bool logStatus = false;                // the refused status goes to the console
+    bool logBody = false;                  // and the refused body
 };
 
 // News of the request layer for the widgets above it: the top bar, whose one
@@ -156,8 +156,7 @@ public:
     // The one read: on 200 the decoded body, as the caller asks it (any JSON
     // value, an object or a list; another shape fails like a type error); a
     // refused status throws with `refusal`'s text.
-    template <typename T = QJsonValue>
-    static QCoro::Task<T> read(ApiRequest request, ReadRefusal refusal = {})
+    template <typename T = QJsonValue> static QCoro::Task<T> read(ApiRequest request, ReadRefusal refusal = {})
     {
         const QJsonValue value = co_await readValue(std::move(request), std::move(refusal));
         if constexpr (std::is_same_v<T, QJsonObject>)

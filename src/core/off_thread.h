@@ -54,8 +54,7 @@ struct Options
 // exception thrown by fn comes back as std::runtime_error with its text. Give fn as a
 // named value moved in, never a temporary: GCC 12 destroys a temporary handed to a
 // coroutine twice.
-template <typename Fn>
-auto run(Fn fn, Options options = {}) -> QCoro::Task<std::invoke_result_t<Fn &>>
+template <typename Fn> auto run(Fn fn, Options options = {}) -> QCoro::Task<std::invoke_result_t<Fn &>>
 {
     using T = std::invoke_result_t<Fn &>;
     struct Outcome

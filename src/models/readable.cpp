@@ -169,15 +169,17 @@ bool purchaseCartLine(const QJsonObject &record)
 bool sale(const QJsonObject &record)
 {
     return id(record.value(QLatin1String("id"))) && has(record, QLatin1String("identifiant")) &&
-           amounts(record, {QLatin1String("montant_total"), QLatin1String("remise"), QLatin1String("totalReglements")}) &&
-           dates(record, {QLatin1String("date_facture"), QLatin1String("created_at"),
-                          QLatin1String("date_remboursement")});
+           amounts(record,
+                   {QLatin1String("montant_total"), QLatin1String("remise"), QLatin1String("totalReglements")}) &&
+           dates(record,
+                 {QLatin1String("date_facture"), QLatin1String("created_at"), QLatin1String("date_remboursement")});
 }
 
 bool order(const QJsonObject &record)
 {
     return id(record.value(QLatin1String("id"))) && has(record, QLatin1String("identifiant")) &&
-           amounts(record, {QLatin1String("montant_total"), QLatin1String("remise"), QLatin1String("totalReglements")}) &&
+           amounts(record,
+                   {QLatin1String("montant_total"), QLatin1String("remise"), QLatin1String("totalReglements")}) &&
            dates(record, {QLatin1String("date_facture"), QLatin1String("created_at")});
 }
 

@@ -32,25 +32,25 @@ bool date(const QJsonValue &value);
 
 // ------------------------------------------------------------ kinds
 
-bool product(const QJsonObject &record);       // the catalogue, its alerts, the pickers
-bool shelf(const QJsonObject &record);         // `rayons`
-bool saleCartLine(const QJsonObject &record);  // `paniers`: a product on the line
+bool product(const QJsonObject &record);      // the catalogue, its alerts, the pickers
+bool shelf(const QJsonObject &record);        // `rayons`
+bool saleCartLine(const QJsonObject &record); // `paniers`: a product on the line
 bool purchaseCartLine(const QJsonObject &record);
-bool sale(const QJsonObject &record);          // a sale, which is also its invoice
-bool order(const QJsonObject &record);         // a purchase order, the supplier's invoice
-bool client(const QJsonObject &record);        // `prenom` or `nom`
-bool supplier(const QJsonObject &record);      // its name is `prenom`
-bool account(const QJsonObject &record);       // a client's or supplier's totals
+bool sale(const QJsonObject &record);     // a sale, which is also its invoice
+bool order(const QJsonObject &record);    // a purchase order, the supplier's invoice
+bool client(const QJsonObject &record);   // `prenom` or `nom`
+bool supplier(const QJsonObject &record); // its name is `prenom`
+bool account(const QJsonObject &record);  // a client's or supplier's totals
 bool user(const QJsonObject &record);
-bool journalLine(const QJsonObject &record);   // no id; a return's quantity is below 0
-bool invoiceLine(const QJsonObject &record);   // a line of a sale or an order: `produits`
+bool journalLine(const QJsonObject &record); // no id; a return's quantity is below 0
+bool invoiceLine(const QJsonObject &record); // a line of a sale or an order: `produits`
 bool productReturn(const QJsonObject &record);
-bool bestSeller(const QJsonObject &record);    // no id: designation, quantity, amount
+bool bestSeller(const QJsonObject &record); // no id: designation, quantity, amount
 bool dashboardBestSeller(const QJsonObject &record);
 bool searchedProduct(const QJsonObject &record); // `produits` and its count of searches
 bool expense(const QJsonObject &record);
 bool loss(const QJsonObject &record);
-bool pharmacy(const QJsonObject &record);      // the one record of the settings form
+bool pharmacy(const QJsonObject &record); // the one record of the settings form
 // A payment mode: an object with a `mode_paiements` text, or a text, not blank.
 bool paymentMode(const QJsonValue &mode);
 

@@ -14,7 +14,7 @@
 // What the journal of a period prints.
 struct JournalDocument
 {
-    QString address{}; // the pharmacy's address line
+    QString address{};   // the pharmacy's address line
     QString startDate{}; // yyyy-MM-dd
     QString endDate{};
     QString pharmacyName{};

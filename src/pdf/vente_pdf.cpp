@@ -80,12 +80,12 @@ std::unique_ptr<Document> InvoicePdfLayout::build(const InvoiceDocument &invoice
     totals.width = 260;
     totals.align = Align::Right;
     doc->add(box(
-        column({_totalRow(QStringLiteral("Montant Total"), PdfPalette::muted, Format::money(sum), PdfPalette::ink),
-                gap(8),
-                _totalRow(QStringLiteral("Remise"), PdfPalette::muted, Format::money(invoice.discount), PdfPalette::ink),
-                gap(10), rule(0.8, PdfPalette::rule, 16), gap(8),
-                _totalRow(QStringLiteral("Montant Net"), PdfPalette::ink, Format::money(sum - invoice.discount),
-                          PdfPalette::green, true)}),
+        column(
+            {_totalRow(QStringLiteral("Montant Total"), PdfPalette::muted, Format::money(sum), PdfPalette::ink), gap(8),
+             _totalRow(QStringLiteral("Remise"), PdfPalette::muted, Format::money(invoice.discount), PdfPalette::ink),
+             gap(10), rule(0.8, PdfPalette::rule, 16), gap(8),
+             _totalRow(QStringLiteral("Montant Net"), PdfPalette::ink, Format::money(sum - invoice.discount),
+                       PdfPalette::green, true)}),
         totals));
     return doc;
 }

@@ -114,9 +114,10 @@ QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPeremption(int page, QS
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitPlusVendu(int page, QString search)
 {
-    return Http::read<QJsonObject>(ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::ProduitsPlusVendusV02), page, search),
-                                        HeaderSet::JsonToken)
-                            .withOwner(m_owner));
+    return Http::read<QJsonObject>(
+        ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::ProduitsPlusVendusV02), page, search),
+                        HeaderSet::JsonToken)
+            .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::listeProduitVues(int page)
@@ -156,31 +157,39 @@ QCoro::Task<QJsonArray> ApiProduitsService::tousLesProduitsVendus()
 
 QCoro::Task<QString> ApiProduitsService::newProduits(ProductPayload product)
 {
-    const WriteReply outcome = co_await Http::write(ApiRequest::post(Endpoints::path(Id::ProduitsStore), HeaderSet::JsonToken, product.toJson())
+    const WriteReply outcome = co_await Http::write(
+        ApiRequest::post(Endpoints::path(Id::ProduitsStore), HeaderSet::JsonToken, product.toJson())
             .withTokenCheck()
-            .withOwner(m_owner), newProduitDefault(), ErrorText::server());
+            .withOwner(m_owner),
+        newProduitDefault(), ErrorText::server());
     co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiProduitsService::updateProduit(qint64 id, ProductPayload product)
 {
-    const WriteReply outcome = co_await Http::write(ApiRequest::put(Endpoints::path(Id::ProduitsUpdate, id), HeaderSet::JsonToken, product.toJson())
+    const WriteReply outcome = co_await Http::write(
+        ApiRequest::put(Endpoints::path(Id::ProduitsUpdate, id), HeaderSet::JsonToken, product.toJson())
             .withTokenCheck()
-            .withOwner(m_owner), updateProduitDefault(), ErrorText::server());
+            .withOwner(m_owner),
+        updateProduitDefault(), ErrorText::server());
     co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiProduitsService::deleteProduit(qint64 id)
 {
-    const WriteReply outcome = co_await Http::write(ApiRequest::del(Endpoints::path(Id::ProduitsDelete, id), HeaderSet::JsonToken)
-                                  .withTokenCheck()
-                                  .withOwner(m_owner), deleteProduitDefault(), ErrorText::server());
+    const WriteReply outcome =
+        co_await Http::write(ApiRequest::del(Endpoints::path(Id::ProduitsDelete, id), HeaderSet::JsonToken)
+                                 .withTokenCheck()
+                                 .withOwner(m_owner),
+                             deleteProduitDefault(), ErrorText::server());
     co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiProduitsService::retraitProduit()
 {
-    const WriteReply outcome = co_await Http::write(ApiRequest::get(Endpoints::path(Id::PerimesAll), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner), retraitDefault(), ErrorText::server());
+    const WriteReply outcome = co_await Http::write(
+        ApiRequest::get(Endpoints::path(Id::PerimesAll), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner),
+        retraitDefault(), ErrorText::server());
     co_return outcome.orThrow().message;
 }
 
@@ -188,41 +197,49 @@ QCoro::Task<QJsonArray> ApiProduitsService::listeRayon()
 {
     ApiRequest request =
         ApiRequest::get(Endpoints::path(Id::Rayons), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner);
-    const QJsonValue value = co_await Http::read(std::move(request), {.text = [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); }});
+    const QJsonValue value = co_await Http::read(
+        std::move(request),
+        {.text = [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); }});
     // A shelf without its id or its name can be neither renamed nor deleted nor picked: no row.
     co_return Readable::array(Http::requireArray(value), &Readable::shelf);
 }
 
 QCoro::Task<QString> ApiProduitsService::newRayon(QString rayons)
 {
-    const WriteReply outcome = co_await Http::write(ApiRequest::post(Endpoints::path(Id::RayonsStore), HeaderSet::JsonToken,
-                                               JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
-                                  .withTokenCheck()
-                                  .withOwner(m_owner), newRayonDefault(), ErrorText::server());
+    const WriteReply outcome =
+        co_await Http::write(ApiRequest::post(Endpoints::path(Id::RayonsStore), HeaderSet::JsonToken,
+                                              JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
+                                 .withTokenCheck()
+                                 .withOwner(m_owner),
+                             newRayonDefault(), ErrorText::server());
     co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiProduitsService::updateRayon(qint64 id, QString rayons)
 {
-    const WriteReply outcome = co_await Http::write(ApiRequest::put(Endpoints::path(Id::RayonsUpdate, id), HeaderSet::JsonToken,
-                                              JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
-                                  .withTokenCheck()
-                                  .withOwner(m_owner), updateRayonDefault(), ErrorText::server());
+    const WriteReply outcome =
+        co_await Http::write(ApiRequest::put(Endpoints::path(Id::RayonsUpdate, id), HeaderSet::JsonToken,
+                                             JsonWriter().add(QStringLiteral("rayons"), rayons.trimmed()))
+                                 .withTokenCheck()
+                                 .withOwner(m_owner),
+                             updateRayonDefault(), ErrorText::server());
     co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiProduitsService::deleteRayon(qint64 id)
 {
-    const WriteReply outcome = co_await Http::write(ApiRequest::del(Endpoints::path(Id::RayonsDelete, id), HeaderSet::JsonToken)
-                                  .withTokenCheck()
-                                  .withOwner(m_owner), deleteRayonDefault(), ErrorText::server());
+    const WriteReply outcome =
+        co_await Http::write(ApiRequest::del(Endpoints::path(Id::RayonsDelete, id), HeaderSet::JsonToken)
+                                 .withTokenCheck()
+                                 .withOwner(m_owner),
+                             deleteRayonDefault(), ErrorText::server());
     co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::maPharmacie()
 {
-    const QJsonObject record =
-        co_await Http::read<QJsonObject>(ApiRequest::get(Endpoints::path(Id::MaPharmacies), HeaderSet::JsonToken).withOwner(m_owner));
+    const QJsonObject record = co_await Http::read<QJsonObject>(
+        ApiRequest::get(Endpoints::path(Id::MaPharmacies), HeaderSet::JsonToken).withOwner(m_owner));
     // A record without its id or its name is no pharmacy: its form would show blank.
     co_return Readable::require(record, &Readable::pharmacy);
 }
@@ -244,8 +261,10 @@ QCoro::Task<QJsonObject> ApiProduitsService::updatePharmacie(qint64 id, TextFiel
 
 QCoro::Task<QString> ApiProduitsService::deleteDepenses(qint64 id)
 {
-    const WriteReply outcome = co_await Http::write(ApiRequest::del(Endpoints::path(Id::DepensesDelete, id), HeaderSet::JsonToken)
-                                  .withTokenCheck()
-                                  .withOwner(m_owner), deleteDepenseDefault(), ErrorText::server());
+    const WriteReply outcome =
+        co_await Http::write(ApiRequest::del(Endpoints::path(Id::DepensesDelete, id), HeaderSet::JsonToken)
+                                 .withTokenCheck()
+                                 .withOwner(m_owner),
+                             deleteDepenseDefault(), ErrorText::server());
     co_return outcome.orThrow().message;
 }

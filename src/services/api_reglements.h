@@ -27,8 +27,7 @@ public:
     // POST ventes-payer/<id> or commandes-payer/<id> (`endpoint`) with the
     // settlement's body: recorded (any 2xx) with `success` or the server's words,
     // refused with them or `failure`; throws only when no reply came.
-    QCoro::Task<WriteReply> payer(Endpoints::Id endpoint, qint64 id, JsonWriter body, QString success,
-                                  QString failure);
+    QCoro::Task<WriteReply> payer(Endpoints::Id endpoint, qint64 id, JsonWriter body, QString success, QString failure);
 
 private:
     QPointer<QObject> m_owner;

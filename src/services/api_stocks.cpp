@@ -164,7 +164,8 @@ QCoro::Task<QList<QJsonObject>> ApiStocksService::rechercherProduitsCommandes(QS
 
 QCoro::Task<QList<QJsonObject>> ApiStocksService::fournisseurs()
 {
-    const QJsonValue value = co_await Http::read(ApiRequest::get(Endpoints::path(Id::Fournisseurs), HeaderSet::AcceptToken).withOwner(m_owner));
+    const QJsonValue value = co_await Http::read(
+        ApiRequest::get(Endpoints::path(Id::Fournisseurs), HeaderSet::AcceptToken).withOwner(m_owner));
     co_return Readable::records(Http::requireArray(value), &Readable::supplier);
 }
 

@@ -34,10 +34,10 @@ public:
 
     // The order lists, GET <list>?page=&search= with Accept json and the token:
     // the page envelope. A refused status fails with "Erreur serveur <status>".
-    QCoro::Task<QJsonObject> commandes(int page, QString search);            // commandes-v02
-    QCoro::Task<QJsonObject> commandesReglees(int page, QString search);     // commandes-regler-v02
-    QCoro::Task<QJsonObject> commandesAttente(int page, QString search);     // commandes-attentes-v02
-    QCoro::Task<QJsonObject> commandesNonReglees(int page, QString search);  // commandes-non-regler-v02
+    QCoro::Task<QJsonObject> commandes(int page, QString search);           // commandes-v02
+    QCoro::Task<QJsonObject> commandesReglees(int page, QString search);    // commandes-regler-v02
+    QCoro::Task<QJsonObject> commandesAttente(int page, QString search);    // commandes-attentes-v02
+    QCoro::Task<QJsonObject> commandesNonReglees(int page, QString search); // commandes-non-regler-v02
     // The new order: its cart, product search, suppliers and the order itself.
     // Reads throw ApiError with the request layer's text; writes return their
     // outcome (recorded or refused) and throw only when no reply came

@@ -13,9 +13,9 @@ QCoro::Task<QJsonArray> ApiUserService::listeUser()
 {
     ApiRequest request = ApiRequest::get(Endpoints::path(Id::Users), HeaderSet::JsonToken).withTokenCheck();
     request.withOwner(m_owner);
-    const QJsonValue value = co_await Http::read(std::move(request), {.text = [](int status) {
-        return status == 401 ? ErrorText::unauthorized() : ErrorText::server();
-    }});
+    const QJsonValue value = co_await Http::read(
+        std::move(request),
+        {.text = [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); }});
     // A user without an id or a name is no row of the staff list.
     co_return Readable::array(Http::requireArray(value), &Readable::user);
 }

@@ -22,9 +22,10 @@ ApiVenteService::ApiVenteService(QObject *owner)
 
 QCoro::Task<QJsonObject> ApiVenteService::factureAttente(int page, QString search)
 {
-    return Http::read<QJsonObject>(ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::VentesEnAttenteV02), page, search),
-                                        HeaderSet::JsonToken)
-                            .withOwner(m_owner));
+    return Http::read<QJsonObject>(
+        ApiRequest::get(QueryBuilder::paged(Endpoints::path(Id::VentesEnAttenteV02), page, search),
+                        HeaderSet::JsonToken)
+            .withOwner(m_owner));
 }
 
 QCoro::Task<QJsonObject> ApiVenteService::factureRegler(int page, QString search)
@@ -43,25 +44,31 @@ QCoro::Task<QJsonObject> ApiVenteService::factureNonRegler(int page, QString sea
 
 QCoro::Task<QString> ApiVenteService::confirmeFacture(qint64 id)
 {
-    const WriteReply outcome = co_await Http::write(ApiRequest::get(Endpoints::path(Id::VentesEnAttente, id), HeaderSet::JsonToken)
-                                  .withTokenCheck()
-                                  .withOwner(m_owner), confirmeDefault(), ErrorText::server());
+    const WriteReply outcome =
+        co_await Http::write(ApiRequest::get(Endpoints::path(Id::VentesEnAttente, id), HeaderSet::JsonToken)
+                                 .withTokenCheck()
+                                 .withOwner(m_owner),
+                             confirmeDefault(), ErrorText::server());
     co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiVenteService::deleteFacture(qint64 id)
 {
-    const WriteReply outcome = co_await Http::write(ApiRequest::get(Endpoints::path(Id::VentesSupprime, id), HeaderSet::JsonToken)
-                                  .withTokenCheck()
-                                  .withOwner(m_owner), deleteFactureDefault(), ErrorText::server());
+    const WriteReply outcome =
+        co_await Http::write(ApiRequest::get(Endpoints::path(Id::VentesSupprime, id), HeaderSet::JsonToken)
+                                 .withTokenCheck()
+                                 .withOwner(m_owner),
+                             deleteFactureDefault(), ErrorText::server());
     co_return outcome.orThrow().message;
 }
 
 QCoro::Task<QString> ApiVenteService::deletePaniers(qint64 lineId)
 {
-    const WriteReply outcome = co_await Http::write(ApiRequest::del(Endpoints::path(Id::PaniersDelete, lineId), HeaderSet::JsonToken)
-                                  .withTokenCheck()
-                                  .withOwner(m_owner), deletePaniersDefault(), ErrorText::server());
+    const WriteReply outcome =
+        co_await Http::write(ApiRequest::del(Endpoints::path(Id::PaniersDelete, lineId), HeaderSet::JsonToken)
+                                 .withTokenCheck()
+                                 .withOwner(m_owner),
+                             deletePaniersDefault(), ErrorText::server());
     co_return outcome.orThrow().message;
 }
 
@@ -78,7 +85,9 @@ QCoro::Task<QJsonObject> ApiVenteService::journalVente(QString dateDebut, QStrin
 
 QCoro::Task<QString> ApiVenteService::cloturerVente()
 {
-    const WriteReply outcome = co_await Http::write(ApiRequest::get(Endpoints::path(Id::Cloturer), HeaderSet::AcceptToken).withOwner(m_owner), cloturerDefault(), ErrorText::server());
+    const WriteReply outcome =
+        co_await Http::write(ApiRequest::get(Endpoints::path(Id::Cloturer), HeaderSet::AcceptToken).withOwner(m_owner),
+                             cloturerDefault(), ErrorText::server());
     co_return outcome.orThrow().message;
 }
 
@@ -168,7 +177,8 @@ QCoro::Task<ProductSearchReply> ApiVenteService::rechercherProduits(QString text
 
 QCoro::Task<QList<QJsonObject>> ApiVenteService::produitsVentes()
 {
-    const QJsonValue value = co_await Http::read(ApiRequest::get(Endpoints::path(Id::ProduitsVentes02), HeaderSet::AcceptToken).withOwner(m_owner));
+    const QJsonValue value = co_await Http::read(
+        ApiRequest::get(Endpoints::path(Id::ProduitsVentes02), HeaderSet::AcceptToken).withOwner(m_owner));
     co_return ProductSearchReply::read(value, true).produits;
 }
 
@@ -176,13 +186,15 @@ QCoro::Task<QStringList> ApiVenteService::modesPaiementVente()
 {
     const QString path =
         QueryBuilder().add(QStringLiteral("search"), QString()).appendTo(Endpoints::path(Id::ProduitsVentes02));
-    const QJsonObject reply = co_await Http::read<QJsonObject>(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner));
+    const QJsonObject reply =
+        co_await Http::read<QJsonObject>(ApiRequest::get(path, HeaderSet::AcceptToken).withOwner(m_owner));
     co_return PaymentMode::labels(Http::requireArray(reply.value(QStringLiteral("mode"))));
 }
 
 QCoro::Task<QList<QJsonObject>> ApiVenteService::clients()
 {
-    const QJsonValue value = co_await Http::read(ApiRequest::get(Endpoints::path(Id::Clients), HeaderSet::AcceptToken).withOwner(m_owner));
+    const QJsonValue value =
+        co_await Http::read(ApiRequest::get(Endpoints::path(Id::Clients), HeaderSet::AcceptToken).withOwner(m_owner));
     co_return Readable::records(Http::requireArray(value), &Readable::client);
 }
 

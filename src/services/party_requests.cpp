@@ -56,8 +56,7 @@ QCoro::Task<QJsonArray> ApiPartiesService::factures(qint64 partyId, bool logRefu
     request.withOwner(m_owner);
     const QJsonArray list = co_await Http::read<QJsonArray>(std::move(request), {.logBody = logRefusedBody});
     // A client's invoices are sales, a supplier's are purchase orders.
-    co_return Readable::array(list,
-                              m_kind == PartyKind::Clients ? &Readable::sale : &Readable::order);
+    co_return Readable::array(list, m_kind == PartyKind::Clients ? &Readable::sale : &Readable::order);
 }
 
 QCoro::Task<WriteReply> ApiPartiesService::store(QString prenom, QString nom, QString telephone, QString success,

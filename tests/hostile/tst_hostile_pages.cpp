@@ -314,7 +314,8 @@ QString junkProblem(const QWidget *page)
     if (const QString row = blankRow(page); !row.isEmpty())
         return QStringLiteral("shows a blank row (%1)").arg(row);
     static const QRegularExpression junk(
-        QStringLiteral("(^|[^\\w\\-/])-\\d|\\de[+-]?\\d|^\\s*(\\[\\]|\\{\\})\\s*$|sur\\s*%1").arg(Hostile::kHugeLastPage));
+        QStringLiteral("(^|[^\\w\\-/])-\\d|\\de[+-]?\\d|^\\s*(\\[\\]|\\{\\})\\s*$|sur\\s*%1")
+            .arg(Hostile::kHugeLastPage));
     for (const QString &t : shownTexts(page))
         if (junk.match(t).hasMatch())
             return QStringLiteral("shows \"%1\"").arg(t.left(80));

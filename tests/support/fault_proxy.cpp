@@ -104,11 +104,10 @@ void FaultProxy::pump(QTcpSocket *client)
 
     const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
     const int fate = take(first.value(0), QString::fromLatin1(first.value(1)));
-    const QByteArray replacement =
-        fate == 3 ? QByteArray("HTTP/1.1 ") + QByteArray::number(m_rule.status) +
-                        " Error\r\nContent-Type: application/json\r\nContent-Length: " +
-                        QByteArray::number(m_rule.body.size()) + "\r\n\r\n" + m_rule.body
-                  : QByteArray();
+    const QByteArray replacement = fate == 3 ? QByteArray("HTTP/1.1 ") + QByteArray::number(m_rule.status) +
+                                                   " Error\r\nContent-Type: application/json\r\nContent-Length: " +
+                                                   QByteArray::number(m_rule.body.size()) + "\r\n\r\n" + m_rule.body
+                                             : QByteArray();
 
     auto *upstream = new QTcpSocket(this);
     auto reply = std::make_shared<QByteArray>();

@@ -65,8 +65,7 @@ public:
     static QString pagePath(const QString &pageClass);
     // The picture of a page as the window shows it: the layouts its last reply asked for done first.
     static bool pagePicture(QWidget *window, const QString &pageClass);
-    template <class W>
-    static bool pagePicture(const std::unique_ptr<W> &window, const QString &pageClass)
+    template <class W> static bool pagePicture(const std::unique_ptr<W> &window, const QString &pageClass)
     {
         return pagePicture(window.get(), pageClass);
     }

@@ -103,21 +103,22 @@ QString buttonText(const QAbstractButton *b)
 // A text cut on purpose: it says so with an ellipsis and gives the whole text as a tool tip.
 bool elidedOnPurpose(const QWidget *w, const QString &shown)
 {
-    return !w->toolTip().isEmpty() && (shown.endsWith(QStringLiteral("\u2026")) || shown.endsWith(QLatin1String("...")));
+    return !w->toolTip().isEmpty() &&
+           (shown.endsWith(QStringLiteral("\u2026")) || shown.endsWith(QLatin1String("...")));
 }
 
 // Children that are Qt's own parts of a composite widget, not the page's.
 bool isInternal(const QWidget *parent, const QWidget *child)
 {
-    if (qobject_cast<const QScrollBar *>(parent) || qobject_cast<const QHeaderView *>(parent)
-        || qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent)
-        || qobject_cast<const QLineEdit *>(parent) || qobject_cast<const QTabBar *>(parent)
-        || qobject_cast<const QCalendarWidget *>(parent) || qobject_cast<const QMenu *>(parent))
+    if (qobject_cast<const QScrollBar *>(parent) || qobject_cast<const QHeaderView *>(parent) ||
+        qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent) ||
+        qobject_cast<const QLineEdit *>(parent) || qobject_cast<const QTabBar *>(parent) ||
+        qobject_cast<const QCalendarWidget *>(parent) || qobject_cast<const QMenu *>(parent))
         return true;
     if (auto area = qobject_cast<const QAbstractScrollArea *>(parent))
         return child != area->viewport();
-    if (qobject_cast<const QSizeGrip *>(child) || qobject_cast<const QRubberBand *>(child)
-        || qobject_cast<const QFocusFrame *>(child) || qobject_cast<const QSplitterHandle *>(child))
+    if (qobject_cast<const QSizeGrip *>(child) || qobject_cast<const QRubberBand *>(child) ||
+        qobject_cast<const QFocusFrame *>(child) || qobject_cast<const QSplitterHandle *>(child))
         return true;
     return child->objectName().startsWith(QLatin1String("qt_"));
 }
@@ -125,8 +126,8 @@ bool isInternal(const QWidget *parent, const QWidget *child)
 // Decoration drawn under or over its siblings on purpose (card shadows, veils, toasts).
 bool isOverlay(const QWidget *w)
 {
-    return w->property("layoutOverlay").toBool() || w->testAttribute(Qt::WA_TransparentForMouseEvents)
-        || w->inherits("ToastWidget");
+    return w->property("layoutOverlay").toBool() || w->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+           w->inherits("ToastWidget");
 }
 
 bool layoutHolds(const QLayout *layout, const QWidget *w)
@@ -261,7 +262,8 @@ private:
                     QStringLiteral("cut to \u00AB%1\u00BB without a tool tip").arg(elided->shownText()));
             if (elided->contentsRect().height() + tol < elided->fontMetrics().height())
                 add(w, elided->text(), QStringLiteral("height"),
-                    QStringLiteral("%1 px high, its line needs %2").arg(elided->contentsRect().height())
+                    QStringLiteral("%1 px high, its line needs %2")
+                        .arg(elided->contentsRect().height())
                         .arg(elided->fontMetrics().height()));
             return;
         }
@@ -274,7 +276,9 @@ private:
                 if (label->height() + tol < need)
                     add(w, text, QStringLiteral("wrap"),
                         QStringLiteral("wrapped text cut: %1 px high, needs %2 at width %3")
-                            .arg(label->height()).arg(need).arg(label->width()));
+                            .arg(label->height())
+                            .arg(need)
+                            .arg(label->width()));
                 return;
             }
             const QSize hint = label->sizeHint();
@@ -312,7 +316,9 @@ private:
             if (room.width() + tol < need && !elidedOnPurpose(push, text))
                 add(w, text, QStringLiteral("width"),
                     QStringLiteral("room for %1 px of text, it needs %2 (button %3 px wide)")
-                        .arg(room.width()).arg(need).arg(push->width()));
+                        .arg(room.width())
+                        .arg(need)
+                        .arg(push->width()));
             if (room.height() + tol < fm.height())
                 add(w, text, QStringLiteral("height"),
                     QStringLiteral("room for %1 px of height, its text needs %2").arg(room.height()).arg(fm.height()));
@@ -418,7 +424,8 @@ private:
                 const bool heldA = layout && layoutHolds(layout, a);
                 const bool heldB = layout && layoutHolds(layout, b);
                 // A veil over the whole parent, outside its layout, is meant to cover it.
-                if ((!heldA && a->geometry().contains(parent->rect())) || (!heldB && b->geometry().contains(parent->rect())))
+                if ((!heldA && a->geometry().contains(parent->rect())) ||
+                    (!heldB && b->geometry().contains(parent->rect())))
                     continue;
                 // Two widgets put in one grid cell on purpose.
                 QRect ca, cb;
@@ -427,7 +434,9 @@ private:
                 add(a, textOf(a), QStringLiteral("overlap:") + pathOf(b, m_root),
                     QStringLiteral("%1 overlaps %2%3 %4 by %5")
                         .arg(rectText(a->geometry()), pathOf(b, m_root),
-                             textOf(b).isEmpty() ? QString() : QStringLiteral(" \u00AB") + shortText(textOf(b)) + QStringLiteral("\u00BB"),
+                             textOf(b).isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" \u00AB") + shortText(textOf(b)) + QStringLiteral("\u00BB"),
                              rectText(b->geometry()), sizeText(both.size())));
             }
         }
@@ -469,7 +478,9 @@ private:
             if (width + tol < need)
                 add(table, heading, QStringLiteral("name-column"),
                     QStringLiteral("name column %1 px wide, under %2 average characters (%3 px)")
-                        .arg(width).arg(m_options.nameColumnChars).arg(need));
+                        .arg(width)
+                        .arg(m_options.nameColumnChars)
+                        .arg(need));
         }
 
         // The other columns show their cells whole (the name column may elide past its minimum).
@@ -551,8 +562,7 @@ private:
             const int cap = table->capOf(c);
             // Where a cut is the rule's: the name column (as the heading or the table
             // says), or a column grown to its cap.
-            const bool mayCut =
-                c == nameColumn || c == table->recordModel()->nameColumn() || (cap > 0 && width >= cap);
+            const bool mayCut = c == nameColumn || c == table->recordModel()->nameColumn() || (cap > 0 && width >= cap);
             for (int r = 0; r < rows; ++r) {
                 const QRect cell = table->visualRect(table->model()->index(r, c));
                 const QRect inner = cell.adjusted(padding - tol, -tol, tol - padding, tol);
@@ -572,10 +582,13 @@ private:
                         continue;
                     if (piece.shown == piece.text)
                         add(table, piece.text, QStringLiteral("painted-past:") + heading,
-                            QStringLiteral("text drawn past its room of %1 px (column %2)").arg(piece.room).arg(heading));
+                            QStringLiteral("text drawn past its room of %1 px (column %2)")
+                                .arg(piece.room)
+                                .arg(heading));
                     else if (!mayCut)
                         add(table, piece.text, QStringLiteral("painted-short:") + heading,
-                            QStringLiteral("cut to \u00AB%1\u00BB in a column %2 px wide, short of its cap %3 (column %4)")
+                            QStringLiteral(
+                                "cut to \u00AB%1\u00BB in a column %2 px wide, short of its cap %3 (column %4)")
                                 .arg(piece.shown)
                                 .arg(width)
                                 .arg(cap)

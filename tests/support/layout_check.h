@@ -32,8 +32,8 @@ struct Options
     int nameColumnChars = 24;
     // Headings (accents and case ignored) that mark a table's name column, in order of
     // preference: the first one found is checked.
-    QStringList nameHeadings = {QStringLiteral("designation"), QStringLiteral("nom"), QStringLiteral("produit"),
-                                QStringLiteral("libelle"), QStringLiteral("fournisseur"), QStringLiteral("client")};
+    QStringList nameHeadings = {QStringLiteral("designation"), QStringLiteral("nom"),         QStringLiteral("produit"),
+                                QStringLiteral("libelle"),     QStringLiteral("fournisseur"), QStringLiteral("client")};
     // Pixels of slack before a size counts as short.
     int tolerance = 1;
     // A window too narrow for its tables (under 1280 px): an action button or a

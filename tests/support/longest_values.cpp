@@ -36,9 +36,9 @@ bool isQuantity(const QString &key)
 
 bool isKey(const QString &key)
 {
-    return key == QLatin1String("id") || key.endsWith(QLatin1String("_id")) || key.endsWith(QLatin1String("_page"))
-        || key == QLatin1String("page") || key == QLatin1String("per_page") || key == QLatin1String("from")
-        || key == QLatin1String("to");
+    return key == QLatin1String("id") || key.endsWith(QLatin1String("_id")) || key.endsWith(QLatin1String("_page")) ||
+           key == QLatin1String("page") || key == QLatin1String("per_page") || key == QLatin1String("from") ||
+           key == QLatin1String("to");
 }
 
 QString longText(const QString &text)

@@ -22,8 +22,8 @@ bool pageLoading(QWidget *root)
 {
     for (QWidget *w : root->findChildren<QWidget *>()) {
         const QString n = w->objectName();
-        if (w->isVisible() && (n.contains(QLatin1String("loading"), Qt::CaseInsensitive)
-                               || n.contains(QLatin1String("skeleton"), Qt::CaseInsensitive)))
+        if (w->isVisible() && (n.contains(QLatin1String("loading"), Qt::CaseInsensitive) ||
+                               n.contains(QLatin1String("skeleton"), Qt::CaseInsensitive)))
             return true;
     }
     return false;
@@ -62,8 +62,13 @@ void ShellWalk::open(QSize size, std::optional<Hostile::Kind> hostile)
     QJsonArray sale, order;
     for (int i = 1; i <= 3; ++i) {
         sale.append(QJsonObject{{"id", i}, {"user_id", 1}, {"produit_id", i}, {"quantite", i}, {"prix_public", 12500}});
-        order.append(QJsonObject{{"id", i}, {"user_id", 1}, {"produit_id", i}, {"quantite", 10 * i},
-                                 {"prix_public", 12500}, {"prix_cession", 9000}, {"date_peremption", "2028-01-31"}});
+        order.append(QJsonObject{{"id", i},
+                                 {"user_id", 1},
+                                 {"produit_id", i},
+                                 {"quantite", 10 * i},
+                                 {"prix_public", 12500},
+                                 {"prix_cession", 9000},
+                                 {"date_peremption", "2028-01-31"}});
     }
     m_env.server().setTable(QStringLiteral("paniers"), sale);
     m_env.server().setTable(QStringLiteral("paniers_achats"), order);

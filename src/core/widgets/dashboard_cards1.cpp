@@ -59,7 +59,6 @@ DashboardCards1::Shape DashboardCards1::shapeFor(int width)
     return {1, 2.8};
 }
 
-
 int DashboardCards1::heightFor(int width) const
 {
     const Shape s = shapeFor(width);

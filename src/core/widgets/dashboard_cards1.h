@@ -23,7 +23,6 @@ public:
     static Shape shapeFor(int width);
     static constexpr int kSpacing = 20;
 
-
     const QList<DashboardStatCard1 *> &cards() const { return m_cards; }
     int columns() const { return shapeFor(width()).columns; }
     // Height of the grid at a width.

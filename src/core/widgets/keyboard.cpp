@@ -139,7 +139,8 @@ void install()
 
 QWidget *ringAround(const QWidget *target)
 {
-    if (!g_filter || !g_filter->ring || g_filter->ring->parentWidget() != target || !g_filter->ring->isVisibleTo(target))
+    if (!g_filter || !g_filter->ring || g_filter->ring->parentWidget() != target ||
+        !g_filter->ring->isVisibleTo(target))
         return nullptr;
     return g_filter->ring;
 }

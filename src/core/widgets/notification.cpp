@@ -103,7 +103,8 @@ QPoint clearOfDialogButtons(const QRect &box, const QRect &area, const QWidget *
     for (int y = box.top(); y + box.height() <= inner.bottom() + 1 || y == box.top(); y += 8) {
         QRect r = box;
         r.moveTop(y);
-        const int hits = int(std::count_if(buttons.cbegin(), buttons.cend(), [&](const QRect &b) { return b.intersects(r); }));
+        const int hits =
+            int(std::count_if(buttons.cbegin(), buttons.cend(), [&](const QRect &b) { return b.intersects(r); }));
         if (hits < fewest) {
             fewest = hits;
             best = r.topLeft();
@@ -371,8 +372,9 @@ QWidget *showSnackBar(QWidget *context, const QString &message, const QColor &ba
     bar->setText(message);
     bar->setWordWrap(true);
     bar->setFont(Theme::font(14));
-    bar->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 6px; padding: 14px 18px; }")
-                           .arg(Theme::rgba(background)));
+    bar->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: white; border-radius: 6px; padding: 14px 18px; }")
+            .arg(Theme::rgba(background)));
     const int width = qMin(560, window->width() - 32);
     bar->setFixedWidth(qMax(120, width));
     bar->ensurePolished();

@@ -63,8 +63,8 @@ public:
     static constexpr int kWidth = 320;
     static constexpr int kShadow = 10; // room for the shadow around the box
     static constexpr int kEnterMs = 300;
-    static constexpr int kStayMs = 3000;          // the least a toast stays
-    static constexpr int kReadMsPerChar = 50;     // a longer text stays longer
+    static constexpr int kStayMs = 3000;      // the least a toast stays
+    static constexpr int kReadMsPerChar = 50; // a longer text stays longer
     static constexpr int kLongestStayMs = 20000;
     static constexpr int kUnknownOutcomeStayMs = 12000; // "Le serveur n'a pas confirmé …"
     // How long a toast of this text stays once in place.

@@ -232,8 +232,7 @@ protected:
         p.setFont(f);
         p.setPen(m_danger ? mix(Theme::textDark, kRed, t) : mix(Theme::textDark, kGreen, t));
         const QRectF textRect(46, box.top(), box.width() - 46 - 22, box.height());
-        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   elidedLabel(m_label, f, int(textRect.width())));
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, elidedLabel(m_label, f, int(textRect.width())));
         if (!m_danger && t > 0) {
             p.setPen(Qt::NoPen);
             p.setBrush(mix(clear(kGreen), kGreen, t));
@@ -304,8 +303,7 @@ protected:
         p.setFont(f);
         p.setPen(mix(Theme::textDark, kGreen, a));
         const QRectF textRect(46, box.top(), box.width() - 46 - 38, box.height());
-        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   elidedLabel(m_title, f, int(textRect.width())));
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, elidedLabel(m_title, f, int(textRect.width())));
 
         const qreal dot = a * (1.0 - o);
         if (dot > 0) {
@@ -418,8 +416,7 @@ protected:
         p.setFont(f);
         p.setPen(mix(kIconGrey, kGreen, t));
         const QRectF textRect(box.left() + 12, box.top(), box.width() - 12 - 22, box.height());
-        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   elidedLabel(m_label, f, int(textRect.width())));
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, elidedLabel(m_label, f, int(textRect.width())));
         if (t > 0) {
             p.setBrush(mix(clear(kGreen), kGreen, t));
             p.drawEllipse(QPointF(box.right() - 12, box.center().y()), 3, 3);
@@ -651,7 +648,8 @@ void Sidebar::setUser(const std::optional<QJsonObject> &user)
         matricule = Format::text(user->value(QLatin1String("matricule")));
         const QJsonValue avatar = user->value(QLatin1String("avatar"));
         if (!avatar.isUndefined() && !avatar.isNull())
-            avatarLink = avatarUrl(avatar.isString() ? avatar.toString() : Format::text(avatar)); // the server's file name
+            avatarLink =
+                avatarUrl(avatar.isString() ? avatar.toString() : Format::text(avatar)); // the server's file name
     }
     m_nameLabel->setText(name.isEmpty() ? QStringLiteral("Utilisateur") : name);
     m_nameLabel->update();
@@ -711,9 +709,9 @@ void Sidebar::refreshHighlights(bool animate)
 {
     // A page named by its label highlights that entry alone; a sub-item's page no entry.
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        const bool current = m_currentEntry.isEmpty()
-                                 ? m_activeSubItem.isEmpty() && !it.value()->isDanger() && it.value()->index() == m_selectedIndex
-                                 : it.key() == m_currentEntry;
+        const bool current = m_currentEntry.isEmpty() ? m_activeSubItem.isEmpty() && !it.value()->isDanger() &&
+                                                            it.value()->index() == m_selectedIndex
+                                                      : it.key() == m_currentEntry;
         it.value()->setHighlighted(current, animate);
     }
     for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)

@@ -90,8 +90,7 @@ Result printRaw(const std::wstring &printer, const std::wstring &documentName, c
         while (outcome.ok() && sent < bytes.size()) {
             DWORD written = 0;
             const auto chunk = static_cast<DWORD>(bytes.size() - sent);
-            if (!WritePrinter(handle, const_cast<std::uint8_t *>(bytes.data() + sent), chunk, &written) ||
-                written == 0)
+            if (!WritePrinter(handle, const_cast<std::uint8_t *>(bytes.data() + sent), chunk, &written) || written == 0)
                 outcome = failure(Step::Writing);
             sent += written;
         }

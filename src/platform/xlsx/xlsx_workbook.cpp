@@ -189,7 +189,6 @@ bool validSheetName(const QString &name)
 
 } // namespace
 
-
 // The rows of one range of the sheet, from a given row: their XML is built a
 // chunk at a time in a buffer of its own and handed to a compressor, so that a
 // range holds its compressed bytes, never its whole XML.

@@ -2,10 +2,10 @@
 
 #include "core/infoetablissement.h"
 #include "core/store.h"
-#include "core/widgets/navigation.h"
 #include "core/widgets/keyboard.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/kit/wheel_guard.h"
+#include "core/widgets/navigation.h"
 #include "core/widgets/sidebar.h"
 #include "core/widgets/topbar.h"
 #include "screens/auth/login.h"

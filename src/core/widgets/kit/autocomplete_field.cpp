@@ -8,11 +8,11 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QtMath>
 #include <QPainterPath>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <QtMath>
 
 namespace Kit {
 

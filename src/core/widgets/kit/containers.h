@@ -99,10 +99,10 @@ struct CardHeadingLook
     int titleWeight = QFont::Bold;
     int gap = 10;
     int below = 16;
-    bool showIcon = true; // false: the title alone, where a page shows the icon only in some uses
-    int tile = 0;               // > 0: the icon centred on a square this wide, radius 10,
-    qreal tileOpacity = 0.12;   // filled with the icon's colour at this opacity
-    bool wrapTitle = false;     // the title wraps and takes the width left
+    bool showIcon = true;     // false: the title alone, where a page shows the icon only in some uses
+    int tile = 0;             // > 0: the icon centred on a square this wide, radius 10,
+    qreal tileOpacity = 0.12; // filled with the icon's colour at this opacity
+    bool wrapTitle = false;   // the title wraps and takes the width left
 };
 QWidget *cardHeading(Icons::Icon icon, const QString &title, const CardHeadingLook &look = CardHeadingLook(),
                      QWidget *trailing = nullptr);

@@ -42,9 +42,9 @@ enum class InputLook {
 struct InputDecoration
 {
     InputLook look = InputLook::Sales;
-    QString hint;                // for ReturnDialog: the field's label
+    QString hint;                    // for ReturnDialog: the field's label
     std::optional<Icons::Icon> icon; // leading icon (JournalDate draws a calendar without one)
-    bool readOnly = false;       // Sales: the pale-green fill of a value the page computes
+    bool readOnly = false;           // Sales: the pale-green fill of a value the page computes
 };
 
 void _inputDecoration(QLineEdit *field, const InputDecoration &decoration = InputDecoration());

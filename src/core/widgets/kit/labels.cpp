@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-
 namespace Kit {
 
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)

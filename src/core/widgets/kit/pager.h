@@ -46,11 +46,11 @@ struct PagerStyle
     int windowAll = 7;
     int numberSize = 38;
     int numberRadius = 9;
-    int numberGap = 4;                        // on either side of a number
-    QColor accentEnd;                         // valid: the current page in a gradient to it
+    int numberGap = 4;                              // on either side of a number
+    QColor accentEnd;                               // valid: the current page in a gradient to it
     QColor numberBorder = QColor(0xE0, 0xE0, 0xE0); // grey 300
-    bool currentLoads = true;                 // false: the current page's button does nothing
-    bool hideWhenSinglePage = false;          // nothing at all while last ≤ 1
+    bool currentLoads = true;                       // false: the current page's button does nothing
+    bool hideWhenSinglePage = false;                // nothing at all while last ≤ 1
     qreal numberFontSize = 13;
 };
 

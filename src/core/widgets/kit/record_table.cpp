@@ -6,12 +6,12 @@
 #include "core/widgets/kit/lazy_cells.h"
 
 #include <QEnterEvent>
-#include <QHelpEvent>
 #include <QHash>
-#include <QResizeEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -357,8 +357,8 @@ public:
         }
         const Qt::Alignment align = m_model->columns().at(index.column()).align;
         const QSize size(qMin(hint.width(), inner.width()), qMin(hint.height(), inner.height()));
-        editor->setGeometry(QStyle::alignedRect(Qt::LeftToRight, (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                                                size, inner));
+        editor->setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, size, inner));
     }
 
 private:
@@ -513,8 +513,8 @@ ListColumn ListColumn::money(const QString &header, int width, std::function<dou
     };
     // Room for any amount under a thousand million francs in the column's face:
     // a larger one elides there with its whole amount on hover.
-    c.cap = exactWidth(Theme::font(TableLook().bodySize, weight), Format::money(999999999.0)) +
-            2 * TableLook().cellPadding;
+    c.cap =
+        exactWidth(Theme::font(TableLook().bodySize, weight), Format::money(999999999.0)) + 2 * TableLook().cellPadding;
     return c;
 }
 
@@ -788,8 +788,8 @@ int RecordTable::foldedWidth() const
                 w = qMax(w, piece.size.width());
             need = qMax(need, w + 2 * m_look.cellPadding);
         }
-        total += cap > 0 ? qMin(need, qMax(cap, head.horizontalAdvance(cols.at(c).header) + 2 * m_look.cellPadding))
-                         : need;
+        total +=
+            cap > 0 ? qMin(need, qMax(cap, head.horizontalAdvance(cols.at(c).header) + 2 * m_look.cellPadding)) : need;
     }
     return total;
 }
@@ -1247,8 +1247,8 @@ void RowButton::paintEvent(QPaintEvent *)
     p.setFont(m.font);
     p.setPen(text);
     // Laid out at its exact width the label is whole; only a button at its cap elides it.
-    p.drawText(QRect(place.x, 0, qMax(0, place.room), height()), int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip),
-               shownText());
+    p.drawText(QRect(place.x, 0, qMax(0, place.room), height()),
+               int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), shownText());
 }
 
 } // namespace Kit

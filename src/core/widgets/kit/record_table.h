@@ -57,15 +57,15 @@ struct ListCell
     int weight = QFont::Normal;
     qreal size = 0;
 
-    QColor fill;         // a pill behind the text; invalid: plain text
-    qreal radius = 0;    // the pill's corners, at most half its height
-    QMargins padding;    // inside the pill
-    QSize minimum;       // the pill's least size
-    QPixmap icon;        // before the text, `iconGap` apart
+    QColor fill;      // a pill behind the text; invalid: plain text
+    qreal radius = 0; // the pill's corners, at most half its height
+    QMargins padding; // inside the pill
+    QSize minimum;    // the pill's least size
+    QPixmap icon;     // before the text, `iconGap` apart
     int iconGap = 4;
-    QString name;        // what tests and the layout check know the piece by
-    QString toolTip;     // empty: the name column's whole text
-    bool hidden = false; // an empty piece keeps its place but shows nothing
+    QString name;                // what tests and the layout check know the piece by
+    QString toolTip;             // empty: the name column's whole text
+    bool hidden = false;         // an empty piece keeps its place but shows nothing
     std::vector<ListCell> below; // lines under this one, `lineGap` apart, the block centred
     int lineGap = 4;
     bool centred = false; // the text in the middle of a pill wider than it (a badge's `minimum`)
@@ -89,9 +89,9 @@ struct RowAction
     QString text;
     QColor colour; // the fill (Filled, Compact) or the text (Link)
     Look look = Look::Filled;
-    QColor tint;   // Link: behind the text
-    QPixmap icon;  // before the text (white on the filled looks)
-    QString name;  // the button's object name
+    QColor tint;  // Link: behind the text
+    QPixmap icon; // before the text (white on the filled looks)
+    QString name; // the button's object name
     // The button's most width: past it the label elides and comes whole as the
     // tool tip. 0: the look's own (a link holds a server's number: `linkCap()`;
     // the filled looks hold a page's own words and have none).
@@ -171,7 +171,7 @@ struct TableLook
     // Following its rows, the table grows up to this many (0: all of them), then
     // scrolls the others inside that height: a card that keeps a bounded size.
     int shownRows = 0;
-    int numberStep = 0; // 0: N° from 1; 50: (page - 1) × 50 + i + 1
+    int numberStep = 0;  // 0: N° from 1; 50: (page - 1) × 50 + i + 1
     int nameColumn = -2; // the column that takes the free width: -2 looks it up among the headings, -1 none
     // A grid: a rule between the columns, the heading's too, and one under the
     // heading; invalid: none.

@@ -123,8 +123,8 @@ void RemoteAvatar::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF picture = QRectF(rect()).adjusted(m_look.pictureInset, m_look.pictureInset, -m_look.pictureInset,
-                                                   -m_look.pictureInset);
+    const QRectF picture =
+        QRectF(rect()).adjusted(m_look.pictureInset, m_look.pictureInset, -m_look.pictureInset, -m_look.pictureInset);
     const QString s = state();
     if (s == QLatin1String("image")) {
         QPainterPath clip;

@@ -22,7 +22,7 @@ public:
         qreal iconInset = 6;      // the placeholder's person inside the picture's circle
         QColor fill = QColor(0xF1, 0xF3, 0xF5);
         QColor icon = QColor(0x9C, 0xA3, 0xAF); // invalid: a plain disc, no person
-        QColor ring;              // invalid: no ring
+        QColor ring;                            // invalid: no ring
         qreal ringWidth = 1.5;
         bool placeholderUntilShown = false; // the person also while loading and after a failure
     };

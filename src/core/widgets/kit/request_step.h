@@ -16,8 +16,7 @@ namespace Kit {
 // What one request of a page came to: its result, or the failure's text (an
 // ApiError's own message, any other exception's text without "Exception: ")
 // and whether it was a write whose answer never came (the server may hold it).
-template <typename T>
-struct Attempt
+template <typename T> struct Attempt
 {
     std::optional<T> value;
     QString failure;
@@ -28,8 +27,7 @@ struct Attempt
 // Runs one request and keeps its failure for the page to say as it wants:
 //   const Kit::Attempt<QString> done = co_await Kit::attempt(api.deleteX(id));
 //   if (!self) co_return;
-template <typename T>
-QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> request)
+template <typename T> QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> request)
 {
     Attempt<T> out;
     try {

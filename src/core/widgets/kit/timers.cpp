@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-
 namespace Kit {
 
 QTimer *singleShotTimer(QObject *parent, int ms)

@@ -320,22 +320,22 @@ QWidget *PertesPage::buildTable(const QList<QJsonObject> &rows)
     const QList<Kit::ListColumn> columns{
         AdminTables::number(),
         Kit::ListColumn::textColumn(QStringLiteral("DATE"), 0, dateText),
-        Kit::ListColumn::cellColumn(QStringLiteral("DÉSIGNATION"), 0,
-                                    [](const Kit::ListRow &r) {
-                                        return Kit::ListCell(designation(r.record), QColor(), QFont::Medium);
-                                    }),
-        Kit::ListColumn::textColumn(QStringLiteral("PRIX ACHAT"), 0,
-                                    [](const QJsonObject &loss) {
-                                        return Format::money(loss.value(QStringLiteral("prix_cession")));
-                                    }),
+        Kit::ListColumn::cellColumn(
+            QStringLiteral("DÉSIGNATION"), 0,
+            [](const Kit::ListRow &r) { return Kit::ListCell(designation(r.record), QColor(), QFont::Medium); }),
+        Kit::ListColumn::textColumn(
+            QStringLiteral("PRIX ACHAT"), 0,
+            [](const QJsonObject &loss) { return Format::money(loss.value(QStringLiteral("prix_cession"))); }),
         Kit::ListColumn::cellColumn(QStringLiteral("QTÉ PERDUE"), 0,
                                     [](const Kit::ListRow &r) {
-                                        return AdminTables::chip(Format::text(r.record.value(QStringLiteral("quantite"))),
-                                                                 kLossRed, QColor(0xFE, 0xE4, 0xE2), 12);
+                                        return AdminTables::chip(
+                                            Format::text(r.record.value(QStringLiteral("quantite"))), kLossRed,
+                                            QColor(0xFE, 0xE4, 0xE2), 12);
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("MONTANT TOTAL"), 0,
                                     [](const Kit::ListRow &r) {
-                                        return Kit::ListCell(Format::money(lineValue(r.record)) + QStringLiteral(" GNF"),
+                                        return Kit::ListCell(Format::money(lineValue(r.record)) +
+                                                                 QStringLiteral(" GNF"),
                                                              QColor(), QFont::Bold);
                                     }),
     };

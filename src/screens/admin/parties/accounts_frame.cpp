@@ -1,7 +1,6 @@
 #include "screens/admin/parties/accounts_frame.h"
 
 #include "core/format.h"
-#include "models/readable.h"
 #include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/containers.h"
@@ -11,6 +10,7 @@
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/theme.h"
+#include "models/readable.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -96,9 +96,7 @@ Kit::PagedListConfig PartyAccountsPage::listConfig()
         m_table->setObjectName(QStringLiteral("accountsTable"));
         return m_table;
     };
-    c.fillRows = [this](const QList<QJsonObject> &rows) {
-        m_table->setRows(rows);
-    };
+    c.fillRows = [this](const QList<QJsonObject> &rows) { m_table->setRows(rows); };
     c.loadingPanel = [] { return Kit::_buildShimmer(Kit::Skeleton::BorderedBars); };
     c.emptyPanel = [title = m_config.emptyTitle, hint = m_config.emptyHint] {
         return Kit::_buildEmptyState(Icons::Icon::Inbox, Kit::Colors::linkBlue, title, hint);

@@ -153,12 +153,11 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     resultCol->addWidget(m_resultSpinner);
 
     QPointer<PartyHistoryPage> self(this);
-    const Kit::ListColumn date =
-        Kit::ListColumn::textColumn(QStringLiteral("DATE"), 0, [](const QJsonObject &r) {
-            return r.contains(QStringLiteral("date_facture")) && !r.value(QStringLiteral("date_facture")).isNull()
-                       ? Format::text(r.value(QStringLiteral("date_facture")))
-                       : QStringLiteral("-");
-        });
+    const Kit::ListColumn date = Kit::ListColumn::textColumn(QStringLiteral("DATE"), 0, [](const QJsonObject &r) {
+        return r.contains(QStringLiteral("date_facture")) && !r.value(QStringLiteral("date_facture")).isNull()
+                   ? Format::text(r.value(QStringLiteral("date_facture")))
+                   : QStringLiteral("-");
+    });
     const Kit::ListColumn facture = Kit::ListColumn::actionsColumn(
         QStringLiteral("FACTURES"), 0, [self](const Kit::ListRow &row) -> QList<Kit::RowAction> {
             const QJsonObject r = row.record;
@@ -170,12 +169,10 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
                 },
                 kHistoryGreen)};
         });
-    const Kit::ListColumn reste =
-        Kit::ListColumn::cellColumn(QStringLiteral("RESTE"), 0, [](const Kit::ListRow &row) {
-            const double left = net(row.record) - amount(row.record, "totalReglements");
-            return Kit::ListCell::amountChip(Kit::_formatMoney(left), Kit::resteColour(left),
-                                             QStringLiteral("resteChip"));
-        });
+    const Kit::ListColumn reste = Kit::ListColumn::cellColumn(QStringLiteral("RESTE"), 0, [](const Kit::ListRow &row) {
+        const double left = net(row.record) - amount(row.record, "totalReglements");
+        return Kit::ListCell::amountChip(Kit::_formatMoney(left), Kit::resteColour(left), QStringLiteral("resteChip"));
+    });
     m_columns = {
         Kit::ListColumn::number(),
         date,

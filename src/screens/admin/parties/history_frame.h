@@ -22,9 +22,9 @@ class QPushButton;
 struct HistoryConfig
 {
     PartyKind kind = PartyKind::Clients; // whose list and invoices are read
-    QString partyKey;     // the invoice's party object: "client", "fournisseur"
-    QString linesKey;     // "ligne_vente", "ligne_achat"
-    QString priceKey;     // "prix_public", "prix_cession"
+    QString partyKey;                    // the invoice's party object: "client", "fournisseur"
+    QString linesKey;                    // "ligne_vente", "ligne_achat"
+    QString priceKey;                    // "prix_public", "prix_cession"
     QString title;
     QString heading; // the card's heading and the field's label
     QString loadingHint;
@@ -79,6 +79,6 @@ private:
     QWidget *m_empty = nullptr;
     Kit::FailureState *m_partiesFailure = nullptr;
     Kit::FailureState *m_invoicesFailure = nullptr;
-    QString m_invoicesFailureText;          // the failed search shown in place of the invoices
+    QString m_invoicesFailureText;         // the failed search shown in place of the invoices
     std::optional<qint64> m_invoicesParty; // whose invoices are shown
 };

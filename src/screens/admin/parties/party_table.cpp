@@ -1,8 +1,8 @@
 #include "screens/admin/parties/party_table.h"
 
 #include "core/api_error.h"
-#include "core/widgets/elided_label.h"
 #include "core/format.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/labels.h"
@@ -116,8 +116,8 @@ QWidget *personCell(const QString &initial, const QString &line, const QString &
     h->addWidget(avatar(initial));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(cellLabel(line, Theme::font(13.5, QFont::DemiBold), Theme::textDark,
-                               QStringLiteral("nameLabel"), 0, cell));
+    texts->addWidget(
+        cellLabel(line, Theme::font(13.5, QFont::DemiBold), Theme::textDark, QStringLiteral("nameLabel"), 0, cell));
     if (secondLine)
         texts->addWidget(
             cellLabel(second, Theme::font(12), Theme::textGrey, QStringLiteral("telephoneLabel"), 0, cell));

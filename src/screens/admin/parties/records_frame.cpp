@@ -1,7 +1,6 @@
 #include "screens/admin/parties/records_frame.h"
 
 #include "core/format.h"
-#include "models/readable.h"
 #include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/form_kit.h"
@@ -10,6 +9,7 @@
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
+#include "models/readable.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -115,9 +115,7 @@ Kit::PagedListConfig PartyRecordsPage::listConfig()
         m_table->setObjectName(QStringLiteral("recordsTable"));
         return m_table;
     };
-    c.fillRows = [this](const QList<QJsonObject> &rows) {
-        m_table->setRows(rows);
-    };
+    c.fillRows = [this](const QList<QJsonObject> &rows) { m_table->setRows(rows); };
     c.loadingPanel = [shimmer = m_config.shimmer] { return Kit::_buildShimmer(shimmer); };
     c.emptyPanel = m_config.emptyState;
     return c;

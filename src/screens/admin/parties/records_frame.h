@@ -4,8 +4,8 @@
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/paged_list.h"
-#include "core/widgets/kit/repeat_guard.h"
 #include "core/widgets/kit/pager.h"
+#include "core/widgets/kit/repeat_guard.h"
 #include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/shimmer.h"
 #include "screens/admin/parties/party_table.h"
@@ -16,8 +16,8 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-#include <optional>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -51,7 +51,7 @@ struct RecordsConfig
     bool saveIcon = false;
 
     QString searchHint;
-    QString listHeading;          // empty: none
+    QString listHeading;            // empty: none
     QList<Kit::ListColumn> columns; // before "MODIFIER" and "SUPPRIMER"
     Kit::TableLook table = Party::tableLook();
     QColor editColour;

@@ -39,11 +39,11 @@ QLineEdit *dateField(const QString &name, QWidget *parent)
     field->setObjectName(name);
     field->setReadOnly(true);
     field->setMinimumHeight(46);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 10px;"
-                                        " padding: 0 12px; color: %2; }"
-                                        "QLineEdit:focus { border: 1.4px solid %3; }")
-                             .arg(Theme::rgba(Theme::grey300), Theme::rgba(Theme::textDark),
-                                  Theme::rgba(Theme::brand)));
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; border: 1px solid %1; border-radius: 10px;"
+                       " padding: 0 12px; color: %2; }"
+                       "QLineEdit:focus { border: 1.4px solid %3; }")
+            .arg(Theme::rgba(Theme::grey300), Theme::rgba(Theme::textDark), Theme::rgba(Theme::brand)));
     field->addAction(Icons::icon(Icons::Icon::Calendar, Theme::textGrey, 18), QLineEdit::TrailingPosition);
     // The dates drive nothing: they are picked and shown only.
     Kit::openDatePickerOnClick(field, Kit::DateTheme::Default);
@@ -89,7 +89,9 @@ MostSearchedMedicamentsScreen::MostSearchedMedicamentsScreen(QWidget *parent)
     tableCol->setContentsMargins(0, 0, 0, 0);
     tableCol->setSpacing(0);
     auto plain = [](std::function<QString(const QJsonObject &)> of, int weight = QFont::Normal) {
-        return [of = std::move(of), weight](const Kit::ListRow &r) { return Kit::ListCell(of(r.record), QColor(), weight); };
+        return [of = std::move(of), weight](const Kit::ListRow &r) {
+            return Kit::ListCell(of(r.record), QColor(), weight);
+        };
     };
     const QList<Kit::ListColumn> columns{
         Kit::ListColumn::cellColumn(QStringLiteral("N°"), 0,

@@ -25,9 +25,9 @@ Kit::ListColumn expiredDateColumn()
 {
     return Kit::ListColumn::cellColumn(QStringLiteral("DATE PEREMPTION"), 175, [](const Kit::ListRow &r) {
         const QString date = Format::text(r.record.value(QStringLiteral("date_peremption")));
-        Kit::ListCell badge = Kit::ListCell::chip(date, Theme::danger, Kit::withOpacity(Theme::danger, 0.10), 12.5,
-                                                  QFont::Bold, 8, QMargins(14, 4, 14, 4),
-                                                  QStringLiteral("expiryBadgeLabel"));
+        Kit::ListCell badge =
+            Kit::ListCell::chip(date, Theme::danger, Kit::withOpacity(Theme::danger, 0.10), 12.5, QFont::Bold, 8,
+                                QMargins(14, 4, 14, 4), QStringLiteral("expiryBadgeLabel"));
         badge.hidden = date.isEmpty();
         return badge;
     });

@@ -98,8 +98,7 @@ public:
 protected:
     explicit ProductListPage(QWidget *parent = nullptr);
     // `beforeExport`: a toolbar button of the page's own, between the search and the export.
-    void mount(Kit::PagedListConfig config, const ProductExportVariant &exportVariant,
-               QWidget *beforeExport = nullptr);
+    void mount(Kit::PagedListConfig config, const ProductExportVariant &exportVariant, QWidget *beforeExport = nullptr);
 
 private:
     ProductRowActions *m_actions;

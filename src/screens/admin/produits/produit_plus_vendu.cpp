@@ -1,12 +1,12 @@
 #include "screens/admin/produits/produit_plus_vendu.h"
 
 #include "core/format.h"
-#include "models/readable.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/theme.h"
+#include "models/readable.h"
 #include "screens/admin/produits/product_export.h"
 #include "screens/admin/produits/product_list.h"
 #include "services/api_produits.h"

@@ -6,7 +6,7 @@ class ProductExporter;
 namespace Kit {
 class PagedListFrame;
 struct PagedListConfig;
-}
+} // namespace Kit
 
 // The best sellers as the server ranks them, page by page, with their spreadsheet
 // export. Rows carry no actions.

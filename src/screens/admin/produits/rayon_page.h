@@ -11,7 +11,7 @@ namespace Kit {
 class FailureState;
 class ActionDialog;
 class RecordTable;
-}
+} // namespace Kit
 class QLabel;
 class QLineEdit;
 class QPushButton;

@@ -13,8 +13,8 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
-#include <QPointer>
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -60,7 +60,7 @@ public:
         QColor emptyColour;
         QString emptyHint;
         Kit::EmptyStateLook emptyLook;
-        QString failureName;                   // empty: the kit's own
+        QString failureName; // empty: the kit's own
 
         // The columns before the action column, painted cells of the kit's list columns.
         QList<Kit::ListColumn> columns;

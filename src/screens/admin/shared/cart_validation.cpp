@@ -89,7 +89,7 @@ QCoro::Task<CartValidation::Outcome> CartValidation::run(std::function<QCoro::Ta
         if (!self || !cart)
             co_return outcome;
         const bool emptied = loaded && cart->records().isEmpty();
-        showAppToast(noReply->say(!loaded ? ErrorText::unknownOutcome()
+        showAppToast(noReply->say(!loaded   ? ErrorText::unknownOutcome()
                                   : emptied ? m_texts.unknownEmpty
                                             : m_texts.unknownKept),
                      false);

@@ -33,10 +33,10 @@ public:
         QString unknownKept;  // no answer, and the cart read again holds lines: not recorded
     };
     enum class Outcome {
-        NotSent,         // refused before sending, or one already running
-        Recorded,        // answered 2xx
-        Emptied,         // no answer, and the cart read again is empty: the server recorded it
-        NotRecorded,     // refused, unreached, or the cart read again still holds its lines
+        NotSent,     // refused before sending, or one already running
+        Recorded,    // answered 2xx
+        Emptied,     // no answer, and the cart read again is empty: the server recorded it
+        NotRecorded, // refused, unreached, or the cart read again still holds its lines
     };
     // What the page does at given points of a recorded validation.
     struct OnRecorded

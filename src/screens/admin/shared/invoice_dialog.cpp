@@ -8,12 +8,12 @@
 
 #include "core/format.h"
 #include "core/infoetablissement.h"
-#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "models/readable.h"
 #include "models/sale_record.h"
+#include "screens/admin/shared/documents_save.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/modal_panel.h"
 #include "core/widgets/kit/states.h"
 #include "screens/admin/shared/document_step.h"
+#include "screens/admin/shared/documents_save.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -23,9 +23,8 @@ CommandeAttentePage::CommandeAttentePage(QWidget *parent)
     , m_generating(new Shared::BusyFlag(this))
 {
     setObjectName(QStringLiteral("commandeAttentePage"));
-    Kit::PagedListConfig config =
-        CommandeList::config(&ApiStocksService::commandesAttente, Icons::Icon::PendingActions,
-                             QStringLiteral("Commandes en attente"), this, m_generating);
+    Kit::PagedListConfig config = CommandeList::config(&ApiStocksService::commandesAttente, Icons::Icon::PendingActions,
+                                                       QStringLiteral("Commandes en attente"), this, m_generating);
     QPointer<CommandeAttentePage> self(this);
     auto rowButton = [self](const QString &label, const QColor &colour, const char *name, bool confirm) {
         return Kit::ListColumn::actionsColumn(
@@ -33,15 +32,15 @@ CommandeAttentePage::CommandeAttentePage(QWidget *parent)
             [self, label, colour, name, confirm](const Kit::ListRow &row) {
                 const std::optional<qint64> id = PurchaseOrder::id(row.record);
                 const QString identifiant = PurchaseOrder::identifiant(row.record);
-                Kit::RowAction a = Kit::RowAction::button(label, colour, QString::fromLatin1(name),
-                                                          [self, id, identifiant, confirm] {
-                                                              if (!self || !id)
-                                                                  return;
-                                                              if (confirm)
-                                                                  self->_showConfirmModal(*id, identifiant);
-                                                              else
-                                                                  self->_showDeleteModal(*id, identifiant);
-                                                          });
+                Kit::RowAction a =
+                    Kit::RowAction::button(label, colour, QString::fromLatin1(name), [self, id, identifiant, confirm] {
+                        if (!self || !id)
+                            return;
+                        if (confirm)
+                            self->_showConfirmModal(*id, identifiant);
+                        else
+                            self->_showDeleteModal(*id, identifiant);
+                    });
                 a.setup = [self, id](QPushButton *b) {
                     b->setProperty("orderId", id ? QVariant(*id) : QVariant());
                     b->setEnabled(!id || !self || !self->m_running.contains(*id));

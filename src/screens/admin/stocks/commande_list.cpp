@@ -1,7 +1,6 @@
 #include "screens/admin/stocks/commande_list.h"
 
 #include "core/infoetablissement.h"
-#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/buttons.h"
@@ -13,6 +12,7 @@
 #include "core/widgets/theme.h"
 #include "models/purchases.h"
 #include "models/readable.h"
+#include "screens/admin/shared/documents_save.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -94,8 +94,8 @@ Kit::PagedListConfig config(ListRequest request, Icons::Icon icon, const QString
 Shared::InvoiceData invoiceData(const QJsonObject &order)
 {
     return Shared::InvoiceData{PurchaseOrder::lines(order),       PurchaseOrder::dateFacture(order),
-                            PurchaseOrder::identifiant(order), double(PurchaseOrder::remise(order)),
-                            PurchaseOrder::partyName(order),   PurchaseOrder::partyTelephone(order)};
+                               PurchaseOrder::identifiant(order), double(PurchaseOrder::remise(order)),
+                               PurchaseOrder::partyName(order),   PurchaseOrder::partyTelephone(order)};
 }
 
 Shared::InvoiceDialogOptions invoiceOptions(Shared::BusyFlag *generating)

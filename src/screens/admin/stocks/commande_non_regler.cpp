@@ -6,7 +6,6 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/amounts.h"
 #include "core/widgets/kit/buttons.h"
-#include "screens/admin/shared/invoice_dialog.h"
 #include "core/widgets/kit/labels.h"
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/theme.h"
@@ -25,9 +24,8 @@ CommandeNonRegler::CommandeNonRegler(QWidget *parent)
     , m_modes(new Shared::PaymentModeList(this))
 {
     setObjectName(QStringLiteral("commandeNonReglerPage"));
-    Kit::PagedListConfig config =
-        CommandeList::config(&ApiStocksService::commandesNonReglees, Icons::Icon::Receipt,
-                             QStringLiteral("Commandes non réglées"), this, m_generating);
+    Kit::PagedListConfig config = CommandeList::config(&ApiStocksService::commandesNonReglees, Icons::Icon::Receipt,
+                                                       QStringLiteral("Commandes non réglées"), this, m_generating);
     config.columns.append(Kit::ListColumn::cellColumn(
         QStringLiteral("PAYÉ"), 150,
         [](const Kit::ListRow &row) {

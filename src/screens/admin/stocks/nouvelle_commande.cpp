@@ -21,8 +21,8 @@
 #include "services/api_stocks.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDebug>
 #include <QDialog>
@@ -128,8 +128,8 @@ Kit::ActionDialog *editLineDialog(QWidget *parent, const QJsonObject &record)
         f->setMinimumHeight(48);
         dialog->addField(d);
     };
-    field("editPrixPublicEdit", QStringLiteral("Prix Public"), priceFieldText(record.value(QStringLiteral("prix_public"))),
-          Kit::NumberRule::Amount);
+    field("editPrixPublicEdit", QStringLiteral("Prix Public"),
+          priceFieldText(record.value(QStringLiteral("prix_public"))), Kit::NumberRule::Amount);
     dialog->addSpacing(14);
     field("editPrixCessionEdit", QStringLiteral("Prix Cession"),
           priceFieldText(record.value(QStringLiteral("prix_cession"))), Kit::NumberRule::Amount);
@@ -186,8 +186,12 @@ CartCard::Config purchaseCartConfig()
     c.countChip = true;
     c.headingGap = 18;
     c.emptyColour = Theme::grey300;
-    c.emptyLook = {.iconSize = 46, .discColour = Qt::transparent, .titleSize = 14, .titleWeight = QFont::Medium,
-                   .titleGap = 10, .margin = 24};
+    c.emptyLook = {.iconSize = 46,
+                   .discColour = Qt::transparent,
+                   .titleSize = 14,
+                   .titleWeight = QFont::Medium,
+                   .titleGap = 10,
+                   .margin = 24};
     c.failureName = QStringLiteral("cartFailureState");
     // Short of room, the public price and the expiry date go under the product's
     // name: the price of cession, the quantity and the total stay columns.

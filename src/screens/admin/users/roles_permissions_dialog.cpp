@@ -215,7 +215,8 @@ QWidget *RolesPermissionsDialog::buildHeader()
     h->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *title = Kit::plainLabel(QStringLiteral("Rôles & permissions"), Theme::font(16, QFont::Bold), Qt::white, band);
+    QLabel *title =
+        Kit::plainLabel(QStringLiteral("Rôles & permissions"), Theme::font(16, QFont::Bold), Qt::white, band);
     title->setObjectName(QStringLiteral("rolesTitleLabel"));
     texts->addWidget(title);
     if (!m_config.displayName.isEmpty()) {
@@ -285,8 +286,8 @@ QWidget *RolesPermissionsDialog::buildModuleCard(const QString &module)
     auto *chipsHost = new QWidget(card);
     auto *chips = new FlowLayout(chipsHost, 12, 10);
     for (const QString &action : m_config.actions) {
-        auto *chip = new ActionChip([this, module, action] { setPermission(module, action, !permission(module, action)); },
-                                    chipsHost);
+        auto *chip = new ActionChip(
+            [this, module, action] { setPermission(module, action, !permission(module, action)); }, chipsHost);
         chip->setObjectName(QStringLiteral("actionChip_%1_%2").arg(module, action));
         chip->setStyleSheet(QStringLiteral("QFrame { background: transparent; border-radius: 10px; }"
                                            "QFrame:hover { background: %1; }")
@@ -428,7 +429,9 @@ void RolesPermissionsDialog::redraw()
     for (const ModuleWidgets &card : m_cards) {
         const bool full = _isModuleFullySelected(card.module);
         const bool partial = _isModulePartiallySelected(card.module);
-        card.state->setText(full ? QStringLiteral("Tout") : partial ? QStringLiteral("Partiel") : QStringLiteral("Aucun"));
+        card.state->setText(full      ? QStringLiteral("Tout")
+                            : partial ? QStringLiteral("Partiel")
+                                      : QStringLiteral("Aucun"));
         QPalette pal = card.state->palette();
         pal.setColor(QPalette::WindowText, full ? m_config.darkGreen : m_config.mutedGrey);
         card.state->setPalette(pal);
@@ -478,4 +481,3 @@ void RolesPermissionsDialog::paintEvent(QPaintEvent *)
     p.setBrush(Qt::white);
     p.drawRoundedRect(box, kRadius, kRadius);
 }
-

@@ -4,7 +4,6 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/infoetablissement.h"
-#include "screens/admin/shared/documents_save.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/amounts.h"
@@ -21,6 +20,7 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "screens/admin/shared/document_step.h"
+#include "screens/admin/shared/documents_save.h"
 #include "services/api_ventes.h"
 
 #include <QDate>
@@ -256,27 +256,26 @@ QWidget *JournalVentePage::buildTableArea()
                                     }),
         Kit::ListColumn::cellColumn(QStringLiteral("PRIX PUBLIC"), 0,
                                     [ink](const Kit::ListRow &r) {
-                                        return Kit::ListCell(Format::money(JournalLine{r.record}.prixPublic()),
-                                                             ink(r));
+                                        return Kit::ListCell(Format::money(JournalLine{r.record}.prixPublic()), ink(r));
                                     }),
-        Kit::ListColumn::cellColumn(QStringLiteral("QTE"), 0,
-                                    [](const Kit::ListRow &r) {
-                                        const JournalLine line{r.record};
-                                        const QColor colour = line.isNegative() ? QColor(Theme::danger)
-                                                                                : QColor(Theme::darkGreen);
-                                        const QColor fill = Kit::withOpacity(
-                                            line.isNegative() ? QColor(Theme::danger) : QColor(Theme::brand), 0.10);
-                                        Kit::ListCell badge = Kit::ListCell::chip(
-                                            Format::money(line.quantite()), colour, fill, 12.5, QFont::Bold, 8,
-                                            QMargins(10, 0, 10, 0), QStringLiteral("quantityBadge"));
-                                        badge.minimum = QSize(34, 26);
-                                        badge.centred = true;
-                                        return badge;
-                                    }),
+        Kit::ListColumn::cellColumn(
+            QStringLiteral("QTE"), 0,
+            [](const Kit::ListRow &r) {
+                const JournalLine line{r.record};
+                const QColor colour = line.isNegative() ? QColor(Theme::danger) : QColor(Theme::darkGreen);
+                const QColor fill =
+                    Kit::withOpacity(line.isNegative() ? QColor(Theme::danger) : QColor(Theme::brand), 0.10);
+                Kit::ListCell badge =
+                    Kit::ListCell::chip(Format::money(line.quantite()), colour, fill, 12.5, QFont::Bold, 8,
+                                        QMargins(10, 0, 10, 0), QStringLiteral("quantityBadge"));
+                badge.minimum = QSize(34, 26);
+                badge.centred = true;
+                return badge;
+            }),
         Kit::ListColumn::cellColumn(QStringLiteral("MONTANT TOTAL"), 0,
                                     [ink](const Kit::ListRow &r) {
-                                        return Kit::ListCell(Format::money(JournalLine{r.record}.montant()),
-                                                             ink(r), QFont::Bold);
+                                        return Kit::ListCell(Format::money(JournalLine{r.record}.montant()), ink(r),
+                                                             QFont::Bold);
                                     }),
     };
     Kit::TableLook look;
@@ -507,8 +506,8 @@ QCoro::Task<> JournalVentePage::_downloadJournalPdf()
     QPointer<JournalVentePage> self(this);
     Kit::setButtonBusy(m_telecharger, true, Qt::white);
     co_await Shared::documentSaveStep(QPointer<const QObject>(this), std::move(job),
-                                   QStringLiteral("PDF téléchargé avec succès"),
-                                   QStringLiteral("Erreur lors de la génération du PDF"));
+                                      QStringLiteral("PDF téléchargé avec succès"),
+                                      QStringLiteral("Erreur lors de la génération du PDF"));
     if (!self)
         co_return;
     Kit::setButtonBusy(m_telecharger, false, Qt::white);

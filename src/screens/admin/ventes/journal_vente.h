@@ -20,7 +20,7 @@ namespace Kit {
 class FailureState;
 class RecordTable;
 class Pagination;
-}
+} // namespace Kit
 
 // "Journal de vente": the sold lines of a period with its totals, the closing of
 // the day and the journal saved as PDF.

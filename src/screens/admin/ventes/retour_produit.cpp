@@ -532,8 +532,8 @@ QWidget *RetourProduitPage::buildHistoryCard()
     const QList<Kit::ListColumn> columns{
         Kit::ListColumn::cellColumn(QStringLiteral("N°"), 0,
                                     [](const Kit::ListRow &r) {
-                                        return Kit::ListCell(QString::number(r.number), Theme::textGrey,
-                                                             QFont::Normal, 13);
+                                        return Kit::ListCell(QString::number(r.number), Theme::textGrey, QFont::Normal,
+                                                             13);
                                     }),
         Kit::ListColumn::widgetColumn(QStringLiteral("GÉRANT"), 0,
                                       [retourAt](const Kit::ListRow &r) -> QWidget * {
@@ -542,9 +542,9 @@ QWidget *RetourProduitPage::buildHistoryCard()
                                       }),
         Kit::ListColumn::cellColumn(QStringLiteral("DATE"), 0,
                                     text([](const RetourProduit &ret) { return ret.createdAt().left(10); }, 13)),
-        Kit::ListColumn::cellColumn(QStringLiteral("DÉSIGNATION"), 0,
-                                    text([](const RetourProduit &ret) { return ret.designation(); }, 13.5,
-                                         QFont::Medium)),
+        Kit::ListColumn::cellColumn(
+            QStringLiteral("DÉSIGNATION"), 0,
+            text([](const RetourProduit &ret) { return ret.designation(); }, 13.5, QFont::Medium)),
         Kit::ListColumn::cellColumn(QStringLiteral("QTÉ"), 0,
                                     text([](const RetourProduit &ret) { return QString::number(ret.quantite()); })),
         Kit::ListColumn::cellColumn(QStringLiteral("PRIX"), 0,

@@ -79,19 +79,26 @@ CartCard::Config saleConfig(const SaleCartCard::Options &options)
     c.title = QStringLiteral("Panier de vente");
     c.emptyColour = Theme::textGrey;
     c.emptyHint = QStringLiteral("Ajoutez un ou plusieurs médicaments au panier afin de finaliser la vente.");
-    c.emptyLook = {.iconSize = 40, .discSize = 88, .discColour = Theme::grey200, .titleSize = 18,
-                   .titleWeight = QFont::Bold, .titleGap = 6, .hintSize = 13.5, .hintMaxWidth = 320, .margin = 36};
+    c.emptyLook = {.iconSize = 40,
+                   .discSize = 88,
+                   .discColour = Theme::grey200,
+                   .titleSize = 18,
+                   .titleWeight = QFont::Bold,
+                   .titleGap = 6,
+                   .hintSize = 13.5,
+                   .hintMaxWidth = 320,
+                   .margin = 36};
     c.columns = {
         cartNumberColumn(QStringLiteral("NO"), 13),
         cartColumn<CartLine>(QStringLiteral("PRODUIT"),
                              [](const CartLine &l) {
                                  return Kit::ListCell{l.designation(), Theme::textDark, QFont::Medium, 13.5};
                              }),
-        cartColumn<CartLine>(QStringLiteral("PRIX"),
-                             [](const CartLine &l) {
-                                 return Kit::ListCell{Format::fixed2(l.prixPublic()), Theme::textDark, QFont::Normal,
-                                                      13.5};
-                             }),
+        cartColumn<CartLine>(
+            QStringLiteral("PRIX"),
+            [](const CartLine &l) {
+                return Kit::ListCell{Format::fixed2(l.prixPublic()), Theme::textDark, QFont::Normal, 13.5};
+            }),
         // The quantity in its badge: dark green on the brand's tint.
         cartColumn<CartLine>(QStringLiteral("QTÉ"),
                              [](const CartLine &l) {

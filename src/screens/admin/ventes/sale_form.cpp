@@ -281,7 +281,8 @@ void SaleFormPage::setModeLabels(const QStringList &labels)
 {
     m_modeLabels = labels;
     m_mode->clear();
-    for (const Kit::DropdownEntry &e : Shared::_paymentModeItem(PaymentMode::numbered(labels), Shared::ModeItemBy::Number))
+    for (const Kit::DropdownEntry &e :
+         Shared::_paymentModeItem(PaymentMode::numbered(labels), Shared::ModeItemBy::Number))
         m_mode->addItem(e.text, e.value);
     m_mode->setCurrentIndex(m_mode->findData(m_modeNumber));
 }

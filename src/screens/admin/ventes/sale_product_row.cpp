@@ -93,8 +93,7 @@ void SaleProductRow::startSearchTimer()
     Kit::Debounce::start(m_searchTimer);
 }
 
-QCoro::Task<std::optional<SaleProductRow::Fetched>> SaleProductRow::fetch(quint64 serial, QString text,
-                                                                           bool bareArray)
+QCoro::Task<std::optional<SaleProductRow::Fetched>> SaleProductRow::fetch(quint64 serial, QString text, bool bareArray)
 {
     QPointer<SaleProductRow> self(this);
     Fetched fetched;

@@ -28,7 +28,8 @@ class SaleProductRow : public QObject
 {
     Q_OBJECT
 public:
-    struct Options {
+    struct Options
+    {
         int searchDelayMs = 0;
         int focusDelayMs = 0;
         int ajouterHeight = 0;
@@ -39,7 +40,8 @@ public:
     using Place = std::function<void(QWidget *cell, int stretch)>;
     // A search's reply; `failure` is the error's text (Kit::failureText) when the
     // exchange failed or its reply could not be read (the reply is then empty).
-    struct Fetched {
+    struct Fetched
+    {
         ProductSearchReply reply;
         std::optional<QString> failure;
     };

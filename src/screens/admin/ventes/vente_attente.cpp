@@ -18,8 +18,8 @@ VenteAttentePage::VenteAttentePage(QWidget *parent)
     setObjectName(QStringLiteral("venteAttentePage"));
     // The invoice dialog prints the signed-in pharmacy.
     UserManager::instance().loadUserIfReadable();
-    PagedListConfig c = SaleLists::config(Icons::Icon::Cart, QStringLiteral("Ventes en attente"),
-                                          &ApiVenteService::factureAttente);
+    PagedListConfig c =
+        SaleLists::config(Icons::Icon::Cart, QStringLiteral("Ventes en attente"), &ApiVenteService::factureAttente);
     QPointer<VenteAttentePage> self(this);
     c.columns = {
         ListColumn::number(),

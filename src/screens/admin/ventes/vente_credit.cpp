@@ -27,8 +27,8 @@ namespace {
 
 SaleFormPage::Form creditForm()
 {
-    SaleFormPage::Form form(QStringLiteral("venteCreditPage"), Icons::Icon::Payment,
-                            QStringLiteral("Ventes à Crédits"), VenteCreditPage::kSearchDelayMs, 48);
+    SaleFormPage::Form form(QStringLiteral("venteCreditPage"), Icons::Icon::Payment, QStringLiteral("Ventes à Crédits"),
+                            VenteCreditPage::kSearchDelayMs, 48);
     form.variant = Kit::Card::Raised;
     form.cart.toastEditAfterReload = false;
     form.reloadBeforeSuccess = false;

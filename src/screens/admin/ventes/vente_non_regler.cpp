@@ -19,9 +19,9 @@ namespace {
 ListCell repaymentChip(const QString &date, bool repaid)
 {
     const QColor colour = repaid ? Theme::darkGreen : Theme::danger;
-    ListCell chip = ListCell::chip(date, colour, withOpacity(repaid ? Theme::brand : Theme::danger, 0.10), 11.5,
-                                   QFont::Bold, 10, QMargins(8, 2, 10, 2),
-                                   repaid ? QStringLiteral("repaidChip") : QStringLiteral("overdueChip"));
+    ListCell chip =
+        ListCell::chip(date, colour, withOpacity(repaid ? Theme::brand : Theme::danger, 0.10), 11.5, QFont::Bold, 10,
+                       QMargins(8, 2, 10, 2), repaid ? QStringLiteral("repaidChip") : QStringLiteral("overdueChip"));
     chip.icon = Icons::pixmap(repaid ? Icons::Icon::CheckCircle : Icons::Icon::Close, colour, 13);
     return chip;
 }
@@ -44,8 +44,7 @@ VenteNonRegler::VenteNonRegler(QWidget *parent)
         ListColumn::number(),
         ListColumn::cellColumn(QStringLiteral("DATE"), 150,
                                [](const ListRow &row) {
-                                   ListCell cell(SaleRecord::dateFacture(row.record), Theme::textDark,
-                                                 QFont::DemiBold);
+                                   ListCell cell(SaleRecord::dateFacture(row.record), Theme::textDark, QFont::DemiBold);
                                    const QString repay = SaleRecord::dateRemboursement(row.record);
                                    if (!repay.isEmpty())
                                        cell.below.push_back(repaymentChip(repay, SaleRecord::rembourse(row.record)));

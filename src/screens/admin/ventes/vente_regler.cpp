@@ -30,29 +30,27 @@ VenteRegler::VenteRegler(QWidget *parent)
         ListColumn::money(QStringLiteral("REMISE"), 110, &SaleRecord::remise),
         ListColumn::money(QStringLiteral("MONTANT NET"), 140, &SaleRecord::net, Theme::darkGreen, QFont::Bold),
         ListColumn::money(QStringLiteral("MONTANT PAYÉ"), 150, &SaleRecord::totalReglements),
-        ListColumn::actionsColumn(QStringLiteral("ACTIONS"), 250,
-                                  [self](const ListRow &row) {
-                                      const QJsonObject sale = row.record;
-                                      Kit::RowAction details = Kit::RowAction::button(
-                                          QStringLiteral("Détails..."), Theme::brand, QStringLiteral("detailsButton"),
-                                          [self, sale] {
-                                              if (self)
-                                                  Shared::_showUserModal(self,
-                                                                 SaleRecord::reglements(sale).value_or(QJsonArray()));
-                                          });
-                                      Kit::RowAction supprimer = Kit::RowAction::button(
-                                          QStringLiteral("Supprimer"), Theme::danger, QStringLiteral("supprimerButton"),
-                                          nullptr);
-                                      supprimer.setup = [self, sale](QPushButton *b) {
-                                          const SaleLists::Buttons buttons{b};
-                                          QObject::connect(b, &QPushButton::clicked, b, [self, sale, buttons] {
-                                              if (self)
-                                                  SaleLists::confirmRowAction(self, self->m_list, sale,
-                                                                              SaleLists::RowAction::Delete, buttons);
-                                          });
-                                      };
-                                      return QList<Kit::RowAction>{details, supprimer};
-                                  }),
+        ListColumn::actionsColumn(
+            QStringLiteral("ACTIONS"), 250,
+            [self](const ListRow &row) {
+                const QJsonObject sale = row.record;
+                Kit::RowAction details = Kit::RowAction::button(
+                    QStringLiteral("Détails..."), Theme::brand, QStringLiteral("detailsButton"), [self, sale] {
+                        if (self)
+                            Shared::_showUserModal(self, SaleRecord::reglements(sale).value_or(QJsonArray()));
+                    });
+                Kit::RowAction supprimer = Kit::RowAction::button(QStringLiteral("Supprimer"), Theme::danger,
+                                                                  QStringLiteral("supprimerButton"), nullptr);
+                supprimer.setup = [self, sale](QPushButton *b) {
+                    const SaleLists::Buttons buttons{b};
+                    QObject::connect(b, &QPushButton::clicked, b, [self, sale, buttons] {
+                        if (self)
+                            SaleLists::confirmRowAction(self, self->m_list, sale, SaleLists::RowAction::Delete,
+                                                        buttons);
+                    });
+                };
+                return QList<Kit::RowAction>{details, supprimer};
+            }),
     };
     m_list = new PagedListFrame(std::move(c), this);
     auto *col = new QVBoxLayout(this);
