@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
+#include <QScrollArea>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -214,24 +215,40 @@ private slots:
             QFAIL(qPrintable(QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
     }
 
-    // The record pages' add form at 800 × 600: "Enregistrer" stays whole and reachable.
-    void recordsAtEightHundred_data()
+    // The record pages' add form: at 800 × 600 "Enregistrer" stays whole and
+    // reachable; from 1280 px wide (the page's own scroll bar standing) the fields
+    // give up room first, so that it is in view without a sideways scroll.
+    void recordsAddForm_data()
     {
         QTest::addColumn<QString>("label");
-        QTest::newRow("clients") << "Liste des clients";
-        QTest::newRow("suppliers") << "Liste des fournisseurs";
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(800, 600), QSize(1280, 720)}) {
+            QTest::addRow("clients, %dx%d", size.width(), size.height()) << "Liste des clients" << size;
+            QTest::addRow("suppliers, %dx%d", size.width(), size.height()) << "Liste des fournisseurs" << size;
+        }
     }
-    void recordsAtEightHundred()
+    void recordsAddForm()
     {
         QFETCH(QString, label);
-        openShell(QSize(800, 600));
+        QFETCH(QSize, size);
+        openShell(size);
         const PageTable::Entry &entry = PageTable::lookup(1, label);
         showPage(PageCase{label, entry.key, 1});
         QWidget *form = m_shell->currentPage()->findChild<QWidget *>(QStringLiteral("addRow"));
         QVERIFY(form);
-        QVERIFY(m_app->grab().save(picturePath(QStringLiteral("shell"), entry.key + QStringLiteral("-800"))));
-        const QStringList found = problems(form->parentWidget()->parentWidget(), entry.key + QStringLiteral(" at 800"));
+        QVERIFY(m_app->grab().save(
+            picturePath(QStringLiteral("shell"), entry.key + QStringLiteral("-form-%1").arg(size.width()))));
+        const QStringList found =
+            problems(form->parentWidget()->parentWidget(), entry.key + QStringLiteral(" at %1").arg(size.width()));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        if (size.width() >= 1280) {
+            auto *sideways = qobject_cast<QScrollArea *>(form->parentWidget()->parentWidget());
+            QVERIFY(sideways);
+            QCOMPARE(sideways->horizontalScrollBar()->maximum(), 0);
+            auto *save = form->findChild<QPushButton *>(QStringLiteral("enregistrerButton"));
+            const QRect inView(save->mapTo(sideways->viewport(), QPoint(0, 0)), save->size());
+            QVERIFY(sideways->viewport()->rect().contains(inView));
+        }
     }
 
     // At 1024 px the catalogue opens on its designations, its actions a sideways

@@ -40,8 +40,13 @@ QWidget *labelled(QLineEdit *edit, const QString &label, int width)
     edit->setMinimumHeight(45);
     Kit::_modalFieldDecoration(edit);
     col->addWidget(edit);
-    if (width > 0)
-        box->setFixedWidth(width);
+    // Its width at most; short of room it gives up a third before the row scrolls
+    // sideways, so that "Enregistrer" stays in view from 1280 px wide.
+    if (width > 0) {
+        box->setMinimumWidth(width * 2 / 3);
+        box->setMaximumWidth(width);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
     return box;
 }
 
@@ -167,7 +172,7 @@ QWidget *PartyRecordsPage::buildAddCard()
         if (i == 2)
             m_fields[i]->setInputMethodHints(Qt::ImhDialableCharactersOnly);
         Kit::_upperCaseInput(m_fields[i]);
-        row->addWidget(labelled(m_fields[i], m_config.addLabels.value(i), widths[i]), 0, Qt::AlignBottom);
+        row->addWidget(labelled(m_fields[i], m_config.addLabels.value(i), widths[i]), 10, Qt::AlignBottom);
     }
     m_save = filledButton(m_config.saveIcon ? QStringLiteral("+  Enregistrer") : QStringLiteral("Enregistrer"),
                           m_config.saveColour, m_config.saveHeight);
