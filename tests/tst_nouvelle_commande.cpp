@@ -112,16 +112,7 @@ private:
         QTRY_VERIFY(child<QPushButton>("validerButton")->isEnabled());
     }
 
-    // Toasts already checked are closed first: a toast may take the window's activation.
-    void typeInto(QLineEdit *field, const QString &text)
-    {
-        TestEnv::closeToasts();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        field->setFocus();
-        QTRY_VERIFY(field->hasFocus());
-        QTest::keyClicks(field, text);
-    }
+    void typeInto(QLineEdit *field, const QString &text) { TestEnv::typeInto(window.get(), field, text); }
 
     void replaceText(QLineEdit *field, const QString &text)
     {

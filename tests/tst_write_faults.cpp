@@ -116,15 +116,7 @@ class TestWriteFaults : public QObject
     Kit::FailureState *cartFailure() const { return cart()->findChild<Kit::RowsFailureState *>(); }
     QJsonArray recorded(const TillKind &kind) const { return env->server().table(kind.records); }
 
-    void typeInto(QLineEdit *field, const QString &text)
-    {
-        TestEnv::closeToasts();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        field->setFocus();
-        QTRY_VERIFY(field->hasFocus());
-        QTest::keyClicks(field, text);
-    }
+    void typeInto(QLineEdit *field, const QString &text) { TestEnv::typeInto(window.get(), field, text); }
 
     // The page on a cart of one line, read, its button offered.
     void openTill(Till till)

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTest>
@@ -135,6 +136,16 @@ bool TestEnv::hasToast(const QString &text, bool success)
         if (t->message() == text && t->success() == success)
             return true;
     return false;
+}
+
+void TestEnv::typeInto(QWidget *window, QLineEdit *field, const QString &text)
+{
+    closeToasts();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, text);
 }
 
 void TestEnv::typeText(QWidget *widget, const QString &text)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class ToastWidget;
+class QLineEdit;
 class MemorySecretStore;
 
 // How TestEnv::show brings a page up.
@@ -53,6 +54,9 @@ public:
     // Types the text into the widget key by key, as QTest::keyClicks does, also
     // for characters it cannot type (U+202F, U+00A0, U+2212).
     static void typeText(QWidget *widget, const QString &text);
+    // Types into `field` as a user would: the toasts shown so far closed (one may
+    // take the window's activation), `window` active, the field focused, then the keys.
+    static void typeInto(QWidget *window, QLineEdit *field, const QString &text);
 
     // A folder under the build tree for pictures a person may review.
     static QString outputPath(const QString &fileName);
