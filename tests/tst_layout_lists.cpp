@@ -78,10 +78,7 @@ private slots:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QStringList>("open");
-        // On these lists the invoice number's chip (an ordinary number whole),
-        // the name at its least and the amounts at their longest beside the row's
-        // buttons pass the room of 1280 px even with the date folded.
-        QTest::newRow("1280") << QSize(1280, 800) << QStringList{"VenteAttentePage", "CommandeNonRegler"};
+        QTest::newRow("1280") << QSize(1280, 800) << QStringList{};
         QTest::newRow("1920") << QSize(1920, 1080) << QStringList{};
     }
     void longestRows()

@@ -463,9 +463,29 @@ private slots:
         // Placed with the view's next layout of its cell widgets.
         QPushButton *remove = table->actionButton(0, "supprimerButton");
         QTRY_VERIFY(remove->mapTo(table->viewport(), QPoint(remove->width(), 0)).x() <= table->viewport()->width());
+        // Narrower still: the name column gives up a third of its least width,
+        // its longer names cut with their whole text on hover, before the table
+        // scrolls sideways.
+        QVERIFY(!table->isNameNarrowed());
+        const int nameAtLeast = table->columnWidth(2);
+        while (!table->isNameNarrowed() && width > 400) {
+            width -= 10;
+            window->resize(width, 300);
+            QTRY_COMPARE(table->width(), width);
+        }
+        QVERIFY(table->isNameNarrowed());
+        QVERIFY2(table->columnsWidth() <= table->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(table->columnsWidth()).arg(table->viewport()->width())));
+        QVERIFY(table->columnWidth(2) < nameAtLeast);
+        QVERIFY(table->columnWidth(2) >= nameColumnWidth() * 2 / 3);
+        table->setRows({QJsonObject{{"designation", QStringLiteral("AMOXICILLINE ACIDE CLAVULANIQUE 1G/125MG")}}});
+        QTRY_VERIFY(table->isCut(0, 2));
+        QVERIFY(table->toolTipOf(0, 2).startsWith(QStringLiteral("AMOXICILLINE ACIDE CLAVULANIQUE 1G/125MG")));
+        table->setRows(records(3));
         // Room again: as it was.
         window->resize(1100, 300);
         QTRY_COMPARE(table->width(), 1100);
+        QVERIFY(!table->isNameNarrowed());
         QVERIFY(!table->isTight());
         QVERIFY(!table->isFolded());
         QVERIFY(!table->isColumnHidden(1));

@@ -472,14 +472,17 @@ private:
         const int tol = m_options.tolerance;
         const int column = nameColumn(table);
         if (column >= 0) {
-            const int need = m_options.nameColumnChars * table->fontMetrics().averageCharWidth();
+            // A kit table short of room even folded gives up a third of it, and says so.
+            const auto *kit = qobject_cast<const Kit::RecordTable *>(table);
+            const int chars = kit && kit->isNameNarrowed() ? m_options.nameColumnChars * 2 / 3 : m_options.nameColumnChars;
+            const int need = chars * table->fontMetrics().averageCharWidth();
             const int width = table->horizontalHeader()->sectionSize(column);
             const QString heading = table->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
             if (width + tol < need)
                 add(table, heading, QStringLiteral("name-column"),
                     QStringLiteral("name column %1 px wide, under %2 average characters (%3 px)")
                         .arg(width)
-                        .arg(m_options.nameColumnChars)
+                        .arg(chars)
                         .arg(need));
         }
 

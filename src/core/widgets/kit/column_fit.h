@@ -9,7 +9,8 @@ class QTableView;
 // The one rule by which every table of the application shares its width:
 // every column takes what its heading and its widest cell need (buttons,
 // figures, dates), and the name column (designation, client, supplier) takes
-// what the others leave, never under about 24 average characters. Only when the
+// what the others leave, never under about 24 average characters (a kit table
+// short of room may ask for less, `RecordTable`). Only when the
 // columns still pass the table's width does it scroll sideways; before that,
 // a heading of several words goes onto two lines.
 namespace Kit {

@@ -978,11 +978,15 @@ int RecordTable::fitColumns(int room)
         return n;
     };
     const int slack = 2 * (m_padding - qMin(m_padding, kTightPadding));
-    if (m_folded && needs + foldedWidth() <= room) {
+    if (m_narrowName && needs + nameMinOf(false) - nameMinOf(true) <= room) {
+        m_narrowName = false;
+        m_columnsWidth = fitNow(room, &needs);
+    }
+    if (m_folded && !m_narrowName && needs + foldedWidth() <= room) {
         setFolded(false);
         m_columnsWidth = fitNow(room, &needs);
     }
-    if (m_tight && !m_folded && needs + slack * visible() <= room) {
+    if (m_tight && !m_folded && !m_narrowName && needs + slack * visible() <= room) {
         setTight(false);
         m_columnsWidth = fitNow(room, &needs);
     }
@@ -994,6 +998,10 @@ int RecordTable::fitColumns(int room)
         setFolded(true);
         m_columnsWidth = fitNow(room, &needs);
     }
+    if (needs > room && !m_narrowName && m_model->nameColumn() >= 0) {
+        m_narrowName = true;
+        m_columnsWidth = fitNow(room, &needs);
+    }
     m_fitting = false;
     return m_columnsWidth;
 }
@@ -1002,14 +1010,24 @@ int RecordTable::fitNow(int room, int *needs)
 {
     const QList<ListColumn> &cols = m_model->columns();
     int name = m_model->nameColumn();
-    // A column's width is only a floor for the name column, never for the others.
-    const int nameMin = name >= 0 && name < cols.size() ? qMax(cols.at(name).width, nameColumnWidth()) : 0;
+    const int nameMin = nameMinOf(m_narrowName);
     if (name < 0)
         name = int(cols.size()); // none: the free width goes to every column alike
     QList<int> caps;
     for (int c = 0; c < cols.size(); ++c)
         caps << capOf(c);
     return Columns::fit(this, name, nameMin, room, caps, needs);
+}
+
+int RecordTable::nameMinOf(bool narrow) const
+{
+    const QList<ListColumn> &cols = m_model->columns();
+    const int name = m_model->nameColumn();
+    if (name < 0 || name >= cols.size())
+        return 0;
+    // A column's width is only a floor for the name column, never for the others.
+    const int least = qMax(cols.at(name).width, nameColumnWidth());
+    return narrow ? least * 2 / 3 : least;
 }
 
 bool RecordTable::scrollsRows() const
@@ -1087,7 +1105,9 @@ ButtonMetrics metricsOf(RowAction::Look look)
 }
 
 constexpr int kIconGap = 6;
-constexpr int kLinkCapChars = 18;
+// Room for a number of some twenty characters (a supplier's own invoice
+// number as typed); the sale and order numbers take about twelve.
+constexpr int kLinkCapChars = 14;
 
 // A label's exact width in whole pixels in a font, kept: the same few labels sit
 // on every row, and each was shaped again for the column fit, the button's size

@@ -267,9 +267,11 @@ public:
     // A column's most width as the column rule applies it (0: none).
     int capOf(int column) const;
     // Short of room: the cells' padding tightened, then the folding columns
-    // under the name column.
+    // under the name column, then the name column's least width down by a
+    // third (its longer names elide, whole on hover) before the table scrolls.
     bool isTight() const { return m_tight; }
     bool isFolded() const { return m_folded; }
+    bool isNameNarrowed() const { return m_narrowName; }
     static constexpr int kTightPadding = 4;
 
     // The one column rule at `room` pixels (-1: the table's width); the total.
@@ -294,6 +296,8 @@ private:
     // What the folding columns would take back as columns of their own.
     int foldedWidth() const;
     bool canFold() const;
+    // The name column's least width: the rule's, or a third less short of room.
+    int nameMinOf(bool narrow) const;
     // Past `shownRows` rows, the rows scroll inside the table.
     bool scrollsRows() const;
 
@@ -307,6 +311,7 @@ private:
     int m_padding = 7; // the look's own, while not tight
     bool m_tight = false;
     bool m_folded = false;
+    bool m_narrowName = false;
 };
 
 // The light button of a row action: it paints itself (no style sheet, no
@@ -321,7 +326,7 @@ public:
     // The size a button of `action` takes, without making it: its label's exact
     // width and its padding, up to its cap.
     static QSize sizeFor(const RowAction &action);
-    // A link's most width: about 22 characters of its bold face and its padding.
+    // A link's most width: about 14 average characters of its bold face and its padding.
     static int linkCap();
     // What the button draws of its label: the whole label, or elided at its cap.
     QString shownText() const;
