@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <limits>
 #include <memory>
 
 using namespace Kit;
@@ -482,6 +483,12 @@ private slots:
         QTRY_VERIFY(table->isCut(0, 2));
         QVERIFY(table->toolTipOf(0, 2).startsWith(QStringLiteral("AMOXICILLINE ACIDE CLAVULANIQUE 1G/125MG")));
         table->setRows(records(3));
+        // Far too narrow for any of it: the names keep their room and the table scrolls.
+        window->resize(450, 300);
+        QTRY_COMPARE(table->width(), 450);
+        QVERIFY(!table->isNameNarrowed());
+        QVERIFY(table->columnWidth(2) >= nameColumnWidth());
+        QVERIFY(table->columnsWidth() > table->viewport()->width());
         // Room again: as it was.
         window->resize(1100, 300);
         QTRY_COMPARE(table->width(), 1100);
@@ -490,6 +497,59 @@ private slots:
         QVERIFY(!table->isFolded());
         QVERIFY(!table->isColumnHidden(1));
         QCOMPARE(table->cellText(0, 2), QStringLiteral("PRODUIT 1"));
+    }
+
+    // A supplier's own long invoice number is whole while the table has room;
+    // short of room even with the names narrowed, it elides at the short cap
+    // with the whole number on hover, and comes whole again with room.
+    void longNumbersShortenOnlyShortOfRoom()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 300);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        // A number between the two caps in the font at hand.
+        QString number = QStringLiteral("FA-LABOREX-");
+        auto wholeWidth = [](const QString &text) {
+            RowAction link = RowAction::link(text, "factureButton", [] {});
+            link.cap = std::numeric_limits<int>::max();
+            return RowButton::sizeFor(link).width();
+        };
+        while (wholeWidth(number) <= RowButton::shortLinkCap() + 8)
+            number += QLatin1Char('0' + number.size() % 10);
+        QVERIFY(wholeWidth(number) < RowButton::linkCap());
+        QList<ListColumn> cols = columns();
+        cols.insert(2, ListColumn::actionsColumn("FACTURE", 0, [number](const ListRow &) {
+                        return QList<RowAction>{RowAction::link(number, "factureButton", [] {})};
+                    }));
+        table = new RecordTable(cols, TableLook(), window.get());
+        col->addWidget(table);
+        table->setRows(records(3));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto chip = [this] { return qobject_cast<RowButton *>(table->actionButton(0, "factureButton")); };
+        QVERIFY(chip());
+        QVERIFY(chip()->width() > RowButton::shortLinkCap());
+        QCOMPARE(chip()->shownText(), number);
+        QVERIFY(chip()->toolTip().isEmpty());
+        int width = 1100;
+        while (!table->isNameNarrowed() && width > 400) {
+            width -= 10;
+            window->resize(width, 300);
+            QTRY_COMPARE(table->width(), width);
+        }
+        QVERIFY(table->isNameNarrowed());
+        QCOMPARE(chip()->width(), RowButton::shortLinkCap());
+        // The column gives back what the chip did.
+        QCOMPARE(table->columnWidth(2), RowButton::shortLinkCap() + 2 * table->look().cellPadding);
+        QVERIFY(chip()->shownText().endsWith(QStringLiteral("\u2026")));
+        QCOMPARE(chip()->toolTip(), number);
+        QVERIFY(table->columnsWidth() <= table->viewport()->width());
+        window->resize(1100, 300);
+        QTRY_COMPARE(table->width(), 1100);
+        QVERIFY(!table->isNameNarrowed());
+        QCOMPARE(chip()->shownText(), number);
+        QVERIFY(chip()->toolTip().isEmpty());
     }
 
     // Far more rows than a screen: widgets only near the screen, text cells painted for all.

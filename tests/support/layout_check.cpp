@@ -474,7 +474,8 @@ private:
         if (column >= 0) {
             // A kit table short of room even folded gives up a third of it, and says so.
             const auto *kit = qobject_cast<const Kit::RecordTable *>(table);
-            const int chars = kit && kit->isNameNarrowed() ? m_options.nameColumnChars * 2 / 3 : m_options.nameColumnChars;
+            const int chars =
+                kit && kit->isNameNarrowed() ? m_options.nameColumnChars * 2 / 3 : m_options.nameColumnChars;
             const int need = chars * table->fontMetrics().averageCharWidth();
             const int width = table->horizontalHeader()->sectionSize(column);
             const QString heading = table->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();

@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QtMath>
+#include <limits>
 
 namespace Kit {
 
@@ -286,8 +287,13 @@ public:
                 w = qMax(w, piece.size.width());
         } else if (col.actions) {
             const QList<RowAction> &actions = m_model->actions(row, column);
-            for (const RowAction &a : actions)
-                w += RowButton::sizeFor(a).width();
+            const bool shortLinks = m_table->isNameNarrowed();
+            for (const RowAction &a : actions) {
+                int aw = RowButton::sizeFor(a).width();
+                if (shortLinks && a.look == RowAction::Look::Link && a.cap <= 0)
+                    aw = qMin(aw, RowButton::shortLinkCap());
+                w += aw;
+            }
             w += col.actionGap * qMax(0, int(actions.size()) - 1);
         }
         return w + 2 * m_look.cellPadding;
@@ -375,27 +381,53 @@ class ActionStrip : public QWidget
 {
 public:
     ActionStrip(const QList<RowAction> &actions, int gap)
+        : m_gap(gap)
+    {
+        for (const RowAction &a : actions)
+            m_buttons << new RowButton(a, this);
+        place();
+    }
+    QSize sizeHint() const override { return m_size; }
+    void setShortLinks(bool shortLinks)
+    {
+        for (RowButton *b : std::as_const(m_buttons))
+            b->setShortLink(shortLinks);
+        place();
+    }
+
+private:
+    void place()
     {
         int x = 0;
         int h = 0;
-        for (const RowAction &a : actions) {
-            auto *b = new RowButton(a, this);
+        for (RowButton *b : std::as_const(m_buttons)) {
             const QSize s = b->sizeHint();
             b->setGeometry(x, 0, s.width(), s.height());
-            x += s.width() + gap;
+            x += s.width() + m_gap;
             h = qMax(h, s.height());
-            m_buttons << b;
         }
-        m_size = QSize(qMax(0, x - gap), h);
+        const QSize size(qMax(0, x - m_gap), h);
         for (RowButton *b : std::as_const(m_buttons))
             b->move(b->x(), (h - b->height()) / 2);
+        if (size != m_size) {
+            m_size = size;
+            updateGeometry();
+        }
     }
-    QSize sizeHint() const override { return m_size; }
 
-private:
     QList<RowButton *> m_buttons;
+    int m_gap;
     QSize m_size;
 };
+
+// A cell's links at the short cap or their own.
+void setShortLinks(QWidget *cell, bool shortLinks)
+{
+    if (auto *b = qobject_cast<RowButton *>(cell))
+        b->setShortLink(shortLinks);
+    else if (auto *strip = dynamic_cast<ActionStrip *>(cell))
+        strip->setShortLinks(shortLinks);
+}
 
 // The border round the table, above its rows.
 class BorderOverlay : public QWidget
@@ -824,7 +856,8 @@ void RecordTable::fillWidgets()
         if (cols.at(c).widget || cols.at(c).actions)
             widgetColumns << c;
     QPointer<RecordModel> model(m_model);
-    m_cells->reset(int(m_model->rows().size()), widgetColumns, [model](int r, int c) -> QWidget * {
+    QPointer<RecordTable> self(this);
+    m_cells->reset(int(m_model->rows().size()), widgetColumns, [model, self](int r, int c) -> QWidget * {
         if (!model)
             return nullptr;
         const ListColumn &col = model->columns().at(c);
@@ -833,9 +866,11 @@ void RecordTable::fillWidgets()
         const QList<RowAction> &actions = model->actions(r, c);
         if (actions.isEmpty())
             return nullptr;
-        if (actions.size() == 1)
-            return new RowButton(actions.first());
-        return new ActionStrip(actions, col.actionGap);
+        QWidget *cell = actions.size() == 1 ? static_cast<QWidget *>(new RowButton(actions.first()))
+                                            : new ActionStrip(actions, col.actionGap);
+        if (self && self->m_narrowName)
+            setShortLinks(cell, true);
+        return cell;
     });
     fitColumns();
     fitHeight();
@@ -978,8 +1013,10 @@ int RecordTable::fitColumns(int room)
         return n;
     };
     const int slack = 2 * (m_padding - qMin(m_padding, kTightPadding));
-    if (m_narrowName && needs + nameMinOf(false) - nameMinOf(true) <= room) {
-        m_narrowName = false;
+    // Tried without the narrowing first: the links' widths make any guess of
+    // what it takes back unsure.
+    if (m_narrowName) {
+        setNarrow(false);
         m_columnsWidth = fitNow(room, &needs);
     }
     if (m_folded && !m_narrowName && needs + foldedWidth() <= room) {
@@ -998,8 +1035,13 @@ int RecordTable::fitColumns(int room)
         setFolded(true);
         m_columnsWidth = fitNow(room, &needs);
     }
+    // The names give up room only where that spares the sideways scroll.
     if (needs > room && !m_narrowName && m_model->nameColumn() >= 0) {
-        m_narrowName = true;
+        setNarrow(true);
+        m_columnsWidth = fitNow(room, &needs);
+    }
+    if (m_narrowName && needs > room) {
+        setNarrow(false);
         m_columnsWidth = fitNow(room, &needs);
     }
     m_fitting = false;
@@ -1017,6 +1059,18 @@ int RecordTable::fitNow(int room, int *needs)
     for (int c = 0; c < cols.size(); ++c)
         caps << capOf(c);
     return Columns::fit(this, name, nameMin, room, caps, needs);
+}
+
+void RecordTable::setNarrow(bool narrow)
+{
+    if (m_narrowName == narrow)
+        return;
+    m_narrowName = narrow;
+    m_delegate->forget();
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            if (QWidget *cell = indexWidget(m_model->index(r, c)))
+                setShortLinks(cell, narrow);
 }
 
 int RecordTable::nameMinOf(bool narrow) const
@@ -1105,9 +1159,11 @@ ButtonMetrics metricsOf(RowAction::Look look)
 }
 
 constexpr int kIconGap = 6;
-// Room for a number of some twenty characters (a supplier's own invoice
-// number as typed); the sale and order numbers take about twelve.
-constexpr int kLinkCapChars = 14;
+// A link holds a number of some twenty-five characters (a supplier's own
+// invoice number as typed; the sale and order numbers take about twelve), and
+// some twenty in a table short of room.
+constexpr int kLinkCapChars = 18;
+constexpr int kShortLinkCapChars = 14;
 
 // A label's exact width in whole pixels in a font, kept: the same few labels sit
 // on every row, and each was shaped again for the column fit, the button's size
@@ -1169,6 +1225,10 @@ RowButton::RowButton(const RowAction &action, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFont(metricsOf(m_look).font);
     setAttribute(Qt::WA_NoSystemBackground);
+    RowAction whole = action;
+    whole.cap = std::numeric_limits<int>::max();
+    m_natural = sizeFor(whole);
+    m_ownLinkCap = action.look == RowAction::Look::Link && action.cap <= 0;
     setFixedSize(sizeFor(action));
     // Cut at its cap, the label comes whole on hover.
     if (shownText() != m_label)
@@ -1183,6 +1243,25 @@ int RowButton::linkCap()
 {
     const ButtonMetrics m = metricsOf(RowAction::Look::Link);
     return kLinkCapChars * QFontMetrics(m.font).averageCharWidth() + 2 * m.padding;
+}
+
+int RowButton::shortLinkCap()
+{
+    const ButtonMetrics m = metricsOf(RowAction::Look::Link);
+    return kShortLinkCapChars * QFontMetrics(m.font).averageCharWidth() + 2 * m.padding;
+}
+
+void RowButton::setShortLink(bool shortLink)
+{
+    if (!m_ownLinkCap)
+        return;
+    const int cap = shortLink ? shortLinkCap() : linkCap();
+    if (cap == m_cap)
+        return;
+    m_cap = cap;
+    setFixedSize(qMin(m_natural.width(), m_cap), m_natural.height());
+    setToolTip(shownText() != m_label ? m_label : QString());
+    update();
 }
 
 QSize RowButton::sizeFor(const RowAction &action)

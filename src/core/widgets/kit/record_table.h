@@ -267,8 +267,9 @@ public:
     // A column's most width as the column rule applies it (0: none).
     int capOf(int column) const;
     // Short of room: the cells' padding tightened, then the folding columns
-    // under the name column, then the name column's least width down by a
-    // third (its longer names elide, whole on hover) before the table scrolls.
+    // under the name column, then, where that spares the sideways scroll, the
+    // name column's least width down by a third and the links' cap down to
+    // `RowButton::shortLinkCap()` (longer names and numbers elide, whole on hover).
     bool isTight() const { return m_tight; }
     bool isFolded() const { return m_folded; }
     bool isNameNarrowed() const { return m_narrowName; }
@@ -298,6 +299,7 @@ private:
     bool canFold() const;
     // The name column's least width: the rule's, or a third less short of room.
     int nameMinOf(bool narrow) const;
+    void setNarrow(bool narrow);
     // Past `shownRows` rows, the rows scroll inside the table.
     bool scrollsRows() const;
 
@@ -326,8 +328,12 @@ public:
     // The size a button of `action` takes, without making it: its label's exact
     // width and its padding, up to its cap.
     static QSize sizeFor(const RowAction &action);
-    // A link's most width: about 14 average characters of its bold face and its padding.
+    // A link's most width: about 18 average characters of its bold face and its
+    // padding; 14 in a table short of room (`shortLinkCap`).
     static int linkCap();
+    static int shortLinkCap();
+    // A link with the look's own cap: at the short cap, or back at its own.
+    void setShortLink(bool shortLink);
     // What the button draws of its label: the whole label, or elided at its cap.
     QString shownText() const;
     // The width its label has between its padding (and icon).
@@ -344,6 +350,8 @@ private:
     RowAction::Look m_look;
     QString m_label;
     int m_cap = 0;
+    QSize m_natural;           // whole label, no cap
+    bool m_ownLinkCap = false; // a link at the look's cap, which a short table lowers
     QColor m_colour;
     QColor m_tint;
     QPixmap m_icon;
