@@ -203,6 +203,26 @@ private slots:
         QCOMPARE(child<QComboBox>("dropdownCombo")->currentText(), QStringLiteral("Confirmer"));
     }
 
+    // Short of room the public price and the expiry date go under the product's
+    // name, each after its label; with room again they are columns of their own.
+    void foldedLinesKeepTheirLabels()
+    {
+        reopenWithCart({cartRow(1, 1, 10, 9000)});
+        const QString name = cell(0, 1);
+        QVERIFY(!cartTable()->isFolded());
+        int width = window->width();
+        while (!cartTable()->isFolded() && width > 700) {
+            width -= 20;
+            window->resize(width, window->height());
+            QTRY_COMPARE(window->width(), width);
+        }
+        QVERIFY(cartTable()->isFolded());
+        QCOMPARE(cell(0, 1), name + QStringLiteral("\nPrix public : 12500.00\nPéremption : 2028-01-31"));
+        window->resize(1360, window->height());
+        QTRY_VERIFY(!cartTable()->isFolded());
+        QCOMPARE(cell(0, 1), name);
+    }
+
     // The whole order from the keyboard: the bodies, their key order and decimals,
     // and what the stand-in holds afterwards.
     void orderFromTheKeyboard()

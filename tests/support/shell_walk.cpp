@@ -58,16 +58,22 @@ void ShellWalk::open(QSize size, std::optional<Hostile::Kind> hostile)
     // The demo as scripts/run serves it: its days on today, so that the journal
     // and the dashboard show a day's sales.
     QVERIFY(m_env.server().moveDaysTo(QDate::currentDate()));
-    // Lines in the carts, so that the sale and order pages show their tables and totals.
+    // Lines in the carts, so that the sale and order pages show their tables and
+    // totals, at each product's own prices.
     QJsonArray sale, order;
     for (int i = 1; i <= 3; ++i) {
-        sale.append(QJsonObject{{"id", i}, {"user_id", 1}, {"produit_id", i}, {"quantite", i}, {"prix_public", 12500}});
+        const QJsonObject product = m_env.server().findById(QStringLiteral("produits"), i).value_or(QJsonObject());
+        const QJsonValue publicPrice = product.value(QStringLiteral("prix_public"));
+        const QJsonValue cessionPrice = product.value(QStringLiteral("prix_cession"));
+        QVERIFY(publicPrice.toDouble() > 0 && cessionPrice.toDouble() > 0);
+        sale.append(
+            QJsonObject{{"id", i}, {"user_id", 1}, {"produit_id", i}, {"quantite", i}, {"prix_public", publicPrice}});
         order.append(QJsonObject{{"id", i},
                                  {"user_id", 1},
                                  {"produit_id", i},
                                  {"quantite", 10 * i},
-                                 {"prix_public", 12500},
-                                 {"prix_cession", 9000},
+                                 {"prix_public", publicPrice},
+                                 {"prix_cession", cessionPrice},
                                  {"date_peremption", "2028-01-31"}});
     }
     m_env.server().setTable(QStringLiteral("paniers"), sale);

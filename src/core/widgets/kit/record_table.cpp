@@ -320,7 +320,10 @@ public:
             const ListCell &folded = m_model->cell(row, c);
             if (folded.hidden || folded.text.isEmpty())
                 continue;
-            ListCell line(folded.text, folded.colour.isValid() ? folded.colour : Theme::textGrey, QFont::DemiBold, 12);
+            const QString text = cols.at(c).foldLabel.isEmpty()
+                                     ? folded.text
+                                     : cols.at(c).foldLabel + QStringLiteral(" : ") + folded.text;
+            ListCell line(text, folded.colour.isValid() ? folded.colour : Theme::textGrey, QFont::DemiBold, 12);
             line.name = folded.name;
             scratch.below.push_back(std::move(line));
         }

@@ -129,6 +129,9 @@ struct ListColumn
     // with its padding tightened, the column goes and its text comes smaller
     // under the name column's.
     bool folds = false;
+    // Folded, its text follows this label ("Prix public : 12500.00"); empty: the
+    // text alone, for what reads as itself (a date, a shelf).
+    QString foldLabel;
 
     // The N° column: the row's number in grey.
     static ListColumn number(const QString &header = QStringLiteral("N°"), int width = 60);

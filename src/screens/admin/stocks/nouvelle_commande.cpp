@@ -194,19 +194,23 @@ CartCard::Config purchaseCartConfig()
                    .margin = 24};
     c.failureName = QStringLiteral("cartFailureState");
     // Short of room, the public price and the expiry date go under the product's
-    // name: the price of cession, the quantity and the total stay columns.
-    auto folding = [](Kit::ListColumn column) {
+    // name, each after its label: the price of cession, the quantity and the
+    // total stay columns.
+    auto folding = [](Kit::ListColumn column, const QString &label) {
         column.folds = true;
+        column.foldLabel = label;
         return column;
     };
     c.columns = {
         cartNumberColumn(QStringLiteral("No"), 13.5),
         cartColumn<L>(QStringLiteral("Produit"), text([](const L &l) { return l.designation(); })),
         folding(cartColumn<L>(QStringLiteral("Prix public"),
-                              text([](const L &l) { return Format::fixed2(l.prixPublic()); }))),
+                              text([](const L &l) { return Format::fixed2(l.prixPublic()); })),
+                QStringLiteral("Prix public")),
         cartColumn<L>(QStringLiteral("Prix Cession"),
                       text([](const L &l) { return Format::fixed2(l.prixCession()); }, QFont::DemiBold)),
-        folding(cartColumn<L>(QStringLiteral("Date Péremption"), text([](const L &l) { return l.datePeremption(); }))),
+        folding(cartColumn<L>(QStringLiteral("Date Péremption"), text([](const L &l) { return l.datePeremption(); })),
+                QStringLiteral("Péremption")),
         cartColumn<L>(QStringLiteral("Qté"), text([](const L &l) { return QString::number(l.quantite()); })),
         cartColumn<L>(QStringLiteral("Total"),
                       text([](const L &l) { return Format::fixed2(l.total()); }, QFont::Bold, Theme::darkGreen)),
