@@ -266,6 +266,8 @@ public:
     }
 
     // A cell's width need, padding included: the widest line, or the row's buttons.
+    // The content's width is kept, the padding added as it is now: tightened
+    // padding measures nothing again.
     int need(int row, int column) const
     {
         const size_t columns = size_t(m_model->columnCount());
@@ -273,11 +275,11 @@ public:
         if (m_needs.size() != size_t(m_model->rowCount()) * columns)
             m_needs.assign(size_t(m_model->rowCount()) * columns, -1);
         if (m_needs[at] < 0)
-            m_needs[at] = qMax(measureNeed(row, column), m_model->columns().at(column).least);
-        return m_needs[at];
+            m_needs[at] = contentWidth(row, column);
+        return qMax(m_needs[at] + 2 * m_look.cellPadding, m_model->columns().at(column).least);
     }
 
-    int measureNeed(int row, int column) const
+    int contentWidth(int row, int column) const
     {
         const ListColumn &col = m_model->columns().at(column);
         int w = 0;
@@ -296,7 +298,7 @@ public:
             }
             w += col.actionGap * qMax(0, int(actions.size()) - 1);
         }
-        return w + 2 * m_look.cellPadding;
+        return w;
     }
 
     // The lines of a painted cell as drawn in `rect` (`scratch` holds a cell made for the drawing).
@@ -336,6 +338,18 @@ public:
     }
 
     void forget() { m_needs.clear(); }
+    // The cells of the columns `which` chooses measured again when next asked.
+    void forget(const std::function<bool(const ListColumn &, int column)> &which)
+    {
+        const QList<ListColumn> &cols = m_model->columns();
+        const size_t columns = size_t(cols.size());
+        if (columns == 0 || m_needs.size() % columns != 0)
+            return forget();
+        for (int c = 0; c < int(columns); ++c)
+            if (which(cols.at(c), c))
+                for (size_t at = size_t(c); at < m_needs.size(); at += columns)
+                    m_needs[at] = -1;
+    }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override
@@ -780,7 +794,6 @@ void RecordTable::setTight(bool tight)
     m_tight = tight;
     m_look.cellPadding = tight ? qMin(m_padding, kTightPadding) : m_padding;
     styleHeader();
-    m_delegate->forget();
     viewport()->update();
 }
 
@@ -803,7 +816,9 @@ void RecordTable::setFolded(bool folded)
     for (int c = 0; c < cols.size(); ++c)
         if (cols.at(c).folds && cols.at(c).text)
             setColumnHidden(c, folded);
-    m_delegate->forget();
+    // Only the name column's cells change: they take the folded texts under them.
+    const int name = m_model->nameColumn();
+    m_delegate->forget([name](const ListColumn &, int column) { return column == name; });
     viewport()->update();
 }
 
@@ -1069,7 +1084,8 @@ void RecordTable::setNarrow(bool narrow)
     if (m_narrowName == narrow)
         return;
     m_narrowName = narrow;
-    m_delegate->forget();
+    // The links' widths change, in the columns of row actions.
+    m_delegate->forget([](const ListColumn &col, int) { return bool(col.actions); });
     for (int r = 0; r < m_model->rowCount(); ++r)
         for (int c = 0; c < m_model->columnCount(); ++c)
             if (QWidget *cell = indexWidget(m_model->index(r, c)))
