@@ -28,9 +28,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
-#include <QScrollArea>
 #include <QTest>
 #include <memory>
 #include <optional>
