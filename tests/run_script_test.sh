@@ -63,7 +63,8 @@ left_running "$port" && fail "port taken: the server is left running"
 kill "$holder" 2>/dev/null
 holder=""
 
-# 3. A server that never answers: the script gives up after its wait and stops it.
+# 3. A server that never answers: the script gives up after its wait and stops it. The wait is
+# long enough for the mute server to have started and spoken on a loaded machine (1 s was not).
 cat >"$work/mute" <<MUTE
 #!/usr/bin/env bash
 echo \$\$ >"$work/mute.pid"
@@ -72,10 +73,10 @@ exec sleep 120
 MUTE
 chmod +x "$work/mute"
 port=$(free_port)
-status=$(run "$port" "$work/mute" 1)
+status=$(run "$port" "$work/mute" 4)
 [ "$status" = 1 ] || fail "mute server: status $status, not 1"
 [ -e "$work/marker" ] && fail "mute server: the client opened"
-grep -q "did not answer on 127.0.0.1:$port within 1 s" "$work/err" || fail "mute server: no clear message"
+grep -q "did not answer on 127.0.0.1:$port within 4 s" "$work/err" || fail "mute server: no clear message"
 grep -q "Chargement..." "$work/err" || fail "mute server: its words are missing"
 kill -0 "$(cat "$work/mute.pid")" 2>/dev/null && fail "mute server: left running"
 
