@@ -31,6 +31,39 @@ class TestLayers : public QObject
         return out;
     }
 
+    // The functions of `source` (bodies between a "{" and a "}" at the line's
+    // start) that read a member (m_...) or `this` after the statement of their
+    // first co_await: a request class used as a temporary is gone by then.
+    static QStringList membersAfterSuspension(const QString &source)
+    {
+        QStringList out;
+        const QStringList lines = source.split(QLatin1Char('\n'));
+        const QRegularExpression member(QStringLiteral("\\bm_\\w+|\\bthis\\b"));
+        QString head;
+        QString body;
+        bool inBody = false;
+        for (const QString &line : lines) {
+            if (!inBody && line == QLatin1String("{")) {
+                inBody = true;
+                body.clear();
+                continue;
+            }
+            if (inBody && line == QLatin1String("}")) {
+                inBody = false;
+                const qsizetype await = body.indexOf(QLatin1String("co_await"));
+                const qsizetype after = await < 0 ? -1 : body.indexOf(QLatin1Char(';'), await);
+                if (after >= 0 && member.match(body.mid(after)).hasMatch())
+                    out << head.trimmed();
+                continue;
+            }
+            if (inBody)
+                body += line + QLatin1Char('\n');
+            else if (!line.trimmed().isEmpty())
+                head = line;
+        }
+        return out;
+    }
+
     static QRegularExpression umbrellaInclude()
     {
         return QRegularExpression(QStringLiteral("^\\s*#\\s*include\\s*[<\"]([^<>\"]*/)?page_kit\\.h[>\"]"),
@@ -67,6 +100,30 @@ private slots:
         for (const QString &file : offenders("services", raw))
             if (!file.endsWith(QStringLiteral("/session_requests.cpp")))
                 bad << QFileInfo(file).fileName();
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
+    }
+
+    // A request class is used as a temporary (`ApiVenteService(this).panier()`):
+    // its methods read the instance before their first suspension, never after.
+    // The printer service lives as long as the application and guards itself.
+    void requestClassesReadThemselvesBeforeSuspending()
+    {
+        QVERIFY(
+            !membersAfterSuspension(QStringLiteral("QCoro::Task<int> A::f()\n{\n    const int v = co_await g(m_owner);"
+                                                   "\n    co_return m_kind;\n}\n"))
+                 .isEmpty());
+        QVERIFY(membersAfterSuspension(QStringLiteral("QCoro::Task<int> A::f()\n{\n    const int k = m_kind;\n"
+                                                      "    co_return co_await g(m_owner, k);\n}\n"))
+                    .isEmpty());
+        QStringList bad;
+        QDirIterator it(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../src/services"), {"*.cpp"}, QDir::Files);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (it.fileName() == QLatin1String("printer_service.cpp") || !f.open(QIODevice::ReadOnly))
+                continue;
+            for (const QString &function : membersAfterSuspension(QString::fromUtf8(f.readAll())))
+                bad << it.fileName() + QStringLiteral(": ") + function;
+        }
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
     }
 

@@ -110,6 +110,7 @@ QCoro::Task<void> runWrite(int which, LayerOutcome *out)
         out->ok = true;
     } catch (const ApiError &e) {
         out->error = e.message();
+        out->kind = e.kind();
     }
     out->done = true;
 }
@@ -143,7 +144,7 @@ private slots:
                              << "ok:Fait" << QString();
         // A 401: the session has ended, whatever the server calls it.
         QTest::newRow("401 with message") << 401 << QByteArray(R"({"message":"Non"})") << json << "Erreur serveur 401"
-                                          << "Non" << ErrorText::sessionEnded();
+                                          << ErrorText::sessionEnded() << ErrorText::sessionEnded();
         // The write step takes a 5xx as an unknown outcome: the server may have
         // recorded before failing; its readable words stand first.
         const QString unknown = ErrorText::unknownOutcome();
@@ -516,18 +517,35 @@ private slots:
         QFETCH(QByteArray, method);
         QFETCH(QString, path);
         env->signIn();
+        const auto run = [which] {
+            LayerOutcome out;
+            runWrite(which, &out);
+            [&] { QTRY_VERIFY(out.done); }();
+            return out;
+        };
         env->server().setOverride(method, path, DevOverride{200, "OK", "text/html"});
-        LayerOutcome out;
-        runWrite(which, &out);
-        QTRY_VERIFY(out.done);
+        LayerOutcome out = run();
         QVERIFY2(out.ok, qPrintable(out.error));
         QCOMPARE(env->server().countTo(method, path), 1);
-        // A refusal still fails.
-        env->server().setOverride(method, path, DevOverride{500, "<html/>", "text/html"});
-        LayerOutcome refused;
-        runWrite(which, &refused);
-        QTRY_VERIFY(refused.done);
-        QVERIFY(!refused.ok);
+        // A body above what the layer reads (the stand-in's `huge`, 40 MB): recorded all the same.
+        env->server().clearOverrides();
+        env->server().setHostile(Hostile::Kind::Huge);
+        out = run();
+        env->server().setHostile(std::nullopt);
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(env->server().countTo(method, path), 2);
+        // A server error or a redirect after the sending: perhaps recorded.
+        for (const int status : {500, 301}) {
+            env->server().setOverride(method, path, DevOverride{status, "<html/>", "text/html"});
+            out = run();
+            QVERIFY(!out.ok);
+            QCOMPARE(out.kind, ApiError::Kind::Unknown);
+        }
+        // A 401: the session has ended, whatever the server calls it.
+        env->server().setOverride(method, path, DevOverride{401, R"({"message":"Unauthenticated."})"});
+        out = run();
+        QVERIFY(!out.ok);
+        QCOMPARE(out.error, ErrorText::sessionEnded());
     }
 
     void writeOutcome()

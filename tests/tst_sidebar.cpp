@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -312,35 +313,69 @@ private slots:
         QCOMPARE(LocalStore::instance().user(), user);
     }
 
-    // A session the server no longer knows: the page says so in French and offers
-    // "Se reconnecter", which signs out as the logout does and shows the sign-in.
+    // A session the server no longer knows, met by a read or by a write: the page
+    // says so in French and offers "Se reconnecter" (the failure state's button, or
+    // the kit's confirmation after a refused write), which signs out as the logout
+    // does and shows the sign-in.
+    void endedSessionSignsInAgain_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("a read") << false;
+        QTest::newRow("a write") << true;
+    }
     void endedSessionSignsInAgain()
     {
+        QFETCH(bool, write);
         AdminLayout *shell = openShell();
         TestEnv::waitQuiet(m_env->server());
         const std::optional<QString> user = LocalStore::instance().user();
+        if (write) {
+            shell->onSubItemSelected(1, QStringLiteral("Rayons"));
+            TestEnv::waitQuiet(m_env->server());
+        }
         m_env->server().revokeTokens();
-        shell->onSubItemSelected(1, QStringLiteral("Rayons"));
-        QWidget *page = shell->currentPage();
-        const auto shownFailure = [page]() -> Kit::FailureState * {
-            for (Kit::FailureState *f : page->findChildren<Kit::FailureState *>())
-                if (f->isVisible())
-                    return f;
-            return nullptr;
-        };
-        QTRY_VERIFY(shownFailure());
-        Kit::FailureState *failure = shownFailure();
-        QCOMPARE(failure->text(), ErrorText::sessionEnded());
-        QCOMPARE(failure->retryButton()->text(), QStringLiteral("Se reconnecter"));
+        QWidget *page = nullptr;
+        QPushButton *signIn = nullptr;
+        if (write) {
+            page = shell->currentPage();
+            auto *field = page->findChild<QLineEdit *>(QStringLiteral("rayonEdit"));
+            field->setFocus();
+            QTest::keyClicks(field, "Z9");
+            click(page->findChild<QPushButton *>(QStringLiteral("enregistrerButton")));
+            QDialog *ask = nullptr;
+            QTRY_VERIFY((ask = m_app->findChild<QDialog *>(QStringLiteral("sessionEndedDialog"))));
+            QCOMPARE(ask->findChild<QLabel *>(QStringLiteral("confirmQuestionLabel"))->text(),
+                     ErrorText::sessionEnded());
+            QCOMPARE(TestEnv::dialogPicture(ask, QStringLiteral("sessionEndedDialog")), QString());
+            QTRY_VERIFY(TestEnv::hasToast(ErrorText::sessionEnded(), false));
+            QVERIFY(!TestEnv::toastTexts().join(" ").contains(QStringLiteral("Unauthenticated")));
+            QCOMPARE(m_env->server().countTo("POST", QStringLiteral("rayons-store")), 1);
+            signIn = ask->findChild<QPushButton *>(QStringLiteral("confirmButton"));
+        } else {
+            shell->onSubItemSelected(1, QStringLiteral("Rayons"));
+            page = shell->currentPage();
+            const auto shownFailure = [page]() -> Kit::FailureState * {
+                for (Kit::FailureState *f : page->findChildren<Kit::FailureState *>())
+                    if (f->isVisible())
+                        return f;
+                return nullptr;
+            };
+            QTRY_VERIFY(shownFailure());
+            Kit::FailureState *failure = shownFailure();
+            QCOMPARE(failure->text(), ErrorText::sessionEnded());
+            signIn = failure->retryButton();
+        }
+        QCOMPARE(signIn->text(), QStringLiteral("Se reconnecter"));
         for (QLabel *l : page->findChildren<QLabel *>())
             QVERIFY2(!l->text().contains(QStringLiteral("Unauthenticated")), qPrintable(l->text()));
         m_env->server().clearRequests();
-        click(failure->retryButton());
+        click(signIn);
         QTRY_VERIFY(qobject_cast<LoginPage *>(m_app->navigation()->top()));
         QCOMPARE(m_app->navigation()->depth(), 1);
         QCOMPARE(sidebarToken(), std::nullopt);
         QCOMPARE(LocalStore::instance().user(), user);
         QCOMPARE(m_env->server().countTo("GET", QStringLiteral("rayons")), 0);
+        QCOMPARE(m_env->server().countTo("POST", QStringLiteral("rayons-store")), 0);
     }
 };
 

@@ -5,22 +5,32 @@
 #include "core/config.h"
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/record_table.h"
+#include "core/widgets/kit/repeat_guard.h"
 #include "core/widgets/kit/states.h"
+#include "core/widgets/notification.h"
 #include "screens/admin/analyses/depenses.h"
 #include "screens/admin/clients/clients.h"
 #include "screens/admin/fournisseurs/fournisseurs.h"
 #include "screens/admin/shared/cart_card.h"
+#include "screens/admin/shared/settlement_dialogs.h"
+#include "screens/admin/stocks/commande_non_regler.h"
+#include "screens/admin/stocks/commande_regler.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
 #include "screens/admin/ventes/nouvelle_vente.h"
 #include "screens/admin/ventes/sale_form.h"
 #include "screens/admin/ventes/vente_credit.h"
+#include "screens/admin/ventes/vente_non_regler.h"
+#include "screens/admin/ventes/vente_regler.h"
+#include "services/api_reglements.h"
 #include "services/api_stocks.h"
 #include "services/api_ventes.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
 #include "support/test_main.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -91,6 +101,31 @@ QJsonObject cartLine(Till till, int id, int quantite)
         line.insert("date_peremption", "2028-01-31");
     }
     return line;
+}
+
+// The two unpaid lists and the record paid on each.
+enum class Ledger { Sales, Orders };
+
+struct LedgerKind
+{
+    QString identifiant; // the row paid
+    qint64 id;
+    Endpoints::Id endpoint;
+    QString pay;   // the settlement's path
+    QString list;  // the unpaid list's read
+    QString table; // the server's records
+    int payColumn;
+    double reste; // what remains to be paid on it
+};
+
+LedgerKind ledgerOf(Ledger ledger)
+{
+    if (ledger == Ledger::Sales)
+        return {
+            "FV-2026-0005", 5, Endpoints::Id::VentesPayer, "ventes-payer/5", "ventes-non-regler-02", "ventes", 6, 8000};
+    return {
+        "CA-2026-0002", 2, Endpoints::Id::CommandesPayer, "commandes-payer/2", "commandes-non-regler-v02", "achats", 7,
+        560000};
 }
 
 } // namespace
@@ -165,6 +200,114 @@ class TestWriteFaults : public QObject
         typeInto(child<QLineEdit>("telephoneEdit"), "620112233");
     }
 
+    // A page of its own in the window (the one before it gone, as a page change leaves it).
+    template <class Page> Page *showAlone(QSize size = QSize(1360, 900))
+    {
+        window.reset();
+        auto *p = TestEnv::show<Page>(size, window, TestEnv::Show{.activate = true}, [](Page *shown) {
+            if constexpr (requires { shown->modesLoading(); })
+                if (shown->modesLoading())
+                    return false;
+            if constexpr (requires { shown->list(); })
+                return !shown->list()->isLoading();
+            return true;
+        });
+        page = p;
+        return p;
+    }
+    void showUnpaid(Ledger ledger)
+    {
+        if (ledger == Ledger::Sales)
+            showAlone<VenteNonRegler>();
+        else
+            showAlone<CommandeNonRegler>();
+    }
+    void showPaid(Ledger ledger)
+    {
+        if (ledger == Ledger::Sales)
+            showAlone<VenteRegler>();
+        else
+            showAlone<CommandeRegler>();
+    }
+    // The payment dialog of the row, from its button.
+    Shared::PaymentDialog *openPayment(const LedgerKind &kind)
+    {
+        auto *list = page->findChild<Kit::PagedListFrame *>();
+        int row = -1;
+        for (int r = 0; r < list->rows().size(); ++r)
+            if (list->rows().at(r).value("identifiant").toString() == kind.identifiant)
+                row = r;
+        if (row < 0)
+            qFatal("no row %s", qPrintable(kind.identifiant));
+        QWidget *cellWidget = list->cellWidget(row, kind.payColumn);
+        auto *button = qobject_cast<QPushButton *>(cellWidget);
+        if (!button)
+            button = cellWidget->findChild<QPushButton *>("reglerButton");
+        QTest::mouseClick(button, Qt::LeftButton);
+        Shared::PaymentDialog *dialog = nullptr;
+        [&] { QTRY_VERIFY((dialog = window->findChild<Shared::PaymentDialog *>("paymentDialog"))); }();
+        return dialog;
+    }
+    void pay(QDialog *dialog, const QString &montant)
+    {
+        auto *mode = dialog->findChild<QComboBox *>("modeCombo");
+        mode->setCurrentIndex(1);
+        auto *field = dialog->findChild<QLineEdit *>("montantEdit");
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, montant);
+        auto *libelle = dialog->findChild<QLineEdit *>("libelleEdit");
+        libelle->selectAll();
+        QTest::keyClicks(libelle, "Acompte");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
+    }
+    void fillExpense()
+    {
+        typeInto(child<QLineEdit>("montantEdit"), "7500");
+        typeInto(child<QLineEdit>("libelleEdit"), "Transport");
+    }
+    void showExpenses()
+    {
+        window.reset();
+        page = TestEnv::show<DepensesPage>(QSize(1300, 1000), window, {},
+                                           [](DepensesPage *p) { return !p->listLoading() && !p->modesLoading(); });
+    }
+    // A product picked in the cart's add row and "Ajouter" pressed.
+    void addProduct(Till till)
+    {
+        if (till == Till::Order) {
+            auto *produit = child<Kit::AutocompleteField>("produitEdit");
+            typeInto(produit, "parac");
+            QTRY_VERIFY(produit->isOffering());
+            QTest::keyClick(produit, Qt::Key_Tab);
+        } else {
+            auto *search = child<Kit::AutocompleteField>("searchEdit");
+            typeInto(search, "azithro");
+            QTRY_VERIFY(!search->options().isEmpty());
+            QTest::keyClick(search, Qt::Key_Tab);
+        }
+        QTRY_VERIFY(!child<QLineEdit>("quantiteEdit")->text().isEmpty());
+        QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
+    }
+    QDialog *repeatQuestion() const
+    {
+        QDialog *ask = nullptr;
+        [&] { QTRY_VERIFY((ask = window->findChild<QDialog *>("repeatDialog"))); }();
+        return ask;
+    }
+    void cancelQuestion(QDialog *ask)
+    {
+        QTest::mouseClick(ask->findChild<QPushButton *>("annulerButton"), Qt::LeftButton);
+        QTRY_VERIFY(!window->findChild<QDialog *>("repeatDialog"));
+    }
+    static bool successShown()
+    {
+        for (ToastWidget *t : TestEnv::toasts())
+            if (t->success())
+                return true;
+        return false;
+    }
+
 private slots:
     void initTestCase() { env = std::make_unique<TestEnv>(); }
     void init()
@@ -181,6 +324,8 @@ private slots:
     {
         window.reset();
         proxy.reset();
+        env->server().setHostile(std::nullopt);
+        Kit::RepeatGuard::setClock({});
     }
 
     // A validation whose answer is lost, is an error after the record, or is
@@ -432,6 +577,176 @@ private slots:
         QTest::mouseClick(ask->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
         QTRY_COMPARE(int(env->server().table(table).size()), before + 2);
         QCOMPARE(env->server().countTo("POST", store), 2);
+    }
+
+    // A write left unknown, then a page change (the page and its dialog gone) and
+    // the same write again from the page shown anew: the question first, and
+    // "Annuler" sends nothing; ten minutes after the unknown outcome it goes out
+    // unasked.
+    void sameWriteAfterPageChange_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("sale payment") << "sale payment";
+        QTest::newRow("purchase payment") << "purchase payment";
+        QTest::newRow("expense") << "expense";
+    }
+    void sameWriteAfterPageChange()
+    {
+        QFETCH(QString, write);
+        const bool expense = write == "expense";
+        const Ledger ledger = write == "sale payment" ? Ledger::Sales : Ledger::Orders;
+        const LedgerKind kind = ledgerOf(ledger);
+        const QString path = expense ? QStringLiteral("depenses") : kind.pay;
+        const QString amount = ledger == Ledger::Sales ? QStringLiteral("700") : QStringLiteral("5000");
+        const auto press = [&] {
+            if (expense) {
+                fillExpense();
+                QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+            } else {
+                pay(openPayment(kind), amount);
+            }
+        };
+        const auto showForm = [&] {
+            if (expense)
+                showExpenses();
+            else
+                showUnpaid(ledger);
+        };
+        proxy->dropReplies("POST", path, 1);
+        showForm();
+        press();
+        QTRY_COMPARE(env->server().countTo("POST", path), 1);
+        QTRY_VERIFY2(TestEnv::hasToast(ErrorText::unknownOutcome(), false),
+                     qPrintable(TestEnv::toastTexts().join(" | ")));
+        TestEnv::waitQuiet(env->server());
+
+        // "Ventes payées" (or another page) as the toast invites, then back.
+        if (expense)
+            showAlone<VenteRegler>();
+        else
+            showPaid(ledger);
+        showForm();
+        TestEnv::closeToasts();
+        press();
+        cancelQuestion(repeatQuestion());
+        QCOMPARE(env->server().countTo("POST", path), 1);
+
+        // Ten minutes on, the doubt has gone: the same values go out unasked.
+        const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(Kit::RepeatGuard::kKeptSeconds);
+        Kit::RepeatGuard::setClock([later] { return later; });
+        QTest::mouseClick(
+            expense ? child<QPushButton>("enregistrerButton")
+                    : window->findChild<QDialog *>("paymentDialog")->findChild<QPushButton *>("enregistrerButton"),
+            Qt::LeftButton);
+        QTRY_COMPARE(env->server().countTo("POST", path), 2);
+        QVERIFY(!window->findChild<QDialog *>("repeatDialog"));
+    }
+
+    // An add the server made whose answer is a 500: the add row keeps the product
+    // and quantity, and pressing "Ajouter" again asks first, saying what the cart
+    // read again holds; "Annuler" sends nothing.
+    void cartAddAfterUnknownOutcome_data()
+    {
+        QTest::addColumn<int>("till");
+        QTest::newRow("till") << int(Till::Counter);
+        QTest::newRow("credit sale") << int(Till::Credit);
+        QTest::newRow("order") << int(Till::Order);
+    }
+    void cartAddAfterUnknownOutcome()
+    {
+        QFETCH(int, till);
+        const QString add = Till(till) == Till::Order ? QStringLiteral("paniers-achats-store") : "paniers-store";
+        openTill(Till(till));
+        proxy->replaceReplies("POST", add, 1, 500, R"({"message":"Erreur interne"})");
+        addProduct(Till(till));
+        QTRY_COMPARE(env->server().countTo("POST", add), 1);
+        QTRY_VERIFY2(TestEnv::hasToast(QStringLiteral("Erreur interne. ") + ErrorText::unknownOutcome(), false),
+                     qPrintable(TestEnv::toastTexts().join(" | ")));
+        QTRY_VERIFY(cart()->isCurrent());
+        QTRY_VERIFY(child<QPushButton>("ajouterButton")->isEnabled());
+
+        QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
+        QDialog *ask = repeatQuestion();
+        QVERIFY2(ask->findChild<QLabel *>("confirmDetailLabel")->text().contains("le panier relu contient déjà"),
+                 qPrintable(ask->findChild<QLabel *>("confirmDetailLabel")->text()));
+        if (Till(till) == Till::Counter)
+            QCOMPARE(TestEnv::dialogPicture(ask, QStringLiteral("cartRepeatDialog")), QString());
+        cancelQuestion(ask);
+        QCOMPARE(env->server().countTo("POST", add), 1);
+    }
+
+    // A write answered 2xx with a body above what the request layer reads (the
+    // stand-in's `huge`): recorded, said so, one record; the form does not keep
+    // it for a second press.
+    void hugeAnswerIsRecorded_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("expense") << "expense";
+        QTest::newRow("till validation") << "till";
+        QTest::newRow("order validation") << "order";
+    }
+    void hugeAnswerIsRecorded()
+    {
+        QFETCH(QString, write);
+        QString path;
+        QString table;
+        if (write == "expense") {
+            showExpenses();
+            fillExpense();
+            path = table = QStringLiteral("depenses");
+        } else {
+            const TillKind kind = kindOf(write == "till" ? Till::Counter : Till::Order);
+            openTill(write == "till" ? Till::Counter : Till::Order);
+            path = kind.validation;
+            table = kind.records;
+        }
+        const int before = int(env->server().table(table).size());
+        env->server().setHostile(Hostile::Kind::Huge);
+        QTest::mouseClick(write == "expense" ? child<QPushButton>("enregistrerButton") : valider(), Qt::LeftButton);
+        QTRY_COMPARE(int(env->server().table(table).size()), before + 1);
+        QTRY_VERIFY2(successShown(), qPrintable(TestEnv::toastTexts().join(" | ")));
+        QVERIFY(!TestEnv::toastTexts().join(" ").contains("Une erreur est survenue"));
+        QCOMPARE(env->server().countTo("POST", path), 1);
+        if (write == "expense")
+            QCOMPARE(child<QLineEdit>("montantEdit")->text(), QString());
+    }
+
+    // A dialog opened before a payment made on another workstation: the remainder
+    // it shows is refused by the server (as a real one does), the dialog says so
+    // and keeps what was typed, the list is read again, and nothing is overpaid.
+    void staleSettlementIsRefused_data()
+    {
+        QTest::addColumn<int>("ledger");
+        QTest::newRow("sale") << int(Ledger::Sales);
+        QTest::newRow("purchase") << int(Ledger::Orders);
+    }
+    void staleSettlementIsRefused()
+    {
+        QFETCH(int, ledger);
+        const LedgerKind kind = ledgerOf(Ledger(ledger));
+        showUnpaid(Ledger(ledger));
+        Shared::PaymentDialog *dialog = openPayment(kind);
+        const double paidBefore = env->server().findById(kind.table, kind.id)->value("totalReglements").toDouble();
+
+        // Another workstation pays a part meanwhile.
+        std::optional<WriteReply> elsewhere;
+        [](LedgerKind k, std::optional<WriteReply> *out) -> QCoro::Task<> {
+            Shared::SettlementRequest body{1000, QStringLiteral("Ailleurs"), 1, Shared::SettlementRequest::timestamp()};
+            *out = co_await ApiReglementsService().payer(k.endpoint, k.id, body.toJson(), QStringLiteral("ok"),
+                                                         QStringLiteral("refusé"));
+        }(kind, &elsewhere);
+        QTRY_VERIFY(elsewhere.has_value());
+        QVERIFY(elsewhere->ok);
+        const int listLoads = env->server().countTo("GET", kind.list);
+
+        pay(dialog, QString::number(qint64(kind.reste)));
+        QTRY_VERIFY2(TestEnv::hasToast(QStringLiteral("Le montant dépasse le reste à payer"), false),
+                     qPrintable(TestEnv::toastTexts().join(" | ")));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLineEdit *>("montantEdit")->text(), QString::number(qint64(kind.reste)));
+        QTRY_COMPARE(env->server().countTo("GET", kind.list), listLoads + 1);
+        QCOMPARE(env->server().countTo("POST", kind.pay), 2);
+        QCOMPARE(env->server().findById(kind.table, kind.id)->value("totalReglements").toDouble(), paidBefore + 1000);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "support/fixture.h"
 #include "support/test_main.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 
@@ -166,6 +167,8 @@ private slots:
                 QTest::addRow("%s, 500 after the record", all[i].name)
                     << i << 1 << 500 << QStringLiteral("Base indisponible. ") + unknown;
                 QTest::addRow("%s, 502 page after the record", all[i].name) << i << 1 << 502 << unknown;
+                // A redirect is not followed, and says nothing of the record.
+                QTest::addRow("%s, 301 after the record", all[i].name) << i << 1 << 301 << unknown;
             }
         }
     }
@@ -234,6 +237,42 @@ private slots:
                 else
                     QVERIFY2(!out.error.isEmpty() && !out.error.contains(QStringLiteral("<html")), kind.name);
             }
+        }
+        env->server().clearOverrides();
+    }
+
+    // A 2xx whose body is above what the request layer reads: recorded, once,
+    // never a decoding failure.
+    void hugeAnswerIsRecorded()
+    {
+        const QByteArray huge(Http::kMaxReplyBytes + 1024, 'x');
+        for (const WriteKind &kind : kinds()) {
+            env->server().clearRequests();
+            proxy->replaceReplies(kind.method, kind.path, 1, 200, huge);
+            WriteOutcome out;
+            runOnce(kind.write, &out);
+            QTRY_VERIFY(out.done);
+            QVERIFY2(out.ok, qPrintable(QString::fromLatin1(kind.name) + QStringLiteral(": ") + out.error));
+            QVERIFY2(env->server().countTo(kind.method, kind.path) == 1, kind.name);
+        }
+    }
+
+    // A 401 on a signed-in write: the session's end in the client's words, never
+    // "Unauthenticated.", and the news that the shell offers to sign in again.
+    void refusedSessionSaysItEnded()
+    {
+        for (const WriteKind &kind : kinds()) {
+            if (kind.method == "POST" && kind.path == QStringLiteral("depenses"))
+                continue; // the plain send hands the page its reply
+            env->server().clearOverrides();
+            env->server().setOverride(kind.method, kind.path, DevOverride{401, R"({"message":"Unauthenticated."})"});
+            QSignalSpy ended(&RequestEvents::instance(), &RequestEvents::sessionEnded);
+            WriteOutcome out;
+            runOnce(kind.write, &out);
+            QTRY_VERIFY(out.done);
+            QVERIFY2(!out.ok && out.kind == ApiError::Kind::Server, kind.name);
+            QVERIFY2(out.error == ErrorText::sessionEnded(), qPrintable(out.error));
+            QVERIFY2(ended.size() == 1, kind.name);
         }
         env->server().clearOverrides();
     }

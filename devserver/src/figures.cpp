@@ -108,6 +108,13 @@ double due(const QJsonObject &invoice)
     return net(invoice) - paid(invoice);
 }
 
+std::optional<QString> settlementRefusal(const QJsonObject &invoice, double montant)
+{
+    if (montant > std::round(due(invoice)))
+        return QStringLiteral("Le montant dépasse le reste à payer");
+    return std::nullopt;
+}
+
 Account accountOf(const QList<QJsonObject> &invoices)
 {
     Account a;

@@ -39,6 +39,10 @@ double net(const QJsonObject &invoice);
 double paid(const QJsonObject &invoice);
 // What remains to be paid: the net less what was paid.
 double due(const QJsonObject &invoice);
+// A settlement is at most what remains to be paid, in whole francs, as a real
+// server checks it: a dialog opened before another workstation's payment must
+// not overpay. The refusal's words, or none when `montant` may be paid.
+std::optional<QString> settlementRefusal(const QJsonObject &invoice, double montant);
 
 struct Account
 {

@@ -1,4 +1,5 @@
 #include "devserver.h"
+#include "figures.h"
 #include "route_util.h"
 #include "routes.h"
 
@@ -43,6 +44,8 @@ DevReply paySale(DevServer &server, const DevServer::Context &ctx)
         return DevReply::message(QStringLiteral("Mode de paiement invalide"), 422);
     if (!QDateTime::fromString(body.value(QStringLiteral("date_reglements")).toString(), Qt::ISODateWithMs).isValid())
         return DevReply::message(QStringLiteral("Date de règlement invalide"), 422);
+    if (const std::optional<QString> refusal = Figures::settlementRefusal(*sale, montant.toDouble()))
+        return DevReply::message(*refusal, 422);
 
     const QJsonObject &user = *ctx.user;
     QJsonArray reglements = sale->value(QStringLiteral("reglements")).toArray();

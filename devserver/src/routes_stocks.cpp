@@ -194,6 +194,8 @@ DevReply payOrder(DevServer &server, const DevServer::Context &ctx)
     const qint64 modeId = count(body.value(QStringLiteral("mode_paiement_id")));
     if (modeId < 1 || modeId > modes.size())
         return DevReply::message(QStringLiteral("Mode de paiement invalide"), 422);
+    if (const std::optional<QString> refusal = Figures::settlementRefusal(*order, montant))
+        return DevReply::message(*refusal, 422);
 
     QString when = body.value(QStringLiteral("date_reglements")).toString();
     const QDateTime at = QDateTime::fromString(when, Qt::ISODateWithMs);

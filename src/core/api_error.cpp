@@ -49,9 +49,13 @@ QString ApiError::failureText() const
 NoReply NoReply::of(const std::exception &e)
 {
     const auto *api = dynamic_cast<const ApiError *>(&e);
-    const bool unknown = api && api->isUnknownOutcome();
+    // Only what says the write never left (no token, no connection) or was
+    // refused is known to have recorded nothing; anything else after the
+    // sending may have been recorded.
+    const bool unknown = !api || !(api->kind() == ApiError::Kind::Token || api->kind() == ApiError::Kind::Transport ||
+                                   api->kind() == ApiError::Kind::Server);
     return NoReply{unknown, api ? api->message() : ApiError::stripPrefix(QString::fromUtf8(e.what())),
-                   unknown ? api->serverMessage() : QString()};
+                   unknown && api ? api->serverMessage() : QString()};
 }
 
 QString NoReply::text(const QString &pageText) const

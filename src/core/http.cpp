@@ -324,8 +324,29 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
     reply->deleteLater();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (write && !status.isValid() && !incoming->tooLarge && (timedOut || !neverSent(reply->error())))
-        throw ApiError(ErrorText::unknownOutcome(), ApiError::Kind::Unknown);
+    const bool sentToken = wantsToken(request.headers);
+    if (write) {
+        if (!status.isValid()) {
+            if (timedOut || !neverSent(reply->error()))
+                throw ApiError(ErrorText::unknownOutcome(), ApiError::Kind::Unknown);
+            throw ApiError(reply->errorString(), ApiError::Kind::Transport, 0, isConnectionFailure(reply->error()));
+        }
+        // The status came: it alone says whether the server recorded the write,
+        // whatever became of the body (too large, cut off, late).
+        ApiReply out;
+        out.status = status.toInt();
+        out.sentToken = sentToken;
+        out.contentType = reply->rawHeader("Content-Type");
+        out.bodyDropped =
+            incoming->tooLarge || timedOut || incoming->body.size() + reply->bytesAvailable() > kMaxReplyBytes;
+        if (!out.bodyDropped)
+            out.body = incoming->body + reply->readAll();
+        if (isSuccessStatus(out.status))
+            emit RequestEvents::instance().answered(pathOnly(request.path));
+        else if (out.status == 401 && sentToken)
+            emit RequestEvents::instance().sessionEnded();
+        co_return out;
+    }
     if (timedOut)
         throw ApiError(QStringLiteral("Délai d'attente dépassé"), ApiError::Kind::Timeout);
     if (incoming->tooLarge)
@@ -337,6 +358,7 @@ QCoro::Task<ApiReply> Http::send(ApiRequest request)
     }
     ApiReply out;
     out.status = status.toInt();
+    out.sentToken = sentToken;
     if (incoming->body.size() + reply->bytesAvailable() > kMaxReplyBytes)
         throw ApiError(QStringLiteral("Réponse illisible : réponse trop volumineuse"), ApiError::Kind::Decode);
     out.body = incoming->body + reply->readAll();
@@ -399,8 +421,9 @@ QCoro::Task<ApiReply> Http::sendWrite(ApiRequest request)
         request.asWrite();
     ApiReply reply = co_await send(std::move(request));
     // A server error may come after the record was made (a failure while answering,
-    // a proxy's 502 on a slow reply): as with a lost reply, the outcome is unknown.
-    if (reply.status >= 500)
+    // a proxy's 502 on a slow reply), and a redirect or an informational status
+    // says nothing of it: as with a lost reply, the outcome is unknown.
+    if (!isSuccessStatus(reply.status) && !isRefusalStatus(reply.status))
         throw unknownAfter(reply);
     co_return reply;
 }

@@ -84,6 +84,8 @@ struct ApiReply
     int status = 0;
     QByteArray body;
     QByteArray contentType;
+    bool sentToken = false;   // the request carried the bearer token: a 401 ends the session
+    bool bodyDropped = false; // a write's body was too large to keep: its status alone is known
 };
 
 // What a write's reply says. A 2xx is a success whatever its body: the server
@@ -119,6 +121,9 @@ public:
 signals:
     // A reply with a 2xx status came for `path` (its query left out).
     void answered(const QString &path);
+    // A write that carried the token was answered 401: the server no longer knows
+    // the session, and only signing in again lets the user go on.
+    void sessionEnded();
 };
 
 // The one request layer: every request of every page goes through it.
@@ -134,8 +139,10 @@ public:
     // Sends the request; throws ApiError (Token, Transport, Timeout) when no reply came,
     // Decode when the reply is larger than kMaxReplyBytes. A write (ApiRequest::isWrite)
     // goes out once: no resend by Qt, no redirect followed, a time limit of
-    // writeTimeoutMs() unless it has its own; a write sent whose reply never came
-    // throws ApiError::Kind::Unknown (the server may have recorded it).
+    // writeTimeoutMs() unless it has its own; a write sent whose status never came
+    // throws ApiError::Kind::Unknown (the server may have recorded it). A write whose
+    // status came is returned whatever became of its body (too large, cut off, late):
+    // the status alone says whether it was recorded.
     static QCoro::Task<ApiReply> send(ApiRequest request);
 
     static constexpr int kWriteTimeoutMs = 30000;
@@ -168,18 +175,25 @@ public:
     }
 
     // The write step: the request is sent as a write (once), its outcome by status
-    // alone (2xx), the message read when it can be. Throws ApiError when no reply
-    // came (Kind::Unknown once it was sent, else transport or token) and on a 5xx
-    // (Kind::Unknown: a server error may follow the record); a 4xx is a refusal.
+    // alone: a 2xx is recorded, a 4xx refused; the message read when it can be.
+    // Throws ApiError when no status came (Kind::Unknown once it was sent, else
+    // transport or token) and on any other status (Kind::Unknown: a 5xx may follow
+    // the record, a redirect or an informational answer says nothing of it).
     static QCoro::Task<WriteReply> write(ApiRequest request, QString successText, QString failureText);
-    // The sending of every write step: once, a 5xx thrown as an unknown outcome.
-    // For the writes that read their reply's status themselves.
+    // The sending of every write step: once, a status neither 2xx nor 4xx thrown
+    // as an unknown outcome. For the writes that read their reply's status themselves.
     static QCoro::Task<ApiReply> sendWrite(ApiRequest request);
-    // The unknown outcome of a write answered 5xx: the server's readable
-    // `message` (when any) before the unknown outcome's text.
+    // The unknown outcome of a write answered neither 2xx nor 4xx: the server's
+    // readable `message` (when any) before the unknown outcome's text.
     static ApiError unknownAfter(const ApiReply &reply);
+    // A write's reply by its status: a 2xx recorded (with the success text unless
+    // a small readable body holds a `message`), a 4xx refused with the server's
+    // words or the failure text; a 401 on a signed-in write says the session ended.
     static WriteReply readWrite(const ApiReply &reply, const QString &successText, const QString &failureText);
     static bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
+    static bool isRefusalStatus(int status) { return status >= 400 && status < 500; }
+    // A write's reply body is read (for its `message` and value) only up to this size.
+    static constexpr qsizetype kWriteBodyBytes = 1024 * 1024;
 
     // The reply's `message` when it is a text, else the fallback.
     static QString messageOr(const QJsonValue &reply, const QString &fallback);

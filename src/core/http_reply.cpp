@@ -77,17 +77,38 @@ QString Http::messageOr(const QJsonValue &reply, const QString &fallback)
     return m.isString() ? Format::plainText(m.toString()) : fallback;
 }
 
+namespace {
+
+// A write's body, decoded when it is small enough to read at once and is JSON;
+// undefined otherwise (a recorded write stays recorded whatever it holds).
+QJsonValue smallBody(const ApiReply &reply)
+{
+    if (reply.bodyDropped || reply.body.size() > Http::kWriteBodyBytes)
+        return QJsonValue(QJsonValue::Undefined);
+    try {
+        return Http::decodeJson(reply);
+    } catch (const ApiError &) {
+        return QJsonValue(QJsonValue::Undefined);
+    }
+}
+
+// The server's words for a 401 on a signed-in request ("Unauthenticated.") say
+// nothing a user can act on.
+bool endsSession(const ApiReply &reply)
+{
+    return reply.status == 401 && reply.sentToken;
+}
+
+} // namespace
+
 ApiError Http::refused(const ApiReply &reply, const QString &text)
 {
     ApiError error(text.isNull() ? ErrorText::serverWithStatus(reply.status) : text, ApiError::Kind::Server,
                    reply.status);
-    try {
-        const QJsonValue m = decodeJson(reply).toObject().value(QStringLiteral("message"));
-        if (m.isString())
-            error.withServerMessage(Format::plainText(m.toString()));
-    } catch (const ApiError &) {
-        // An error page: nothing of the server's own to show.
-    }
+    // An error page has nothing of the server's own to show.
+    const QJsonValue m = smallBody(reply).toObject().value(QStringLiteral("message"));
+    if (m.isString())
+        error.withServerMessage(Format::plainText(m.toString()));
     return error;
 }
 
@@ -109,19 +130,17 @@ WriteReply Http::readWrite(const ApiReply &reply, const QString &successText, co
     WriteReply out;
     out.status = reply.status;
     out.ok = isSuccessStatus(reply.status);
-    try {
-        out.value = decodeJson(reply);
-    } catch (const ApiError &) {
-        out.value = QJsonValue(QJsonValue::Undefined);
-    }
-    out.message = messageOr(out.value, out.ok ? successText : failureText);
+    out.value = smallBody(reply);
+    out.message =
+        endsSession(reply) ? ErrorText::sessionEnded() : messageOr(out.value, out.ok ? successText : failureText);
     return out;
 }
 
 const WriteReply &WriteReply::orThrow() const
 {
     if (!ok)
-        throw ApiError(message, ApiError::Kind::Server, status).withServerMessage(Http::messageOr(value, QString()));
+        throw ApiError(message, ApiError::Kind::Server, status)
+            .withServerMessage(message == ErrorText::sessionEnded() ? QString() : Http::messageOr(value, QString()));
     return *this;
 }
 

@@ -131,8 +131,13 @@ QCoro::Task<WriteReply> ApiStocksService::modifierPanierAchat(qint64 lineId, qin
         ApiRequest::put(Endpoints::path(Id::PaniersAchatsUpdate, lineId), HeaderSet::JsonToken, body)
             .withOwner(m_owner));
     WriteReply outcome = Http::readWrite(reply, QStringLiteral("Quantité modifiée"), QString());
-    if (outcome.ok)
+    // A recorded change, or an ended session, says so whatever the body holds.
+    if (outcome.ok || outcome.message == ErrorText::sessionEnded())
         co_return outcome;
+    if (reply.bodyDropped || reply.body.size() > Http::kWriteBodyBytes) {
+        outcome.message = ErrorText::server();
+        co_return outcome;
+    }
     // A body the server did not write as its answer (an error page) is shown as it came.
     const QString raw = QStringLiteral("Erreur serveur: ") + QString::fromUtf8(reply.body);
     try {

@@ -43,10 +43,10 @@ QCoro::Task<QJsonArray> ApiPartiesService::parties()
 {
     ApiRequest request = ApiRequest::get(Endpoints::path(endpointsOf(m_kind).parties), HeaderSet::AcceptToken);
     request.withOwner(m_owner);
-    const QJsonValue value = co_await Http::read(std::move(request));
     // A party without its id or its name can be neither picked nor asked for its invoices.
-    co_return Readable::array(Http::requireArray(value),
-                              m_kind == PartyKind::Clients ? &Readable::client : &Readable::supplier);
+    const auto readable = m_kind == PartyKind::Clients ? &Readable::client : &Readable::supplier;
+    const QJsonValue value = co_await Http::read(std::move(request));
+    co_return Readable::array(Http::requireArray(value), readable);
 }
 
 QCoro::Task<QJsonArray> ApiPartiesService::factures(qint64 partyId, bool logRefusedBody)
@@ -54,9 +54,10 @@ QCoro::Task<QJsonArray> ApiPartiesService::factures(qint64 partyId, bool logRefu
     ApiRequest request =
         ApiRequest::get(Endpoints::path(endpointsOf(m_kind).factures, partyId), HeaderSet::AcceptToken);
     request.withOwner(m_owner);
-    const QJsonArray list = co_await Http::read<QJsonArray>(std::move(request), {.logBody = logRefusedBody});
     // A client's invoices are sales, a supplier's are purchase orders.
-    co_return Readable::array(list, m_kind == PartyKind::Clients ? &Readable::sale : &Readable::order);
+    const auto readable = m_kind == PartyKind::Clients ? &Readable::sale : &Readable::order;
+    const QJsonArray list = co_await Http::read<QJsonArray>(std::move(request), {.logBody = logRefusedBody});
+    co_return Readable::array(list, readable);
 }
 
 QCoro::Task<WriteReply> ApiPartiesService::store(QString prenom, QString nom, QString telephone, QString success,

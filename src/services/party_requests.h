@@ -21,8 +21,10 @@ QCoro::Task<QJsonObject> readPage(ApiRequest request, bool logStatus);
 enum class PartyKind { Clients, Fournisseurs };
 
 // The records, history and writes of one kind of party, as the records and
-// history pages of clients and suppliers ask for them. It holds nothing but the
-// page it works for, whose going aborts the reply.
+// history pages of clients and suppliers ask for them. It holds nothing but its
+// kind and the page it works for, whose going aborts the reply; like every
+// request class, each method reads them before its first suspension, so a
+// temporary instance is fine.
 class ApiPartiesService
 {
 public:

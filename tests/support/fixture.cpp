@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "core/infoetablissement.h"
 #include "core/store.h"
+#include "core/widgets/kit/repeat_guard.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -103,6 +104,9 @@ QString TestEnv::settingsPath() const
 
 void TestEnv::signIn(qint64 userId)
 {
+    // A new session: nothing of an earlier one is in doubt.
+    Kit::RepeatGuard::clearSession();
+    Kit::RepeatGuard::setClock({});
     m_token = m_server->issueToken(userId);
     const auto user = m_server->findById(QStringLiteral("users"), userId);
     // The token goes through the credential store interface like a real sign-in.

@@ -1,8 +1,11 @@
 #include "screens/admin/admin_layout.h"
 
+#include "core/http.h"
 #include "core/infoetablissement.h"
 #include "core/store.h"
 #include "core/widgets/keyboard.h"
+#include "core/widgets/kit/repeat_guard.h"
+#include "core/widgets/kit/states.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/kit/wheel_guard.h"
 #include "core/widgets/navigation.h"
@@ -156,6 +159,8 @@ AdminLayout::AdminLayout(QWidget *parent)
     connect(m_topBar, &TopBar::menuRequested, this, &AdminLayout::openDrawer);
     // A page whose session the server no longer knows offers "Se reconnecter".
     connect(&SessionEvents::instance(), &SessionEvents::signOutRequested, this, [this] { signOut(); });
+    // A write refused for an ended session offers the same.
+    connect(&RequestEvents::instance(), &RequestEvents::sessionEnded, this, [this] { Kit::offerSignInAgain(this); });
 
     _applyLayout();
     _showPage();
@@ -176,7 +181,11 @@ QCoro::Task<> AdminLayout::signOut()
         stack->replaceAll(new LoginPage);
 }
 
-AdminLayout::~AdminLayout() = default;
+// The signed-in session ends with its shell: what it left in doubt goes with it.
+AdminLayout::~AdminLayout()
+{
+    Kit::RepeatGuard::clearSession();
+}
 
 QWidget *AdminLayout::currentPage() const
 {

@@ -3,6 +3,7 @@
 #include "core/api_error.h"
 #include "core/infoetablissement.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/kit/action_dialog.h"
 #include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/labels.h"
@@ -10,6 +11,7 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <utility>
@@ -308,6 +311,29 @@ QWidget *_buildAucunResultat(const QString &title, const QString &hint, std::fun
         QObject::connect(b, &QPushButton::clicked, b, [reset = std::move(reset)] { reset(); });
     col->addWidget(b, 0, Qt::AlignHCenter);
     return panel;
+}
+
+QWidget *offerSignInAgain(QWidget *context)
+{
+    static QPointer<QWidget> shown;
+    if (shown)
+        return shown;
+    QWidget *parent = QApplication::activeModalWidget();
+    if (!parent && context)
+        parent = context->window();
+    if (!parent)
+        return nullptr;
+    ConfirmOptions options;
+    options.question = ErrorText::sessionEnded();
+    // A 401 is a refusal: the write was not made.
+    options.detail = QStringLiteral("Rien n'a été enregistré.");
+    options.icon = Icons::Icon::Logout;
+    options.colour = Theme::orange;
+    options.confirmLabel = QStringLiteral("Se reconnecter");
+    ConfirmDialog *dialog = _confirmDelete(parent, options, [] { emit SessionEvents::instance().signOutRequested(); });
+    dialog->setObjectName(QStringLiteral("sessionEndedDialog"));
+    shown = dialog;
+    return dialog;
 }
 
 } // namespace Kit

@@ -108,6 +108,12 @@ private:
 // state takes their place (returns true).
 bool failureReplacesRows(bool rowsOfThisFilterShown, const QString &failure);
 
+// A write refused because the server no longer knows the session (a 401): the
+// kit's confirmation says so (ErrorText::sessionEnded) with "Se reconnecter",
+// which asks the shell to sign out as the failure state's button does. One at a
+// time, in front of the dialog that sent the write. Object name: sessionEndedDialog.
+QWidget *offerSignInAgain(QWidget *context);
+
 // What a failed load says when it has no text of its own (the request layer
 // always gives one; a place with nothing read yet uses this).
 QString loadFailedText();

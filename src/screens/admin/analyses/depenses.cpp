@@ -328,7 +328,7 @@ QCoro::Task<> DepensesPage::_submitDepense()
             m_modeDropdown->setValue(QVariant());
             showAppToast(outcome.message, true);
             reload = true;
-            m_repeat.forget();
+            m_repeat.forget(values);
         } else {
             showAppToast(outcome.message, false);
         }
@@ -340,11 +340,12 @@ QCoro::Task<> DepensesPage::_submitDepense()
         showAppToast(unknown ? e.message() : QStringLiteral("Une erreur est survenue"), false);
     }
     if (unknown) {
-        // The list the server holds is shown before "Enregistrer" comes back.
+        // Not sent again unasked, from this page or another; the list the server
+        // holds is shown before "Enregistrer" comes back.
+        m_repeat.remember(values);
         co_await _fetchDepenses(1);
         if (!self)
             co_return;
-        m_repeat.remember(values);
     } else if (reload) {
         _fetchDepenses(1);
     }

@@ -78,7 +78,8 @@ private:
     QString m_listFailure; // the failed load shown in place of the list
     int m_failedPage = 1;
     bool m_saving = false;
-    Kit::RepeatGuard m_repeat;
+    // The expenses left in doubt, shared by every page of the session.
+    Kit::RepeatGuard m_repeat{QStringLiteral("depenses")};
     quint64 m_loadsSent = 0; // a reply to an older load is dropped
 
     Kit::RequiredDropdown *m_categorieDropdown = nullptr;

@@ -280,16 +280,17 @@ QCoro::Task<> PartyRecordsPage::add()
         co_return;
     if (noReply && noReply->unknown) {
         showAppToast(noReply->text(QStringLiteral("Erreur serveur")), false);
-        // The record may be there: the list the server holds is shown before
-        // "Enregistrer" comes back, and the same values are not sent again unasked.
+        // The record may be there: the same values are not sent again unasked,
+        // from this page or another, and the list the server holds is shown
+        // before "Enregistrer" comes back.
+        m_repeat.remember(values);
         co_await load(1);
         if (!self)
             co_return;
-        m_repeat.remember(values);
     } else if (noReply) {
         showAppToast(noReply->text(QStringLiteral("Erreur serveur")), false);
     } else if (reply->ok) {
-        m_repeat.forget();
+        m_repeat.forget(values);
         load(1);
         for (QLineEdit *f : m_fields)
             f->clear();

@@ -108,7 +108,9 @@ private:
     RecordsConfig m_config;
 
     bool m_saving = false;
-    Kit::RepeatGuard m_repeat;
+    // The writes of this kind left in doubt, shared by every page of the session.
+    Kit::RepeatGuard m_repeat{m_config.kind == PartyKind::Clients ? QStringLiteral("clients-store")
+                                                                  : QStringLiteral("fournisseurs-store")};
     QList<qint64> m_deleting;
 
     Kit::PagedListFrame *m_list = nullptr;

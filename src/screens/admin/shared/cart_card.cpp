@@ -6,6 +6,7 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/kit/ids.h"
 #include "core/widgets/kit/labels.h"
+#include "core/widgets/kit/repeat_guard.h"
 #include "core/widgets/kit/request_step.h"
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
@@ -340,23 +341,32 @@ QCoro::Task<bool> CartCard::_chargerPanier()
     co_return false;
 }
 
-QCoro::Task<CartCard::AddResult> CartCard::ajouterLigne(QCoro::Task<WriteReply> request)
+QCoro::Task<CartCard::AddResult> CartCard::ajouterLigne(Add add)
 {
+    const Kit::RepeatGuard repeat(add.write);
+    if (repeat.ask(this, add.values, QStringLiteral("Ajouter à nouveau ce produit au panier ?"),
+                   shownAfterUnknownAdd(add.produitId), std::move(add.again)))
+        co_return AddResult::Asked;
     QPointer<CartCard> self(this);
     Change change(this);
     std::optional<NoReply> noReply;
     try {
-        const WriteReply outcome = co_await std::move(request);
+        const WriteReply outcome = co_await add.send();
         if (!self)
             co_return AddResult::Refused;
         change.answered();
         showAppToast(outcome.message, outcome.ok);
         // The caller reloads the cart once it has reset its entry.
-        if (outcome.ok)
+        if (outcome.ok) {
+            repeat.forget(add.values);
             co_return AddResult::Added;
+        }
     } catch (const std::exception &e) {
         noReply = NoReply::of(e);
     }
+    // Perhaps added: not sent again unasked, from this cart or another.
+    if (noReply && noReply->unknown)
+        repeat.remember(add.values);
     if (!self)
         co_return AddResult::Refused;
     // Refused, or perhaps made: the cart the server holds is shown.
@@ -365,6 +375,23 @@ QCoro::Task<CartCard::AddResult> CartCard::ajouterLigne(QCoro::Task<WriteReply> 
     else
         co_await reloadAfterChange(change);
     co_return AddResult::Refused;
+}
+
+QString CartCard::shownAfterUnknownAdd(qint64 produitId) const
+{
+    if (!isCurrent())
+        return QStringLiteral("Le serveur n'a pas confirmé le premier ajout et le panier n'a pas pu être relu : "
+                              "le produit y est peut-être déjà.");
+    qint64 held = 0;
+    for (const QJsonObject &line : m_records)
+        if (Format::readId(line.value(QStringLiteral("produit_id"))) == produitId)
+            held += Format::readCount(line.value(QStringLiteral("quantite")));
+    if (held > 0)
+        return QStringLiteral("Le serveur n'a pas confirmé le premier ajout, mais le panier relu contient déjà ce "
+                              "produit (quantité %1) : l'ajouter à nouveau en ferait une seconde fois autant.")
+            .arg(held);
+    return QStringLiteral(
+        "Le serveur n'a pas confirmé le premier ajout, et le panier relu ne contient pas ce produit.");
 }
 
 QCoro::Task<> CartCard::afterNoReply(Change &change, NoReply noReply, QString text)

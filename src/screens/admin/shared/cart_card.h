@@ -15,6 +15,7 @@
 #include <QList>
 #include <QMargins>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -40,6 +41,19 @@ public:
         Ignored, // empty quantity: nothing happened
         Refused, // a failure toast was shown, the entry keeps what was typed
         Added,   // the success toast was shown; the caller resets its entry and reloads
+        Asked,   // the same add is in doubt: the question is shown, nothing was sent
+    };
+
+    // A line's add: the write and the values it sends, so that an add left in
+    // doubt (no reply, a 5xx) is not sent again unasked from any cart of the session.
+    struct Add
+    {
+        QString write;      // the add's path ("paniers-store")
+        QStringList values; // what it sends
+        qint64 produitId = 0;
+        std::function<QCoro::Task<WriteReply>()> send;
+        // The caller's add again, once the user chose to send it anyway.
+        std::function<void()> again;
     };
 
     // A line's change as the edit dialog read it, ready to be sent.
@@ -142,9 +156,12 @@ public:
     // Reads the cart. True when the reply replaced the lines. Shows nothing but
     // the failure; a reply older than a later load is dropped. Never throws.
     QCoro::Task<bool> _chargerPanier();
-    // A line's add, already sent: its toast, and after a lost reply the cart read
-    // again. Never throws.
-    QCoro::Task<AddResult> ajouterLigne(QCoro::Task<WriteReply> request);
+    // A line's add: sent unless it is in doubt (then the kit's question, naming
+    // how much of the product the cart read again holds); its toast, and after
+    // a lost reply the cart read again. Never throws.
+    QCoro::Task<AddResult> ajouterLigne(Add add);
+    // What the cart read again says of the product of an add left in doubt.
+    QString shownAfterUnknownAdd(qint64 produitId) const;
 
     // The row buttons' actions: the edit dialog and the delete confirmation.
     void _showEditModal(int row);

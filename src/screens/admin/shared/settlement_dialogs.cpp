@@ -367,11 +367,11 @@ QCoro::Task<> PaymentDialog::enregistrer()
         co_return;
     }
     QPointer<PaymentDialog> self(this);
-    // The payment of a record left unknown, made again: the user says whether to send it.
-    const QStringList values{QString::number(int(m_options.endpoint)), QString::number(m_id),
-                             QString::number(amount.value), m_libelle->text(), label};
-    if (m_options.repeat &&
-        m_options.repeat->ask(
+    // The payment of a record left unknown, made again from any page: the user
+    // says whether to send it.
+    const Kit::RepeatGuard repeat(Endpoints::path(m_options.endpoint, m_id));
+    const QStringList values{QString::number(amount.value), m_libelle->text(), label};
+    if (repeat.ask(
             this, values,
             QStringLiteral("Enregistrer à nouveau ce paiement de %1 GNF ?").arg(Format::money(double(amount.value))),
             QStringLiteral("Le serveur n'a pas confirmé le premier paiement ; la liste relue donne un reste à payer "
@@ -420,19 +420,20 @@ QCoro::Task<> PaymentDialog::enregistrer()
     if (unknown) {
         // The payment may be recorded: the list is read again, so the remainder
         // shown is the server's before anyone pays again.
-        if (m_options.repeat)
-            m_options.repeat->remember(values);
+        repeat.remember(values);
         accept();
         showAppToast(error, false);
         emit settled();
         co_return;
     }
     if (!ok) {
+        // Refused, nothing recorded: what the server now holds (another
+        // workstation's payment) is read again behind the dialog.
         showAppToast(error, false);
+        emit refused();
         co_return;
     }
-    if (m_options.repeat)
-        m_options.repeat->forget();
+    repeat.forget(values);
     accept();
     showAppToast(success, true);
     emit settled();
@@ -492,9 +493,7 @@ PaymentDialog *PaymentModeList::showPaymentModal(QWidget *page, std::optional<qi
         }
         return nullptr;
     }
-    PaymentDialogOptions withMemory = options;
-    withMemory.repeat = &m_repeat;
-    return _showPaymentModal(page, id, reste, m_loading, m_labels, withMemory);
+    return _showPaymentModal(page, id, reste, m_loading, m_labels, options);
 }
 
 } // namespace Shared

@@ -76,14 +76,16 @@ QString _formatDate(const QString &iso);
 struct PaymentDialogOptions
 {
     Endpoints::Id endpoint = Endpoints::Id::VentesPayer; // or CommandesPayer, with the record's id
-    // The page's memory of a payment left unknown: the same payment of the same
-    // record asks before going out again. Null: none.
-    Kit::RepeatGuard *repeat = nullptr;
 };
 
 // "Ajouter un paiement": mode, amount, label; "Enregistrer" posts the
-// SettlementRequest and is disabled while it runs. Emits `settled` after a 200
-// (the dialog has closed and the success toast is shown); the page reloads.
+// SettlementRequest and is disabled while it runs. Emits `settled` after a 2xx
+// (the dialog has closed and the success toast is shown) and after an unknown
+// outcome (closed, said so); the page reloads. A payment left unknown, made
+// again with the same values from any page of the session, asks first
+// (Kit::RepeatGuard). A refusal (the server's "Le montant dépasse le reste à
+// payer" when another workstation paid meanwhile) keeps the dialog and what was
+// typed, says the server's words and emits `refused`: the page reloads too.
 // Object names: paymentDialog, modeCombo, montantEdit, libelleEdit,
 // annulerButton, enregistrerButton, resteLabel.
 class PaymentDialog : public Kit::ModalPanel
@@ -97,6 +99,7 @@ public:
 
 signals:
     void settled();
+    void refused();
 
 private:
     qint64 m_id;
@@ -127,8 +130,7 @@ public:
     QCoro::Task<> load();
     bool loading() const { return m_loading; }
     QStringList labels() const { return m_labels; }
-    // `_showPaymentModal` with these modes, and the page's memory of a payment
-    // left unknown (see PaymentDialogOptions::repeat).
+    // `_showPaymentModal` with these modes.
     PaymentDialog *showPaymentModal(QWidget *page, std::optional<qint64> id, double reste,
                                     const PaymentDialogOptions &options = PaymentDialogOptions());
 
@@ -136,7 +138,6 @@ private:
     QStringList m_labels;
     bool m_loading = true;
     QPointer<QWidget> m_snack; // "Chargement des modes de paiement..." while they load
-    Kit::RepeatGuard m_repeat;
 };
 
 } // namespace Shared

@@ -84,8 +84,10 @@ void CommandeNonRegler::_showPaymentModal(std::optional<qint64> id, double reste
     if (!d)
         return;
     QPointer<CommandeNonRegler> self(this);
-    connect(d, &Shared::PaymentDialog::settled, this, [self] {
-        if (self)
-            self->m_list->reload(1);
-    });
+    // Paid, perhaps paid, or refused (paid meanwhile elsewhere): what the server holds is shown.
+    for (auto done : {&Shared::PaymentDialog::settled, &Shared::PaymentDialog::refused})
+        connect(d, done, this, [self] {
+            if (self)
+                self->m_list->reload(1);
+        });
 }

@@ -19,6 +19,7 @@
 #include "screens/admin/shared/cart_validation.h"
 #include "screens/admin/shared/product_rows.h"
 #include "services/api_stocks.h"
+#include "services/endpoints.h"
 
 #include <QAction>
 #include <QApplication>
@@ -693,9 +694,22 @@ QCoro::Task<> NouvelleCommandePage::_ajouterAuPanier()
     QPointer<NouvelleCommandePage> self(this);
     m_adding = true;
     m_ajouter->setEnabled(false);
-    const CartCard::AddResult added = co_await m_cart->ajouterLigne(ApiStocksService(this).ajouterAuPanierAchat(
-        *m_produitId, quantite.value, Kit::readNumberField(m_prixPublic).value,
-        Kit::readNumberField(m_prixCession).value, m_datePeremption->text()));
+    CartCard::Add add;
+    add.write = Endpoints::path(Endpoints::Id::PaniersAchatsStore);
+    const qint64 prixPublic = Kit::readNumberField(m_prixPublic).value;
+    const qint64 prixCession = Kit::readNumberField(m_prixCession).value;
+    add.values = {QString::number(*m_produitId), QString::number(quantite.value), QString::number(prixPublic),
+                  QString::number(prixCession), m_datePeremption->text()};
+    add.produitId = *m_produitId;
+    add.send = [this, id = *m_produitId, quantite = quantite.value, prixPublic, prixCession,
+                date = m_datePeremption->text()] {
+        return ApiStocksService(this).ajouterAuPanierAchat(id, quantite, prixPublic, prixCession, date);
+    };
+    add.again = [self] {
+        if (self)
+            self->_ajouterAuPanier();
+    };
+    const CartCard::AddResult added = co_await m_cart->ajouterLigne(std::move(add));
     if (!self)
         co_return;
     m_adding = false;

@@ -10,6 +10,7 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "services/api_ventes.h"
+#include "services/endpoints.h"
 #include "services/sale_receipt.h"
 
 #include <QLineEdit>
@@ -198,7 +199,7 @@ QString SaleCartCard::refusal(double remise) const
 }
 
 QCoro::Task<SaleCartCard::AddResult> SaleCartCard::_ajouterAuPanier(std::optional<qint64> produitId,
-                                                                    QString quantiteText)
+                                                                    QString quantiteText, std::function<void()> again)
 {
     if (!produitId) {
         showAppToast(QStringLiteral("Sélectionnez un produit"), false);
@@ -211,5 +212,14 @@ QCoro::Task<SaleCartCard::AddResult> SaleCartCard::_ajouterAuPanier(std::optiona
         showAppToast(typed.refusal, false);
         co_return AddResult::Refused;
     }
-    co_return co_await ajouterLigne(ApiVenteService(this).ajouterAuPanier(*produitId, typed.value));
+    // The till and the credit sale fill the same cart: an add in doubt asks on both.
+    Add add;
+    add.write = Endpoints::path(Endpoints::Id::PaniersStore);
+    add.values = {QString::number(*produitId), QString::number(typed.value)};
+    add.produitId = *produitId;
+    add.send = [this, id = *produitId, quantite = typed.value] {
+        return ApiVenteService(this).ajouterAuPanier(id, quantite);
+    };
+    add.again = std::move(again);
+    co_return co_await ajouterLigne(std::move(add));
 }

@@ -45,7 +45,9 @@ public:
 
     // The add checks (product, empty quantity, the quantity rule of the kit's
     // fields), then the add with its toast. Never throws.
-    QCoro::Task<AddResult> _ajouterAuPanier(std::optional<qint64> produitId, QString quantiteText);
+    // `again`: the caller's add, run when the user chose to send an add left in doubt again.
+    QCoro::Task<AddResult> _ajouterAuPanier(std::optional<qint64> produitId, QString quantiteText,
+                                            std::function<void()> again = {});
 
     static QString emptyTitle() { return QStringLiteral("Le panier est vide"); }
     static QString totalText(double total);

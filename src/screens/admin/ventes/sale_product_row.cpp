@@ -150,7 +150,13 @@ QCoro::Task<> SaleProductRow::ajouterAuPanier()
     QPointer<SaleProductRow> self(this);
     m_adding = true;
     m_ajouter->setEnabled(false);
-    const SaleCartCard::AddResult result = co_await m_cart->_ajouterAuPanier(m_selectedProduct, m_quantite->text());
+    // Named: GCC 12 destroys twice a temporary converted for a coroutine's parameter.
+    std::function<void()> again = [self] {
+        if (self)
+            self->ajouterAuPanier();
+    };
+    const SaleCartCard::AddResult result =
+        co_await m_cart->_ajouterAuPanier(m_selectedProduct, m_quantite->text(), std::move(again));
     if (!self)
         co_return;
     m_adding = false;

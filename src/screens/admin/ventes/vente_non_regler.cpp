@@ -107,8 +107,10 @@ void VenteNonRegler::_showPaymentModal(std::optional<qint64> id, double reste)
     if (!d)
         return;
     QPointer<VenteNonRegler> self(this);
-    connect(d, &Shared::PaymentDialog::settled, this, [self] {
-        if (self)
-            self->m_list->reload(1);
-    });
+    // Paid, perhaps paid, or refused (paid meanwhile elsewhere): what the server holds is shown.
+    for (auto done : {&Shared::PaymentDialog::settled, &Shared::PaymentDialog::refused})
+        connect(d, done, this, [self] {
+            if (self)
+                self->m_list->reload(1);
+        });
 }
