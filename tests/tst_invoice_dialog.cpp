@@ -274,9 +274,11 @@ private slots:
             QVERIFY(!shown->actionButton()->isEnabled());
             QCOMPARE(shown->actionButton()->text(), QStringLiteral("Génération..."));
         }
-        // The busy label whole on its button, the spinner before it.
+        // The busy label whole on its button, the spinner before it, whatever room
+        // the row leaves: the button holds that width from the start.
         TestEnv::finishLayouts();
         QPushButton *action = d->actionButton();
+        QVERIFY(action->minimumWidth() >= action->sizeHint().width());
         QVERIFY2(action->width() >= action->sizeHint().width(),
                  qPrintable(QStringLiteral("%1 < %2").arg(action->width()).arg(action->sizeHint().width())));
         const QString findings = TestEnv::dialogPicture(d, QStringLiteral("InvoiceDialog-generation"));
