@@ -27,6 +27,15 @@ bool isEnterKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// A held key, pressed and released on `to` as the keyboard would.
+void typeKey(QWidget *to, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(to, &press);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(to, &up);
+}
+
 } // namespace
 
 // The option panel: a child of the field's window raised over the page. It takes
@@ -442,10 +451,7 @@ void AutocompleteField::release(QWidget *target)
             for (const HeldKey &k : held) {
                 if (!to)
                     return;
-                QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
-                QCoreApplication::sendEvent(to, &press);
-                QKeyEvent up(QEvent::KeyRelease, k.key, k.modifiers, k.text);
-                QCoreApplication::sendEvent(to, &up);
+                typeKey(to, k.key, k.modifiers, k.text);
             }
         });
     });
@@ -576,10 +582,8 @@ bool AutocompleteField::holdKey(QKeyEvent *event)
         m_hold = Hold::None;
         m_enterText.clear();
         m_handOffLimit->stop();
-        for (const HeldKey &k : held) {
-            QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
-            QCoreApplication::sendEvent(this, &press);
-        }
+        for (const HeldKey &k : held)
+            typeKey(this, k.key, k.modifiers, k.text);
         return false;
     }
     m_held.append(HeldKey{key, event->modifiers(), typed});
