@@ -209,6 +209,11 @@ private slots:
             QCOMPARE(field->text(), field->pickedText()); // nothing typed into the search
             QVERIFY(field->hasPick());
         }
+        if (how == How::AfterResults)
+            QVERIFY(TestEnv::savePicture(
+                field->window(),
+                TestEnv::outputPath(QStringLiteral("picks/%1.png")
+                                        .arg(QString::fromLatin1(QTest::currentDataTag()).section(':', 0, 0)))));
     }
 
     // An Enter on a text the results no longer belong to picks nothing: the
