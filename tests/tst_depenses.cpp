@@ -224,6 +224,35 @@ private slots:
         QCOMPARE(body["libelle"], QJsonValue(QString()));
     }
 
+    // Twenty digits: the refusal wraps under the amount, whose column keeps its
+    // width, and so do the fields beside it and "Enregistrer".
+    void longAmountRefusalKeepsTheColumns()
+    {
+        openPage();
+        auto *montant = child<QLineEdit>("montantEdit");
+        const QList<QWidget *> row{montant, child<QLineEdit>("libelleEdit"), child<QWidget>("categorieDropdown"),
+                                   child<QPushButton>("enregistrerButton")};
+        TestEnv::finishLayouts();
+        // Where each stands across the row and how wide (the reason below may make the row taller).
+        const auto across = [this](QWidget *w) {
+            return QPair<int, int>(w->mapTo(depenses, QPoint(0, 0)).x(), w->width());
+        };
+        QList<QPair<int, int>> before;
+        for (QWidget *w : row)
+            before << across(w);
+        TestEnv::typeText(montant, QStringLiteral("12345678901234567890"));
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        auto *error = child<QLabel>("montantErrorLabel");
+        QVERIFY(error->isVisible());
+        QVERIFY(!error->text().isEmpty());
+        TestEnv::finishLayouts();
+        for (int i = 0; i < row.size(); ++i)
+            QCOMPARE(across(row[i]), before[i]);
+        QVERIFY(error->width() <= montant->width());
+        QVERIFY(error->height() >= error->heightForWidth(error->width())); // whole, on its lines
+        TestEnv::pagePicture(window, QStringLiteral("DepensesPage-long-amount"));
+    }
+
     // A reply without its list fails the load: the rows and total shown stay
     // and the failure is a toast; a failed first load shows the failure state,
     // whose "Réessayer" brings the rows.

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -769,24 +770,73 @@ private slots:
         QTRY_VERIFY(f.next->hasFocus());
     }
 
-    void enterPicksOnlyWhereAsked_data()
+    // Enter picks wherever options are offered, and only there.
+    void enterPicksWhenOffered_data()
     {
-        QTest::addColumn<bool>("enterPicks");
-        QTest::newRow("credit sale: Enter picks nothing") << false;
-        QTest::newRow("till: Enter picks") << true;
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("picks");
+        QTest::newRow("options offered: Enter picks") << "am" << true;
+        QTest::newRow("nothing offered: Enter goes to the field") << "zz" << false;
     }
-    void enterPicksOnlyWhereAsked()
+    void enterPicksWhenOffered()
     {
-        QFETCH(bool, enterPicks);
+        QFETCH(QString, typed);
+        QFETCH(bool, picks);
         Form f;
         QTRY_VERIFY(f.field->hasFocus());
-        f.field->setEnterPicks(enterPicks);
         QSignalSpy returns(f.field, &QLineEdit::returnPressed);
         f.field->setSource(productOptions({product(1, "AMOXICILLINE"), product(2, "AMPICILLINE")}));
-        QTest::keyClicks(f.field, "am");
+        QTest::keyClicks(f.field, typed);
         QTest::keyClick(f.field, Qt::Key_Return);
-        QCOMPARE(f.field->hasPick(), enterPicks);
-        QCOMPARE(returns.size(), enterPicks ? 0 : 1);
+        QCOMPARE(f.field->hasPick(), picks);
+        QCOMPARE(returns.size(), picks ? 0 : 1);
+        QVERIFY(!f.field->isEnterPending()); // a local list has no search to wait for
+    }
+
+    // An Enter while the page's search is on its way picks the first result when it
+    // comes; what was typed meanwhile goes to the hand-off field once the page gives
+    // it the focus, or into the field when nothing was found.
+    void enterWaitsForResults_data()
+    {
+        QTest::addColumn<bool>("found");
+        QTest::newRow("results: the first is picked") << true;
+        QTest::newRow("nothing found: the keys go into the field") << false;
+    }
+    void enterWaitsForResults()
+    {
+        QFETCH(bool, found);
+        Form f;
+        QTRY_VERIFY(f.field->hasFocus());
+        f.field->setHandOff(f.next);
+        // The page moves the focus after a pick in its own time (a timer), as the sale forms do.
+        QObject::connect(f.field, &AutocompleteField::picked, f.next, [&f] {
+            QTimer::singleShot(20, f.next, [&f] {
+                f.next->setFocus();
+                f.next->setText(QStringLiteral("1"));
+                f.next->selectAll();
+            });
+        });
+        QTest::keyClicks(f.field, "par");
+        f.field->setSearching(true);
+        QTest::keyClick(f.field, Qt::Key_Return);
+        QVERIFY(f.field->isEnterPending());
+        QVERIFY(!f.field->hasPick());
+        QTest::keyClicks(f.field, "25");
+        QCOMPARE(f.field->text(), QStringLiteral("par")); // held, not typed into the search
+        f.field->setSearching(false);
+        f.field->setOptions(found ? productOptions({product(5, "PARACÉTAMOL 500MG"), product(6, "PARAFFINE")})
+                                  : QList<AutocompleteField::Option>());
+        QVERIFY(!f.field->isEnterPending());
+        if (found) {
+            QCOMPARE(f.field->pickedObject().value("id").toInt(), 5);
+            QTRY_COMPARE(f.next->text(), QStringLiteral("25"));
+            QCOMPARE(f.field->text(), QStringLiteral("PARACÉTAMOL 500MG - 12500"));
+            QCOMPARE(f.field->cursorPosition(), 0);
+        } else {
+            QVERIFY(!f.field->hasPick());
+            QTRY_COMPARE(f.field->text(), QStringLiteral("par25"));
+            QVERIFY(f.next->text().isEmpty());
+        }
     }
 
     void clickPicks()
@@ -838,7 +888,6 @@ private slots:
     {
         Form f;
         QTRY_VERIFY(f.field->hasFocus());
-        f.field->setEnterPicks(true);
         f.field->setEmptyText(QStringLiteral("Aucun produit trouvé"));
         f.field->setRowPainter(Shared::productRowPainter());
         f.field->setRowHeight(58);

@@ -274,6 +274,15 @@ private slots:
             QVERIFY(!shown->actionButton()->isEnabled());
             QCOMPARE(shown->actionButton()->text(), QStringLiteral("Génération..."));
         }
+        // The busy label whole on its button, the spinner before it, whatever room
+        // the row leaves: the button holds that width from the start.
+        TestEnv::finishLayouts();
+        QPushButton *action = d->actionButton();
+        QVERIFY(action->minimumWidth() >= action->sizeHint().width());
+        QVERIFY2(action->width() >= action->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(action->width()).arg(action->sizeHint().width())));
+        const QString findings = TestEnv::dialogPicture(d, QStringLiteral("InvoiceDialog-generation"));
+        QVERIFY2(!findings.contains(QStringLiteral("actionButton")), qPrintable(findings));
         // The window answers meanwhile: a second press starts nothing, Quitter closes.
         QTest::mouseClick(other->actionButton(), Qt::LeftButton);
         QTest::mouseClick(other->findChild<QPushButton *>("quitterButton"), Qt::LeftButton);

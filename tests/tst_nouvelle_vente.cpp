@@ -4,6 +4,7 @@
 #include "core/format.h"
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
+#include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/notification.h"
@@ -31,6 +32,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -184,6 +187,36 @@ private slots:
         QCOMPARE(env->server().countTo("GET", "paniers"), 1);
         // No printer yet.
         QCOMPARE(child<QToolButton>("printerButton")->toolTip(), QStringLiteral("Choisir une imprimante"));
+    }
+
+    // The page scrolls down to its last card and no further, at any width: the
+    // product and validation rows wrapped at a narrow width do not hold it taller.
+    void scrollEndsAtTheLastCard_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1920") << 1920;
+        QTest::newRow("480: rows wrapped") << 480;
+    }
+    void scrollEndsAtTheLastCard()
+    {
+        QFETCH(int, width);
+        window->resize(width, 560);
+        auto *scroll = child<QScrollArea>("pageScroll");
+        QWidget *content = scroll->widget();
+        int last = 0;
+        [&] {
+            QTRY_VERIFY([&] {
+                last = 0;
+                for (Kit::Surface *card : content->findChildren<Kit::Surface *>(QStringLiteral("card")))
+                    if (card->isVisible())
+                        last = qMax(last, card->mapTo(content, QPoint(0, card->height())).y());
+                // The page's own margin below its last card.
+                return content->width() == scroll->viewport()->width() && content->height() == last + 24;
+            }());
+        }();
+        QVERIFY(last > scroll->viewport()->height()); // the page does scroll
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), content->height() - scroll->viewport()->height());
     }
 
     void fourQuickLettersSendOneSearch()

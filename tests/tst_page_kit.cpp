@@ -20,7 +20,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -28,6 +30,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -568,6 +571,76 @@ private slots:
         // Server text never turns into markup.
         std::unique_ptr<QWidget> markup(_buildEmptyState(Icons::Icon::Inbox, QStringLiteral("<b>x</b>")));
         QCOMPARE(markup->findChild<QLabel *>("emptyTitleLabel")->textFormat(), Qt::PlainText);
+    }
+
+    // The failure's text takes the room its card gives it: one line when it fits,
+    // else lines as wide as the card allows, never a narrow column of three.
+    void failureTextUsesTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide card: one line") << 1100;
+        QTest::newRow("narrow card: wrapped at its width") << 420;
+    }
+    void failureTextUsesTheWidth()
+    {
+        QFETCH(int, width);
+        const QString text = QStringLiteral("Le serveur n'a pas répondu à temps : vérifiez la connexion du poste et "
+                                            "réessayez");
+        QWidget card;
+        auto *col = new QVBoxLayout(&card);
+        auto *state = new FailureState([] {}, &card);
+        state->setText(text);
+        col->addWidget(state);
+        card.resize(width, 400);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto *label = state->findChild<QLabel *>("failureText");
+        QTRY_VERIFY(label->width() > 0);
+        const QFontMetrics fm(label->font());
+        const int natural = fm.horizontalAdvance(text);
+        // What the state leaves beside its icon: its margins, the icon and the gap.
+        const int room = state->width() - 2 * 16 - 28 - 10;
+        QVERIFY2(label->width() >= qMin(natural, room) - 2, qPrintable(QString::number(label->width())));
+        if (natural < room)
+            QCOMPARE(label->height(), label->heightForWidth(label->width()));
+        // As few lines as the width allows (a word carried over may add one).
+        QVERIFY(label->height() / fm.lineSpacing() <= (natural < room ? 1 : (natural + room - 1) / room + 1));
+        QVERIFY(label->height() >= label->heightForWidth(label->width())); // every line shown
+        QVERIFY(state->rect().contains(label->geometry()));
+    }
+
+    // A field's refusal wraps within its column: a long reason never widens it.
+    void fieldErrorKeepsItsColumn()
+    {
+        QWidget form;
+        auto *grid = new QGridLayout(&form);
+        QList<QLineEdit *> fields;
+        QList<FieldErrorLabel *> errors;
+        for (int c = 0; c < 3; ++c) {
+            auto *box = new QWidget(&form);
+            auto *col = new QVBoxLayout(box);
+            col->setContentsMargins(0, 0, 0, 0);
+            fields << new QLineEdit(box);
+            col->addWidget(fields.last());
+            errors << new FieldErrorLabel(Theme::font(12), Theme::danger, box);
+            errors.last()->setContentsMargins(12, 4, 12, 0);
+            col->addWidget(errors.last());
+            grid->addWidget(box, 0, c, Qt::AlignTop);
+            grid->setColumnStretch(c, 1);
+        }
+        form.resize(600, 300);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int before = fields[1]->width();
+        errors[1]->setText(QStringLiteral("Montant trop élevé (au plus 1\u202F000\u202F000\u202F000\u202F000 GNF) "
+                                          "12345678901234567890123456789012345678901234567890"));
+        QTRY_VERIFY(errors[1]->height() >= errors[1]->heightForWidth(errors[1]->width()));
+        // Its column as before, and so the others (to the layout's rounding).
+        for (QLineEdit *field : fields)
+            QVERIFY2(qAbs(field->width() - before) <= 1, qPrintable(QString::number(field->width())));
+        QCOMPARE(errors[1]->width(), fields[1]->width());
+        QVERIFY(errors[1]->height() > 3 * QFontMetrics(errors[1]->font()).lineSpacing()); // wrapped, whole
+        QCOMPARE(errors[1]->textFormat(), Qt::PlainText);
     }
 
     void loaders()

@@ -56,7 +56,6 @@ private slots:
         till.searchDelayMs = 300;
         till.focusDelayMs = 100;
         till.ajouterHeight = 42;
-        till.enterPicks = true;
         till.emptyText = QStringLiteral("Aucun produit trouvé");
         SaleProductRow::Options credit;
         credit.searchDelayMs = 350;

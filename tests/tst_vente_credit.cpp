@@ -258,9 +258,7 @@ private slots:
         QCOMPARE(search()->highlight(), 1);
         QTest::keyClick(search(), Qt::Key_Down); // and back to the first
         QCOMPARE(search()->highlight(), 0);
-        QTest::keyClick(search(), Qt::Key_Return); // Enter picks nothing here
-        QVERIFY(!page->selectedProduct());
-        QTest::keyClick(search(), Qt::Key_Tab);
+        QTest::keyClick(search(), Qt::Key_Tab); // picks as Enter does (tst_autocomplete_enter)
         QCOMPARE(page->selectedProduct(), std::optional<qint64>(1));
         QCOMPARE(edit("rayonEdit")->text(), QStringLiteral("ANTIBIOTIQUES"));
         QTRY_VERIFY(edit("quantiteEdit")->hasFocus());

@@ -247,7 +247,7 @@ QWidget *ParametrePage::_field(Field &f, const QString &label, Icons::Icon icon)
     f.edit = new QLineEdit;
     f.edit->setObjectName(f.key + QStringLiteral("Edit"));
     col->addWidget(new LabelledBox(f.edit, label, icon));
-    f.error = Kit::plainLabel(QString(), Theme::font(12), Theme::danger, item);
+    f.error = new Kit::FieldErrorLabel(Theme::font(12), Theme::danger, item);
     f.error->setObjectName(f.key + QStringLiteral("ErrorLabel"));
     f.error->setContentsMargins(12, 0, 0, 0);
     f.error->hide();

@@ -5,16 +5,38 @@
 #include "core/widgets/kit/form_kit.h"
 #include "core/widgets/theme.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QtMath>
+#include <utility>
 
 namespace Kit {
+
+namespace {
+
+bool isEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// A held key, pressed and released on `to` as the keyboard would.
+void typeKey(QWidget *to, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(to, &press);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(to, &up);
+}
+
+} // namespace
 
 // The option panel: a child of the field's window raised over the page. It takes
 // no focus and no keys; the field drives it.
@@ -226,6 +248,14 @@ AutocompleteField::AutocompleteField(QWidget *parent)
         p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft,
                    p.fontMetrics().elidedText(option.text, Qt::ElideRight, t.width()));
     };
+    // A page that never moves the focus after a pick does not keep the keys for ever.
+    m_handOffLimit = new QTimer(this);
+    m_handOffLimit->setSingleShot(true);
+    m_handOffLimit->setInterval(1000);
+    connect(m_handOffLimit, &QTimer::timeout, this, [this] {
+        if (m_hold == Hold::HandOff)
+            release(this);
+    });
     connect(this, &QLineEdit::textEdited, this, &AutocompleteField::edited);
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_hasPick && text != m_pickedText)
@@ -267,6 +297,22 @@ void AutocompleteField::setOptions(const QList<Option> &options)
     if (m_popup)
         m_popup->resetScroll();
     refreshPopup();
+    // The results an Enter waited for.
+    if (m_hold == Hold::Results && !m_searching) {
+        if (text() == m_enterText && !m_options.isEmpty())
+            pickByKey(0);
+        else
+            release(this); // nothing to pick: what was typed goes on into the field
+    }
+}
+
+void AutocompleteField::setHandOff(QWidget *next)
+{
+    if (m_handOff)
+        m_handOff->removeEventFilter(this);
+    m_handOff = next;
+    if (next)
+        next->installEventFilter(this);
 }
 
 void AutocompleteField::setSearching(bool searching)
@@ -363,13 +409,52 @@ void AutocompleteField::pick(int index)
     // The text first: its change must not drop the record picked with it.
     m_hasPick = false;
     setText(option.text);
-    setCursorPosition(int(text().size()));
+    // From its start, which tells products and namesakes apart: selected from the
+    // end back to the start, so that the caret shows the start, the next key
+    // replaces the pick and Backspace clears it.
+    setSelection(int(text().size()), -int(text().size()));
     m_hasPick = true;
     m_picked = option.record;
     m_pickedText = option.text;
     m_highlight = index;
     refreshPopup();
     emit picked(option.text, option.record);
+}
+
+void AutocompleteField::pickByKey(int index)
+{
+    // What is typed from here until the page has moved the focus on goes there.
+    const bool handOff = m_handOff && m_handOff->isVisible() && m_handOff->isEnabled() && !m_handOff->hasFocus();
+    m_hold = handOff ? Hold::HandOff : Hold::None;
+    if (handOff)
+        m_handOffLimit->start();
+    pick(index);
+    // A page that moved the focus at once has already taken the keys (eventFilter).
+    if (!handOff)
+        release(this);
+}
+
+void AutocompleteField::release(QWidget *target)
+{
+    m_hold = Hold::None;
+    m_enterText.clear();
+    m_handOffLimit->stop();
+    const QList<HeldKey> held = std::exchange(m_held, {});
+    if (!target || held.isEmpty())
+        return;
+    // Once what the focus's arrival started is done: the page and the field's own
+    // rule select the quantity's "1" in the turn after the focus came (see
+    // Kit::selectNumberOnFocus), and the first digit must replace it, not be selected.
+    QPointer<QWidget> to(target);
+    QTimer::singleShot(0, this, [this, to, held] {
+        QTimer::singleShot(0, this, [to, held] {
+            for (const HeldKey &k : held) {
+                if (!to)
+                    return;
+                typeKey(to, k.key, k.modifiers, k.text);
+            }
+        });
+    });
 }
 
 void AutocompleteField::clearPick()
@@ -390,6 +475,9 @@ void AutocompleteField::closePopup()
 
 void AutocompleteField::edited(const QString &text)
 {
+    // Another text (a paste, the clear button): the Enter waited for the old one.
+    if (m_hold == Hold::Results)
+        release(nullptr);
     m_suppressed = false;
     if (m_localMode) {
         m_options = (text.isEmpty() && !m_offerAllWhenEmpty) ? QList<Option>() : filterOptions(m_source, text);
@@ -438,6 +526,7 @@ void AutocompleteField::refreshPopup()
         return;
     }
     AutocompletePopup *p = ensurePopup();
+    watchAncestors();
     p->place();
     p->show();
     p->raise();
@@ -446,13 +535,83 @@ void AutocompleteField::refreshPopup()
     p->update();
 }
 
+void AutocompleteField::watchAncestors()
+{
+    QList<QPointer<QWidget>> now;
+    for (QWidget *w = parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        now.append(w);
+    if (now == m_ancestors)
+        return;
+    for (const QPointer<QWidget> &w : std::as_const(m_ancestors))
+        if (w)
+            w->removeEventFilter(this);
+    m_ancestors = now;
+    for (QWidget *w : std::as_const(now)) {
+        w->installEventFilter(this);
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &AutocompleteField::pageScrolled,
+                    Qt::UniqueConnection);
+            connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, &AutocompleteField::pageScrolled,
+                    Qt::UniqueConnection);
+        }
+    }
+}
+
+void AutocompleteField::pageScrolled()
+{
+    // The panel would stay over whatever the scroll brought under it.
+    if (isPopupVisible())
+        closePopup();
+}
+
+bool AutocompleteField::waitsOnEnter() const
+{
+    return m_searching && !m_localMode && !text().trimmed().isEmpty();
+}
+
+bool AutocompleteField::holdKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!printable && !isEnterKey(key)) {
+        // Any other key (Backspace, Esc, an arrow, a shortcut) is meant for this
+        // field: the hold ends, what was held goes into the field first, then this key.
+        const QList<HeldKey> held = std::exchange(m_held, {});
+        m_hold = Hold::None;
+        m_enterText.clear();
+        m_handOffLimit->stop();
+        for (const HeldKey &k : held)
+            typeKey(this, k.key, k.modifiers, k.text);
+        return false;
+    }
+    m_held.append(HeldKey{key, event->modifiers(), typed});
+    event->accept();
+    return true;
+}
+
 bool AutocompleteField::handleKey(QKeyEvent *event)
 {
-    if (!isOffering() || (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+    if (m_hold != Hold::None && holdKey(event))
+        return true;
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return false;
     const int key = event->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (key != Qt::Key_Down && key != Qt::Key_Up && key != Qt::Key_Tab && !(enter && m_enterPicks))
+    const bool enter = isEnterKey(key);
+    // An Enter on a search still on its way picks its first result once it comes.
+    if (enter && waitsOnEnter()) {
+        event->accept();
+        if (!event->isAutoRepeat()) {
+            m_hold = Hold::Results;
+            m_enterText = text();
+            m_held.clear();
+        }
+        return true;
+    }
+    if (!isOffering())
+        return false;
+    if (key != Qt::Key_Down && key != Qt::Key_Up && key != Qt::Key_Tab && !enter)
         return false;
     event->accept();
     // A held key does not run through the options.
@@ -468,7 +627,7 @@ bool AutocompleteField::handleKey(QKeyEvent *event)
         if (n >= 2)
             m_highlight = (m_highlight + n - 1) % n;
     } else {
-        pick(m_highlight);
+        pickByKey(m_highlight);
         return true;
     }
     m_popup->ensureHighlightVisible();
@@ -480,10 +639,12 @@ bool AutocompleteField::event(QEvent *event)
     // Before QWidget::event, which would take Tab for the focus chain.
     if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
         return true;
-    if (event->type() == QEvent::ShortcutOverride && isOffering()) {
+    if (event->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Tab ||
-            (m_enterPicks && (key == Qt::Key_Return || key == Qt::Key_Enter))) {
+        const bool ours =
+            m_hold != Hold::None || (isEnterKey(key) && waitsOnEnter()) ||
+            (isOffering() && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Tab || isEnterKey(key)));
+        if (ours) {
             event->accept();
             return true;
         }
@@ -494,12 +655,22 @@ bool AutocompleteField::event(QEvent *event)
 void AutocompleteField::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    // Back in a picked field by the keyboard or the program: the pick selected
+    // from its start, as the pick left it (a click places the caret where it falls).
+    if (m_hasPick && event->reason() != Qt::MouseFocusReason)
+        setSelection(int(text().size()), -int(text().size()));
     refreshPopup();
 }
 
 void AutocompleteField::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    // The focus left elsewhere than the page's own move: what was held for the
+    // results goes into this field, what was held for the hand-off is dropped.
+    if (m_hold == Hold::Results)
+        release(this);
+    else if (m_hold == Hold::HandOff && QApplication::focusWidget() != m_handOff)
+        release(nullptr);
     // Checked once the event is over: a press on the panel gives the focus back.
     QTimer::singleShot(0, this, [this] {
         if (!hasFocus() && m_popup)
@@ -510,6 +681,7 @@ void AutocompleteField::focusOutEvent(QFocusEvent *event)
 void AutocompleteField::hideEvent(QHideEvent *event)
 {
     QLineEdit::hideEvent(event);
+    release(nullptr);
     if (m_popup)
         m_popup->hide();
 }
@@ -530,8 +702,14 @@ void AutocompleteField::moveEvent(QMoveEvent *event)
 
 bool AutocompleteField::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_handOff && event->type() == QEvent::FocusIn && m_hold == Hold::HandOff)
+        release(m_handOff);
     if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) &&
         isPopupVisible())
+        m_popup->place();
+    // A layout that moves a card above the field: the panel follows it.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isPopupVisible() &&
+        m_ancestors.contains(qobject_cast<QWidget *>(watched)))
         m_popup->place();
     return QLineEdit::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QPainter;
+class QTimer;
 
 namespace Kit {
 
@@ -28,12 +29,22 @@ class AutocompletePopup;
 // Keys act only while options are offered, on key-down only (auto-repeats and
 // key-ups do nothing): Down and Up move the highlight with wrap-around (with one
 // option they are consumed and nothing moves), Tab picks and keeps the focus in
-// the field, Enter picks where setEnterPicks(true). With no option offered every
-// key goes on to the field. A click on a row picks it.
+// the field, Enter picks. With no option offered every key goes on to the field.
+// A click on a row picks it.
+//
+// An Enter pressed while a search is on its way (its pause or its request, see
+// setSearching) waits for it: the first option the page then supplies is picked
+// if the text is still the one Enter was pressed on. What is typed after such an
+// Enter, or after a pick by key before the page has moved the focus on to the
+// hand-off field (the quantity), is held and goes to that field, so that a fast
+// cashier's quantity never lands in the search; a key that is no text nor Enter
+// (Backspace, Esc, an arrow) ends the hold and goes to this field.
 //
 // The field keeps the picked record itself, not only its text; any change of the
 // text after a pick drops the record, so the record always belongs to the text
-// shown.
+// shown. A picked text is shown from its start, selected: the next key replaces it.
+// The panel closes when the page scrolls, and follows the field when a layout
+// moves it.
 class AutocompleteField : public QLineEdit
 {
     Q_OBJECT
@@ -68,7 +79,11 @@ public:
     QString statusText() const;
     static QString searchingText() { return QStringLiteral("Recherche\u2026"); }
 
-    void setEnterPicks(bool picks) { m_enterPicks = picks; }
+    // The field the page moves the focus to after a pick (the quantity); none:
+    // the focus stays here.
+    void setHandOff(QWidget *next);
+    // An Enter waits for the results of the search on its way.
+    bool isEnterPending() const { return m_hold == Hold::Results; }
     void setPopupWidth(int width); // 0: the field's width
     void setPopupMaxHeight(int height);
     void setRowHeight(int height);
@@ -114,7 +129,24 @@ protected:
 
 private:
     friend class AutocompletePopup;
+    // Keys held for a pick under way: an Enter waiting for its results, or a pick
+    // by key whose page has not yet moved the focus to the hand-off field.
+    enum class Hold { None, Results, HandOff };
+    struct HeldKey
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
     bool handleKey(QKeyEvent *event);
+    bool holdKey(QKeyEvent *event);
+    void pickByKey(int index);
+    // Ends the hold; the keys held go to `target` once the current event is over
+    // (none: they are dropped).
+    void release(QWidget *target);
+    bool waitsOnEnter() const;
+    void watchAncestors();
+    void pageScrolled();
     void edited(const QString &text);
     void refreshPopup();
     bool wantsPopup() const;
@@ -126,7 +158,6 @@ private:
     bool m_offerAllWhenEmpty = false;
     bool m_searching = false;
     QString m_emptyText;
-    bool m_enterPicks = false;
     bool m_suppressed = false;
     int m_highlight = 0;
     int m_popupWidth = 0;
@@ -138,8 +169,17 @@ private:
     QVariant m_picked;
     QString m_pickedText;
 
+    Hold m_hold = Hold::None;
+    QString m_enterText; // the text an Enter waiting for its results was pressed on
+    QList<HeldKey> m_held;
+    QPointer<QWidget> m_handOff;
+    QTimer *m_handOffLimit = nullptr;
+
     QPointer<AutocompletePopup> m_popup;
     QPointer<QWidget> m_window;
+    // The widgets between the field and its window: a move of one (a scroll, a
+    // layout) moves the field.
+    QList<QPointer<QWidget>> m_ancestors;
 };
 
 } // namespace Kit

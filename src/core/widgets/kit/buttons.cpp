@@ -76,8 +76,10 @@ void setButtonBusy(QPushButton *button, bool busy, const QColor &spinner, const 
         if (!button->iconSize().isValid() || button->icon().isNull())
             button->setIconSize(QSize(side, side));
         button->setIcon(spinnerIcon(spinner, side));
-        if (!busyText.isEmpty())
+        if (!busyText.isEmpty()) {
+            holdWidthFor(button, busyText);
             button->setText(busyText);
+        }
         button->setEnabled(false);
         return;
     }
@@ -85,6 +87,17 @@ void setButtonBusy(QPushButton *button, bool busy, const QColor &spinner, const 
     button->setText(button->property(kIdleText).toString());
     button->setIcon(button->property(kIdleIcon).value<QIcon>());
     button->setEnabled(button->property(kIdleEnabled).toBool());
+}
+
+void holdWidthFor(QPushButton *button, const QString &text)
+{
+    if (!button)
+        return;
+    const QString shown = button->text();
+    button->setText(text);
+    const int needed = button->sizeHint().width();
+    button->setText(shown);
+    button->setMinimumWidth(qMax(button->minimumWidth(), needed));
 }
 
 bool isButtonBusy(const QPushButton *button)

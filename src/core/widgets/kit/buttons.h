@@ -34,6 +34,10 @@ QPushButton *_actionButton(FixedAction which, std::function<void()> action, QWid
 // press (disabled); back to its own icon, label and state when the work ends.
 void setButtonBusy(QPushButton *button, bool busy, const QColor &spinner, const QString &busyText = QString());
 bool isButtonBusy(const QPushButton *button);
+// Raises the button's least width to what it needs to show `text` whole beside
+// its icon, as its style measures it: a busy label ("Génération...") longer than
+// the idle one is never cut, and the button does not change width between them.
+void holdWidthFor(QPushButton *button, const QString &text);
 // A table cell holding a row's buttons side by side, 8 apart, on the row's tint.
 QWidget *rowActionsCell(const QColor &background, const QList<QPushButton *> &buttons, const QMargins &margins,
                         bool stretchAfter = false);

@@ -598,7 +598,7 @@ void openDatePickerOnClick(QLineEdit *field, DateTheme theme, std::function<void
 RequiredDropdown::RequiredDropdown(const QString &label, DropdownLook look, QWidget *parent)
     : QWidget(parent)
     , m_combo(new QComboBox(this))
-    , m_error(new QLabel(this))
+    , m_error(new FieldErrorLabel(Theme::font(12), Theme::danger, this))
 {
     setObjectName(QStringLiteral("requiredDropdown"));
     m_combo->setObjectName(QStringLiteral("dropdownCombo"));
@@ -650,9 +650,7 @@ RequiredDropdown::RequiredDropdown(const QString &label, DropdownLook look, QWid
     }
 
     m_error->setObjectName(QStringLiteral("dropdownErrorLabel"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setFont(Theme::font(12));
-    m_error->setStyleSheet(QStringLiteral("color: %1; padding: 4px 12px 0 12px;").arg(cssColour(Theme::danger)));
+    m_error->setContentsMargins(12, 4, 12, 0);
     m_error->hide();
     col->addWidget(m_error);
     col->addStretch(1);

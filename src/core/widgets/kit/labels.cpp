@@ -3,7 +3,10 @@
 #include "core/widgets/theme.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace Kit {
 
@@ -32,6 +35,73 @@ QWidget *_labeledField(QWidget *field, const QString &label)
     if (field)
         col->addWidget(field);
     return box;
+}
+
+FieldErrorLabel::FieldErrorLabel(const QFont &font, const QColor &colour, QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, colour);
+    setPalette(pal);
+    // The column's width, whatever the text: the height follows (heightForWidth).
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int FieldErrorLabel::layOut(QTextLayout &layout, int width) const
+{
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setFont(font());
+    const QFontMetrics fm(font());
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1, width));
+        line.setPosition(QPointF(0, y));
+        y += fm.lineSpacing();
+    }
+    layout.endLayout();
+    return qCeil(y);
+}
+
+int FieldErrorLabel::heightForWidth(int width) const
+{
+    const QMargins m = contentsMargins();
+    if (text().isEmpty())
+        return m.top() + m.bottom();
+    QTextLayout layout(text());
+    return layOut(layout, width - m.left() - m.right()) + m.top() + m.bottom();
+}
+
+QSize FieldErrorLabel::sizeHint() const
+{
+    // One line as wide as the text; its column ignores the width (the size policy).
+    const QMargins m = contentsMargins();
+    const QFontMetrics fm(font());
+    const int w = fm.horizontalAdvance(text()) + m.left() + m.right();
+    return QSize(w, heightForWidth(w));
+}
+
+QSize FieldErrorLabel::minimumSizeHint() const
+{
+    const QMargins m = contentsMargins();
+    return QSize(m.left() + m.right(),
+                 text().isEmpty() ? 0 : QFontMetrics(font()).lineSpacing() + m.top() + m.bottom());
+}
+
+void FieldErrorLabel::paintEvent(QPaintEvent *)
+{
+    const QRect r = contentsRect();
+    QTextLayout layout(text());
+    layOut(layout, r.width());
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    layout.draw(&p, r.topLeft());
 }
 
 } // namespace Kit

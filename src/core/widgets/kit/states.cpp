@@ -27,6 +27,26 @@
 
 namespace Kit {
 
+namespace {
+
+// The failure's text: one line as long as the text when the room allows, else
+// wrapped at the width it is given. A wrapped QLabel asks for a narrow column
+// of three or four lines whatever room it has.
+class FailureText : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        const int natural = QFontMetrics(font()).horizontalAdvance(text()) + m.left() + m.right() + 1;
+        const int w = qMin(natural, maximumWidth());
+        return QSize(w, heightForWidth(w));
+    }
+};
+
+} // namespace
+
 FailureState::FailureState(std::function<void()> retry, QWidget *parent)
     : QWidget(parent)
 {
@@ -45,11 +65,16 @@ FailureState::FailureState(std::function<void()> retry, QWidget *parent)
     img->setObjectName(QStringLiteral("failureIcon"));
     img->setPixmap(Icons::pixmap(Icons::Icon::Warning, Theme::danger, 28));
     line->addWidget(img, 0, Qt::AlignVCenter);
-    m_text = plainLabel(loadFailedText(), Theme::font(14, QFont::Medium), Theme::danger, this);
+    m_text = new FailureText(this);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setText(loadFailedText());
+    m_text->setFont(Theme::font(14, QFont::Medium));
+    QPalette pal = m_text->palette();
+    pal.setColor(QPalette::WindowText, Theme::danger);
+    m_text->setPalette(pal);
     m_text->setObjectName(QStringLiteral("failureText"));
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_text->setWordWrap(true);
-    m_text->setMaximumWidth(560);
     line->addWidget(m_text, 0, Qt::AlignVCenter);
     line->addStretch(1);
     col->addLayout(line);

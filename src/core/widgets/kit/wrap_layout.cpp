@@ -51,12 +51,19 @@ int WrapLayout::heightForWidth(int width) const
 
 QSize WrapLayout::minimumSize() const
 {
+    // The height of one line: the height at a given width comes from
+    // heightForWidth. The height of every cell stacked at the narrowest width
+    // would hold a scroll area's page that tall at any width (an empty band
+    // below the page's last card).
     int w = 0;
+    int h = 0;
     for (const Cell &c : m_items)
-        if (!c.item->isEmpty())
+        if (!c.item->isEmpty()) {
             w = qMax(w, c.item->minimumSize().width());
+            h = qMax(h, c.item->minimumSize().height());
+        }
     const QMargins m = contentsMargins();
-    return QSize(w + m.left() + m.right(), heightForWidth(w + m.left() + m.right()));
+    return QSize(w + m.left() + m.right(), h + m.top() + m.bottom());
 }
 
 QSize WrapLayout::sizeHint() const

@@ -122,7 +122,7 @@ QWidget *DepensesPage::_buildTextField(QLineEdit *field, const QString &label, Q
     field->setFont(Theme::font(14));
     col->addWidget(field);
     if (error) {
-        *error = Kit::plainLabel(QString(), Theme::font(12), Theme::danger, box);
+        *error = new Kit::FieldErrorLabel(Theme::font(12), Theme::danger, box);
         (*error)->setContentsMargins(12, 4, 12, 0);
         (*error)->hide();
         col->addWidget(*error);

@@ -1,5 +1,6 @@
 #include "screens/admin/shared/invoice_dialog.h"
 
+#include "core/widgets/kit/buttons.h"
 #include "core/widgets/kit/colors.h"
 #include "core/widgets/kit/containers.h"
 #include "core/widgets/kit/labels.h"
@@ -159,6 +160,7 @@ InvoiceDialog::InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions
     m_action = dialogButton(m_options.actionLabel, m_options.actionIcon, true);
     m_action->setObjectName(QStringLiteral("actionButton"));
     m_actionIcon = m_action->icon();
+    Kit::holdWidthFor(m_action, m_options.busyLabel);
     auto *quitter = dialogButton(QStringLiteral("Quitter"), Icons::Icon::Close, false);
     quitter->setObjectName(QStringLiteral("quitterButton"));
     actions->addWidget(m_action);

@@ -360,6 +360,8 @@ QWidget *NouvelleCommandePage::buildProductCard()
         row->addWidget(w, 1, Qt::AlignBottom);
     };
     entry(m_quantite, "quantiteEdit", QStringLiteral("Qté"), Kit::NumberRule::Quantity);
+    // A pick moves on to the quantity: the digits typed meanwhile go there.
+    m_produit->setHandOff(m_quantite);
     // Prices in whole francs, as the server keeps them: a pasted "1.500" is 1500.
     entry(m_prixPublic, "prixPublicEdit", QStringLiteral("Prix Public"), Kit::NumberRule::Amount);
     entry(m_prixCession, "prixCessionEdit", QStringLiteral("Prix Cession"), Kit::NumberRule::Amount);

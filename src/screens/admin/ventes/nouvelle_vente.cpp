@@ -61,7 +61,6 @@ SaleFormPage::Form tillForm()
 {
     SaleFormPage::Form form(QStringLiteral("nouvelleVentePage"), Icons::Icon::Cart, QStringLiteral("Nouvelle vente"),
                             NouvelleVentePage::kSearchDelayMs, 42);
-    form.row.enterPicks = true;
     form.row.emptyText = QStringLiteral("Aucun produit trouvé");
     form.wrapProductRow = true;
     form.variant = Kit::Card::SoftOutlinedRoomy;

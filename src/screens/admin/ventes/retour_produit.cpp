@@ -248,6 +248,7 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     qte.icon = Icons::Icon::Package;
     Kit::_inputDecoration(m_quantite, qte);
     Kit::quantityField(m_quantite);
+    m_search->setHandOff(m_quantite);
     connect(m_quantite, &QLineEdit::textChanged, this, &RetourProduitDialog::refresh);
     auto *qteBox = new QWidget(this);
     auto *qteCol = new QVBoxLayout(qteBox);
@@ -257,9 +258,8 @@ RetourProduitDialog::RetourProduitDialog(QList<QJsonObject> produits, QWidget *p
     m_dispo = Kit::plainLabel(QString(), Theme::font(12, QFont::DemiBold), Theme::textGrey, qteBox);
     m_dispo->setObjectName(QStringLiteral("dispoLabel"));
     qteCol->addWidget(m_dispo);
-    m_quantiteError = Kit::plainLabel(QString(), Theme::font(12, QFont::DemiBold), Theme::danger, qteBox);
+    m_quantiteError = new Kit::FieldErrorLabel(Theme::font(12, QFont::DemiBold), Theme::danger, qteBox);
     m_quantiteError->setObjectName(QStringLiteral("quantiteErrorLabel"));
-    m_quantiteError->setWordWrap(true);
     m_quantiteError->setVisible(false);
     qteCol->addWidget(m_quantiteError);
     row->addWidget(qteBox, 1, Qt::AlignTop);

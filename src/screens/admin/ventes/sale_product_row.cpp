@@ -39,8 +39,6 @@ SaleProductRow::SaleProductRow(const Options &options, QWidget *body, const Plac
     m_search->addAction(Icons::icon(Icons::Icon::Search, Theme::textGrey, 18), QLineEdit::LeadingPosition);
     Kit::_inputDecoration(m_search, Kit::InputLook::Sales);
     m_search->setMinimumHeight(42);
-    if (options.enterPicks)
-        m_search->setEnterPicks(true);
     m_search->setPopupWidth(350);
     m_search->setPopupMaxHeight(300);
     m_search->setRowHeight(56);
@@ -55,6 +53,8 @@ SaleProductRow::SaleProductRow(const Options &options, QWidget *body, const Plac
     qte.rule = Kit::NumberRule::Quantity;
     qte.onFieldSubmitted = [this] { ajouterAuPanier(); };
     place(Kit::_inputField(m_quantite, QStringLiteral("Qté"), qte), 1);
+    // A pick moves on to the quantity: the digits typed meanwhile go there.
+    m_search->setHandOff(m_quantite);
 
     m_rayon = new QLineEdit(body);
     m_rayon->setObjectName(QStringLiteral("rayonEdit"));

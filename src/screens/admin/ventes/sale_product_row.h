@@ -33,8 +33,7 @@ public:
         int searchDelayMs = 0;
         int focusDelayMs = 0;
         int ajouterHeight = 0;
-        bool enterPicks = false; // Enter picks the highlighted product
-        QString emptyText;       // the popup's text when nothing is found; null keeps the field's own
+        QString emptyText; // the popup's text when nothing is found; null keeps the field's own
     };
     // Puts a cell of the row (labelled field or button) into the form's layout.
     using Place = std::function<void(QWidget *cell, int stretch)>;
