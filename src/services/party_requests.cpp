@@ -45,18 +45,19 @@ QCoro::Task<QJsonArray> ApiPartiesService::parties()
     request.withOwner(m_owner);
     const QJsonValue value = co_await Http::read(std::move(request));
     // A party without its id or its name can be neither picked nor asked for its invoices.
-    co_return Readable::array(Http::requireArray(value),
-                              m_kind == PartyKind::Clients ? &Readable::client : &Readable::supplier);
+    co_return Readable::keep(Http::requireArray(value),
+                             m_kind == PartyKind::Clients ? &Readable::client : &Readable::supplier)
+        .records;
 }
 
-QCoro::Task<QJsonArray> ApiPartiesService::factures(qint64 partyId, bool logRefusedBody)
+QCoro::Task<Format::KeptRecords> ApiPartiesService::factures(qint64 partyId, bool logRefusedBody)
 {
     ApiRequest request =
         ApiRequest::get(Endpoints::path(endpointsOf(m_kind).factures, partyId), HeaderSet::AcceptToken);
     request.withOwner(m_owner);
     const QJsonArray list = co_await Http::read<QJsonArray>(std::move(request), {.logBody = logRefusedBody});
     // A client's invoices are sales, a supplier's are purchase orders.
-    co_return Readable::array(list, m_kind == PartyKind::Clients ? &Readable::sale : &Readable::order);
+    co_return Readable::keep(list, m_kind == PartyKind::Clients ? &Readable::sale : &Readable::order);
 }
 
 QCoro::Task<WriteReply> ApiPartiesService::store(QString prenom, QString nom, QString telephone, QString success,

@@ -34,4 +34,23 @@ QWidget *_labeledField(QWidget *field, const QString &label)
     return box;
 }
 
+QLabel *unreadableNote(QWidget *parent)
+{
+    QLabel *note = plainLabel(QString(), Theme::font(12.5), Theme::textGrey, parent);
+    note->setObjectName(QStringLiteral("unreadableNoteLabel"));
+    note->setWordWrap(true);
+    note->setContentsMargins(4, 8, 4, 0);
+    note->hide();
+    return note;
+}
+
+void showUnreadable(QLabel *note, qsizetype count)
+{
+    if (!note)
+        return;
+    note->setText(count > 0 ? QString::number(count) + QStringLiteral(" enregistrement(s) illisible(s) non affiché(s)")
+                            : QString());
+    note->setVisible(count > 0);
+}
+
 } // namespace Kit
