@@ -349,13 +349,17 @@ private slots:
         QTest::addColumn<bool>("byName"); // the rule: the best sellers' (a designation), else the sales' (an id)
         QTest::addColumn<int>("rows");    // -1: the reply is unreadable
         QTest::addColumn<int>("lastPage");
-        QTest::newRow("rows with ids") << QByteArray(R"({"data":[{"id":1},{"id":"2"}],"current_page":1,"last_page":1})")
-                                       << false << 2 << 1;
+        QTest::newRow("rows with ids")
+            << QByteArray(
+                   R"({"data":[{"id":1,"montant_total":1},{"id":"2","montant_total":1}],"current_page":1,"last_page":1})")
+            << false << 2 << 1;
         QTest::newRow("records without ids")
-            << QByteArray(R"({"data":[{},{"identifiant":"X"},{"id":3}],"current_page":1,"last_page":1})") << false << 1
-            << 1;
+            << QByteArray(
+                   R"({"data":[{},{"identifiant":"X"},{"id":3,"montant_total":1}],"current_page":1,"last_page":1})")
+            << false << 1 << 1;
         QTest::newRow("non-records among the rows")
-            << QByteArray(R"({"data":["x",null,7,{"id":3}],"current_page":1,"last_page":1})") << false << 1 << 1;
+            << QByteArray(R"({"data":["x",null,7,{"id":3,"montant_total":1}],"current_page":1,"last_page":1})") << false
+            << 1 << 1;
         QTest::newRow("rows of another rule")
             << QByteArray(R"({"data":[{"designation":"A"},{}],"current_page":1,"last_page":1})") << true << 1 << 1;
         QTest::newRow("none but junk") << QByteArray(
@@ -363,13 +367,16 @@ private slots:
                                        << false << -1 << 0;
         QTest::newRow("no rows") << QByteArray(R"({"data":[],"current_page":1,"last_page":1})") << false << 0 << 1;
         QTest::newRow("last page in sense")
-            << QByteArray(R"({"data":[{"id":1}],"current_page":1,"last_page":3,"per_page":50,"total":101})") << false
-            << 1 << 3;
+            << QByteArray(
+                   R"({"data":[{"id":1,"montant_total":1}],"current_page":1,"last_page":3,"per_page":50,"total":101})")
+            << false << 1 << 3;
         QTest::newRow("a billion pages of 3 rows")
-            << QByteArray(R"({"data":[{"id":1}],"current_page":1,"last_page":1000000000,"per_page":50,"total":3})")
+            << QByteArray(
+                   R"({"data":[{"id":1,"montant_total":1}],"current_page":1,"last_page":1000000000,"per_page":50,"total":3})")
             << false << 1 << 1;
         QTest::newRow("a billion pages, rows not counted")
-            << QByteArray(R"({"data":[{"id":1}],"current_page":1,"last_page":1000000000})") << false << 1 << 1;
+            << QByteArray(R"({"data":[{"id":1,"montant_total":1}],"current_page":1,"last_page":1000000000})") << false
+            << 1 << 1;
         QTest::newRow("last page 0") << QByteArray(R"({"data":[],"current_page":1,"last_page":0})") << false << -1 << 0;
     }
     void envelopeOutOfSense()
@@ -402,7 +409,7 @@ private slots:
             "GET", kPath,
             DevOverride{
                 200,
-                R"({"data":[{"id":1,"identifiant":"X"}],"current_page":1,"last_page":1000000000,"per_page":50,"total":1})"});
+                R"({"data":[{"id":1,"identifiant":"X","montant_total":1}],"current_page":1,"last_page":1000000000,"per_page":50,"total":1})"});
         frame->reload(1);
         QTRY_COMPARE(finished, 2);
         QCOMPARE(frame->rows().size(), 1);
@@ -418,12 +425,13 @@ private slots:
     {
         env->server().setOverride(
             "GET", kPath,
-            DevOverride{200,
-                        envelope(QJsonArray{sale(1, "FV-1", 10), QJsonObject{{"id", 0}},
-                                            QJsonObject{{"id", 2}, {"montant_total", "dix"}},
-                                            QJsonObject{{"id", 3}, {"identifiant", QJsonValue::Null}}},
-                                 1, 1),
-                        "application/json", 0, false, 1});
+            DevOverride{
+                200,
+                envelope(QJsonArray{sale(1, "FV-1", 10), QJsonObject{{"id", 0}},
+                                    QJsonObject{{"id", 2}, {"montant_total", "dix"}},
+                                    QJsonObject{{"id", 3}, {"identifiant", QJsonValue::Null}, {"montant_total", 5}}},
+                         1, 1),
+                "application/json", 0, false, 1});
         open(saleConfig());
         QCOMPARE(frame->rows().size(), 2);
         auto *note = frame->findChild<QLabel *>("unreadableNoteLabel");

@@ -103,9 +103,10 @@ private slots:
             true);
         // What the server may send empty keeps the record: its link shows a dash.
         row("sale with a blank number", "sale", R"({"id":1,"identifiant":" ","montant_total":1})", true);
-        row("sale without number nor client", "sale", R"({"id":1,"identifiant":null,"client":null,"ligne_vente":[]})",
-            true);
-        row("sale number a number", "sale", R"({"id":1,"identifiant":12})", false);
+        row("sale without number nor client", "sale",
+            R"({"id":1,"identifiant":null,"montant_total":0,"client":null,"ligne_vente":[]})", true);
+        row("sale number a number", "sale", R"({"id":1,"identifiant":12,"montant_total":1})", false);
+        row("sale of an id alone", "sale", R"({"id":7})", false);
         row("sale without id", "sale", R"({"identifiant":"FV-1","montant_total":1})", false);
         row("sale amount -1", "sale", R"({"id":1,"identifiant":"FV-1","montant_total":-1})", false);
         row("sale created at {}", "sale", R"({"id":1,"identifiant":"FV-1","created_at":{}})", false);
@@ -116,6 +117,7 @@ private slots:
             R"({"id":5,"identifiant":"","montant_total":32000,"fournisseur":null,"date_facture":null})", true);
         row("order without number nor lines", "order", R"({"id":5,"montant_total":32000})", true);
         row("order number a list", "order", R"({"id":5,"identifiant":[],"montant_total":32000})", false);
+        row("order of an id alone", "order", R"({"id":7})", false);
         row("order id 0", "order", R"({"id":0,"identifiant":"","montant_total":32000})", false);
         row("order amount a word", "order", R"({"id":5,"identifiant":"","montant_total":"abc"})", false);
         row("client", "client", R"({"id":1,"prenom":"FATOUMATA","nom":"BAH","telephone":"622"})", true);
@@ -161,6 +163,7 @@ private slots:
             R"({"id":9,"montant":12500,"libelle":null,"categories":null,"mode_paiement":null,"created_at":"2026-12-15T10:15:00.000000Z"})",
             true);
         row("expense id 0", "expense", R"({"id":0,"montant":12500})", false);
+        row("expense without its amount", "expense", R"({"id":9,"libelle":"Eau"})", false);
         row("expense amount a word", "expense", R"({"id":9,"montant":"douze"})", false);
         row("expense created at a number", "expense", R"({"id":9,"montant":1,"created_at":20261215})", false);
         row("loss", "loss",

@@ -21,6 +21,13 @@ bool has(const QJsonObject &record, QLatin1String key)
     return name(record.value(key));
 }
 
+// The figure a row shows: sent, not null (a record of an id alone shows nothing).
+bool present(const QJsonObject &record, QLatin1String key)
+{
+    const QJsonValue v = record.value(key);
+    return !v.isUndefined() && !v.isNull();
+}
+
 // A text the server may send empty, absent or null, never another type.
 bool optionalText(const QJsonValue &value)
 {
@@ -181,7 +188,8 @@ bool purchaseCartLine(const QJsonObject &record)
 
 bool sale(const QJsonObject &record)
 {
-    return id(record.value(QLatin1String("id"))) && optionalText(record.value(QLatin1String("identifiant"))) &&
+    return id(record.value(QLatin1String("id"))) && present(record, QLatin1String("montant_total")) &&
+           optionalText(record.value(QLatin1String("identifiant"))) &&
            amounts(record,
                    {QLatin1String("montant_total"), QLatin1String("remise"), QLatin1String("totalReglements")}) &&
            dates(record,
@@ -190,7 +198,8 @@ bool sale(const QJsonObject &record)
 
 bool order(const QJsonObject &record)
 {
-    return id(record.value(QLatin1String("id"))) && optionalText(record.value(QLatin1String("identifiant"))) &&
+    return id(record.value(QLatin1String("id"))) && present(record, QLatin1String("montant_total")) &&
+           optionalText(record.value(QLatin1String("identifiant"))) &&
            amounts(record,
                    {QLatin1String("montant_total"), QLatin1String("remise"), QLatin1String("totalReglements")}) &&
            dates(record, {QLatin1String("date_facture"), QLatin1String("created_at")});
@@ -259,8 +268,8 @@ bool searchedProduct(const QJsonObject &record)
 
 bool expense(const QJsonObject &record)
 {
-    return id(record.value(QLatin1String("id"))) && amounts(record, {QLatin1String("montant")}) &&
-           dates(record, {QLatin1String("created_at")});
+    return id(record.value(QLatin1String("id"))) && present(record, QLatin1String("montant")) &&
+           amounts(record, {QLatin1String("montant")}) && dates(record, {QLatin1String("created_at")});
 }
 
 bool loss(const QJsonObject &record)

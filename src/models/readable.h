@@ -24,9 +24,9 @@
 // |                   | absent or not a number; `prix_public`           |                                             |
 // | purchase cart line| as a sale cart line; `prix_cession`,            | `date_peremption`                           |
 // |                   | `date_peremption` of the wrong type             |                                             |
-// | sale              | id; amounts or dates of the wrong type          | `identifiant` (its link shows "—"), the     |
-// |                   |                                                 | client of a counter sale, the lines         |
-// | order             | id; amounts or dates of the wrong type          | `identifiant` (typed empty on the new       |
+// | sale              | id; `montant_total` absent (all its row shows); | `identifiant` (its link shows "—"), the     |
+// |                   | amounts or dates of the wrong type              | client of a counter sale, the lines         |
+// | order             | as a sale                                       | `identifiant` (typed empty on the new       |
 // |                   |                                                 | order: its link shows "—"), `fournisseur`,  |
 // |                   |                                                 | `ligne_achat`, `date_facture`               |
 // | client, user      | id; both `prenom` and `nom` blank               | either name, `telephone`                    |
@@ -40,8 +40,8 @@
 // |                   | `prix_cession` or `created_at` of the wrong type|                                             |
 // | best seller       | blank `designation`; figures of the wrong type  |                                             |
 // | searched product  | blank product `designation`; wrong types        |                                             |
-// | expense           | id (its deletion); `montant` not a number of at | `libelle`, `categories`, the mode (kept     |
-// |                   | least 0; `created_at` not a date                | empty when the form leaves them so)         |
+// | expense           | id (its deletion); `montant` absent or not a    | `libelle`, `categories`, the mode (kept     |
+// |                   | number of at least 0; `created_at` not a date   | empty when the form leaves them so)         |
 // | pharmacy          | id; blank `nom` (the top bar and documents      | `telephone`, `email`, `pays`, `ville`,      |
 // |                   | print it)                                       | `adresse`                                   |
 // | payment mode      | a blank `mode_paiements` (all its choice shows) |                                             |
