@@ -403,6 +403,8 @@ private slots:
         auto *link = qobject_cast<QPushButton *>(frame->cellWidget(row, 2));
         QVERIFY(link);
         QCOMPARE(link->text(), QStringLiteral("\u2014"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(TestEnv::pagePicture(window, QStringLiteral("CommandeAttentePage_sans_numero")));
         QTest::mouseClick(link, Qt::LeftButton);
         QDialog *invoice = nullptr;
         QTRY_VERIFY((invoice = window->findChild<QDialog *>("invoiceDialog")));
