@@ -4,6 +4,7 @@
 // 50 rows is a page of results; 500 and 20,000 are the large lists (a page of
 // everything, or a server that ignores the paging).
 #include "core/widgets/kit/paged_list.h"
+#include "models/readable.h"
 #include "screens/admin/ventes/vente_non_regler.h"
 
 #include <QApplication>
@@ -106,12 +107,13 @@ void BM_PagedListFillPage(benchmark::State &state)
 }
 BENCHMARK(BM_PagedListFillPage)->Arg(50)->Unit(benchmark::kMillisecond);
 
-// The reading alone.
+// The reading alone, by the rule the sale lists read their rows with.
 void BM_PagedReplyRead(benchmark::State &state)
 {
     const QJsonObject r = reply(static_cast<int>(state.range(0)));
+    const Kit::PagedReply::Keep keep = Readable::keeper(&Readable::sale);
     for (auto _ : state) {
-        auto page = Kit::PagedReply::read(r, Kit::Envelope::TopLevel);
+        auto page = Kit::PagedReply::read(r, Kit::Envelope::TopLevel, keep);
         benchmark::DoNotOptimize(page);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

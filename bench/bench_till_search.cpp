@@ -61,7 +61,9 @@ void BM_TillSearchReply(benchmark::State &state)
     Kit::AutocompleteField field;
     field.setRowPainter(Shared::productRowPainter());
     for (auto _ : state) {
-        auto parsed = TillSearch::apply(reply, field);
+        // As the till reads a search: the body decoded, the products read, the options put in.
+        const ProductSearchReply parsed = ProductSearchReply::read(Http::decodeJson(reply), false);
+        TillSearch::fill(parsed, field);
         benchmark::DoNotOptimize(parsed);
         if (field.options().size() != state.range(0))
             state.SkipWithError("reply not applied");
@@ -76,7 +78,7 @@ void BM_TillSearchRead(benchmark::State &state)
 {
     const ApiReply reply = searchReply(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto parsed = TillSearch::read(reply);
+        const ProductSearchReply parsed = ProductSearchReply::read(Http::decodeJson(reply), false);
         auto options = TillSearch::options(parsed.produits);
         benchmark::DoNotOptimize(options);
     }

@@ -102,7 +102,6 @@ void walk(const QJsonValue &v, int depth)
               &Readable::loss, &Readable::pharmacy})
             (void)rule(o);
         (void)Product::id(o);
-        (void)Product::idOrZero(o);
         (void)Product::designation(o);
         (void)Product::prixPublic(o);
         (void)Product::prixCession(o);

@@ -243,7 +243,7 @@ private slots:
                                       << "Erreur serveur 404" << server;
         QTest::newRow("an invoice not an object")
             << Call([] { return drop(ApiPartiesService(PartyKind::Fournisseurs).factures(7, false)); })
-            << QByteArray("GET") << "facture-fournisseurs/7" << 200 << QByteArray("[{\"id\":1},3]")
+            << QByteArray("GET") << "facture-fournisseurs/7" << 200 << QByteArray("[3,\"FA-1\"]")
             << "Réponse inattendue du serveur" << type;
         QTest::newRow("a product not an object")
             << Call([] { return drop(ApiVenteService().produitsRetournables()); }) << QByteArray("GET") << "produits"

@@ -597,7 +597,8 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("designation")).toString(), QStringLiteral("PARACÉTAMOL 500MG COMPRIMÉS"));
         QCOMPARE(r.value(QStringLiteral("matricule")).toString(), QStringLiteral("MRV000101"));
         QVERIFY(r.value(QStringLiteral("created_at")).toString().startsWith(QStringLiteral("2026-12-15T")));
-        QCOMPARE(r.value(QStringLiteral("prix_cession")).toDouble(), 3200.0);
+        // Recorded at the product's selling price, the one price the journal shows too.
+        QCOMPARE(r.value(QStringLiteral("prix_cession")).toDouble(), 5000.0);
 
         // The journal counts the return as a negative line.
         out = run(VentesCall::JournalVente);

@@ -176,6 +176,53 @@ private slots:
         QCOMPARE(env->server().requestsTo("GET", QStringLiteral("mode-paiements")).size(), 1); // not reloaded
     }
 
+    // An expense of an amount alone (no category, no mode, no label) is shown
+    // with its deletion, and counts in the page's total.
+    void anExpenseOfAnAmountAloneIsListed()
+    {
+        openPage();
+        const double before = depenses->pageTotal();
+        const int rowsBefore = int(depenses->rows().size());
+        QTest::keyClicks(child<QLineEdit>("montantEdit"), QStringLiteral("12500"));
+        QTest::mouseClick(child<QPushButton>("enregistrerButton"), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Dépense enregistrée avec succès"), true));
+        QCOMPARE(creations().size(), 1);
+        QTRY_COMPARE(listLoads().size(), 2);
+        QTRY_VERIFY(!depenses->listLoading());
+        // The page holds one more row: the last of the page before moves to page 2.
+        QCOMPARE(int(depenses->rows().size()), rowsBefore);
+        QCOMPARE(depenses->rows().first()["montant"].toVariant().toDouble(), 12500.0);
+        QCOMPARE(table()->cellText(0, 2), QString());
+        QCOMPARE(table()->cellText(0, 4), QStringLiteral("12") + kNnbsp + QStringLiteral("500"));
+        QVERIFY(table()->actionButton(0, QStringLiteral("supprimerButton")));
+        double sum = 0;
+        for (const QJsonObject &row : depenses->rows())
+            sum += row.value("montant").toDouble();
+        QCOMPARE(depenses->pageTotal(), sum);
+        QVERIFY(sum != before);
+        QCOMPARE(total(), Format::money(sum));
+        QVERIFY(child<QLabel>("unreadableNoteLabel")->isHidden());
+    }
+
+    // Of a mixed page the note under the table says how many records it left out.
+    void aMixedPageSaysWhatItLeftOut()
+    {
+        const QByteArray body = R"({"depenses":{"data":[
+            {"id":1,"montant":2000,"libelle":"Eau","created_at":"2026-12-14T10:00:00.000000Z"},
+            {"id":0,"montant":5000,"libelle":"sans id"},
+            {"id":3,"montant":"cinq","libelle":"montant en lettres"},
+            {"id":4,"montant":500,"categories":null,"libelle":null,"mode_paiement":null}
+        ],"current_page":1,"last_page":1,"per_page":10,"total":4}})";
+        env->server().setOverride("GET", QStringLiteral("depenses"), DevOverride{200, body});
+        openPage();
+        QCOMPARE(table()->model()->rowCount(), 2);
+        QCOMPARE(total(), Format::money(2500.0));
+        QLabel *note = child<QLabel>("unreadableNoteLabel");
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), QStringLiteral("2 enregistrement(s) illisible(s) non affiché(s)"));
+        QVERIFY(TestEnv::pagePicture(window, QStringLiteral("DepensesPage_illisibles")));
+    }
+
     void amountChecks_data()
     {
         QTest::addColumn<QString>("typed");

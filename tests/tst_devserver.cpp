@@ -171,7 +171,7 @@ private slots:
             const QJsonArray products = o.value(QStringLiteral("produits")).toArray();
             const QJsonArray modes = o.value(QStringLiteral("mode")).toArray();
             QVERIFY(!products.isEmpty() && !modes.isEmpty());
-            QVERIFY(Format::keptRecords(products, &Readable::product).isEmpty());
+            QVERIFY(Readable::keep(products, &Readable::product, Readable::IfNone::Empty).records.isEmpty());
             QVERIFY(std::none_of(modes.cbegin(), modes.cend(), Readable::paymentMode));
             if (*k == Hostile::Kind::NullRecord)
                 QVERIFY(

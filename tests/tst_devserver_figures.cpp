@@ -385,6 +385,36 @@ private slots:
     }
 
     // A closed day stays as it was closed; the days around it stay open.
+    // A return shows one price, the one it was recorded at, in the journal and in
+    // the returns list; the figures keep agreeing.
+    void aReturnShowsOnePrice()
+    {
+        const double before = journalNet(today, today);
+        ok(returnProduct(7, 2, today)); // 2 x IBUPROFÈNE 400MG, sold at 8,000
+        const QJsonObject day = get(QueryBuilder()
+                                        .add(QStringLiteral("page"), 1)
+                                        .add(QStringLiteral("search"), QStringLiteral("IBUPROF"))
+                                        .add(QStringLiteral("date_debut"), iso(today))
+                                        .add(QStringLiteral("date_fin"), iso(today))
+                                        .appendTo(QStringLiteral("ventes-historic")));
+        double journalAmount = 0;
+        for (const QJsonValue &l : day.value(QStringLiteral("ventes")).toArray())
+            if (l[QStringLiteral("quantite")].toDouble() < 0)
+                journalAmount += l[QStringLiteral("quantite")].toDouble() * l[QStringLiteral("prix_public")].toDouble();
+        const Answer listed = callRoute(ApiRequest::postForm(
+            QStringLiteral("ventes-retourner"), HeaderSet::AcceptToken,
+            FormBody().add(QStringLiteral("date_debut"), iso(today)).add(QStringLiteral("date_fin"), iso(today))));
+        QCOMPARE(listed.status, 200);
+        const QJsonArray returns = listed.json.toArray();
+        QCOMPARE(returns.size(), 1);
+        const double listAmount =
+            returns[0][QStringLiteral("quantite")].toDouble() * returns[0][QStringLiteral("prix_cession")].toDouble();
+        QCOMPARE(journalAmount, -16000.0);
+        QCOMPARE(listAmount, 16000.0);
+        QCOMPARE(journalNet(today, today), before - 16000);
+        figuresAgree();
+    }
+
     void closedDayRefusesASecondClosingAndReturns()
     {
         QCOMPARE(callRoute(ApiRequest::get(QStringLiteral("cloturer"), HeaderSet::AcceptToken)).status, 200);

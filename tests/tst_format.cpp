@@ -1,5 +1,6 @@
 // Amount texts and lenient readers shared by every page.
 #include "core/format.h"
+#include "models/readable.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -41,6 +42,27 @@ private slots:
         QFETCH(QJsonValue, value);
         QFETCH(QString, expected);
         QCOMPARE(Format::money(value), expected);
+    }
+
+    // A total the client adds up is shown whole, however large: never as 0.
+    void moneyOfSums_data()
+    {
+        QTest::addColumn<double>("sum");
+        QTest::addColumn<QString>("expected");
+        const QString g(QChar(0x202F));
+        QTest::newRow("three of the largest amounts")
+            << 3 * 999999999999.0 << (QStringLiteral("2") + g + "999" + g + "999" + g + "999" + g + "997");
+        QTest::newRow("beyond one server number")
+            << 2e15 << (QStringLiteral("2") + g + "000" + g + "000" + g + "000" + g + "000" + g + "000");
+        QTest::newRow("negative, beyond")
+            << -3e16 << (QStringLiteral("-30") + g + "000" + g + "000" + g + "000" + g + "000" + g + "000");
+        QTest::newRow("not a number") << std::nan("") << QStringLiteral("0");
+    }
+    void moneyOfSums()
+    {
+        QFETCH(double, sum);
+        QFETCH(QString, expected);
+        QCOMPARE(Format::money(sum), expected);
     }
 
     void counts_data()
@@ -158,7 +180,7 @@ private slots:
         QCOMPARE(Format::text(QJsonValue(text)), shown); // every reader of server text goes through it
     }
 
-    // A record is a row only with the key its row is built from.
+    // A record is a row only with the id its actions need, or the name it shows.
     void rowKeys_data()
     {
         QTest::addColumn<QJsonObject>("record");
@@ -173,7 +195,6 @@ private slots:
         QTest::newRow("id 2.5") << QJsonObject{{"id", 2.5}} << "id" << false;
         QTest::newRow("id array") << QJsonObject{{"id", QJsonArray{}}} << "id" << false;
         QTest::newRow("id 1e308") << QJsonObject{{"id", 1e308}} << "id" << false;
-        QTest::newRow("produit_id") << QJsonObject{{"produit_id", 9}} << "produit_id" << true;
         QTest::newRow("designation") << QJsonObject{{"designation", "A"}} << "designation" << true;
         QTest::newRow("blank designation") << QJsonObject{{"designation", " \u202E "}} << "designation" << false;
         QTest::newRow("designation array") << QJsonObject{{"designation", QJsonArray{}}} << "designation" << false;
@@ -183,10 +204,7 @@ private slots:
         QFETCH(QJsonObject, record);
         QFETCH(QString, key);
         QFETCH(bool, row);
-        QCOMPARE(Format::hasRowKey(record, key), row);
-        const QJsonArray list{QJsonValue(QJsonValue::Null), record, QJsonArray{}, QStringLiteral("[]"), QJsonObject{}};
-        QCOMPARE(Format::rowRecords(list, key), row ? QList<QJsonObject>{record} : QList<QJsonObject>{});
-        QCOMPARE(Format::rowArray(list, key).size(), row ? 1 : 0);
+        QCOMPARE(key == u"id" ? Readable::id(record.value(key)) : Readable::name(record.value(key)), row);
     }
 
     // Long lists are looked through in ranges at once: the rows come out in
@@ -208,14 +226,16 @@ private slots:
         QJsonArray expected;
         for (int i = 0; i < size; ++i) {
             const bool row = every == 0 || i % every != 0;
-            const QJsonValue v = row ? QJsonValue(QJsonObject{{"id", i + 1}}) : QJsonValue(QJsonObject{{"nom", "x"}});
+            const QJsonValue v =
+                row ? QJsonValue(QJsonObject{{"id", i + 1}, {"rayons", "R"}}) : QJsonValue(QJsonObject{{"nom", "x"}});
             list.append(v);
             if (row)
                 expected.append(v);
         }
-        const QJsonArray rows = Format::rowArray(list);
-        QCOMPARE(rows.size(), expected.size());
-        QVERIFY(rows == expected);
+        const Format::KeptRecords kept = Readable::keep(list, &Readable::shelf);
+        QCOMPARE(kept.records.size(), expected.size());
+        QCOMPARE(kept.unreadable, list.size() - expected.size());
+        QVERIFY(kept.records == expected);
     }
 
     // The last page cannot be past the page the reply's last row is on.

@@ -7,6 +7,7 @@
 #include "core/widgets/save_document.h"
 #include "documents/background.h"
 #include "screens/admin/shared/invoice_dialog.h"
+#include "screens/admin/stocks/commande_list.h"
 #include "support/amount_text.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
@@ -106,6 +107,13 @@ private slots:
                                       << 1000.0 << "8" + kNnbsp + "000"
                                       << "8" + kNnbsp + "000"
                                       << "7" + kNnbsp + "000";
+        // A sum the client makes is shown whole, past what one server number holds.
+        const QString g = kNnbsp;
+        QTest::newRow("beyond a million billions")
+            << QJsonArray{invoiceLine("A", 1000, 999999999999.0), invoiceLine("B", 1000, 999999999999.0)}
+            << "prix_public" << 0.0 << "999" + g + "999" + g + "999" + g + "999" + g + "000"
+            << "1" + g + "999" + g + "999" + g + "999" + g + "998" + g + "000"
+            << "1" + g + "999" + g + "999" + g + "999" + g + "998" + g + "000";
     }
     void totals()
     {
@@ -196,6 +204,48 @@ private slots:
 
     // Direction controls in server text are dropped; a negative discount is
     // unreadable, so it cannot raise the net.
+    // A line that cannot be read is in neither the dialog nor its document, and
+    // the dialog says so: the table, the totals and the PDF show one figure.
+    void unreadableLineIsInNeitherTheDialogNorItsDocument_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::newRow("sale invoice") << false;
+        QTest::newRow("purchase invoice") << true;
+    }
+    void unreadableLineIsInNeitherTheDialogNorItsDocument()
+    {
+        QFETCH(bool, purchase);
+        const QString key = purchase ? QStringLiteral("prix_cession") : QStringLiteral("prix_public");
+        const QString path = TestEnv::documentPath(purchase ? QStringLiteral("facture-achat-illisible.pdf")
+                                                            : QStringLiteral("facture-vente-illisible.pdf"));
+        QFile::remove(path);
+        const QJsonArray lines{
+            invoiceLine("ZINC 20MG", 2, 1000, key),
+            QJsonObject{{"produits", QJsonObject{{"designation", ""}}}, {"quantite", 3}, {key, 500}}};
+        const Shared::InvoiceDialogOptions o =
+            purchase ? CommandeList::invoiceOptions(nullptr) : Shared::saleInvoiceOptions(nullptr);
+        Shared::InvoiceDialog *d =
+            Shared::_showFactureModal(page(), Shared::InvoiceData{lines, "2026-12-01", QString(), 0, "A B", "622"}, o);
+        auto *table = d->findChild<RecordTable *>("invoiceLinesTable");
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(totalOf(d, "montantTotalRow"), "2" + kNnbsp + "000");
+        QCOMPARE(totalOf(d, "montantNetRow"), "2" + kNnbsp + "000");
+        QLabel *note = d->findChild<QLabel *>("unreadableNoteLabel");
+        QVERIFY(note && !note->isHidden());
+        QCOMPARE(note->text(), QStringLiteral("1 enregistrement(s) illisible(s) non affiché(s)"));
+        const QString layout = TestEnv::dialogPicture(d, QStringLiteral("InvoiceDialog_illisible"));
+        QVERIFY2(layout.isEmpty(), qPrintable(layout));
+
+        SaveFileDialog::setNextFileName(path);
+        QTest::mouseClick(d->actionButton(), Qt::LeftButton);
+        QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Facture téléchargée avec succès"), true));
+        const QString text = PdfText::all(path);
+        QVERIFY2(text.contains(QStringLiteral("ZINC 20MG")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("2 000")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("3 500")) && !text.contains(QStringLiteral("1 500")), qPrintable(text));
+        d->close();
+    }
+
     void serverTextsOutOfSense()
     {
         const QJsonObject sale{{"identifiant", QStringLiteral("FV-\u202Egnp.exe")},

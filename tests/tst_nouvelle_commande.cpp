@@ -4,10 +4,13 @@
 #include "core/http.h"
 #include "core/widgets/kit/autocomplete_field.h"
 #include "core/widgets/kit/form_kit.h"
+#include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/states.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
+#include "screens/admin/stocks/commande_attente.h"
+#include "screens/admin/stocks/commande_non_regler.h"
 #include "screens/admin/stocks/nouvelle_commande.h"
 #include "support/amount_text.h"
 #include "support/failed_loads.h"
@@ -354,6 +357,78 @@ private slots:
         QCOMPARE(edit("numFactureEdit")->text(), QString());
         QCOMPARE(page->fournisseurId(), std::optional<qint64>(2));
         QVERIFY(child<QPushButton>("validerButton")->isEnabled());
+    }
+
+    // An order sent with "Num Facture" left empty is an order like any other:
+    // listed with a dash for its number, its invoice opens, it is confirmed,
+    // then listed among the unpaid ones with its settlement.
+    void orderWithoutANumberIsListedAndActedOn()
+    {
+        pickSupplier("pharma");
+        pickProduct("parac");
+        QTest::keyClicks(edit("quantiteEdit"), "2");
+        QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
+        QTRY_COMPARE(cartRows(), 1);
+        QCOMPARE(edit("numFactureEdit")->text(), QString());
+        valider();
+        QTRY_VERIFY(TestEnv::hasToast("Commande réussie avec succès", true));
+        const QJsonObject made = env->server().table("achats").last().toObject();
+        QCOMPARE(made["identifiant"].toString(), QString());
+        const qint64 id = made["id"].toInteger();
+        const auto held = [this](const char *statut) {
+            int n = 0;
+            for (const QJsonValue &o : env->server().table("achats"))
+                n += o["statut"].toString() == QLatin1String(statut) ? 1 : 0;
+            return n;
+        };
+        TestEnv::closeToasts();
+
+        const auto listed = [&](auto *listPage) {
+            auto *frame = listPage->template findChild<Kit::PagedListFrame *>();
+            [&] { QTRY_VERIFY(frame->hasLoaded() && !frame->isLoading()); }();
+            int row = -1;
+            for (int r = 0; r < frame->rows().size(); ++r)
+                if (frame->rows().at(r)["id"].toInteger() == id)
+                    row = r;
+            return std::pair{frame, row};
+        };
+        window.reset();
+        auto *pending = TestEnv::show<CommandeAttentePage>(QSize(1360, 900), window,
+                                                           TestEnv::Show{.activate = true, .waitLoaded = false});
+        auto [frame, row] = listed(pending);
+        // Every pending order the server holds is a row, and nothing is left out.
+        QCOMPARE(frame->rows().size(), held("attente"));
+        QVERIFY(row >= 0);
+        QVERIFY(frame->findChild<QLabel *>("unreadableNoteLabel")->isHidden());
+        auto *link = qobject_cast<QPushButton *>(frame->cellWidget(row, 2));
+        QVERIFY(link);
+        QCOMPARE(link->text(), QStringLiteral("\u2014"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(TestEnv::pagePicture(window, QStringLiteral("CommandeAttentePage_sans_numero")));
+        QTest::mouseClick(link, Qt::LeftButton);
+        QDialog *invoice = nullptr;
+        QTRY_VERIFY((invoice = window->findChild<QDialog *>("invoiceDialog")));
+        QVERIFY(invoice->findChild<QWidget *>("montantNetRow"));
+        invoice->reject();
+        QTRY_VERIFY(!window->findChild<QDialog *>("invoiceDialog") ||
+                    !window->findChild<QDialog *>("invoiceDialog")->isVisible());
+
+        QTest::mouseClick(frame->actionButton(row, "validerButton"), Qt::LeftButton);
+        QDialog *confirm = nullptr;
+        QTRY_VERIFY((confirm = window->findChild<QDialog *>("confirmDialog")));
+        QTest::mouseClick(confirm->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+        QTRY_COMPARE(env->server().countTo("POST", QStringLiteral("commandes-confirmer-v02/%1").arg(id)), 1);
+        QTRY_COMPARE(env->server().findById("achats", id)->value("statut").toString(), QStringLiteral("non_regle"));
+        TestEnv::closeToasts();
+
+        window.reset();
+        auto *unpaid = TestEnv::show<CommandeNonRegler>(QSize(1360, 900), window,
+                                                        TestEnv::Show{.activate = true, .waitLoaded = false});
+        auto [unpaidFrame, unpaidRow] = listed(unpaid);
+        QCOMPARE(unpaidFrame->rows().size(), held("non_regle"));
+        QVERIFY(unpaidRow >= 0);
+        QCOMPARE(qobject_cast<QPushButton *>(unpaidFrame->cellWidget(unpaidRow, 2))->text(), QStringLiteral("\u2014"));
+        QVERIFY(unpaidFrame->actionButton(unpaidRow, "reglerButton"));
     }
 
     void removeLine()

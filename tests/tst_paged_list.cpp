@@ -5,6 +5,7 @@
 #include "core/widgets/kit/paged_list.h"
 #include "core/widgets/kit/timing.h"
 #include "core/widgets/notification.h"
+#include "models/readable.h"
 #include "services/api_stocks.h"
 #include "services/api_ventes.h"
 #include "support/fixture.h"
@@ -72,6 +73,7 @@ PagedListConfig saleConfig()
     PagedListConfig c;
     c.title = QStringLiteral("Ventes en attente");
     c.fetch = &fetchSales;
+    c.readable = Readable::keeper(&Readable::sale);
     c.columns = {
         ListColumn::number(),
         ListColumn::textColumn("FACTURES", 160, [](const QJsonObject &r) { return r.value("identifiant").toString(); }),
@@ -344,16 +346,20 @@ private slots:
     void envelopeOutOfSense_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("byName"); // the rule: a designation, else the default (an id)
+        QTest::addColumn<bool>("byName"); // the rule: the best sellers' (a designation), else the sales' (an id)
         QTest::addColumn<int>("rows");    // -1: the reply is unreadable
         QTest::addColumn<int>("lastPage");
-        QTest::newRow("rows with ids") << QByteArray(R"({"data":[{"id":1},{"id":"2"}],"current_page":1,"last_page":1})")
-                                       << false << 2 << 1;
+        QTest::newRow("rows with ids")
+            << QByteArray(
+                   R"({"data":[{"id":1,"montant_total":1},{"id":"2","montant_total":1}],"current_page":1,"last_page":1})")
+            << false << 2 << 1;
         QTest::newRow("records without ids")
-            << QByteArray(R"({"data":[{},{"identifiant":"X"},{"id":3}],"current_page":1,"last_page":1})") << false << 1
-            << 1;
+            << QByteArray(
+                   R"({"data":[{},{"identifiant":"X"},{"id":3,"montant_total":1}],"current_page":1,"last_page":1})")
+            << false << 1 << 1;
         QTest::newRow("non-records among the rows")
-            << QByteArray(R"({"data":["x",null,7,{"id":3}],"current_page":1,"last_page":1})") << false << 1 << 1;
+            << QByteArray(R"({"data":["x",null,7,{"id":3,"montant_total":1}],"current_page":1,"last_page":1})") << false
+            << 1 << 1;
         QTest::newRow("rows of another rule")
             << QByteArray(R"({"data":[{"designation":"A"},{}],"current_page":1,"last_page":1})") << true << 1 << 1;
         QTest::newRow("none but junk") << QByteArray(
@@ -361,13 +367,16 @@ private slots:
                                        << false << -1 << 0;
         QTest::newRow("no rows") << QByteArray(R"({"data":[],"current_page":1,"last_page":1})") << false << 0 << 1;
         QTest::newRow("last page in sense")
-            << QByteArray(R"({"data":[{"id":1}],"current_page":1,"last_page":3,"per_page":50,"total":101})") << false
-            << 1 << 3;
+            << QByteArray(
+                   R"({"data":[{"id":1,"montant_total":1}],"current_page":1,"last_page":3,"per_page":50,"total":101})")
+            << false << 1 << 3;
         QTest::newRow("a billion pages of 3 rows")
-            << QByteArray(R"({"data":[{"id":1}],"current_page":1,"last_page":1000000000,"per_page":50,"total":3})")
+            << QByteArray(
+                   R"({"data":[{"id":1,"montant_total":1}],"current_page":1,"last_page":1000000000,"per_page":50,"total":3})")
             << false << 1 << 1;
         QTest::newRow("a billion pages, rows not counted")
-            << QByteArray(R"({"data":[{"id":1}],"current_page":1,"last_page":1000000000})") << false << 1 << 1;
+            << QByteArray(R"({"data":[{"id":1,"montant_total":1}],"current_page":1,"last_page":1000000000})") << false
+            << 1 << 1;
         QTest::newRow("last page 0") << QByteArray(R"({"data":[],"current_page":1,"last_page":0})") << false << -1 << 0;
     }
     void envelopeOutOfSense()
@@ -377,14 +386,15 @@ private slots:
         QFETCH(int, rows);
         QFETCH(int, lastPage);
         const QJsonValue reply = QJsonDocument::fromJson(body).object();
-        const Format::RecordRule rule =
-            byName ? [](const QJsonObject &o) { return Format::hasRowKey(o, u"designation"); } : Format::RecordRule{};
+        const PagedReply::Keep rule = Readable::keeper(byName ? &Readable::bestSeller : &Readable::sale);
         if (rows < 0) {
             QVERIFY_THROWS_EXCEPTION(ApiError, PagedReply::read(reply, Envelope::TopLevel, rule));
             return;
         }
         const PagedReply page = PagedReply::read(reply, Envelope::TopLevel, rule);
         QCOMPARE(page.rows.size(), rows);
+        // What is left out is counted, for the note under the table.
+        QCOMPARE(page.unreadable, reply.toObject().value("data").toArray().size() - rows);
         QCOMPARE(page.lastPage, lastPage);
     }
 
@@ -399,7 +409,7 @@ private slots:
             "GET", kPath,
             DevOverride{
                 200,
-                R"({"data":[{"id":1,"identifiant":"X"}],"current_page":1,"last_page":1000000000,"per_page":50,"total":1})"});
+                R"({"data":[{"id":1,"identifiant":"X","montant_total":1}],"current_page":1,"last_page":1000000000,"per_page":50,"total":1})"});
         frame->reload(1);
         QTRY_COMPARE(finished, 2);
         QCOMPARE(frame->rows().size(), 1);
@@ -407,6 +417,33 @@ private slots:
         QCOMPARE(frame->findChild<QLabel *>("pagerLabel")->text(), QStringLiteral("Page 1 sur 1"));
         QCOMPARE(visiblePanel(), QStringLiteral("tablePanel"));
         QVERIFY(TestEnv::toastTexts().isEmpty());
+    }
+
+    // A mixed page shows its readable rows, a sale without a number among them,
+    // and says under its table how many it left out; a page read whole says nothing.
+    void mixedPageSaysWhatItLeftOut()
+    {
+        env->server().setOverride(
+            "GET", kPath,
+            DevOverride{
+                200,
+                envelope(QJsonArray{sale(1, "FV-1", 10), QJsonObject{{"id", 0}},
+                                    QJsonObject{{"id", 2}, {"montant_total", "dix"}},
+                                    QJsonObject{{"id", 3}, {"identifiant", QJsonValue::Null}, {"montant_total", 5}}},
+                         1, 1),
+                "application/json", 0, false, 1});
+        open(saleConfig());
+        QCOMPARE(frame->rows().size(), 2);
+        auto *note = frame->findChild<QLabel *>("unreadableNoteLabel");
+        QVERIFY(note);
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), QStringLiteral("2 enregistrement(s) illisible(s) non affiché(s)"));
+        seedSales(2);
+        frame->reload(1);
+        QTRY_COMPARE(finished, 2);
+        QTRY_VERIFY(!frame->isLoading());
+        QCOMPARE(frame->rows().size(), 2);
+        QVERIFY(note->isHidden());
     }
 
     void staleReplyIsDropped()

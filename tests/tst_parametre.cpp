@@ -9,6 +9,7 @@
 #include "core/widgets/topbar.h"
 #include "pdf/vente_pdf.h"
 #include "screens/admin/parametre.h"
+#include "services/api_produits.h"
 #include "support/fixture.h"
 #include "support/pdf_text.h"
 #include "support/test_main.h"
@@ -171,6 +172,35 @@ private slots:
         const QString text = PdfText::all(path);
         QVERIFY2(text.contains(QStringLiteral("PHARMACIE CENTRALE")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("NIGER")));
+    }
+
+    // A rename made on another workstation reaches this one at its page's read:
+    // the form, the top bar and the identity later documents print.
+    void aRenameElsewhereComesWithTheNextRead()
+    {
+        openPage(1200, true);
+        QTRY_COMPARE(topBar->titleText(), QStringLiteral("PHARMACIE DU NIGER"));
+        QCoro::Task<QJsonObject> rename = ApiProduitsService().updatePharmacie(1, {{"nom", "Officine Kaloum"},
+                                                                                   {"telephone", "+224 620"},
+                                                                                   {"email", ""},
+                                                                                   {"pays", "Guinée"},
+                                                                                   {"ville", "Conakry"},
+                                                                                   {"adresse", "Kaloum"}});
+        QTRY_VERIFY(rename.isReady());
+        QCOMPARE(topBar->titleText(), QStringLiteral("PHARMACIE DU NIGER"));
+
+        QCoro::Task<> read = page->chargerPharmacie();
+        QTRY_COMPARE(edit("nom")->text(), QStringLiteral("Officine Kaloum"));
+        QTRY_COMPARE(topBar->titleText(), QStringLiteral("OFFICINE KALOUM"));
+        QCOMPARE(UserManager::instance().nom(), QStringLiteral("Officine Kaloum"));
+        QCOMPARE(storedPharmacy()["nom"].toString(), QStringLiteral("Officine Kaloum"));
+
+        // A read of junk then keeps the last readable name everywhere.
+        env->server().setOverride("GET", QStringLiteral("ma-pharmacies"), DevOverride{200, R"({"id":1,"nom":-1})"});
+        QCoro::Task<> junk = page->chargerPharmacie();
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(topBar->titleText(), QStringLiteral("OFFICINE KALOUM"));
+        QCOMPARE(UserManager::instance().nom(), QStringLiteral("Officine Kaloum"));
     }
 
     void serverKeepsTheSavedDetails()

@@ -101,12 +101,25 @@ private slots:
         row("sale", "sale",
             R"({"id":1,"identifiant":"FV-1","date_facture":"2026-12-15","montant_total":40000,"remise":0,"totalReglements":40000,"created_at":"2026-12-15T10:15:00.000000Z"})",
             true);
-        row("sale without its number", "sale", R"({"id":1,"identifiant":" ","montant_total":1})", false);
+        // What the server may send empty keeps the record: its link shows a dash.
+        row("sale with a blank number", "sale", R"({"id":1,"identifiant":" ","montant_total":1})", true);
+        row("sale without number nor client", "sale",
+            R"({"id":1,"identifiant":null,"montant_total":0,"client":null,"ligne_vente":[]})", true);
+        row("sale number a number", "sale", R"({"id":1,"identifiant":12,"montant_total":1})", false);
+        row("sale of an id alone", "sale", R"({"id":7})", false);
+        row("sale without id", "sale", R"({"identifiant":"FV-1","montant_total":1})", false);
         row("sale amount -1", "sale", R"({"id":1,"identifiant":"FV-1","montant_total":-1})", false);
         row("sale created at {}", "sale", R"({"id":1,"identifiant":"FV-1","created_at":{}})", false);
         row("order", "order",
             R"({"id":1,"identifiant":"CA-1","montant_total":1405000,"created_at":"2026-11-15T09:12:00Z"})", true);
         row("order paid 1e9999", "order", R"({"id":1,"identifiant":"CA-1","totalReglements":"1e9999"})", false);
+        row("order typed without a number", "order",
+            R"({"id":5,"identifiant":"","montant_total":32000,"fournisseur":null,"date_facture":null})", true);
+        row("order without number nor lines", "order", R"({"id":5,"montant_total":32000})", true);
+        row("order number a list", "order", R"({"id":5,"identifiant":[],"montant_total":32000})", false);
+        row("order of an id alone", "order", R"({"id":7})", false);
+        row("order id 0", "order", R"({"id":0,"identifiant":"","montant_total":32000})", false);
+        row("order amount a word", "order", R"({"id":5,"identifiant":"","montant_total":"abc"})", false);
         row("client", "client", R"({"id":1,"prenom":"FATOUMATA","nom":"BAH","telephone":"622"})", true);
         row("client last name only", "client", R"({"id":1,"prenom":"","nom":"BAH"})", true);
         row("client without a name", "client", R"({"id":1,"prenom":" ","nom":null,"telephone":"622"})", false);
@@ -125,6 +138,8 @@ private slots:
         row("journal line without quantity", "journalLine", R"({"designation":"A","prix_public":1})", false);
         row("invoice line", "invoiceLine", R"({"quantite":2,"prix_public":100,"produits":{"designation":"A"}})", true);
         row("invoice line without product", "invoiceLine", R"({"quantite":2,"prix_public":100})", false);
+        row("invoice line without prices", "invoiceLine", R"({"quantite":2,"produits":{"designation":"A"}})", true);
+        row("invoice line quantity a word", "invoiceLine", R"({"quantite":"x","produits":{"designation":"A"}})", false);
         row("return", "productReturn",
             R"({"id":1,"quantite":1,"prix_cession":900,"created_at":"2026-12-01T08:00:00Z","produit":{"designation":"A"}})",
             true);
@@ -142,7 +157,15 @@ private slots:
             R"({"id":1,"categories":"Salaires","libelle":"Octobre","montant":2400000,"created_at":"2026-10-31T17:20:00.000000Z"})",
             true);
         row("expense amount -1", "expense", R"({"id":1,"libelle":"X","montant":-1})", false);
-        row("expense without a name", "expense", R"({"id":1,"libelle":" ","categories":"","montant":1})", false);
+        row("expense with a blank label and category", "expense",
+            R"({"id":1,"libelle":" ","categories":"","montant":1})", true);
+        row("expense of an amount alone", "expense",
+            R"({"id":9,"montant":12500,"libelle":null,"categories":null,"mode_paiement":null,"created_at":"2026-12-15T10:15:00.000000Z"})",
+            true);
+        row("expense id 0", "expense", R"({"id":0,"montant":12500})", false);
+        row("expense without its amount", "expense", R"({"id":9,"libelle":"Eau"})", false);
+        row("expense amount a word", "expense", R"({"id":9,"montant":"douze"})", false);
+        row("expense created at a number", "expense", R"({"id":9,"montant":1,"created_at":20261215})", false);
         row("loss", "loss",
             R"({"id":1,"quantite":3,"prix_cession":10500,"created_at":"2026-01-14T09:30:00.000000Z","produit":{"designation":"A"}})",
             true);
@@ -150,6 +173,10 @@ private slots:
         row("pharmacy", "pharmacy", R"({"id":1,"nom":"Pharmacie du Niger","telephone":"+224"})", true);
         row("pharmacy id 0, blank name, no telephone", "pharmacy", R"({"id":0,"nom":" ","telephone":null})", false);
         row("pharmacy blank name", "pharmacy", R"({"id":1,"nom":" "})", false);
+        row("pharmacy with its name alone", "pharmacy",
+            R"({"id":1,"nom":"P","telephone":null,"email":null,"pays":null,"ville":null,"adresse":null})", true);
+        row("pharmacy name a number", "pharmacy", R"({"id":1,"nom":-1})", false);
+        row("pharmacy id 1E9999", "pharmacy", R"({"id":"1E9999","nom":"P"})", false);
     }
     void kinds()
     {
@@ -220,13 +247,17 @@ private slots:
         QFETCH(int, kept);
         const QJsonArray array = QJsonDocument::fromJson(list).array();
         if (kept < 0) {
-            QVERIFY_THROWS_EXCEPTION(ApiError, Readable::records(array, &Readable::shelf));
-            QVERIFY_THROWS_EXCEPTION(ApiError, Readable::array(array, &Readable::shelf));
+            QVERIFY_THROWS_EXCEPTION(ApiError, Readable::keep(array, &Readable::shelf));
+            // A dialog's lines or an export: nothing to show, no failure.
+            const Format::KeptRecords none = Readable::keep(array, &Readable::shelf, Readable::IfNone::Empty);
+            QVERIFY(none.records.isEmpty());
+            QCOMPARE(none.unreadable, array.size());
             return;
         }
-        const QList<QJsonObject> records = Readable::records(array, &Readable::shelf);
+        const Format::KeptRecords out = Readable::keep(array, &Readable::shelf);
+        const QList<QJsonObject> records = out.objects();
         QCOMPARE(records.size(), kept);
-        QCOMPARE(Readable::array(array, &Readable::shelf).size(), kept);
+        QCOMPARE(out.unreadable, array.size() - kept);
         for (const QJsonObject &r : records)
             QVERIFY(Readable::shelf(r));
         if (kept == 2) {
@@ -258,8 +289,10 @@ private slots:
                                                             {"designation", "P"},
                                                             {"date_peremption", "2028-01-01T00:00:00.000000Z"}})
                                    : QJsonValue(QJsonObject{{"id", i + 1}, {"designation", " "}}));
-        const QJsonArray kept = Readable::array(list, &Readable::product);
+        const Format::KeptRecords out = Readable::keep(list, &Readable::product);
+        const QJsonArray &kept = out.records;
         QCOMPARE(kept.size(), qsizetype(6667));
+        QCOMPARE(out.unreadable, qsizetype(20000 - 6667));
         QCOMPARE(kept.first().toObject().value("id").toInt(), 1);
         QCOMPARE(kept.last().toObject().value("id").toInt(), 19999);
     }

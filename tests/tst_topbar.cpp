@@ -7,6 +7,7 @@
 #include "core/widgets/notification.h"
 #include "core/widgets/theme.h"
 #include "core/widgets/topbar.h"
+#include "services/api_produits.h"
 #include "support/fixture.h"
 #include "support/test_main.h"
 
@@ -84,17 +85,25 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("logged");
         QTest::newRow("two pharmacies: the first")
-            << QByteArray(R"([{"nom":"Pharmacie A"},{"nom":"Pharmacie B"}])") << QStringLiteral("PHARMACIE A") << false;
+            << QByteArray(R"([{"id":1,"nom":"Pharmacie A"},{"id":2,"nom":"Pharmacie B"}])")
+            << QStringLiteral("PHARMACIE A") << false;
         // Without a name from the server, the one stored at sign-in ("stored").
         QTest::newRow("empty array") << QByteArray("[]") << QStringLiteral("stored") << false;
-        QTest::newRow("object") << QByteArray(R"({"nom":"Officine Centrale"})") << QStringLiteral("OFFICINE CENTRALE")
-                                << false;
+        QTest::newRow("object") << QByteArray(R"({"id":1,"nom":"Officine Centrale"})")
+                                << QStringLiteral("OFFICINE CENTRALE") << false;
         QTest::newRow("accents kept in capitals")
-            << QByteArray(R"([{"nom":"pharmacie élan"}])") << QStringLiteral("PHARMACIE ÉLAN") << false;
+            << QByteArray(R"([{"id":1,"nom":"pharmacie élan"}])") << QStringLiteral("PHARMACIE ÉLAN") << false;
         QTest::newRow("first element null") << QByteArray("[null]") << QStringLiteral("stored") << false;
+        // A record the pharmacy's rule cannot read is no name to show.
+        QTest::newRow("null") << QByteArray("null") << QStringLiteral("stored") << false;
+        QTest::newRow("no id") << QByteArray(R"({"nom":"Pharmacie A"})") << QStringLiteral("stored") << false;
+        QTest::newRow("id -1") << QByteArray(R"({"id":-1,"nom":"Pharmacie A"})") << QStringLiteral("stored") << false;
+        QTest::newRow("id 1E9999") << QByteArray(R"({"id":"1E9999","nom":"Pharmacie A"})") << QStringLiteral("stored")
+                                   << false;
+        QTest::newRow("name a number") << QByteArray(R"({"id":1,"nom":-1})") << QStringLiteral("stored") << false;
         QTest::newRow("no nom") << QByteArray(R"([{"adresse":"Kaloum"}])") << QStringLiteral("stored") << false;
         QTest::newRow("a text") << QByteArray(R"("bonjour")") << QStringLiteral("stored") << false;
-        QTest::newRow("first element not an object") << QByteArray("[5]") << QStringLiteral("stored") << true;
+        QTest::newRow("first element not an object") << QByteArray("[5]") << QStringLiteral("stored") << false;
         QTest::newRow("not JSON") << QByteArray("<html>") << QStringLiteral("stored") << true;
     }
     void replyShapes()
@@ -178,6 +187,46 @@ private slots:
         QVERIFY(TestEnv::toastTexts().isEmpty());
     }
 
+    // Null and junk keep the last readable name and are read again at the
+    // server's next answer; that read brings a rename made by another session,
+    // to the bar and to the identity documents print.
+    void junkIsReadAgainAndBringsARename_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("null") << QByteArray("null");
+        QTest::newRow("id -1") << QByteArray(R"({"id":-1,"nom":"-1"})");
+        QTest::newRow("id 1E9999") << QByteArray(R"({"id":"1E9999","nom":"Pharmacie A"})");
+    }
+    void junkIsReadAgainAndBringsARename()
+    {
+        QFETCH(QByteArray, body);
+        m_env->signIn();
+        DevServer &server = m_env->server();
+        server.setOverride("GET", QStringLiteral("ma-pharmacies"),
+                           DevOverride{200, body, "application/json", 0, false, 1});
+        TopBar *bar = openBar();
+        QTRY_VERIFY(bar->hasFailed());
+        QCOMPARE(bar->titleText(), QStringLiteral("PHARMACIE DU NIGER"));
+
+        // Another workstation renames the pharmacy through the server.
+        QCoro::Task<QJsonObject> rename = ApiProduitsService().updatePharmacie(1, {{"nom", "Officine Kaloum"},
+                                                                                   {"telephone", "+224 620"},
+                                                                                   {"email", ""},
+                                                                                   {"pays", "Guinée"},
+                                                                                   {"ville", "Conakry"},
+                                                                                   {"adresse", "Kaloum"}});
+        // Its answer is the server's next one: the pharmacy is read again, renamed.
+        QTRY_VERIFY(rename.isReady());
+        QTRY_COMPARE(bar->titleText(), QStringLiteral("OFFICINE KALOUM"));
+        QVERIFY(!bar->hasFailed());
+        QCOMPARE(server.countTo("GET", QStringLiteral("ma-pharmacies")), 2);
+        // Later documents print the new name: the identity and the stored user have it.
+        QCOMPARE(UserManager::instance().nom(), QStringLiteral("Officine Kaloum"));
+        UserManager::instance().loadUserNow();
+        QCOMPARE(UserManager::instance().nom(), QStringLiteral("Officine Kaloum"));
+        QCOMPARE(establishmentAddressLine(), QStringLiteral("Kaloum , Conakry , Guinée"));
+    }
+
     void look()
     {
         m_env->signIn();
@@ -199,7 +248,7 @@ private slots:
         m_env->signIn();
         m_env->server().setOverride(
             "GET", QStringLiteral("ma-pharmacies"),
-            DevOverride{200, R"([{"nom":"Grande pharmacie centrale de la république de Guinée, Conakry"}])"});
+            DevOverride{200, R"([{"id":1,"nom":"Grande pharmacie centrale de la république de Guinée, Conakry"}])"});
         TopBar *bar = openBar(320);
         QTRY_VERIFY(bar->hasLoaded());
         auto *title = bar->findChild<ElidedLabel *>(QStringLiteral("titleLabel"));

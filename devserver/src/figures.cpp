@@ -137,8 +137,8 @@ QList<QJsonObject> purchaseInvoices(const DevServer &server)
 
 double returnPrice(const DevServer &server, const QJsonObject &ret)
 {
-    if (ret.contains(QStringLiteral("prix_public")))
-        return amount(ret, "prix_public");
+    if (ret.contains(QStringLiteral("prix_cession")))
+        return amount(ret, "prix_cession");
     const auto product = server.findById(kProducts, ret.value(QStringLiteral("produit_id")).toInteger());
     return product ? amount(*product, "prix_public") : 0.0;
 }
@@ -190,7 +190,8 @@ double profit(const DevServer &server, const Period &period)
                   (amount(line, "prix_public") - cost.value(line.value(QStringLiteral("produit_id")).toInteger()));
     });
     forEachReturn(server, &period, [&](const QJsonObject &r) {
-        earned -= amount(r, "quantite") * (returnPrice(server, r) - amount(r, "prix_cession"));
+        earned -= amount(r, "quantite") *
+                  (returnPrice(server, r) - cost.value(r.value(QStringLiteral("produit_id")).toInteger()));
     });
     return earned;
 }

@@ -153,13 +153,6 @@ DevReply closeDay(DevServer &server, const DevServer::Context &ctx)
         QStringLiteral("Ventes du %1 clôturées, récapitulatif envoyé").arg(today.toString(Qt::ISODate)));
 }
 
-// A return as the lists send it: the price it is credited at stays the server's.
-QJsonObject publicReturn(QJsonObject r)
-{
-    r.remove(QStringLiteral("prix_public"));
-    return r;
-}
-
 DevReply listReturns(const DevServer &server, const DevServer::Context &ctx)
 {
     const QDate from = QDate::fromString(ctx.request.form(QStringLiteral("date_debut")), Qt::ISODate);
@@ -170,7 +163,7 @@ DevReply listReturns(const DevServer &server, const DevServer::Context &ctx)
     QList<QJsonObject> rows;
     for (const QJsonValue &v : server.table(kReturns)) {
         if (period.contains(Figures::dayOf(str(v.toObject(), "created_at"))))
-            rows.append(publicReturn(v.toObject()));
+            rows.append(v.toObject());
     }
     std::sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return a.value(QStringLiteral("id")).toInteger() > b.value(QStringLiteral("id")).toInteger();
@@ -203,8 +196,9 @@ DevReply recordReturn(DevServer &server, const DevServer::Context &ctx)
         {QStringLiteral("id"), server.nextId(kReturns)},
         {QStringLiteral("produit_id"), *productId},
         {QStringLiteral("quantite"), *quantity},
-        {QStringLiteral("prix_cession"), product->value(QStringLiteral("prix_cession"))},
-        {QStringLiteral("prix_public"), num(product->value(QStringLiteral("prix_public")))},
+        // Credited at the price the product sells at: the journal and the returns
+        // list show this one price.
+        {QStringLiteral("prix_cession"), num(product->value(QStringLiteral("prix_public")))},
         {QStringLiteral("created_at"), Figures::stampOn(QDate::fromString(date, Qt::ISODate))},
         {QStringLiteral("produit"),
          QJsonObject{{QStringLiteral("designation"), product->value(QStringLiteral("designation"))}}},
@@ -218,7 +212,7 @@ DevReply recordReturn(DevServer &server, const DevServer::Context &ctx)
     server.setTable(kReturns, returns);
     addStock(server, *productId, double(*quantity));
     return DevReply::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Retour enregistré avec succès")},
-                                      {QStringLiteral("retour"), publicReturn(record)}});
+                                      {QStringLiteral("retour"), record}});
 }
 
 } // namespace

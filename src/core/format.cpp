@@ -1,7 +1,5 @@
 #include "core/format.h"
 
-#include "platform/parallel_ranges.h"
-
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,16 +8,11 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <vector>
 
 namespace Format {
 
 namespace {
-// The fewest records worth a thread of their own when a list is looked through.
-constexpr qint64 kRecordsRange = 4096;
-
 bool inRange(double value)
 {
     return std::isfinite(value) && std::fabs(value) <= kMaxMagnitude;
@@ -40,11 +33,9 @@ qint64 roundHalfAway(double value)
     return static_cast<qint64>(std::llround(value));
 }
 
-QString groupDigits(qint64 value, QChar separator)
+namespace {
+QString groupedText(const QString &digits, bool negative, QChar separator)
 {
-    const bool negative = value < 0;
-    // Avoids overflow on the most negative value.
-    const QString digits = QString::number(value).remove(QLatin1Char('-'));
     QString out;
     out.reserve(digits.size() + digits.size() / 3 + 1);
     const int n = digits.size();
@@ -55,10 +46,24 @@ QString groupDigits(qint64 value, QChar separator)
     }
     return negative ? QLatin1Char('-') + out : out;
 }
+} // namespace
+
+QString groupDigits(qint64 value, QChar separator)
+{
+    // Avoids overflow on the most negative value.
+    return groupedText(QString::number(value).remove(QLatin1Char('-')), value < 0, separator);
+}
 
 QString money(double value)
 {
-    return groupDigits(roundHalfAway(value));
+    if (inRange(value))
+        return groupDigits(roundHalfAway(value));
+    // A sum the client made may pass what one server number holds: it is shown
+    // whole all the same, never as 0.
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    const double whole = std::round(std::fabs(value));
+    return groupedText(QString::number(whole, 'f', 0), value < 0, QChar(kGroup));
 }
 
 QString money(const QJsonValue &value)
@@ -328,78 +333,13 @@ QString plainText(const QString &text)
     return out;
 }
 
-bool hasRowKey(const QJsonObject &record, QStringView key)
-{
-    const QJsonValue v = record.value(key);
-    if (key == u"id" || key.endsWith(u"_id"))
-        return readId(v).has_value();
-    return v.isString() && !plainText(v.toString()).trimmed().isEmpty();
-}
-
-namespace {
-
-template <class Keep> QList<QJsonObject> keptRecordsBy(const QJsonArray &list, const Keep &keep)
+QList<QJsonObject> KeptRecords::objects() const
 {
     QList<QJsonObject> out;
-    out.reserve(list.size());
-    for (const QJsonValue &v : list)
-        if (v.isObject()) {
-            const QJsonObject o = v.toObject();
-            if (keep(o))
-                out.append(o);
-        }
+    out.reserve(records.size());
+    for (const QJsonValue &v : records)
+        out.append(v.toObject());
     return out;
-}
-
-template <class Keep> QJsonArray keptArrayBy(const QJsonArray &list, const Keep &keep)
-{
-    // A long list's records are looked at in ranges at once: one after another, a
-    // 50,000-product export's pass costs about a third of its sheet.
-    const qsizetype size = list.size();
-    const qint64 n = ParallelRanges::count(size, kRecordsRange);
-    std::vector<char> kept(static_cast<size_t>(size));
-    std::atomic<bool> all{true};
-    ParallelRanges::run(n, [&](qint64 k) {
-        bool allHere = true;
-        for (qint64 i = ParallelRanges::first(size, n, k), end = ParallelRanges::first(size, n, k + 1); i < end; ++i) {
-            const QJsonValue v = list.at(i);
-            kept[size_t(i)] = v.isObject() && keep(v.toObject());
-            allHere = allHere && kept[size_t(i)];
-        }
-        if (!allHere)
-            all = false;
-    });
-    // A list of records only, the usual reply, is kept as it is: a copy would
-    // convert every record again.
-    if (all)
-        return list;
-    QJsonArray out;
-    for (qsizetype i = 0; i < size; ++i)
-        if (kept[size_t(i)])
-            out.append(list.at(i));
-    return out;
-}
-
-} // namespace
-
-QList<QJsonObject> rowRecords(const QJsonArray &list, QStringView key)
-{
-    return keptRecordsBy(list, [key](const QJsonObject &o) { return hasRowKey(o, key); });
-}
-
-QJsonArray rowArray(const QJsonArray &list, QStringView key)
-{
-    return keptArrayBy(list, [key](const QJsonObject &o) { return hasRowKey(o, key); });
-}
-
-QList<QJsonObject> keptRecords(const QJsonArray &list, RecordRule rule)
-{
-    return keptRecordsBy(list, rule);
-}
-
-QJsonArray keptArray(const QJsonArray &list, RecordRule rule)
-{
-    return keptArrayBy(list, rule);
 }
 
 bool lastPageInSense(qint64 lastPage, const QJsonObject &paging)

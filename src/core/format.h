@@ -28,7 +28,8 @@ qint64 roundHalfAway(double value);
 QString groupDigits(qint64 value, QChar separator = QChar(kGroup));
 
 // "#,##0" in fr_FR: rounded to a whole number, grouped with U+202F. The
-// amount text of every page and document.
+// amount text of every page and document; a sum beyond what one server
+// number holds is still written whole (only a NaN or an infinity is "0").
 QString money(double value);
 // A server amount, read as readAmount reads it (unreadable: "0").
 QString money(const QJsonValue &value);
@@ -109,20 +110,14 @@ double readNonNegative(const QJsonValue &value);
 // marks) removed, so a text cannot reorder what a label shows.
 QString plainText(const QString &text);
 
-// Whether a record carries the key its row is built from: an id ("id" or a key
-// ending in "_id") as a whole number, any other key as a text that is not blank.
-bool hasRowKey(const QJsonObject &record, QStringView key = u"id");
-// The elements of a list that can be rows: objects carrying `key`; anything else
-// (a blank record, a junk element) is no row.
-QList<QJsonObject> rowRecords(const QJsonArray &list, QStringView key = u"id");
-// The same records, as an array.
-QJsonArray rowArray(const QJsonArray &list, QStringView key = u"id");
-// The elements of a list that are objects the rule keeps, in order.
-using RecordRule = bool (*)(const QJsonObject &record);
-QList<QJsonObject> keptRecords(const QJsonArray &list, RecordRule rule);
-// The same as an array; a long list is looked at in ranges at once, and a list
-// the rule keeps whole comes back as it is.
-QJsonArray keptArray(const QJsonArray &list, RecordRule rule);
+// The records of a list that a rule keeps, in order, and how many of its
+// elements it left out (Readable::keep makes them).
+struct KeptRecords
+{
+    QJsonArray records;
+    qsizetype unreadable = 0;
+    QList<QJsonObject> objects() const;
+};
 
 // Whether a reply's last page is in sense: at least 1 and, where the paging keys
 // count the rows (`total` and `per_page`), no later than the page the last row is on.

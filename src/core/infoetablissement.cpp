@@ -92,6 +92,48 @@ void UserManager::pharmacyUpdated(qint64 id, const QJsonObject &texts)
     emit SessionEvents::instance().pharmacyUpdated(pharmacie);
 }
 
+void UserManager::pharmacyRead(const QJsonObject &record)
+{
+    const std::optional<qint64> id = Format::readId(record.value(QStringLiteral("id")));
+    if (!id)
+        return;
+    QJsonObject texts;
+    for (const char *key : {"nom", "telephone", "email", "pays", "ville", "adresse"}) {
+        const QJsonValue v = record.value(QLatin1String(key));
+        texts.insert(QLatin1String(key), v.isString() ? Format::plainText(v.toString()) : QString());
+    }
+    if (!m_establishment)
+        loadUserIfReadable();
+    if (!m_establishment) {
+        // No identity stored at sign-in: the read one is it until the next page reads the store.
+        texts.insert(QStringLiteral("id"), *id);
+        m_establishment = texts;
+        QJsonObject pharmacie = texts;
+        emit SessionEvents::instance().pharmacyUpdated(pharmacie);
+        return;
+    }
+    // Another pharmacy than the signed-in user's leaves the identity as it is.
+    if (Format::readId(m_establishment->value(QStringLiteral("id"))) != id)
+        return;
+    // Nothing changed: no signal, no write of the stored user.
+    bool same = true;
+    for (auto it = texts.begin(); it != texts.end() && same; ++it)
+        same = field(it.key()) == it.value().toString();
+    if (!same)
+        pharmacyUpdated(*id, texts);
+}
+
+QString UserManager::nom() const
+{
+    if (!m_establishment)
+        return QString();
+    const QJsonValue v = m_establishment->value(QStringLiteral("nom"));
+    if (!v.isString())
+        return QString();
+    const QString name = Format::plainText(v.toString());
+    return name.trimmed().isEmpty() ? QString() : name;
+}
+
 QString UserManager::field(const QString &key) const
 {
     if (!m_establishment)

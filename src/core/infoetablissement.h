@@ -37,7 +37,9 @@ public:
     // what could not be read, and returns false.
     bool loadUserIfReadable();
 
-    QString nom() const { return field(QStringLiteral("nom")); }
+    // The pharmacy's name when it is a text that is not blank, else empty: a
+    // document prints no name it could not read.
+    QString nom() const;
     QString adresse() const { return field(QStringLiteral("adresse")); }
     QString ville() const { return field(QStringLiteral("ville")); }
     QString pays() const { return field(QStringLiteral("pays")); }
@@ -47,6 +49,11 @@ public:
     // of the stored user's first `etablissement_sante` when it is that pharmacy,
     // the user is loaded again and SessionEvents::pharmacyUpdated is sent.
     void pharmacyUpdated(qint64 id, const QJsonObject &texts);
+    // A readable pharmacy record the server sent (the top bar's read, the settings
+    // page's): when it is the signed-in user's pharmacy (or none is held), its
+    // texts become the identity as a save's do, so that a rename made on another
+    // workstation reaches this one at its next read.
+    void pharmacyRead(const QJsonObject &record);
 
     const std::optional<QJsonObject> &user() const { return m_user; }
     const std::optional<QJsonObject> &establishment() const { return m_establishment; }

@@ -24,7 +24,9 @@ QStringList headers(Kind kind)
 
 QJsonArray records(Kind kind, const QJsonArray &feed)
 {
-    return Format::keptArray(feed, kind == Kind::BestSellers ? &Readable::bestSeller : &Readable::product);
+    return Readable::keep(feed, kind == Kind::BestSellers ? &Readable::bestSeller : &Readable::product,
+                          Readable::IfNone::Empty)
+        .records;
 }
 
 QByteArray build(Kind kind, const QJsonArray &rows)

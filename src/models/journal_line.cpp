@@ -24,9 +24,11 @@ JournalReply JournalReply::read(const QJsonObject &reply)
     JournalReply out;
     // A reply without its `ventes` list is a failed load, not a day without sales.
     // Of a mixed list only the lines that name what was sold; none of them is a failed load.
-    for (const QJsonObject &line :
-         Readable::records(Http::requireArray(reply.value(QStringLiteral("ventes"))), &Readable::journalLine))
-        out.ventes.append(JournalLine{line});
+    const Format::KeptRecords kept =
+        Readable::keep(Http::requireArray(reply.value(QStringLiteral("ventes"))), &Readable::journalLine);
+    out.unreadable = kept.unreadable;
+    for (const QJsonValue &line : kept.records)
+        out.ventes.append(JournalLine{line.toObject()});
     out.remise = Format::readNonNegative(reply.value(QStringLiteral("remise")));
     return out;
 }

@@ -21,6 +21,7 @@ struct JournalLine
 struct JournalReply
 {
     QList<JournalLine> ventes;
+    qsizetype unreadable = 0; // the elements of `ventes` left out
     double remise = 0;
 
     // Throws ApiError (type) when `ventes` is not an array or holds elements of

@@ -99,7 +99,7 @@ QList<QJsonObject> read(const QJsonValue &reply)
         // Anything else fails as any reply of the wrong shape does.
         products = Http::requireArray(reply.toObject().value(QStringLiteral("produits")));
     }
-    QList<QJsonObject> out = Readable::records(products, &Readable::product);
+    QList<QJsonObject> out = Readable::keep(products, &Readable::product).objects();
     if (out.size() > kMaxResults)
         out.resize(kMaxResults);
     return out;
@@ -121,7 +121,7 @@ QString PurchaseCartLine::datePeremption() const
 QList<PurchaseCartLine> PurchaseCartLine::fromReply(const QJsonArray &reply)
 {
     QList<PurchaseCartLine> out;
-    for (const QJsonObject &record : Readable::records(reply, &Readable::purchaseCartLine))
+    for (const QJsonObject &record : Readable::keep(reply, &Readable::purchaseCartLine).objects())
         out.append(PurchaseCartLine{{record}});
     return out;
 }
@@ -135,11 +135,6 @@ JsonWriter PurchaseOrderRequest::toJson() const
                           .add(QStringLiteral("dateFacture"), dateFacture);
     addIdOrNull(body, QStringLiteral("fournisseur_id"), fournisseurId);
     return body;
-}
-
-double purchaseTotal(const QList<PurchaseCartLine> &lines)
-{
-    return linesTotal(lines);
 }
 
 // ------------------------------------------------------- PurchaseInvoiceLine

@@ -44,9 +44,6 @@ struct PurchaseCartLine : CartLine
     static QList<PurchaseCartLine> fromReply(const QJsonArray &reply);
 };
 
-// The cart total: prix_cession times quantite over the lines, from 0.
-double purchaseTotal(const QList<PurchaseCartLine> &lines);
-
 // The body of POST `achats-store`, keys in the server's order; the total goes as
 // a decimal, the supplier as null when none is chosen.
 struct PurchaseOrderRequest

@@ -3,15 +3,35 @@
 #include "core/api_error.h"
 #include "core/format.h"
 
+#include "platform/parallel_ranges.h"
+
 #include <QDate>
+#include <atomic>
+#include <vector>
 
 namespace Readable {
 
 namespace {
 
+// The fewest records worth a thread of their own when a list is looked through.
+constexpr qint64 kRecordsRange = 4096;
+
 bool has(const QJsonObject &record, QLatin1String key)
 {
     return name(record.value(key));
+}
+
+// The figure a row shows: sent, not null (a record of an id alone shows nothing).
+bool present(const QJsonObject &record, QLatin1String key)
+{
+    const QJsonValue v = record.value(key);
+    return !v.isUndefined() && !v.isNull();
+}
+
+// A text the server may send empty, absent or null, never another type.
+bool optionalText(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull() || value.isString();
 }
 
 QJsonObject objectAt(const QJsonObject &record, QLatin1String key)
@@ -168,7 +188,8 @@ bool purchaseCartLine(const QJsonObject &record)
 
 bool sale(const QJsonObject &record)
 {
-    return id(record.value(QLatin1String("id"))) && has(record, QLatin1String("identifiant")) &&
+    return id(record.value(QLatin1String("id"))) && present(record, QLatin1String("montant_total")) &&
+           optionalText(record.value(QLatin1String("identifiant"))) &&
            amounts(record,
                    {QLatin1String("montant_total"), QLatin1String("remise"), QLatin1String("totalReglements")}) &&
            dates(record,
@@ -177,7 +198,8 @@ bool sale(const QJsonObject &record)
 
 bool order(const QJsonObject &record)
 {
-    return id(record.value(QLatin1String("id"))) && has(record, QLatin1String("identifiant")) &&
+    return id(record.value(QLatin1String("id"))) && present(record, QLatin1String("montant_total")) &&
+           optionalText(record.value(QLatin1String("identifiant"))) &&
            amounts(record,
                    {QLatin1String("montant_total"), QLatin1String("remise"), QLatin1String("totalReglements")}) &&
            dates(record, {QLatin1String("date_facture"), QLatin1String("created_at")});
@@ -246,8 +268,7 @@ bool searchedProduct(const QJsonObject &record)
 
 bool expense(const QJsonObject &record)
 {
-    return id(record.value(QLatin1String("id"))) &&
-           (has(record, QLatin1String("libelle")) || has(record, QLatin1String("categories"))) &&
+    return id(record.value(QLatin1String("id"))) && present(record, QLatin1String("montant")) &&
            amounts(record, {QLatin1String("montant")}) && dates(record, {QLatin1String("created_at")});
 }
 
@@ -274,20 +295,42 @@ void refuse()
     throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type, 200);
 }
 
-QList<QJsonObject> records(const QJsonArray &list, Rule rule)
+Format::KeptRecords keep(const QJsonArray &list, Rule rule, IfNone none)
 {
-    QList<QJsonObject> out = Format::keptRecords(list, rule);
-    if (out.isEmpty() && !list.isEmpty())
+    // A long list's records are looked at in ranges at once: one after another, a
+    // 50,000-product export's pass costs about a third of its sheet.
+    const qsizetype size = list.size();
+    const qint64 n = ParallelRanges::count(size, kRecordsRange);
+    std::vector<char> kept(static_cast<size_t>(size));
+    std::atomic<qsizetype> left{0};
+    ParallelRanges::run(n, [&](qint64 k) {
+        qsizetype leftHere = 0;
+        for (qint64 i = ParallelRanges::first(size, n, k), end = ParallelRanges::first(size, n, k + 1); i < end; ++i) {
+            const QJsonValue v = list.at(i);
+            kept[size_t(i)] = v.isObject() && rule(v.toObject());
+            leftHere += kept[size_t(i)] ? 0 : 1;
+        }
+        left += leftHere;
+    });
+    Format::KeptRecords out;
+    out.unreadable = left;
+    if (out.unreadable == size && size > 0 && none == IfNone::Refuse)
         refuse();
+    // A list of records only, the usual reply, is kept as it is: a copy would
+    // convert every record again.
+    if (out.unreadable == 0) {
+        out.records = list;
+        return out;
+    }
+    for (qsizetype i = 0; i < size; ++i)
+        if (kept[size_t(i)])
+            out.records.append(list.at(i));
     return out;
 }
 
-QJsonArray array(const QJsonArray &list, Rule rule)
+std::function<Format::KeptRecords(const QJsonArray &)> keeper(Rule rule)
 {
-    QJsonArray out = Format::keptArray(list, rule);
-    if (out.isEmpty() && !list.isEmpty())
-        refuse();
-    return out;
+    return [rule](const QJsonArray &list) { return keep(list, rule); };
 }
 
 QJsonObject require(const QJsonObject &record, Rule rule)

@@ -15,11 +15,6 @@ std::optional<qint64> id(const QJsonObject &product)
     return v;
 }
 
-qint64 idOrZero(const QJsonObject &product)
-{
-    return id(product).value_or(0);
-}
-
 QString designation(const QJsonObject &product)
 {
     // A list or an object is no name: no "[]" offered as a product.
@@ -98,7 +93,7 @@ ProductSearchReply ProductSearchReply::read(const QJsonValue &reply, bool accept
     if (list.isUndefined() || list.isNull())
         return out;
     // Of a mixed list only the products that can be offered; a list of none is a failed search.
-    out.produits = Readable::records(Http::requireArray(list), &Readable::product);
+    out.produits = Readable::keep(Http::requireArray(list), &Readable::product).objects();
     return out;
 }
 
@@ -223,7 +218,7 @@ QString CartLine::designation() const
 QList<CartLine> CartLine::fromReply(const QJsonArray &reply)
 {
     QList<CartLine> out;
-    for (const QJsonObject &record : Readable::records(reply, &Readable::saleCartLine))
+    for (const QJsonObject &record : Readable::keep(reply, &Readable::saleCartLine).objects())
         out.append(CartLine{record});
     return out;
 }

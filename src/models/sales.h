@@ -17,8 +17,6 @@ namespace Product {
 // The till's reading: the value's text as a whole number; none when it is not one
 // (the product then counts as not selected).
 std::optional<qint64> id(const QJsonObject &product);
-// The catalogue's reading: a missing or unreadable id counts as 0.
-qint64 idOrZero(const QJsonObject &product);
 QString designation(const QJsonObject &product);
 double prixPublic(const QJsonObject &product);
 double prixCession(const QJsonObject &product);

@@ -3,6 +3,7 @@
 #include "core/api_error.h"
 #include "core/format.h"
 #include "core/http.h"
+#include "core/infoetablissement.h"
 #include "core/query.h"
 #include "models/readable.h"
 #include "services/endpoints.h"
@@ -201,7 +202,7 @@ QCoro::Task<QJsonArray> ApiProduitsService::listeRayon()
         std::move(request),
         {.text = [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); }});
     // A shelf without its id or its name can be neither renamed nor deleted nor picked: no row.
-    co_return Readable::array(Http::requireArray(value), &Readable::shelf);
+    co_return Readable::keep(Http::requireArray(value), &Readable::shelf).records;
 }
 
 QCoro::Task<QString> ApiProduitsService::newRayon(QString rayons)
@@ -241,7 +242,9 @@ QCoro::Task<QJsonObject> ApiProduitsService::maPharmacie()
     const QJsonObject record = co_await Http::read<QJsonObject>(
         ApiRequest::get(Endpoints::path(Id::MaPharmacies), HeaderSet::JsonToken).withOwner(m_owner));
     // A record without its id or its name is no pharmacy: its form would show blank.
-    co_return Readable::require(record, &Readable::pharmacy);
+    Readable::require(record, &Readable::pharmacy);
+    UserManager::instance().pharmacyRead(record);
+    co_return record;
 }
 
 QCoro::Task<QJsonObject> ApiProduitsService::updatePharmacie(qint64 id, TextFields fields)

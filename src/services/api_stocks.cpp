@@ -171,7 +171,7 @@ QCoro::Task<QList<QJsonObject>> ApiStocksService::fournisseurs()
 {
     const QJsonValue value = co_await Http::read(
         ApiRequest::get(Endpoints::path(Id::Fournisseurs), HeaderSet::AcceptToken).withOwner(m_owner));
-    co_return Readable::records(Http::requireArray(value), &Readable::supplier);
+    co_return Readable::keep(Http::requireArray(value), &Readable::supplier).objects();
 }
 
 QCoro::Task<WriteReply> ApiStocksService::validerCommande(PurchaseOrderRequest request)

@@ -9,7 +9,7 @@
 
 using Endpoints::Id;
 
-QCoro::Task<QJsonArray> ApiUserService::listeUser()
+QCoro::Task<Format::KeptRecords> ApiUserService::listeUser()
 {
     ApiRequest request = ApiRequest::get(Endpoints::path(Id::Users), HeaderSet::JsonToken).withTokenCheck();
     request.withOwner(m_owner);
@@ -17,5 +17,5 @@ QCoro::Task<QJsonArray> ApiUserService::listeUser()
         std::move(request),
         {.text = [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); }});
     // A user without an id or a name is no row of the staff list.
-    co_return Readable::array(Http::requireArray(value), &Readable::user);
+    co_return Readable::keep(Http::requireArray(value), &Readable::user);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/format.h"
+
 #include <QCoroTask>
 #include <QJsonArray>
 
@@ -17,7 +19,7 @@ public:
     // GET users: the staff records as sent. Throws ApiError: "Token non trouvé"
     // (nothing sent), "Non autorisé" (401), "Erreur serveur" (any other failing
     // status), transport and decoding errors, a type error for a non-array reply.
-    QCoro::Task<QJsonArray> listeUser();
+    QCoro::Task<Format::KeptRecords> listeUser();
 
 private:
     QObject *m_owner;

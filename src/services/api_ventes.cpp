@@ -102,7 +102,8 @@ QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebu
         {.text = [](int) { return QStringLiteral("Erreur de chargement"); }, .logStatus = true, .logBody = true});
     // Of a mixed list only the returns that read whole; none of them is a failed load.
     QList<RetourProduit> out;
-    for (const QJsonObject &record : Format::keptRecords(list, &Readable::productReturn)) {
+    for (const QJsonObject &record :
+         Readable::keep(list, &Readable::productReturn, Readable::IfNone::Empty).objects()) {
         try {
             out.append(RetourProduit::fromJson(record));
         } catch (const ApiError &) {
@@ -129,7 +130,7 @@ QCoro::Task<QJsonArray> ApiVenteService::produitsRetournables()
 {
     const QJsonArray list = co_await Http::read<QJsonArray>(
         ApiRequest::get(Endpoints::path(Id::Produits), HeaderSet::AcceptToken).withOwner(m_owner));
-    co_return Readable::array(list, &Readable::product);
+    co_return Readable::keep(list, &Readable::product).records;
 }
 
 // ---------------------------------------------------------- till and credit sale
@@ -160,13 +161,6 @@ QCoro::Task<WriteReply> ApiVenteService::modifierPanier(qint64 lineId, qint64 qu
     co_return outcome;
 }
 
-ProductSearchReply ApiVenteService::readRecherche(const ApiReply &reply, bool bareArray)
-{
-    if (reply.status != 200)
-        throw Http::refused(reply);
-    return ProductSearchReply::read(Http::decodeJson(reply), bareArray);
-}
-
 QCoro::Task<ProductSearchReply> ApiVenteService::rechercherProduits(QString text, bool bareArray)
 {
     const QString path =
@@ -195,7 +189,7 @@ QCoro::Task<QList<QJsonObject>> ApiVenteService::clients()
 {
     const QJsonValue value =
         co_await Http::read(ApiRequest::get(Endpoints::path(Id::Clients), HeaderSet::AcceptToken).withOwner(m_owner));
-    co_return Readable::records(Http::requireArray(value), &Readable::client);
+    co_return Readable::keep(Http::requireArray(value), &Readable::client).objects();
 }
 
 QCoro::Task<WriteReply> ApiVenteService::validerVente(CounterSaleRequest request)

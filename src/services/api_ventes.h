@@ -81,7 +81,6 @@ public:
     // GET produits-ventes-02 ?search=: the products found and, when the reply has
     // them, the payment modes. `bareArray` also takes a bare array of products.
     QCoro::Task<ProductSearchReply> rechercherProduits(QString text, bool bareArray);
-    static ProductSearchReply readRecherche(const ApiReply &reply, bool bareArray = false);
     // GET produits-ventes-02: the credit sale's first product list ("Erreur serveur <status>").
     QCoro::Task<QList<QJsonObject>> produitsVentes();
     // GET produits-ventes-02 ?search= (empty): the labels of its `mode` list.

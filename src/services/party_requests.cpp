@@ -46,10 +46,10 @@ QCoro::Task<QJsonArray> ApiPartiesService::parties()
     // A party without its id or its name can be neither picked nor asked for its invoices.
     const auto readable = m_kind == PartyKind::Clients ? &Readable::client : &Readable::supplier;
     const QJsonValue value = co_await Http::read(std::move(request));
-    co_return Readable::array(Http::requireArray(value), readable);
+    co_return Readable::keep(Http::requireArray(value), readable).records;
 }
 
-QCoro::Task<QJsonArray> ApiPartiesService::factures(qint64 partyId, bool logRefusedBody)
+QCoro::Task<Format::KeptRecords> ApiPartiesService::factures(qint64 partyId, bool logRefusedBody)
 {
     ApiRequest request =
         ApiRequest::get(Endpoints::path(endpointsOf(m_kind).factures, partyId), HeaderSet::AcceptToken);
@@ -57,7 +57,7 @@ QCoro::Task<QJsonArray> ApiPartiesService::factures(qint64 partyId, bool logRefu
     // A client's invoices are sales, a supplier's are purchase orders.
     const auto readable = m_kind == PartyKind::Clients ? &Readable::sale : &Readable::order;
     const QJsonArray list = co_await Http::read<QJsonArray>(std::move(request), {.logBody = logRefusedBody});
-    co_return Readable::array(list, readable);
+    co_return Readable::keep(list, readable);
 }
 
 QCoro::Task<WriteReply> ApiPartiesService::store(QString prenom, QString nom, QString telephone, QString success,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/format.h"
 #include "core/http.h"
 
 #include <QCoroTask>
@@ -35,7 +36,7 @@ public:
     QCoro::Task<QJsonArray> parties();
     // GET facture-clients/<id> / facture-fournisseurs/<id>: the party's invoices as
     // sent, each an object. `logRefusedBody`: a refused body is written on the console first.
-    QCoro::Task<QJsonArray> factures(qint64 partyId, bool logRefusedBody);
+    QCoro::Task<Format::KeptRecords> factures(qint64 partyId, bool logRefusedBody);
 
     // The writes: recorded (any 2xx) with `success` or the server's words, refused
     // with them or `failure`; they throw only when no reply came.

@@ -1,6 +1,8 @@
 #include "services/session_requests.h"
 
 #include "core/http.h"
+#include "core/infoetablissement.h"
+#include "models/readable.h"
 #include "services/endpoints.h"
 
 namespace {
@@ -77,20 +79,12 @@ QCoro::Task<SessionRequests::Pharmacy> SessionRequests::pharmacy(QObject *owner)
             reply, QStringLiteral("Erreur serveur %1 : %2").arg(reply.status).arg(QString::fromUtf8(reply.body)));
     const QJsonValue value = Http::decodeJson(reply);
     Pharmacy out;
-    if (value.isArray()) {
-        const QJsonArray list = value.toArray();
-        if (list.isEmpty())
-            co_return out;
-        const QJsonValue first = list.first();
-        if (first.isNull()) {
-            out.kind = Pharmacy::Kind::None;
-        } else {
-            out.kind = Pharmacy::Kind::Record;
-            out.record = Http::requireObject(first);
-        }
-    } else if (value.isObject()) {
+    const QJsonArray list = value.toArray();
+    const QJsonValue record = value.isArray() ? (list.isEmpty() ? QJsonValue() : list.first()) : value;
+    if (record.isObject() && Readable::pharmacy(record.toObject())) {
         out.kind = Pharmacy::Kind::Record;
-        out.record = value.toObject();
+        out.record = record.toObject();
+        UserManager::instance().pharmacyRead(out.record);
     }
     co_return out;
 }

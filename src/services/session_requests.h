@@ -30,18 +30,19 @@ public:
     // POST pasword-update (the server's spelling).
     static QCoro::Task<QString> updatePassword(QString email, QString password, QObject *owner);
 
-    // GET ma-pharmacies. The reply's first record, or its record when it is one.
-    // A refusal is a result, not a throw: the top bar then takes it at once, in
-    // the reply's own turn (a throw would reach it a turn later).
+    // GET ma-pharmacies. The reply's first record, or its record when it is one,
+    // when the pharmacy's rule reads it: it is then the pharmacy's identity
+    // (UserManager::pharmacyRead). A refusal is a result, not a throw: the top bar
+    // then takes it at once, in the reply's own turn (a throw would reach it a
+    // turn later).
     struct Pharmacy
     {
         enum class Kind {
-            Unchanged, // an empty list or another shape: nothing to change
-            None,      // the list's first entry is null
+            None, // null, an empty list, another shape or an unreadable record
             Record,
             Refused, // a status other than 200: `refusal` says which
         };
-        Kind kind = Kind::Unchanged;
+        Kind kind = Kind::None;
         QJsonObject record;
         QString refusal;
     };

@@ -145,11 +145,10 @@ QCoro::Task<> TopBar::loadPharmacie()
             m_failed = true;
             qDebug().noquote() << "Erreur ma-pharmacies:" << reply.refusal;
             co_return;
-        case SessionRequests::Pharmacy::Kind::Unchanged:
-            co_return;
         case SessionRequests::Pharmacy::Kind::None:
-            // No pharmacy is not a pharmacy read: the name stored at sign-in stands
-            // in, and the next page may read it again.
+            // No readable pharmacy (null, junk, a record without its id or name) is
+            // not a pharmacy read: the last readable name stands in, and the next
+            // page reads it again.
             m_failed = true;
             break;
         case SessionRequests::Pharmacy::Kind::Record:

@@ -31,11 +31,6 @@ Surface::Surface(const Look &look, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-QRect Surface::boxRect() const
-{
-    return rect().adjusted(0, 0, 0, -m_look.marginBelow);
-}
-
 void Surface::paintLook(QPainter &p, const Look &look, QSize size)
 {
     p.setRenderHint(QPainter::Antialiasing);

@@ -41,8 +41,6 @@ public:
     const Look &look() const { return m_look; }
     // Where the content goes (padding applied).
     QVBoxLayout *body() const { return m_body; }
-    // The box itself, without the space kept below it.
-    QRect boxRect() const;
     // Draws a surface of this look straight onto `p`, in a widget of `size`.
     static void paintLook(QPainter &p, const Look &look, QSize size);
 

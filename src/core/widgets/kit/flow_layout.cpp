@@ -23,13 +23,6 @@ void FlowLayout::setWidthRule(WidthRule rule)
     invalidate();
 }
 
-void FlowLayout::setSpacings(int horizontal, int vertical)
-{
-    m_hSpace = horizontal;
-    m_vSpace = vertical;
-    invalidate();
-}
-
 qreal FlowLayout::itemWidth(int index, int available) const
 {
     const qreal ruled = m_rule ? m_rule(index, available) : 0;

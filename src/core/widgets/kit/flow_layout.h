@@ -19,9 +19,6 @@ public:
     ~FlowLayout() override;
 
     void setWidthRule(WidthRule rule);
-    void setSpacings(int horizontal, int vertical);
-    int horizontalSpacing() const { return m_hSpace; }
-    int verticalSpacing() const { return m_vSpace; }
     // The width of each item for a given available width, as the layout applies it.
     qreal itemWidth(int index, int available) const;
 

@@ -104,4 +104,23 @@ void FieldErrorLabel::paintEvent(QPaintEvent *)
     layout.draw(&p, r.topLeft());
 }
 
+QLabel *unreadableNote(QWidget *parent)
+{
+    QLabel *note = plainLabel(QString(), Theme::font(12.5), Theme::textGrey, parent);
+    note->setObjectName(QStringLiteral("unreadableNoteLabel"));
+    note->setWordWrap(true);
+    note->setContentsMargins(4, 8, 4, 0);
+    note->hide();
+    return note;
+}
+
+void showUnreadable(QLabel *note, qsizetype count)
+{
+    if (!note)
+        return;
+    note->setText(count > 0 ? QString::number(count) + QStringLiteral(" enregistrement(s) illisible(s) non affiché(s)")
+                            : QString());
+    note->setVisible(count > 0);
+}
+
 } // namespace Kit

@@ -36,4 +36,10 @@ private:
     int layOut(QTextLayout &layout, int width) const;
 };
 
+// The note under a table whose list left records out ("unreadableNoteLabel"),
+// hidden while none was.
+QLabel *unreadableNote(QWidget *parent = nullptr);
+// "N enregistrement(s) illisible(s) non affiché(s)"; 0 hides the note.
+void showUnreadable(QLabel *note, qsizetype count);
+
 } // namespace Kit

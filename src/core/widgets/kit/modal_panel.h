@@ -41,7 +41,6 @@ public:
     // While a write of the panel runs it stays open: Esc, "Annuler" and the
     // close button do nothing until its outcome is shown.
     void setWriteRunning(bool running) { m_writeRunning = running; }
-    bool isWriteRunning() const { return m_writeRunning; }
     void reject() override;
 
 protected:

@@ -47,23 +47,18 @@ qint64 pageNumber(const QJsonValue &v)
 
 } // namespace
 
-PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, Format::RecordRule readable)
+PagedReply PagedReply::read(const QJsonValue &reply, Envelope envelope, const Keep &readable)
 {
     const QJsonObject object = Http::requireObject(reply);
     PagedReply out;
     const QJsonValue data = object.value(QLatin1String("data"));
     if (!data.isArray())
         throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
-    const QJsonArray rows = data.toArray();
-    // Without a rule of its kind, a record is a row when it has a whole id above 0.
-    const Format::RecordRule rule = readable ? readable : [](const QJsonObject &o) {
-        const std::optional<qint64> id = Format::readId(o.value(QLatin1String("id")));
-        return id && *id > 0;
-    };
-    out.rows = Format::keptRecords(rows, rule);
     // Elements of which none can be a row are a reply of the wrong shape, not "nothing".
-    if (out.rows.isEmpty() && !rows.isEmpty())
-        throw ApiError(QStringLiteral("Réponse inattendue du serveur"), ApiError::Kind::Type);
+    Q_ASSERT(readable); // every list names the rule of its kind
+    const Format::KeptRecords kept = readable(data.toArray());
+    out.rows = kept.objects();
+    out.unreadable = kept.unreadable;
     const QJsonObject paging = envelope == Envelope::Meta ? object.value(QLatin1String("meta")).toObject() : object;
     const qint64 current = pageNumber(paging.value(QLatin1String("current_page")));
     if (current > Format::kMaxPages)
@@ -216,6 +211,8 @@ PagedListFrame::PagedListFrame(PagedListConfig config, QWidget *parent)
     } else {
         buildTable(tableCol);
     }
+    m_unreadable = unreadableNote(m_tablePanel);
+    tableCol->addWidget(m_unreadable);
     tableCol->addSpacing(20);
     m_pager = _buildPagination(
         1, 1, [this](int page) { changePage(page); }, m_config.pager, m_tablePanel);
@@ -348,6 +345,7 @@ void PagedListFrame::applyReply(const QJsonValue &reply)
 {
     PagedReply page = PagedReply::read(reply, m_config.envelope, m_config.readable);
     m_rows = std::move(page.rows);
+    showUnreadable(m_unreadable, page.unreadable);
     m_current = page.currentPage;
     m_last = page.lastPage;
     m_lastReply = reply.toObject();

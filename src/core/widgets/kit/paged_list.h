@@ -44,15 +44,17 @@ enum class Envelope {
 struct PagedReply
 {
     QList<QJsonObject> rows;
+    qsizetype unreadable = 0; // the elements of `data` that are no rows
     int currentPage = 1;
     int lastPage = 1;
     // Throws ApiError(Type) when the reply is not an object, `data` is not an
     // array (a reply without its list is a failed load, not an empty one) or
     // holds elements of which none is a readable record, or the page numbers are
     // not integers or the last page is below 1. Only the elements `readable`
-    // keeps are rows (none given: the records with an id above 0); a last page beyond
-    // what the rows fill is read as the pages they fill (Format::filledLastPage).
-    static PagedReply read(const QJsonValue &reply, Envelope envelope, Format::RecordRule readable = nullptr);
+    // keeps are rows; a last page beyond what the rows fill is read as the pages
+    // they fill (Format::filledLastPage).
+    using Keep = std::function<Format::KeptRecords(const QJsonArray &)>;
+    static PagedReply read(const QJsonValue &reply, Envelope envelope, const Keep &readable);
 };
 
 struct PagedListConfig
@@ -75,9 +77,10 @@ struct PagedListConfig
     bool requireToken = false; // no stored token: no request, the load just ends
     std::function<QCoro::Task<QJsonValue>(int page, QString search, QObject *owner)> fetch;
     Envelope envelope = Envelope::TopLevel;
-    // The rule of the list's kind of record (models/readable.h): a record it
-    // refuses is no row, and a list of none but such records is a failed load.
-    Format::RecordRule readable = nullptr;
+    // The rule of the list's kind of record (Readable::keeper): a record it
+    // refuses is no row and counted under the table, and a list of none but such
+    // records is a failed load.
+    PagedReply::Keep readable;
 
     // Search card.
     QString searchHint = QStringLiteral("Rechercher une facture...");
@@ -149,7 +152,6 @@ public:
     const PagedListConfig &config() const { return m_config; }
     const QList<QJsonObject> &rows() const { return m_rows; }
     bool hasLoaded() const { return m_hasLoaded; }
-    const QJsonObject &lastReply() const { return m_lastReply; }
     int currentPage() const { return m_current; }
     int lastPage() const { return m_last; }
     bool isLoading() const { return m_loading; }
@@ -219,6 +221,7 @@ private:
     QTableView *m_table = nullptr;
     RecordTable *m_records = nullptr;
     Pagination *m_pager = nullptr;
+    QLabel *m_unreadable = nullptr;
 };
 
 } // namespace Kit

@@ -523,6 +523,9 @@ RowAction RowAction::fixed(FixedAction which, QString name, std::function<void()
 
 RowAction RowAction::link(QString text, QString name, std::function<void()> run, QColor textColour, QColor tint)
 {
+    // An invoice without a number still opens its dialog: its link shows a dash.
+    if (text.trimmed().isEmpty())
+        text = QStringLiteral("\u2014");
     RowAction a = button(std::move(text), std::move(textColour), std::move(name), std::move(run));
     a.look = Look::Link;
     a.tint = std::move(tint);

@@ -57,8 +57,6 @@ public:
                        QColor border = QColor());
     void addSpacing(int pixels);
 
-    QColor baseColor() const { return m_base; }
-    QColor highlightColor() const { return m_highlight; }
     Sweep sweep() const { return m_sweep; }
     // Position of the band, 0 to 1 across the swept width; it loops while shown.
     qreal phase() const { return m_phase; }

@@ -27,11 +27,6 @@ Spinner::Spinner(const QColor &colour, int size, qreal thickness, QWidget *paren
     });
 }
 
-bool Spinner::isTurning() const
-{
-    return m_turn->state() == QAbstractAnimation::Running;
-}
-
 void Spinner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -16,7 +16,6 @@ class Spinner : public QWidget
 public:
     explicit Spinner(const QColor &colour, int size = 22, qreal thickness = 2.5, QWidget *parent = nullptr);
     QSize sizeHint() const override { return {m_size, m_size}; }
-    bool isTurning() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

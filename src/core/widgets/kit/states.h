@@ -64,8 +64,6 @@ public:
     QPushButton *retryButton() const { return m_retry; }
     // "Réessayer" was pressed and its load has not ended.
     bool isRetrying() const;
-    // The failure is the end of the session: the button signs out.
-    bool isSessionEnded() const { return m_sessionEnded; }
 
 protected:
     void hideEvent(QHideEvent *event) override;

@@ -23,11 +23,6 @@ void setInstant(bool instant)
     instantMotion = instant;
 }
 
-bool isInstant()
-{
-    return instantMotion;
-}
-
 void start(QVariantAnimation *animation, QAbstractAnimation::DeletionPolicy policy)
 {
     // The owner's duration is kept aside, so that motion made instant and then

@@ -14,7 +14,6 @@ namespace Kit::Motion {
 // While motion is instant, every transition started through `start` reaches its
 // end value on the next frame and reports `finished` as it would.
 void setInstant(bool instant);
-bool isInstant();
 
 // Starts `animation` over the duration its owner gave it (1 ms while motion is
 // instant). Endless animations (spinners, shimmer) gate nothing and keep their

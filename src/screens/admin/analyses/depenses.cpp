@@ -254,13 +254,12 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
             const QJsonValue data = paged.value(QStringLiteral("data"));
             if (!data.isArray())
                 throw ApiError(QStringLiteral("Réponse sans dépenses"), ApiError::Kind::Type);
-            QList<QJsonObject> rows;
-            double total = 0;
             // Of a mixed list only the readable expenses are shown and counted.
-            for (const QJsonObject &expense : Readable::records(data.toArray(), &Readable::expense)) {
-                rows.append(expense);
+            const Format::KeptRecords kept = Readable::keep(data.toArray(), &Readable::expense);
+            const QList<QJsonObject> rows = kept.objects();
+            double total = 0;
+            for (const QJsonObject &expense : rows)
                 total += Format::readAmount(expense.value(QStringLiteral("montant")));
-            }
             const auto pageNumber = [&paged](const char *key) {
                 const QJsonValue v = paged.value(QLatin1String(key));
                 return v.isNull() || v.isUndefined() ? 1 : int(Format::readCount(v));
@@ -273,6 +272,7 @@ QCoro::Task<> DepensesPage::_fetchDepenses(int page)
             m_currentPage = std::max(1, pageNumber("current_page"));
             m_lastPage = int(*last);
             m_total = total;
+            m_unreadable = kept.unreadable;
             m_listLoaded = true;
             m_listFailure.clear();
         }
@@ -434,6 +434,9 @@ void DepensesPage::_refreshList()
     auto *col = new QVBoxLayout(after);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);
+    QLabel *note = Kit::unreadableNote(after);
+    Kit::showUnreadable(note, m_unreadable);
+    col->addWidget(note);
     auto *totalLine = new QHBoxLayout;
     totalLine->addStretch(1);
     auto *box = new QFrame(after);

@@ -74,6 +74,7 @@ private:
     int m_currentPage = 1;
     int m_lastPage = 1;
     double m_total = 0;
+    qsizetype m_unreadable = 0; // the page's records left out
     bool m_listLoaded = false;
     QString m_listFailure; // the failed load shown in place of the list
     int m_failedPage = 1;

@@ -163,7 +163,7 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
     Kit::_setLoading(m_loading, true, [this] { _refreshView(); });
 
     std::optional<QJsonObject> reply;
-    QList<QJsonObject> losses;
+    Format::KeptRecords losses;
     qint64 lastPage = 1;
     QString failure;
     try {
@@ -182,7 +182,7 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
         if (!last)
             throw ApiError(QStringLiteral("Numéro de page invalide"), ApiError::Kind::Type);
         // Of a mixed list only the losses that name their product; none of them is a failed load.
-        losses = Readable::records(inner.value(QStringLiteral("data")).toArray(), &Readable::loss);
+        losses = Readable::keep(inner.value(QStringLiteral("data")).toArray(), &Readable::loss);
         lastPage = *last;
         reply = inner;
     } catch (const std::exception &e) {
@@ -191,7 +191,8 @@ QCoro::Task<> PertesPage::_fetchPertes(int page)
     if (!self || serial != m_loadsSent)
         co_return; // a newer load was sent: its reply is the one shown
     if (reply) {
-        m_pertes = losses;
+        m_pertes = losses.objects();
+        m_unreadable = losses.unreadable;
         m_currentPage = int(std::max<qint64>(1, Format::readCount(reply->value(QStringLiteral("current_page")))));
         m_lastPage = int(lastPage);
         m_rowsPeriod = period;
@@ -275,6 +276,9 @@ void PertesPage::_refreshView()
         col->addWidget(_emptyState());
     } else {
         col->addWidget(buildTable(rows));
+        QLabel *note = Kit::unreadableNote(body);
+        Kit::showUnreadable(note, m_unreadable);
+        col->addWidget(note);
         col->addSpacing(16);
         double total = 0;
         for (const QJsonObject &loss : rows)

@@ -64,6 +64,7 @@ private:
     int m_currentPage = 1;
     int m_lastPage = 1;
     QList<QJsonObject> m_pertes;
+    qsizetype m_unreadable = 0;         // the page's records left out
     std::optional<Period> m_rowsPeriod; // the period the rows shown belong to
     quint64 m_loadsSent = 0;            // a reply to an older load is dropped
     QString m_failureText;              // the failed load shown in place of the rows

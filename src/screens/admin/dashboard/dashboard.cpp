@@ -126,7 +126,8 @@ bool listsReadable(const QJsonObject &summary)
     }
     // Best sellers of which none names its product are no list of best sellers.
     const QJsonArray sold = summary.value(QLatin1String("produitsVendus")).toArray();
-    return sold.isEmpty() || !Format::keptRecords(sold, &Readable::dashboardBestSeller).isEmpty();
+    return sold.isEmpty() ||
+           !Readable::keep(sold, &Readable::dashboardBestSeller, Readable::IfNone::Empty).records.isEmpty();
 }
 
 bool alertCountsReadable(const QJsonObject &summary)
@@ -358,10 +359,11 @@ QWidget *DashboardPage::_buildBestSellers()
     QFrame *card = whiteCard(QStringLiteral("bestSellersCard"), QStringLiteral("Produits plus vendus"),
                              QStringLiteral("Ce tableau présente un aperçu  des produits les plus vendus."), body);
     // Only the best sellers that name their product and count what was sold.
-    const QList<QJsonObject> rows =
-        m_summary ? Format::keptRecords(m_summary->value(QLatin1String("produitsVendus")).toArray(),
-                                        &Readable::dashboardBestSeller)
-                  : QList<QJsonObject>();
+    const QList<QJsonObject> rows = m_summary
+                                        ? Readable::keep(m_summary->value(QLatin1String("produitsVendus")).toArray(),
+                                                         &Readable::dashboardBestSeller, Readable::IfNone::Empty)
+                                              .objects()
+                                        : QList<QJsonObject>();
     // Without figures the card says nothing of sales: not "no sale" after a failed load.
     if (!m_summary) {
         body->addWidget(panel(QStringLiteral("bestSellersUnavailablePanel"), Icons::Icon::Info, Theme::textGrey,

@@ -81,7 +81,7 @@ Kit::PagedListConfig PartyAccountsPage::listConfig()
     Kit::PagedListConfig c =
         Party::listConfig(m_config.bannerIcon, m_config.title, m_config.subtitle, kBackground, m_config.searchHint);
     c.bread = Kit::Banner::DarkGreen;
-    c.readable = &Readable::account;
+    c.readable = Readable::keeper(&Readable::account);
     c.fetch = [load = m_config.load](int page, QString search, QObject *owner) {
         return Party::asValue(load(owner, page, std::move(search)));
     };

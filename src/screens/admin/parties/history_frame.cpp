@@ -193,6 +193,8 @@ PartyHistoryPage::PartyHistoryPage(HistoryConfig config, QWidget *parent)
     m_table = new Kit::RecordTable(m_columns, look, result);
     m_table->setObjectName(QStringLiteral("facturesTable"));
     resultCol->addWidget(m_table);
+    m_unreadable = Kit::unreadableNote(result);
+    resultCol->addWidget(m_unreadable);
 
     Kit::EmptyStateLook emptyLook;
     emptyLook.iconSize = 42;
@@ -282,6 +284,8 @@ void PartyHistoryPage::showResults()
     m_resultSpinner->setVisible(m_loadingInvoices);
     const bool failed = !m_invoicesFailureText.isEmpty();
     m_table->setVisible(!m_loadingInvoices && !failed && !m_invoices.isEmpty());
+    if (m_loadingInvoices || failed)
+        m_unreadable->hide();
     m_empty->setVisible(!m_loadingInvoices && !failed && m_invoices.isEmpty());
     m_invoicesFailure->setVisible(!m_loadingInvoices && failed);
 }
@@ -297,6 +301,7 @@ QCoro::Task<> PartyHistoryPage::rechercherFactures()
         m_invoicesParty.reset();
         m_invoicesFailureText.clear();
         m_table->setRows(m_invoices);
+        Kit::showUnreadable(m_unreadable, 0);
         m_hasSearched = false;
         showResults();
         showAppToast(m_config.noPickText, false);
@@ -307,13 +312,15 @@ QCoro::Task<> PartyHistoryPage::rechercherFactures()
     setSearching(true);
     QString failure;
     QList<QJsonObject> invoices;
+    qsizetype unreadable = 0;
     try {
-        const QJsonArray reply = co_await ApiPartiesService(m_config.kind, this).factures(*id, m_config.logRefusedBody);
+        const Format::KeptRecords reply =
+            co_await ApiPartiesService(m_config.kind, this).factures(*id, m_config.logRefusedBody);
         if (!self)
             co_return;
         // The service keeps the readable invoices alone.
-        for (const QJsonValue &v : reply)
-            invoices.append(v.toObject());
+        invoices = reply.objects();
+        unreadable = reply.unreadable;
     } catch (const std::exception &e) {
         invoices.clear();
         failure = Kit::failureText(e);
@@ -322,6 +329,7 @@ QCoro::Task<> PartyHistoryPage::rechercherFactures()
         co_return;
     if (failure.isEmpty()) {
         m_invoices = invoices;
+        Kit::showUnreadable(m_unreadable, unreadable);
         m_invoicesParty = id;
         m_invoicesFailureText.clear();
     } else if (Kit::failureReplacesRows(m_invoicesParty == id && m_invoicesFailureText.isEmpty(), failure)) {

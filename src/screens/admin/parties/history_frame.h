@@ -64,6 +64,7 @@ private:
     QList<Kit::ListColumn> m_columns;
     QList<QJsonObject> m_parties;
     QList<QJsonObject> m_invoices;
+    QLabel *m_unreadable = nullptr; // the invoices left out, under the table
     bool m_loadingParties = true;
     bool m_loadingInvoices = false;
     bool m_hasSearched = false;

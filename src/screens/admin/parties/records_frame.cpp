@@ -106,7 +106,7 @@ Kit::PagedListConfig PartyRecordsPage::listConfig()
     c.bread = m_config.bread;
     if (m_config.countChip)
         c.countChip = [](const QJsonObject &, const QList<QJsonObject> &rows) { return QString::number(rows.size()); };
-    c.readable = m_config.kind == PartyKind::Clients ? &Readable::client : &Readable::supplier;
+    c.readable = Readable::keeper(m_config.kind == PartyKind::Clients ? &Readable::client : &Readable::supplier);
     c.largeChip = true;
     c.chipWhileLoading = false;
     c.fetch = [load = m_config.load](int page, QString search, QObject *owner) {

@@ -195,7 +195,7 @@ QCoro::Task<> MostSearchedMedicamentsScreen::loadProduits()
         const QJsonValue data = reply.value(QStringLiteral("data"));
         if (!data.isArray())
             throw ApiError(QStringLiteral("Réponse inattendue"), ApiError::Kind::Type);
-        m_rows = Readable::array(data.toArray(), &Readable::searchedProduct);
+        m_rows = Readable::keep(data.toArray(), &Readable::searchedProduct).records;
         m_currentPage = 1;
         m_lastPage = 1;
     } catch (const std::exception &e) {

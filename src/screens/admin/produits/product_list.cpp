@@ -38,7 +38,7 @@ Kit::PagedListConfig baseConfig(ListRequest request)
         return fetchWith(request, page, std::move(search), owner);
     };
     c.envelope = Kit::Envelope::Meta;
-    c.readable = &Readable::product;
+    c.readable = Readable::keeper(&Readable::product);
     c.searchHint = QStringLiteral("Rechercher un médicament...");
     c.emptyTitle = QStringLiteral("Aucun produit trouvé");
     return c;

@@ -37,7 +37,7 @@ Kit::PagedListConfig ProduitPlusVendu::config()
     c.fetch = &fetchBestSellers;
     c.envelope = Kit::Envelope::TopLevel;
     // A best seller is a product's totals, without an id of its own.
-    c.readable = &Readable::bestSeller;
+    c.readable = Readable::keeper(&Readable::bestSeller);
     // A failed load ends the loading state: the previous rows, or the empty line.
     c.searchHint = QStringLiteral("Rechercher un médicament...");
     c.separateTableCard = true;

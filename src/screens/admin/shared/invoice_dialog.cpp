@@ -136,8 +136,9 @@ InvoiceDialog::InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions
 {
     setObjectName(QStringLiteral("invoiceDialog"));
     setWindowTitle(QStringLiteral("Facture"));
-    // The lines shown, and so the lines of its document: only those that name their product.
-    m_data.lines = Format::keptArray(m_data.lines, &Readable::invoiceLine);
+    // The lines shown and added up are the lines of its document: those that read.
+    const Format::KeptRecords kept = Readable::keep(m_data.lines, &Readable::invoiceLine, Readable::IfNone::Empty);
+    m_data.lines = kept.records;
     m_busy = m_options.busy ? m_options.busy : new BusyFlag(this);
 
     auto *scroll = new QScrollArea(this);
@@ -212,11 +213,14 @@ InvoiceDialog::InvoiceDialog(const InvoiceData &data, const InvoiceDialogOptions
     linesLook.border = Colors::border;
     linesLook.padding = 1;
     auto *lines = new Surface(linesLook);
-    lines->body()->addWidget(linesTable(data, m_options.priceKey));
+    lines->body()->addWidget(linesTable(m_data, m_options.priceKey));
     col->addWidget(lines);
+    QLabel *note = unreadableNote();
+    showUnreadable(note, kept.unreadable);
+    col->addWidget(note);
 
     // Totals: the sum of the lines, not the record's own total.
-    const double total = SaleInvoiceLine::total(data.lines, m_options.priceKey);
+    const double total = SaleInvoiceLine::total(m_data.lines, m_options.priceKey);
     Surface *totals = whiteCard();
     totals->setFixedWidth(350);
     totals->body()->setSpacing(0);

@@ -48,7 +48,7 @@ Kit::PagedListConfig config(ListRequest request, Icons::Icon icon, const QString
     c.icon = icon;
     c.title = title;
     c.bread = Kit::Banner::BrandToDark;
-    c.readable = &Readable::order;
+    c.readable = Readable::keeper(&Readable::order);
     c.fetch = [request](int page, QString search, QObject *owner) {
         return fetchWith(request, page, std::move(search), owner);
     };

@@ -243,10 +243,11 @@ QCoro::Task<> UserPage::loadUsers()
     _listeUtilisateur();
     try {
         ApiUserService service(this);
-        QJsonArray users = co_await service.listeUser();
+        const Format::KeptRecords users = co_await service.listeUser();
         if (!self)
             co_return;
-        m_users = std::move(users);
+        m_users = users.records;
+        m_unreadable = users.unreadable;
     } catch (const std::exception &e) {
         if (!self)
             co_return;
@@ -279,7 +280,15 @@ void UserPage::_listeUtilisateur()
     } else if (!m_users || m_users->isEmpty()) {
         card = Kit::_card(_emptyState(), Kit::Card::SoftOutlinedRoomy);
     } else {
-        card = Kit::_card(buildTable(*m_users), Kit::Card::SoftOutlinedRoomy);
+        auto *box = new QWidget;
+        auto *col = new QVBoxLayout(box);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        col->addWidget(buildTable(*m_users));
+        QLabel *note = Kit::unreadableNote(box);
+        Kit::showUnreadable(note, m_unreadable);
+        col->addWidget(note);
+        card = Kit::_card(box, Kit::Card::SoftOutlinedRoomy);
     }
     card->setObjectName(QStringLiteral("usersListCard"));
     m_listHost->addWidget(card);

@@ -52,6 +52,7 @@ private:
     QWidget *_emptyState();
 
     std::optional<QJsonArray> m_users;
+    qsizetype m_unreadable = 0; // the staff records left out
     bool m_loading = true;
     std::optional<QString> m_error;
     std::optional<QString> m_genre;

@@ -294,6 +294,8 @@ QWidget *JournalVentePage::buildTableArea()
     m_table = new Kit::RecordTable(columns, look, m_tableBox);
     m_table->setObjectName(QStringLiteral("journalTable"));
     col->addWidget(m_table);
+    m_unreadable = Kit::unreadableNote(m_tableBox);
+    col->addWidget(m_unreadable);
 
     auto *footer = new QFrame(m_tableBox);
     footer->setObjectName(QStringLiteral("journalFooter"));
@@ -403,6 +405,7 @@ QCoro::Task<> JournalVentePage::loadJournals()
     m_loading = false;
     if (reply) {
         m_lines = reply->ventes;
+        Kit::showUnreadable(m_unreadable, reply->unreadable);
         m_remise = reply->remise;
         m_loadedPeriod = period;
         m_failureText.clear();

@@ -83,6 +83,7 @@ private:
     Kit::RecordTable *m_table = nullptr;
     QLabel *m_totalLabel = nullptr;
     QLabel *m_remiseLabel = nullptr;
+    QLabel *m_unreadable = nullptr; // the lines left out, under the table
     QLabel *m_netLabel = nullptr;
     QLabel *m_pageLabel = nullptr;
 };

@@ -22,11 +22,6 @@
 
 namespace TillSearch {
 
-ProductSearchReply read(const ApiReply &reply)
-{
-    return ApiVenteService::readRecherche(reply);
-}
-
 QList<Kit::AutocompleteField::Option> options(const QList<QJsonObject> &produits)
 {
     return SaleForm::productOptions(produits, Product::designation);
@@ -36,19 +31,6 @@ void fill(const ProductSearchReply &parsed, Kit::AutocompleteField &field)
 {
     field.setSearching(false);
     field.setOptions(options(parsed.produits));
-}
-
-ProductSearchReply apply(const ApiReply &reply, Kit::AutocompleteField &field)
-{
-    try {
-        ProductSearchReply parsed = read(reply);
-        fill(parsed, field);
-        return parsed;
-    } catch (...) {
-        field.setSearching(false);
-        field.clearOptions();
-        throw;
-    }
 }
 
 } // namespace TillSearch

@@ -12,16 +12,10 @@
 // The handling of a product-search reply, apart from the network so that it can
 // be measured and checked on its own.
 namespace TillSearch {
-// The reply of `produits-ventes-02`; throws ApiError when the status is not 200
-// or the body has another shape.
-ProductSearchReply read(const ApiReply &reply);
 // One option per product, in order: the designation as text, the product as record.
 QList<Kit::AutocompleteField::Option> options(const QList<QJsonObject> &produits);
 // Fills the field's options with a reply read.
 void fill(const ProductSearchReply &parsed, Kit::AutocompleteField &field);
-// Reads the reply and fills the field's options with it; when it cannot be read
-// the field offers nothing and the error is thrown on.
-ProductSearchReply apply(const ApiReply &reply, Kit::AutocompleteField &field);
 } // namespace TillSearch
 
 // The counter sale ("Nouvelle vente"): products found from the keyboard go into

@@ -26,7 +26,7 @@ Kit::PagedListConfig config(Icons::Icon icon, const QString &title, ListRequest 
     Kit::PagedListConfig c;
     c.icon = icon;
     c.title = title;
-    c.readable = &Readable::sale;
+    c.readable = Readable::keeper(&Readable::sale);
     c.fetch = [request](int page, QString search, QObject *owner) {
         return fetchWith(request, page, std::move(search), owner);
     };
