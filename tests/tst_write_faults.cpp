@@ -292,6 +292,9 @@ private slots:
         QTRY_COMPARE(refused ? env->server().heldReplies() : proxy->heldReplies(), 1);
         for (QWidget *w : std::as_const(locked))
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        if (!refused)
+            QVERIFY(TestEnv::savePicture(
+                window.get(), TestEnv::outputPath(QStringLiteral("cart-locked-%1.png").arg(kind.validation))));
         // Neither a click nor the keyboard changes the cart meanwhile.
         QTest::mouseClick(modifier, Qt::LeftButton);
         QTest::mouseClick(supprimer, Qt::LeftButton);
