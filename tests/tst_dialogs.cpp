@@ -16,9 +16,12 @@
 #include "screens/admin/produits/rayon_page.h"
 #include "screens/admin/shared/invoice_dialog.h"
 #include "screens/admin/shared/settlement_dialogs.h"
+#include "screens/admin/stocks/nouvelle_commande.h"
 #include "screens/admin/ventes/journal_vente.h"
+#include "screens/admin/ventes/nouvelle_vente.h"
 #include "support/backdrop.h"
 #include "support/fixture.h"
+#include "support/layout_check.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -501,6 +504,49 @@ private slots:
         QVERIFY2(!toast->boxGeometry().intersects(q), "the toast covers Quitter");
         QVERIFY(!toast->boxGeometry().intersects(a));
         QVERIFY(TestEnv::savePicture(d, TestEnv::dialogPath(QStringLiteral("InvoiceDialog-toast"))));
+        d->close();
+    }
+
+    // A line's edit refused before sending says why in a bar that leaves the
+    // dialog's fields, the quantity it speaks of first, and its buttons in sight.
+    void cartEditBarKeepsClearOfItsField_data()
+    {
+        QTest::addColumn<bool>("order");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("sale line, 0") << false << "0";
+        QTest::newRow("sale line, decimal") << false << "2.5";
+        QTest::newRow("order line, 0") << true << "0";
+    }
+    void cartEditBarKeepsClearOfItsField()
+    {
+        QFETCH(bool, order);
+        QFETCH(QString, typed);
+        QJsonObject line{{"id", 1}, {"user_id", 1}, {"produit_id", 5}, {"quantite", 2}, {"prix_public", 5000}};
+        if (order) {
+            line.insert("prix_cession", 4000);
+            line.insert("date_peremption", "2028-01-31");
+        }
+        env->server().setTable(order ? "paniers_achats" : "paniers", QJsonArray{line});
+        open([order]() -> QWidget * {
+            if (order)
+                return new NouvelleCommandePage;
+            return new NouvelleVentePage;
+        });
+        QTest::mouseClick(rowButton("cartTable", "modifierButton"), Qt::LeftButton);
+        Kit::ActionDialog *d = dialog(order ? "editLigneDialog" : "editQuantiteDialog");
+        auto *field = d->findChild<QLineEdit *>(order ? "editQuantiteEdit" : "nouvelleQuantiteEdit");
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QTest::mouseClick(d->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
+        auto *bar = d->findChild<QLabel *>("snackBar");
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY2(LayoutCheck::coveredControls(bar).isEmpty(), qPrintable(LayoutCheck::coveredControls(bar).join(", ")));
+        QCOMPARE(sent(env->server(), "PUT").size(), 0);
+        const QString name =
+            QStringLiteral("%1-refused-%2")
+                .arg(order ? "LigneCommandeDialog" : "QuantiteVenteDialog", typed == "0" ? "zero" : "decimal");
+        picture(d, name);
+        QVERIFY(TestEnv::windowsPicture(window.get(), TestEnv::dialogPath(name + QStringLiteral("-window"))));
         d->close();
     }
 

@@ -1,11 +1,13 @@
 // The client and supplier account pages against the stand-in server: balances,
 // search and pages, and pull-to-refresh from the wheel, the touchpad and a drag.
+#include "core/config.h"
 #include "core/http.h"
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/notification.h"
 #include "screens/admin/clients/client_compte.h"
 #include "screens/admin/fournisseurs/fournisseurs_compte.h"
 #include "support/amount_text.h"
+#include "support/fault_proxy.h"
 #include "support/fixture.h"
 #include "support/test_main.h"
 
@@ -249,6 +251,86 @@ private slots:
         QTRY_COMPARE(loads(AccountsKind::Fournisseurs).size(), 3);
         QCOMPARE(loads(AccountsKind::Fournisseurs).last().rawQuery, QStringLiteral("page=1&search=ma"));
         QCOMPARE(search->text(), QStringLiteral("ma"));
+    }
+
+    // A pull while a reload runs starts nothing: however many notches or touchpad
+    // steps come meanwhile, one request goes; once it is answered a new pull
+    // refreshes again.
+    void pullsDuringOneReloadSendOne_data()
+    {
+        QTest::addColumn<AccountsKind>("kind");
+        QTest::addColumn<bool>("touchpad");
+        QTest::newRow("clients, wheel notches") << AccountsKind::Clients << false;
+        QTest::newRow("suppliers, wheel notches") << AccountsKind::Fournisseurs << false;
+        QTest::newRow("clients, touchpad") << AccountsKind::Clients << true;
+    }
+    void pullsDuringOneReloadSendOne()
+    {
+        QFETCH(AccountsKind, kind);
+        QFETCH(bool, touchpad);
+        FaultProxy proxy(env->server().port());
+        AppConfig::setBaseUrl(proxy.baseUrl());
+        open(kind);
+        QCOMPARE(loads(kind).size(), 1);
+        auto pull = [&](int steps) {
+            for (int i = 0; i < steps; ++i) {
+                if (touchpad)
+                    wheel(QPoint(0, 0), QPoint(0, 30));
+                else
+                    wheel(QPoint(0, 120));
+                QCoreApplication::processEvents();
+            }
+        };
+        proxy.holdReplies("POST", accountPathOf(kind), 1);
+        pull(25);
+        QTRY_COMPARE(proxy.heldReplies(), 1);
+        pull(25);
+        QTest::qWait(50); // what does not happen: a second request reaching the server
+        QCOMPARE(loads(kind).size(), 2);
+        QVERIFY(page->isRefreshing());
+        QVERIFY(child<QWidget>("refreshIndicator")->isVisible());
+
+        QCOMPARE(proxy.releaseHeld(), 1);
+        QTRY_VERIFY(!page->isRefreshing());
+        QVERIFY(!page->isLoading());
+        QVERIFY(table()->isVisible());
+        QCOMPARE(loads(kind).size(), 2);
+        pull(4);
+        QTRY_COMPARE(loads(kind).size(), 3);
+        QTRY_VERIFY(!page->isRefreshing());
+        AppConfig::setBaseUrl(env->server().baseUrl());
+    }
+
+    // A wheel that goes on turning once its refresh is answered starts no other:
+    // one gesture refreshes once; after a pause of the wheel a new one refreshes again.
+    void oneRefreshForAGesture()
+    {
+        const TestEnv::RealDebounce pauses; // the wheel's pause is what this is about
+        FaultProxy proxy(env->server().port());
+        AppConfig::setBaseUrl(proxy.baseUrl());
+        open(AccountsKind::Clients);
+        proxy.holdReplies("POST", accountPathOf(AccountsKind::Clients), 1);
+        wheel(QPoint(0, 120));
+        wheel(QPoint(0, 120));
+        QTRY_COMPARE(proxy.heldReplies(), 1);
+        QCOMPARE(proxy.releaseHeld(), 1);
+        // The notches keep coming while the answer comes in, and after it.
+        while (page->isRefreshing()) {
+            wheel(QPoint(0, 120));
+            QTest::qWait(5);
+        }
+        for (int i = 0; i < 25; ++i) {
+            wheel(QPoint(0, 120));
+            QTest::qWait(5);
+        }
+        QCOMPARE(loads(AccountsKind::Clients).size(), 2);
+        // The wheel pauses: the next pull is a new gesture.
+        QTest::qWait(PartyAccountsPage::kGesturePauseMs + 50);
+        wheel(QPoint(0, 120));
+        wheel(QPoint(0, 120));
+        QTRY_COMPARE(loads(AccountsKind::Clients).size(), 3);
+        QTRY_VERIFY(!page->isRefreshing());
+        AppConfig::setBaseUrl(env->server().baseUrl());
     }
 
     void refreshBringsBackAFailedList()

@@ -13,6 +13,7 @@
 #include "screens/admin/ventes/retour_produit.h"
 #include "support/fault_proxy.h"
 #include "support/fixture.h"
+#include "support/layout_check.h"
 #include "support/test_main.h"
 
 #include <QDate>
@@ -425,12 +426,14 @@ private slots:
         QLabel *bar = nullptr;
         QTRY_VERIFY((bar = dialog->findChild<QLabel *>("snackBar")));
         QCOMPARE(bar->text(), QStringLiteral("Stock verrouillé"));
+        // It leaves the fields it speaks of ("Motif" is the last, above the buttons) and the buttons in sight.
+        QVERIFY2(LayoutCheck::coveredControls(bar).isEmpty(), qPrintable(LayoutCheck::coveredControls(bar).join(", ")));
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->isSaving());
         QVERIFY(child<QPushButton>(dialog, "closeButton")->isEnabled());
         QVERIFY(dialog->selectedProduct());
         QCOMPARE(env->server().countTo("POST", "ventes-retourner"), 1); // nothing reloaded
-        TestEnv::savePicture(window.get(), TestEnv::outputPath(QStringLiteral("retour_dialog.png")));
+        TestEnv::windowsPicture(window.get(), TestEnv::outputPath(QStringLiteral("retour_dialog.png")));
         TestEnv::savePicture(dialog, TestEnv::outputPath(QStringLiteral("retour_dialog_only.png")));
         QTest::mouseClick(child<QPushButton>(dialog, "closeButton"), Qt::LeftButton);
         QTRY_VERIFY(!page->findChild<RetourProduitDialog *>());

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -183,15 +184,109 @@ private slots:
         showAppToast(QStringLiteral("Second"), false);
         const QList<ToastWidget *> shown = TestEnv::toasts();
         QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown.last()->message(), QStringLiteral("Second")); // newest last, drawn on top
-        // Once both have slid in they stand in the same corner, 16 px from the edges.
+        QCOMPARE(shown.last()->message(), QStringLiteral("Second"));
+        // The first in the corner, 16 px from the edges; the second under it, whole.
         const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
         QTRY_COMPARE(shown.first()->boxGeometry().top(), area.top() + 16);
-        QTRY_COMPARE(shown.last()->boxGeometry().top(), area.top() + 16);
         QCOMPARE(shown.first()->boxGeometry().right(), area.right() - 16);
         QCOMPARE(shown.first()->boxGeometry().width(), 320);
+        QTRY_VERIFY(shown.last()->boxGeometry().top() > shown.first()->boxGeometry().bottom());
+        QCOMPARE(shown.last()->boxGeometry().right(), area.right() - 16);
+        // Nor do their windows overlap: a desktop without a compositor shows a shadow's margin black.
+        QVERIFY(!shown.last()->geometry().intersects(shown.first()->geometry()));
         // Each leaves after its own time.
         QTRY_VERIFY(TestEnv::toasts().isEmpty());
+    }
+
+    // A write whose outcome is unknown must be read whole: the toasts after it go
+    // below it, or beside it, never over it, each of them whole too; when the
+    // window holds no more, the oldest of the others leave first. Under a dialog
+    // none lies over its buttons.
+    void unknownOutcomeStaysWholeAndUncovered_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("before"); // ordinary toasts before the unknown outcome
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("1366, three after") << QSize(1366, 768) << 0 << 3 << false;
+        QTest::newRow("800, three after") << QSize(800, 600) << 0 << 3 << false;
+        QTest::newRow("1366, two before, twelve after") << QSize(1366, 768) << 2 << 12 << false;
+        QTest::newRow("800, twelve after") << QSize(800, 600) << 0 << 12 << false;
+        QTest::newRow("1366, under a dialog, five after") << QSize(1366, 768) << 0 << 5 << true;
+    }
+    void unknownOutcomeStaysWholeAndUncovered()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(bool, dialog);
+        window->resize(size);
+        QList<QPushButton *> buttons;
+        std::unique_ptr<Kit::ModalPanel> panel;
+        if (dialog) {
+            Kit::ModalPanelLook look;
+            look.maxWidth = size.width() - 40;
+            panel = std::make_unique<Kit::ModalPanel>(look, window);
+            panel->body()->addWidget(new QLabel(QStringLiteral("Régler la facture")));
+            panel->body()->addWidget(new QLineEdit);
+            auto *row = new QHBoxLayout;
+            row->addStretch(1);
+            buttons << new QPushButton(QStringLiteral("Annuler")) << new QPushButton(QStringLiteral("Enregistrer"));
+            for (QPushButton *b : std::as_const(buttons))
+                row->addWidget(b);
+            panel->body()->addLayout(row);
+            panel->open();
+            QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        }
+        for (int i = 0; i < before; ++i)
+            showAppToast(QStringLiteral("Produit ajouté au panier %1").arg(i));
+        const QString unknown = serverText() + QStringLiteral(" : ") + ErrorText::unknownOutcome();
+        showAppToast(unknown, false);
+        QPointer<ToastWidget> u = TestEnv::toasts().constLast();
+        for (int i = 0; i < after; ++i)
+            showAppToast(i % 2 ? serverText() : QStringLiteral("Quantité modifiée %1").arg(i), i % 2 == 0);
+        TestEnv::settleAnimations();
+
+        QVERIFY(u && u->isVisible());
+        const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+        const QList<ToastWidget *> shown = TestEnv::toasts();
+        QVERIFY(shown.size() >= 3);
+        for (ToastWidget *t : shown) {
+            QVERIFY2(area.contains(t->boxGeometry()), qPrintable(t->message()));
+            for (ToastWidget *other : shown)
+                if (other != t)
+                    QVERIFY2(!t->geometry().intersects(other->geometry()),
+                             qPrintable(t->message() + QStringLiteral(" over ") + other->message()));
+            for (QPushButton *b : std::as_const(buttons))
+                QVERIFY(!t->boxGeometry().intersects(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())));
+            if (t == u)
+                continue;
+            // Nor while it slides in or out.
+            for (qreal slide = -1.0; slide <= 0.0; slide += 0.125) {
+                t->place(slide);
+                QVERIFY2(!t->boxGeometry().intersects(u->boxGeometry()), qPrintable(t->message()));
+            }
+        }
+        const QList<LayoutCheck::Problem> problems = LayoutCheck::check(u, QStringLiteral("toast"));
+        QVERIFY2(problems.isEmpty(), qPrintable(LayoutCheck::report(problems)));
+        // For review: the window with its toasts where they stand.
+        QImage picture(window->size(), QImage::Format_ARGB32);
+        picture.fill(Qt::lightGray);
+        {
+            QPainter p(&picture);
+            if (panel)
+                p.drawPixmap(panel->geometry().topLeft() - window->geometry().topLeft(), panel->grab());
+            for (ToastWidget *t : shown)
+                p.drawPixmap(t->geometry().topLeft() - window->geometry().topLeft(), t->grab());
+        }
+        picture.save(TestEnv::outputPath(QStringLiteral("toasts/stack-%1-%2-%3%4.png")
+                                             .arg(size.width())
+                                             .arg(before)
+                                             .arg(after)
+                                             .arg(dialog ? QStringLiteral("-dialog") : QString())));
+        if (panel)
+            panel->close();
+        TestEnv::closeToasts();
     }
 
     void longMessageWrapsInside320()
@@ -364,6 +459,54 @@ private slots:
         QVERIFY(bar->geometry().top() >= 0);
         panel->close();
         TestEnv::closeToasts();
+    }
+
+    // Bars shown one after another (a day closing refused twice, a page's failures)
+    // stack above one another at the window's bottom, each whole; a dialog's stand
+    // beside it, one under the other, covering none of its buttons and fields.
+    void barsStackWhole_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("a page's bars") << false;
+        QTest::newRow("a dialog's bars") << true;
+    }
+    void barsStackWhole()
+    {
+        QFETCH(bool, dialog);
+        window->resize(1366, 768);
+        std::unique_ptr<Kit::ModalPanel> panel;
+        QWidget *context = window;
+        if (dialog) {
+            Kit::ModalPanelLook look;
+            panel = std::make_unique<Kit::ModalPanel>(look, window);
+            panel->body()->addWidget(new QLabel(QStringLiteral("Montant")));
+            panel->body()->addWidget(new QLineEdit);
+            panel->body()->addWidget(new QPushButton(QStringLiteral("Enregistrer")));
+            panel->open();
+            QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+            context = panel.get();
+        }
+        QList<QPointer<QWidget>> bars;
+        for (const QString &text : {serverText(), ErrorText::unknownOutcome(), QStringLiteral("Erreur serveur 500")})
+            bars << showSnackBar(context, text, true);
+        for (const QPointer<QWidget> &bar : std::as_const(bars)) {
+            QVERIFY(bar && bar->isVisible());
+            QVERIFY(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
+            QVERIFY2(LayoutCheck::coveredControls(bar).isEmpty(),
+                     qPrintable(LayoutCheck::coveredControls(bar).join(", ")));
+            auto *label = qobject_cast<QLabel *>(bar.data());
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
+            for (const QPointer<QWidget> &other : std::as_const(bars))
+                if (other != bar)
+                    QVERIFY(!QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())
+                                 .intersects(QRect(other->mapToGlobal(QPoint(0, 0)), other->size())));
+        }
+        QVERIFY(TestEnv::windowsPicture(
+            window, TestEnv::outputPath(QStringLiteral("toasts/bars-%1.png").arg(dialog ? "dialog" : "page"))));
+        for (const QPointer<QWidget> &bar : std::as_const(bars))
+            delete bar.data();
+        if (panel)
+            panel->close();
     }
 
     void shownAboveAModalDialog()

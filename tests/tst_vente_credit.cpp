@@ -537,6 +537,12 @@ private slots:
             // Outlined red with its reason as soon as it is typed.
             QVERIFY(edit("recuEdit")->property("fieldError").toBool());
             QCOMPARE(edit("recuEdit")->toolTip(), toast);
+            // What remains shows the refusal, never a negative amount.
+            QCOMPARE(edit("restantEdit")->text(), QString());
+            QCOMPARE(edit("restantEdit")->placeholderText(), toast);
+            QCOMPARE(edit("restantEdit")->toolTip(), toast);
+            if (recu == "20 000")
+                QVERIFY(TestEnv::savePicture(page, TestEnv::outputPath(QStringLiteral("vente-credit-recu-above.png"))));
         }
         valider();
         QVERIFY(TestEnv::hasToast(toast, false));
@@ -546,6 +552,8 @@ private slots:
             // Received exactly what is due: the sale goes, nothing left to pay.
             setField("recuEdit", "13000");
             QVERIFY(!edit("recuEdit")->property("fieldError").toBool());
+            QCOMPARE(edit("restantEdit")->text(), QStringLiteral("0.00"));
+            QVERIFY(edit("restantEdit")->placeholderText().isEmpty());
             valider();
             QTRY_VERIFY(TestEnv::hasToast("Vente réussie avec succès", true));
             const QJsonObject body = env->server().requestsTo("POST", "ventes-store-credit").first().json().toObject();

@@ -2,6 +2,7 @@
 // requests, search, empty and failed loads, validation and deletion, the
 // settlement history and the payment dialog, and their pictures with demo data.
 #include "core/config.h"
+#include "core/format.h"
 #include "core/http.h"
 #include "core/store.h"
 #include "core/widgets/kit/paged_list.h"
@@ -437,6 +438,48 @@ private slots:
         const QList<RecordedRequest> posts = env->server().requestsTo("POST", "ventes-payer/5");
         QCOMPARE(posts.size(), 1);
         QVERIFY(posts.first().body.contains("\"montant\":6498.0"));
+    }
+
+    // What the payment refuses is outlined red as it is typed, with its reason, as
+    // the return's quantity is: a 0 as much as a text the amount rule refuses, and
+    // more than what remains; "Enregistrer" then sends nothing.
+    void settlementAmountOutlined_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason"); // empty: accepted
+        QTest::newRow("zero") << "0" << Format::amountInvalidText();
+        QTest::newRow("zeros") << "000" << Format::amountInvalidText();
+        QTest::newRow("decimal") << "1,5" << Format::amountNotWholeText();
+        QTest::newRow("above what remains") << "8 001"
+                                            << "Le montant dépasse le reste à payer";
+        QTest::newRow("what remains") << "8 000" << QString();
+    }
+    void settlementAmountOutlined()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        open("VenteNonRegler");
+        QTRY_VERIFY(!static_cast<VenteNonRegler *>(page.data())->modesLoading());
+        QTest::mouseClick(inCell<QPushButton>(rowOf("FV-2026-0005"), 6, "reglerButton"), Qt::LeftButton);
+        auto *d = dialogOf<Shared::PaymentDialog>("paymentDialog");
+        QVERIFY(d);
+        d->findChild<QComboBox *>("modeCombo")->setCurrentIndex(0);
+        auto *montant = d->findChild<QLineEdit *>("montantEdit");
+        QTest::keyClicks(montant, typed);
+        QCOMPARE(montant->property("fieldError").toBool(), !reason.isEmpty());
+        QCOMPARE(montant->toolTip(), reason);
+        if (typed == "0")
+            QVERIFY(TestEnv::savePicture(d, TestEnv::dialogPath(QStringLiteral("PaymentDialog-zero"))));
+        // Emptied, the field is no longer refused.
+        montant->clear();
+        QVERIFY(!montant->property("fieldError").toBool());
+        if (reason.isEmpty())
+            return;
+        QTest::keyClicks(montant, typed);
+        QTest::mouseClick(d->findChild<QPushButton *>("enregistrerButton"), Qt::LeftButton);
+        QVERIFY(TestEnv::hasToast(reason, false));
+        QCOMPARE(env->server().countTo("POST", "ventes-payer/5"), 0);
+        d->close();
     }
 
     // Enter in a field does nothing; while the payment is being saved the dialog

@@ -30,6 +30,7 @@
 #include "support/fixture.h"
 #include "support/test_main.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QJsonArray>
@@ -385,6 +386,92 @@ private slots:
         QTRY_VERIFY(TestEnv::hasToast(QStringLiteral("Le panier est vide"), false));
         QCOMPARE(env->server().countTo("POST", kind.validation), 1);
         QCOMPARE(int(recorded(kind).size()), before + (records ? 1 : 0));
+    }
+
+    // While a validation is on its way its cart cannot change: the lines' buttons,
+    // the add row and the discount are greyed and send nothing, so the server
+    // records the lines shown; once its outcome is shown they are usable again.
+    void cartLockedWhileValidationSent_data()
+    {
+        QTest::addColumn<int>("till");
+        QTest::addColumn<bool>("refused");
+        const QList<QPair<const char *, Till>> tills{
+            {"till", Till::Counter}, {"credit sale", Till::Credit}, {"order", Till::Order}};
+        for (const auto &[name, till] : tills) {
+            QTest::addRow("%s, recorded", name) << int(till) << false;
+            QTest::addRow("%s, refused", name) << int(till) << true;
+        }
+    }
+    void cartLockedWhileValidationSent()
+    {
+        QFETCH(int, till);
+        QFETCH(bool, refused);
+        const TillKind kind = kindOf(Till(till));
+        openTill(Till(till));
+        const bool sale = Till(till) != Till::Order;
+        QList<QWidget *> locked{child<QWidget>(sale ? "searchEdit" : "produitEdit"), child<QWidget>("quantiteEdit"),
+                                child<QWidget>("ajouterButton")};
+        if (sale)
+            locked << child<QWidget>("remiseEdit");
+        auto *table = cart()->findChild<Kit::RecordTable *>("cartTable");
+        QPushButton *modifier = table->actionButton(0, QStringLiteral("modifierButton"));
+        QPushButton *supprimer = table->actionButton(0, QStringLiteral("supprimerButton"));
+        locked << modifier << supprimer;
+        for (QWidget *w : std::as_const(locked))
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        auto writes = [this] {
+            int n = 0;
+            for (const RecordedRequest &r : env->server().requests())
+                n += r.method != "GET" ? 1 : 0;
+            return n;
+        };
+
+        // The server's answer held on its way back, or its own refusal held (nothing recorded).
+        if (refused)
+            env->server().setOverride(
+                "POST", kind.validation,
+                DevOverride{.status = 422, .body = R"({"message":"Stock insuffisant"})", .times = 1, .held = true});
+        else
+            proxy->holdReplies("POST", kind.validation, 1);
+        QTest::mouseClick(valider(), Qt::LeftButton);
+        QTRY_COMPARE(refused ? env->server().heldReplies() : proxy->heldReplies(), 1);
+        for (QWidget *w : std::as_const(locked))
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        if (!refused)
+            QVERIFY(TestEnv::savePicture(
+                window.get(), TestEnv::outputPath(QStringLiteral("cart-locked-%1.png").arg(kind.validation))));
+        // Neither a click nor the keyboard changes the cart meanwhile.
+        QTest::mouseClick(modifier, Qt::LeftButton);
+        QTest::mouseClick(supprimer, Qt::LeftButton);
+        cart()->_showEditModal(0);
+        QCoreApplication::processEvents();
+        QVERIFY(!window->findChild<QDialog *>(kind.editDialog));
+        QVERIFY(!QApplication::activeModalWidget());
+        auto *quantite = child<QLineEdit>("quantiteEdit");
+        QTest::keyClicks(quantite, "4");
+        QTest::keyClick(quantite, Qt::Key_Return);
+        QTest::mouseClick(child<QPushButton>("ajouterButton"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(writes(), 1); // the validation alone
+
+        QCOMPARE(refused ? env->server().releaseHeld() : proxy->releaseHeld(), 1);
+        QTRY_VERIFY(valider()->isEnabled());
+        QTRY_VERIFY(child<QWidget>("ajouterButton")->isEnabled());
+        QCOMPARE(cart()->records().size(), refused ? 1 : 0);
+        QVERIFY(TestEnv::hasToast(refused ? QStringLiteral("Stock insuffisant")
+                                  : sale  ? QStringLiteral("Vente réussie avec succès")
+                                          : QStringLiteral("Commande réussie avec succès"),
+                                  !refused));
+        if (sale)
+            QVERIFY(child<QWidget>("remiseEdit")->isEnabled());
+        if (!refused)
+            return;
+        // The line kept by the refusal takes its edit again.
+        for (const char *name : {"modifierButton", "supprimerButton"})
+            QVERIFY(table->actionButton(0, QString::fromLatin1(name))->isEnabled());
+        editQuantity(kind, "3");
+        QTRY_COMPARE(env->server().countTo("PUT", kind.lineUpdate + "/1"), 1);
+        QTRY_COMPARE(cart()->total(), 15000.0);
     }
 
     // A line's edit the server records whose answer is an error, or whose cart

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,28 @@ void FaultProxy::dropReplies(const QByteArray &method, const QString &pathPrefix
 void FaultProxy::holdReplies(const QByteArray &method, const QString &pathPrefix, int count)
 {
     m_rule = Rule{method, pathPrefix, count, true, 0, {}};
+}
+
+int FaultProxy::releaseHeld()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    int released = 0;
+    for (const Held &h : held) {
+        // The client may have given up meanwhile (its time limit, a page gone).
+        if (!h.client || h.client->state() != QAbstractSocket::ConnectedState)
+            continue;
+        answer(h.client, h.answer);
+        ++released;
+    }
+    return released;
+}
+
+void FaultProxy::answer(QTcpSocket *client, const QByteArray &answer)
+{
+    client->write(answer);
+    client->setProperty("busy", false);
+    if (client->bytesAvailable() > 0 || !client->property("pending").toByteArray().isEmpty())
+        pump(client);
 }
 
 void FaultProxy::replaceReplies(const QByteArray &method, const QString &pathPrefix, int count, int status,
@@ -125,16 +148,15 @@ void FaultProxy::pump(QTcpSocket *client)
             to->disconnectFromHost();
             return;
         }
-        if (fate == 2)
-            return; // the client waits for ever
+        if (fate == 2) {
+            m_held.append(Held{to, answer}); // the client waits until released
+            return;
+        }
         if (fate == 3)
             ++m_replaced;
         else
             ++m_passed;
-        to->write(answer);
-        to->setProperty("busy", false);
-        if (to->bytesAvailable() > 0 || !to->property("pending").toByteArray().isEmpty())
-            pump(to);
+        this->answer(to, answer);
     };
     connect(upstream, &QTcpSocket::connected, upstream, [upstream, request] { upstream->write(request); });
     connect(upstream, &QTcpSocket::readyRead, upstream, [upstream, reply, finish] {

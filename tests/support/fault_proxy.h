@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 
@@ -25,8 +27,12 @@ public:
     // with `pathPrefix` lose their reply; -1 for every one. An empty method
     // matches any method but GET.
     void dropReplies(const QByteArray &method, const QString &pathPrefix, int count);
-    // The same requests get no answer at all: the connection stays open, silent.
+    // The same requests reach the server, and the client gets no answer until
+    // `releaseHeld()`: the connection stays open, silent.
     void holdReplies(const QByteArray &method, const QString &pathPrefix, int count);
+    // Passes the answers held so far back to their clients; returns how many.
+    int releaseHeld();
+    int heldReplies() const { return int(m_held.size()); }
     // The same requests reach the server, which answers (and records what it
     // records), and the client gets `status` with `body` instead of that answer:
     // a 5xx after the record, or a failed read ("GET", "paniers": the carts' reads).
@@ -53,7 +59,16 @@ private:
     // How the rule takes this request: 0 pass, 1 drop, 2 hold, 3 replace.
     int take(const QByteArray &method, const QString &path);
 
+    struct Held
+    {
+        QPointer<QTcpSocket> client;
+        QByteArray answer;
+    };
+    // Writes `answer` to the client and goes on with its next request.
+    void answer(QTcpSocket *client, const QByteArray &answer);
+
     QTcpServer m_server;
+    QList<Held> m_held;
     quint16 m_upstreamPort;
     Rule m_rule;
     int m_dropped = 0;

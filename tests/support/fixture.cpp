@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTest>
@@ -195,6 +196,26 @@ bool TestEnv::savePicture(QWidget *widget, const QString &path)
 {
     finishLayouts();
     return widget->grab().save(path);
+}
+
+bool TestEnv::windowsPicture(QWidget *window, const QString &path)
+{
+    finishLayouts();
+    QPixmap picture = window->grab();
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    QList<QWidget *> over;
+    QList<QWidget *> tools;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible() || top->windowType() == Qt::ToolTip)
+            continue;
+        (top->windowType() == Qt::Tool ? tools : over) << top;
+    }
+    {
+        QPainter p(&picture);
+        for (QWidget *top : std::as_const(over) + tools)
+            p.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
+    }
+    return picture.save(path);
 }
 
 bool TestEnv::pagePicture(QWidget *window, const QString &pageClass)

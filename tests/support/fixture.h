@@ -65,6 +65,9 @@ public:
     static void finishLayouts();
     // The picture of `widget` (a page, a dialog) at `path`, its pending layouts done first.
     static bool savePicture(QWidget *widget, const QString &path);
+    // `window` with the windows shown over it (its dialogs, then the bars and
+    // toasts beside them) drawn where they stand, as the user sees them.
+    static bool windowsPicture(QWidget *window, const QString &path);
     // test-output/pages/<PageClass>.png: every page of the shell rendered once with demo data.
     static QString pagePath(const QString &pageClass);
     // The picture of a page as the window shows it: the layouts its last reply asked for done first.

@@ -3,6 +3,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/kit/record_table.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -17,6 +18,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -653,6 +655,24 @@ QList<Problem> check(QWidget *root, const QString &rootName, const Options &opti
         return {Problem{rootName, root ? nameOf(root) : QStringLiteral("(none)"), QString(),
                         QStringLiteral("not shown: nothing to check")}};
     return Checker(root, rootName, options).run();
+}
+
+QStringList coveredControls(const QWidget *bar)
+{
+    QStringList covered;
+    // A dialog's bar may stand in a window of its own beside the dialog.
+    const QWidget *window = bar->isWindow() && bar->parentWidget() ? bar->parentWidget()->window() : bar->window();
+    const QRect shown(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        if (w == bar || !w->isVisible() || w->window() != window)
+            continue;
+        const bool control = qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w) ||
+                             qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QComboBox *>(w);
+        if (control && QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).intersects(shown))
+            covered << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                  : w->objectName());
+    }
+    return covered;
 }
 
 } // namespace LayoutCheck

@@ -48,4 +48,8 @@ QList<Problem> check(QWidget *root, const QString &rootName, const Options &opti
 // One line per problem, for a test's failure message.
 QString report(const QList<Problem> &problems);
 
+// The visible buttons and fields of `bar`'s window that it lies over (a window's
+// error bar must leave them in sight), by object name; empty when none.
+QStringList coveredControls(const QWidget *bar);
+
 } // namespace LayoutCheck

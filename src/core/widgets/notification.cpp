@@ -5,13 +5,18 @@
 #include "core/widgets/theme.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -42,39 +47,64 @@ QPixmap toastIcon(bool success)
     return pm;
 }
 
-// The buttons of the dialogs shown over the window, with a little room around
-// each: a toast or a bar never lies over them (the toast often reports on that
-// dialog, whose "Annuler" or "Enregistrer" must stay in sight and in reach).
-QList<QRect> dialogButtons(const QWidget *except)
+// What a toast's box must not lie over, and how much it matters where no place
+// is clear of them all.
+struct Obstacle
 {
-    QList<QRect> buttons;
+    QRect rect;
+    int weight;
+};
+constexpr int kFieldWeight = 1;
+constexpr int kToastWeight = 10;
+constexpr int kButtonWeight = 100;
+constexpr int kUnknownOutcomeWeight = 1000;
+
+// Whether `w` is a field the user types or chooses in.
+bool isField(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w) ||
+           qobject_cast<const QTextEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+// The buttons and fields of the dialogs shown over the window, with a little room
+// around each: a toast or a bar never lies over them (the toast often reports on
+// that dialog, whose "Annuler" or "Enregistrer" and the field it speaks of must
+// stay in sight and in reach).
+QList<Obstacle> dialogControls()
+{
+    QList<Obstacle> controls;
     const auto tops = QApplication::topLevelWidgets();
     for (QWidget *top : tops) {
-        if (!top->isVisible() || top == except || qobject_cast<ToastWidget *>(top) || top->windowType() == Qt::ToolTip)
+        if (!top->isVisible() || qobject_cast<ToastWidget *>(top) || top->windowType() == Qt::ToolTip)
             continue;
         const bool dialog = top->isModal() || top->windowType() == Qt::Dialog || top->windowType() == Qt::Sheet ||
                             top == QApplication::activeModalWidget();
         if (!dialog)
             continue;
-        for (QAbstractButton *b : top->findChildren<QAbstractButton *>()) {
-            if (b->isVisible() && b->width() > 0 && b->height() > 0)
-                buttons << QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).adjusted(-4, -4, 4, 4);
+        for (QWidget *w : top->findChildren<QWidget *>()) {
+            const bool button = qobject_cast<QAbstractButton *>(w);
+            if (!button && !isField(w))
+                continue;
+            if (w->isVisible() && w->width() > 0 && w->height() > 0)
+                controls << Obstacle{QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).adjusted(-4, -4, 4, 4),
+                                     button ? kButtonWeight : kFieldWeight};
         }
     }
-    return buttons;
+    return controls;
 }
 
-// The lowest top from `box.top()` down at which the box covers no button and stays
+// The lowest top from `box.top()` down at which the box covers nothing and stays
 // inside `area`; none when there is no such place in that column.
-std::optional<int> clearTopInColumn(QRect box, const QRect &area, const QList<QRect> &buttons)
+std::optional<int> clearTopInColumn(QRect box, const QRect &area, const QList<Obstacle> &obstacles)
 {
     for (int guard = 0; guard < 256; ++guard) {
         if (box.bottom() > area.bottom())
             return std::nullopt;
         int below = -1;
-        for (const QRect &r : buttons)
-            if (r.intersects(box))
-                below = qMax(below, r.bottom() + 1 + ToastHost::kMargin / 2);
+        for (const Obstacle &o : obstacles)
+            if (o.rect.intersects(box))
+                below = qMax(below, o.rect.bottom() + 1 + ToastHost::kMargin / 2);
         if (below < 0)
             return box.top();
         box.moveTop(below);
@@ -82,32 +112,35 @@ std::optional<int> clearTopInColumn(QRect box, const QRect &area, const QList<QR
     return std::nullopt;
 }
 
-// Where a toast's box goes: its corner when no dialog button is there, else lower
-// in the same column, else in the window's other top corner, else wherever in
-// either column it covers the fewest buttons.
-QPoint clearOfDialogButtons(const QRect &box, const QRect &area, const QWidget *toast)
+// Where a toast's box goes: its corner when nothing is there, else lower in the
+// same column, else in the window's other top corner and down its column, else
+// wherever in either column it covers the least (a button before a field, an
+// unknown outcome's toast before anything).
+QPoint clearPlace(const QRect &box, const QRect &area, const QList<Obstacle> &obstacles)
 {
-    const QList<QRect> buttons = dialogButtons(toast);
-    if (buttons.isEmpty())
+    if (obstacles.isEmpty())
         return box.topLeft();
     const QRect inner = area.adjusted(0, 0, 0, -ToastHost::kMargin);
-    if (const std::optional<int> top = clearTopInColumn(box, inner, buttons))
+    if (const std::optional<int> top = clearTopInColumn(box, inner, obstacles))
         return QPoint(box.left(), *top);
     QRect left = box;
     left.moveLeft(area.left() + ToastHost::kMargin);
-    if (const std::optional<int> top = clearTopInColumn(left, inner, buttons))
+    if (const std::optional<int> top = clearTopInColumn(left, inner, obstacles))
         return QPoint(left.left(), *top);
-    // No room anywhere: the place of the right column that covers the fewest.
+    // No room anywhere: the place that covers the least.
     QPoint best = box.topLeft();
-    int fewest = INT_MAX;
-    for (int y = box.top(); y + box.height() <= inner.bottom() + 1 || y == box.top(); y += 8) {
-        QRect r = box;
-        r.moveTop(y);
-        const int hits =
-            int(std::count_if(buttons.cbegin(), buttons.cend(), [&](const QRect &b) { return b.intersects(r); }));
-        if (hits < fewest) {
-            fewest = hits;
-            best = r.topLeft();
+    int least = INT_MAX;
+    for (const QRect &column : {box, left}) {
+        for (int y = column.top(); y + column.height() <= inner.bottom() + 1 || y == column.top(); y += 8) {
+            QRect r = column;
+            r.moveTop(y);
+            int cost = 0;
+            for (const Obstacle &o : obstacles)
+                cost += o.rect.intersects(r) ? o.weight : 0;
+            if (cost < least) {
+                least = cost;
+                best = r.topLeft();
+            }
         }
     }
     return best;
@@ -244,9 +277,17 @@ void ToastWidget::place(qreal slide)
     const int boxHeight = boxHeightFor(boxWidth);
     const QRect corner(area.right() + 1 - ToastHost::kMargin - boxWidth, area.top() + ToastHost::kMargin, boxWidth,
                        boxHeight);
-    const QPoint at = clearOfDialogButtons(corner, area, this);
-    // Moved clear of a dialog's buttons, it shows in place: sliding there it would
-    // pass over them.
+    // Below the toasts shown before it, clear of their shadows too (each stays
+    // whole), and clear of a dialog's buttons and fields.
+    QList<Obstacle> obstacles = dialogControls();
+    const QMargins shadows(2 * s, 2 * s, 2 * s, 2 * s - ToastHost::kMargin / 2);
+    for (const ToastWidget *older : ToastHost::instance().toastsBefore(this))
+        obstacles << Obstacle{older->restingBox().marginsAdded(shadows),
+                              ErrorText::isUnknownOutcome(older->message()) ? kUnknownOutcomeWeight : kToastWeight};
+    const QPoint at = clearPlace(corner, area, obstacles);
+    m_resting = QRect(at, QSize(boxWidth, boxHeight));
+    // Moved clear of what lies in its corner, it shows in place: sliding there it
+    // would pass over it.
     const int dy = at == corner.topLeft() ? qRound(slide * (boxHeight + ToastHost::kMargin)) : 0;
     setGeometry(at.x() - s, at.y() - s + dy, boxWidth + 2 * s, boxHeight + 2 * s);
 }
@@ -320,6 +361,36 @@ void ToastHost::show(const QString &message, bool success)
     m_toasts.append(toast);
     connect(toast, &QObject::destroyed, this,
             [this] { m_toasts.removeIf([](const QPointer<QWidget> &t) { return t.isNull(); }); });
+    // No room left for it whole beside the others: the oldest toasts that report
+    // no unknown outcome leave now, so that none is drawn over another.
+    for (;;) {
+        const QList<ToastWidget *> older = toastsBefore(toast);
+        const bool covers = std::any_of(older.cbegin(), older.cend(), [toast](const ToastWidget *t) {
+            return t->restingBox().intersects(toast->restingBox());
+        });
+        if (!covers)
+            break;
+        const auto oldest = std::find_if(older.cbegin(), older.cend(), [](const ToastWidget *t) {
+            return !ErrorText::isUnknownOutcome(t->message());
+        });
+        if (oldest == older.cend())
+            break;
+        (*oldest)->hide();
+        (*oldest)->close();
+        toast->replace();
+    }
+}
+
+QList<ToastWidget *> ToastHost::toastsBefore(const ToastWidget *toast) const
+{
+    QList<ToastWidget *> out;
+    for (ToastWidget *t : toasts()) {
+        if (t == toast)
+            break;
+        if (t->isVisible())
+            out.append(t);
+    }
+    return out;
 }
 
 QList<ToastWidget *> ToastHost::toasts() const
@@ -359,6 +430,97 @@ QWidget *showSnackBar(QWidget *context, const QString &message, bool error)
     return showSnackBar(context, message, error ? Theme::errorRed : QColor(0x32, 0x32, 0x32));
 }
 
+namespace {
+
+// Where a bar of `size` goes inside `window`: at its bottom, above the buttons and
+// fields that lie there (a dialog's "Annuler" and "Enregistrer" and the field the
+// bar speaks of stay in sight) and above the bars already shown, each whole; none
+// when the window has no such room.
+std::optional<QPoint> barPlaceInside(QWidget *window, const QWidget *bar)
+{
+    QRect r(QPoint((window->width() - bar->width()) / 2, window->height() - bar->height() - 16), bar->size());
+    QList<QRect> taken;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (w == bar || !w->isVisible() || w->window() != window)
+            continue;
+        if (qobject_cast<QAbstractButton *>(w) || isField(w))
+            taken << QRect(w->mapTo(window, QPoint(0, 0)), w->size()).adjusted(-4, -4, 4, 4);
+        else if (w->objectName() == QLatin1String("snackBar") && w->parentWidget() == window)
+            taken << w->geometry();
+    }
+    for (int guard = 0; guard < 64; ++guard) {
+        int above = INT_MAX;
+        for (const QRect &t : std::as_const(taken))
+            if (t.intersects(r))
+                above = qMin(above, t.top() - 8);
+        if (above == INT_MAX)
+            break;
+        r.moveBottom(above);
+    }
+    if (r.top() < 0)
+        return std::nullopt;
+    return r.topLeft();
+}
+
+// Where a dialog's bar of `size` goes outside it, in global coordinates: just
+// under the dialog, under its bars already shown (else just over it), inside the
+// window the dialog stands on; none without the room.
+std::optional<QPoint> barPlaceBeside(QWidget *dialog, const QWidget *bar)
+{
+    QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!owner)
+        return std::nullopt;
+    const QRect area(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+    const QRect d = dialog->frameGeometry();
+    QRect under(QPoint(d.center().x() - bar->width() / 2, d.bottom() + 1 + 12), bar->size());
+    QRect over = under;
+    over.moveBottom(d.top() - 12);
+    for (const QObject *o : dialog->children()) {
+        const auto *other = qobject_cast<const QWidget *>(o);
+        if (other && other != bar && other->isWindow() && other->isVisible() &&
+            other->objectName() == QLatin1String("snackBar")) {
+            if (other->geometry().top() > d.bottom())
+                under.moveTop(qMax(under.top(), other->geometry().bottom() + 1 + 8));
+            else
+                over.moveBottom(qMin(over.bottom(), other->geometry().top() - 8));
+        }
+    }
+    if (area.contains(under))
+        return under.topLeft();
+    if (area.contains(over))
+        return over.topLeft();
+    return std::nullopt;
+}
+
+// Keeps a dialog's bar beside it while the dialog moves (its entry slide
+// included) or changes size.
+class BarFollower : public QObject
+{
+public:
+    BarFollower(QWidget *bar, QWidget *dialog)
+        : QObject(bar)
+        , m_bar(bar)
+        , m_dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_dialog && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+            if (const std::optional<QPoint> at = barPlaceBeside(m_dialog, m_bar))
+                m_bar->move(*at);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_bar;
+    QWidget *m_dialog;
+};
+
+} // namespace
+
 QWidget *showSnackBar(QWidget *context, const QString &message, const QColor &background)
 {
     QWidget *window = context ? context->window() : ToastHost::instance().host();
@@ -379,29 +541,27 @@ QWidget *showSnackBar(QWidget *context, const QString &message, const QColor &ba
     bar->setFixedWidth(qMax(120, width));
     bar->ensurePolished();
     bar->setFixedHeight(bar->heightForWidth(bar->width()));
-    // At the bottom of the window, above the buttons that lie there (a dialog's
-    // "Annuler" and "Enregistrer" stay in sight).
-    QRect r(QPoint((window->width() - bar->width()) / 2, window->height() - bar->height() - 16), bar->size());
-    QList<QRect> buttons;
-    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
-        if (b->isVisible() && b->window() == window)
-            buttons << QRect(b->mapTo(window, QPoint(0, 0)), b->size()).adjusted(-4, -4, 4, 4);
-    for (int guard = 0; guard < 64; ++guard) {
-        int above = INT_MAX;
-        for (const QRect &br : std::as_const(buttons))
-            if (br.intersects(r))
-                above = qMin(above, br.top() - 8);
-        if (above == INT_MAX)
-            break;
-        r.moveBottom(above);
-    }
-    if (r.top() < 0) {
-        // The window is too small to hold it clear of its buttons: the toast says it.
+    // A dialog's bar stands just outside it, where it covers nothing of the dialog;
+    // a page's at the bottom of the window.
+    const bool dialog = window->parentWidget() != nullptr;
+    if (const std::optional<QPoint> beside = dialog ? barPlaceBeside(window, bar) : std::nullopt) {
+        bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                            Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+        bar->setAttribute(Qt::WA_ShowWithoutActivating);
+        // Its own window: the rounded corners cut out, not painted over a backdrop.
+        QPainterPath round;
+        round.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(bar->size())), 6, 6);
+        bar->setMask(QRegion(round.toFillPolygon().toPolygon()));
+        bar->move(*beside);
+        new BarFollower(bar, window);
+    } else if (const std::optional<QPoint> inside = barPlaceInside(window, bar)) {
+        bar->move(*inside);
+    } else {
+        // No room to hold it clear of what it would cover: the toast says it.
         delete bar;
         showAppToast(message, background != Theme::errorRed && background != Theme::danger);
         return nullptr;
     }
-    bar->move(r.topLeft());
     bar->show();
     bar->raise();
     QTimer::singleShot(qMax(4000, ToastHost::stayMs(message)), bar, &QObject::deleteLater);

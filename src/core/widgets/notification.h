@@ -20,6 +20,8 @@ public:
     bool success() const { return m_success; }
     // The box without its shadow margin, in global coordinates.
     QRect boxGeometry() const;
+    // Where the box stands once slid in, in global coordinates.
+    QRect restingBox() const { return m_resting; }
     void place(qreal slide);
     // Placed again where its slide stands (the window or a dialog moved).
     void replace() { place(m_slide); }
@@ -46,6 +48,7 @@ private:
     qreal m_slide = -1.0; // -1: one toast height above its place, 0: in place
     int m_stayMs = 0;
     int m_textWidth = 0; // the box width its text was broken for
+    QRect m_resting;
 };
 
 class ToastHost : public QObject
@@ -58,6 +61,8 @@ public:
     void show(const QString &message, bool success);
     // The toasts still shown, oldest first.
     QList<ToastWidget *> toasts() const;
+    // Those shown before `toast` (all of them for one not yet listed).
+    QList<ToastWidget *> toastsBefore(const ToastWidget *toast) const;
 
     static constexpr int kMargin = 16;
     static constexpr int kWidth = 320;
@@ -80,7 +85,8 @@ private:
 };
 
 // Shows a toast at the top right of the window: green with a check mark on
-// success, red with an error mark otherwise. Returns at once.
+// success, red with an error mark otherwise. Toasts shown together stack down
+// the corner's column, each whole, the newest below. Returns at once.
 void showAppToast(const QString &message, bool success = true);
 
 // A bar at the bottom of the window that holds `context`, above the buttons there,

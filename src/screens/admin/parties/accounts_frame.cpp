@@ -9,6 +9,8 @@
 #include "core/widgets/kit/shimmer.h"
 #include "core/widgets/kit/spinner.h"
 #include "core/widgets/kit/states.h"
+#include "core/widgets/kit/timers.h"
+#include "core/widgets/kit/timing.h"
 #include "core/widgets/theme.h"
 #include "models/readable.h"
 
@@ -17,6 +19,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <optional>
@@ -70,6 +73,9 @@ PartyAccountsPage::PartyAccountsPage(AccountsConfig config, QWidget *parent)
     refreshLayout->addWidget(new Kit::Spinner(kRefreshBlue, 28, 3, m_refreshRow), 0, Qt::AlignCenter);
     m_refreshRow->hide();
     m_list->contentLayout()->insertWidget(0, m_refreshRow);
+
+    m_gesture = Kit::singleShotTimer(this, kGesturePauseMs);
+    connect(m_gesture, &QTimer::timeout, this, [this] { m_gestureRefreshed = false; });
 
     m_scroll->viewport()->installEventFilter(this);
     m_content->installEventFilter(this);
@@ -166,8 +172,13 @@ bool PartyAccountsPage::eventFilter(QObject *watched, QEvent *event)
         auto *wheel = static_cast<QWheelEvent *>(event);
         // A touchpad reports pixels; a wheel notch of 120 counts as 40 pixels.
         const int dy = !wheel->pixelDelta().isNull() ? wheel->pixelDelta().y() : wheel->angleDelta().y() / 3;
+        Kit::Debounce::start(m_gesture);
         if (dy > 0 && atTop()) {
-            pulled(dy);
+            // One reload at a time, and one for a gesture however long it goes on.
+            if (!m_refreshing && !m_gestureRefreshed) {
+                pulled(dy);
+                m_gestureRefreshed = m_refreshing;
+            }
             return true;
         }
         m_pull = 0;

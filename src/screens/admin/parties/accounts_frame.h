@@ -12,6 +12,7 @@
 #include <functional>
 
 class QScrollArea;
+class QTimer;
 namespace Kit {
 class PagedListFrame;
 }
@@ -38,6 +39,8 @@ class PartyAccountsPage : public QWidget
 public:
     // How far past the top a wheel, a touchpad or a drag must pull to refresh.
     static constexpr int kPullThreshold = 80;
+    // A pause of the wheel this long ends its gesture: one gesture refreshes once.
+    static constexpr int kGesturePauseMs = 300;
 
     bool isLoading() const;
     bool isRefreshing() const { return m_refreshing; }
@@ -63,6 +66,10 @@ private:
     QList<Kit::ListColumn> m_columns;
     bool m_refreshing = false;
     int m_pull = 0;
+    // The wheel's gesture under way already refreshed: its further notches, during
+    // the reload or after it, start nothing until the wheel pauses.
+    bool m_gestureRefreshed = false;
+    QTimer *m_gesture = nullptr;
     bool m_dragging = false;
     QPoint m_dragStart;
 

@@ -210,6 +210,8 @@ QList<Kit::RowAction> CartCard::lineActions(int r)
                                [this, r] { _supprimerDuPanier(r); });
     modifier.look = m_config.actionLook;
     supprimer.look = m_config.actionLook;
+    QPointer<CartCard> self(this);
+    modifier.setup = supprimer.setup = [self](QPushButton *b) { b->setEnabled(!self || !self->m_locked); };
     return {modifier, supprimer};
 }
 
@@ -297,6 +299,17 @@ void CartCard::noteBusy()
         m_current = current;
         Q_EMIT currentChanged(m_current);
     }
+}
+
+void CartCard::setLocked(bool locked)
+{
+    if (m_locked == locked)
+        return;
+    m_locked = locked;
+    // The buttons made so far; those of rows made later are set as they are made.
+    for (QPushButton *b : m_table->findChildren<QPushButton *>())
+        if (b->objectName() == QLatin1String("modifierButton") || b->objectName() == QLatin1String("supprimerButton"))
+            b->setEnabled(!locked);
 }
 
 QCoro::Task<bool> CartCard::_chargerPanier()
@@ -414,7 +427,7 @@ QCoro::Task<> CartCard::reloadAfterChange(Change &change)
 
 void CartCard::_showEditModal(int row)
 {
-    if (row < 0 || row >= m_records.size())
+    if (m_locked || row < 0 || row >= m_records.size())
         return;
     const QJsonObject line = m_records.at(row);
     Kit::ActionDialog *dialog = m_config.editDialog(this, line);
@@ -477,7 +490,7 @@ QCoro::Task<> CartCard::_modifierQuantite(QPointer<Kit::ActionDialog> dialog, Up
 
 void CartCard::_supprimerDuPanier(int row)
 {
-    if (row < 0 || row >= m_records.size())
+    if (m_locked || row < 0 || row >= m_records.size())
         return;
     const QJsonObject line = m_records.at(row);
     Kit::ConfirmOptions options;
@@ -486,7 +499,7 @@ void CartCard::_supprimerDuPanier(int row)
         options.detail.clear();
     QPointer<CartCard> self(this);
     Kit::_confirmDelete(this, options, [self, line] {
-        if (self)
+        if (self && !self->m_locked)
             self->_deleteProduit(line);
     });
 }

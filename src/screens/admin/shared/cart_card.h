@@ -130,6 +130,10 @@ public:
     bool isCurrent() const;
     // Why the lines shown may not be the server's, or a null text when they are.
     QString staleReason() const;
+    // While a validation of the lines is sent they cannot change: the lines'
+    // buttons are greyed and their dialogs are not opened.
+    void setLocked(bool locked);
+    bool isLocked() const { return m_locked; }
 
     // Counts one change of the cart (a line's add, edit or deletion, a sale or an
     // order that empties it) from its sending to its answer (`answered()`, or the
@@ -206,7 +210,8 @@ private:
     quint64 m_goodRead = 0;      // the latest load that replaced the lines
     bool m_busy = false;         // as last signalled
     bool m_current = false;      // as last signalled
-    QLabel *m_note = nullptr;    // why the lines may not be the server's
+    bool m_locked = false;
+    QLabel *m_note = nullptr; // why the lines may not be the server's
     // The last read failed while the lines it would have replaced stayed: they may
     // no longer be the server's, so nothing is validated from them until a read succeeds.
     bool m_lastReadFailed = false;

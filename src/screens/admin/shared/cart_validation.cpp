@@ -23,6 +23,22 @@ void CartValidation::showButton()
         m_button->setEnabled(!m_running && m_cart->isCurrent());
 }
 
+void CartValidation::lockWhileSent(QList<QWidget *> widgets)
+{
+    for (QWidget *w : widgets)
+        m_locked.append(w);
+}
+
+void CartValidation::setLocked(bool locked)
+{
+    if (m_cart)
+        m_cart->setLocked(locked);
+    // Disabled as a whole, each keeps its own enabled state for when it comes back.
+    for (const QPointer<QWidget> &w : std::as_const(m_locked))
+        if (w)
+            w->setEnabled(!locked);
+}
+
 QString CartValidation::cartRefusal() const
 {
     if (const QString stale = m_cart->staleReason(); !stale.isNull())
@@ -42,6 +58,7 @@ QCoro::Task<CartValidation::Outcome> CartValidation::run(std::function<QCoro::Ta
     QPointer<CartCard> cart = m_cart;
     m_running = true;
     showButton();
+    setLocked(true);
 
     std::optional<WriteReply> reply;
     std::optional<NoReply> noReply;
@@ -109,6 +126,7 @@ QCoro::Task<CartValidation::Outcome> CartValidation::run(std::function<QCoro::Ta
     if (!self)
         co_return outcome;
     m_running = false;
+    setLocked(false);
     showButton();
     co_return outcome;
 }

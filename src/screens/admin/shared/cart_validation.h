@@ -3,6 +3,7 @@
 #include "core/http.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,6 +11,7 @@
 
 class CartCard;
 class QPushButton;
+class QWidget;
 
 // The validation of a server cart (the till's sale, the credit sale, the purchase
 // order), the one step the three pages share:
@@ -17,6 +19,9 @@ class QPushButton;
 //   last read, sent after its last change was answered, succeeded), so that the
 //   total sent is the total of the lines the server records;
 // - the validation is sent once, and counts as a change of the cart;
+// - while it is sent the cart cannot change: its lines' buttons and the page's
+//   widgets that change it (the add row, the discount) are greyed until its
+//   outcome is shown, so the lines recorded are the lines shown;
 // - whatever comes back, the cart is read again before the button comes back: a
 //   refusal (an emptied cart's "Panier vide") and an unknown outcome (no reply,
 //   a 5xx) both show the cart the server holds, an unknown outcome saying what
@@ -52,6 +57,8 @@ public:
 
     CartValidation(CartCard *cart, QPushButton *button, Texts texts, QObject *parent);
 
+    // The page's widgets that change the cart or what the validation sends of it.
+    void lockWhileSent(QList<QWidget *> widgets);
     bool isRunning() const { return m_running; }
     // Why the cart cannot be validated now (not yet the server's, or empty), or a null text.
     QString cartRefusal() const;
@@ -61,9 +68,11 @@ public:
 
 private:
     void showButton();
+    void setLocked(bool locked);
 
     QPointer<CartCard> m_cart;
     QPointer<QPushButton> m_button;
+    QList<QPointer<QWidget>> m_locked;
     Texts m_texts;
     bool m_running = false;
 };

@@ -322,6 +322,16 @@ PaymentDialog::PaymentDialog(qint64 id, double reste, const QStringList &modes, 
     m_montant->setObjectName(QStringLiteral("montantEdit"));
     _modalFieldDecoration(m_montant, QStringLiteral("Entrez le montant"));
     amountField(m_montant);
+    // After the field's own rule: an amount it reads that the payment refuses (0,
+    // above what remains) is outlined red too, with its reason.
+    connect(m_montant, &QLineEdit::textChanged, this, [this] {
+        const Format::Typed amount = readNumberField(m_montant);
+        if (amount.isRefused())
+            return; // the rule's own reason stands
+        const std::optional<QString> refused =
+            amount.isEmpty() ? std::nullopt : SettlementRequest::refusal(amount, m_reste);
+        showFieldRefusal(m_montant, refused.value_or(QString()));
+    });
     col->addWidget(m_montant);
     col->addSpacing(6);
     col->addWidget(fieldLabel(QStringLiteral("Libellé")));

@@ -318,6 +318,7 @@ QWidget *NouvelleCommandePage::buildContent()
                         "enregistrée, vérifiez l'historique avant de recommencer"),
          ErrorText::unknownOutcome()},
         this);
+    m_validation->lockWhileSent({m_entryRow});
     return content;
 }
 
@@ -677,7 +678,8 @@ void NouvelleCommandePage::viderProduit()
 
 QCoro::Task<> NouvelleCommandePage::_ajouterAuPanier()
 {
-    if (m_adding)
+    // One at a time, and none while a validation of the lines is on its way.
+    if (m_adding || m_cart->isLocked())
         co_return;
     if (!m_produitId) {
         showAppToast(QStringLiteral("Sélectionnez un produit"), false);

@@ -201,6 +201,9 @@ QString SaleCartCard::refusal(double remise) const
 QCoro::Task<SaleCartCard::AddResult> SaleCartCard::_ajouterAuPanier(std::optional<qint64> produitId,
                                                                     QString quantiteText, std::function<void()> again)
 {
+    // A validation of the lines is on its way.
+    if (isLocked())
+        co_return AddResult::Ignored;
     if (!produitId) {
         showAppToast(QStringLiteral("Sélectionnez un produit"), false);
         co_return AddResult::Refused;

@@ -143,7 +143,8 @@ void SaleFormPage::buildPage()
     col->setSpacing(0);
     col->addWidget(Kit::_cardBread(Kit::breadTitle(m_form.icon, m_form.title), Kit::Banner::DeepToBrand));
     col->addSpacing(10);
-    col->addWidget(buildProductCard());
+    QWidget *productCard = buildProductCard();
+    col->addWidget(productCard);
     m_cart = new SaleCartCard(m_form.cart, content);
     m_row->setCart(m_cart);
     col->addWidget(m_cart);
@@ -159,6 +160,7 @@ void SaleFormPage::buildPage()
                                       {ApiVenteService::venteDefault(), QStringLiteral("Probleme du serveur"),
                                        SaleForm::unknownSaleText(true), SaleForm::unknownSaleText(false)},
                                       this);
+    m_validation->lockWhileSent({productCard, m_remiseCell});
 }
 
 void SaleFormPage::showTotals(bool shown)
@@ -215,7 +217,8 @@ QWidget *SaleFormPage::makeRemise(QWidget *body)
     Kit::InputFieldOptions remise;
     remise.rule = Kit::NumberRule::Amount;
     remise.onChanged = [this](const QString &) { _calculerMontantNet(); };
-    return Kit::_inputField(m_remise, QStringLiteral("Remise"), remise);
+    m_remiseCell = Kit::_inputField(m_remise, QStringLiteral("Remise"), remise);
+    return m_remiseCell;
 }
 
 QWidget *SaleFormPage::makeNet(QWidget *body)

@@ -140,6 +140,7 @@ protected:
     SaleCartCard *m_cart = nullptr;
     Kit::RequiredDropdown *m_type = nullptr;
     QLineEdit *m_remise = nullptr;
+    QWidget *m_remiseCell = nullptr; // its label and field
     QLineEdit *m_net = nullptr;
     QLineEdit *m_date = nullptr;
     QComboBox *m_mode = nullptr;

@@ -252,14 +252,21 @@ void VenteCreditPage::_calculerMontantNet()
     // (truncated), so that the field always holds an amount its rule reads.
     m_recu->setText(Format::fixed2(double(SaleForm::truncatedAmount(Format::fixed2(shown)))));
     m_restant->setText(QStringLiteral("0"));
+    m_restant->setPlaceholderText(QString());
+    Kit::showFieldRefusal(m_restant, QString());
 }
 
 void VenteCreditPage::_calculerMontantRestant()
 {
     const double due = m_cart->totalGeneral() - double(Kit::readNumberField(m_remise).value);
     m_net->setText(Format::fixed2(due < 0 ? 0.0 : due));
-    // What remains in the whole francs the sale sends, from the due amount as sent.
-    m_restant->setText(Format::fixed2(double(dueSent() - Kit::readNumberField(m_recu).value)));
+    // What remains in the whole francs the sale sends, from the due amount as sent;
+    // more received than due leaves no negative remainder but the refusal.
+    const qint64 restant = dueSent() - Kit::readNumberField(m_recu).value;
+    const QString above = restant < 0 ? recuAboveTotalText() : QString();
+    m_restant->setText(restant < 0 ? QString() : Format::fixed2(double(restant)));
+    m_restant->setPlaceholderText(above);
+    Kit::showFieldRefusal(m_restant, above);
     showRecuAboveTotal();
 }
 
