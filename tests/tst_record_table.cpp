@@ -425,8 +425,13 @@ private slots:
 
     // Short of room the padding tightens first, then a folding column goes under
     // the name, the actions staying in view; with room again, all comes back.
+    // The names are long enough to need their column's least width.
     void shortOfRoomFoldsUnderTheName()
     {
+        QList<QJsonObject> rows = records(3);
+        for (QJsonObject &r : rows)
+            r["designation"] = r["designation"].toString() + QStringLiteral(" AMOXICILLINE ACIDE CLAVULANIQUE");
+        const QString first = rows.first()["designation"].toString();
         window = std::make_unique<QWidget>();
         window->resize(1100, 300);
         auto *col = new QVBoxLayout(window.get());
@@ -438,12 +443,12 @@ private slots:
         cols.insert(1, shelf);
         table = new RecordTable(cols, TableLook(), window.get());
         col->addWidget(table);
-        table->setRows(records(3));
+        table->setRows(rows);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(!table->isTight());
         QVERIFY(!table->isFolded());
-        QCOMPARE(table->cellText(0, 2), QStringLiteral("PRODUIT 1"));
+        QCOMPARE(table->cellText(0, 2), first);
         // Narrower step by step: tight only, then folded.
         bool tightAlone = false;
         int width = 1100;
@@ -458,7 +463,7 @@ private slots:
         QVERIFY(table->isTight());
         QVERIFY(table->isColumnHidden(1));
         QCOMPARE(table->look().cellPadding, RecordTable::kTightPadding);
-        QCOMPARE(table->cellText(0, 2), QStringLiteral("PRODUIT 1\nANTIPALUDÉENS"));
+        QCOMPARE(table->cellText(0, 2), first + QStringLiteral("\nANTIPALUDÉENS"));
         QVERIFY2(table->columnsWidth() <= table->viewport()->width(),
                  qPrintable(QStringLiteral("%1 in %2").arg(table->columnsWidth()).arg(table->viewport()->width())));
         // Placed with the view's next layout of its cell widgets.
@@ -482,7 +487,7 @@ private slots:
         table->setRows({QJsonObject{{"designation", QStringLiteral("AMOXICILLINE ACIDE CLAVULANIQUE 1G/125MG")}}});
         QTRY_VERIFY(table->isCut(0, 2));
         QVERIFY(table->toolTipOf(0, 2).startsWith(QStringLiteral("AMOXICILLINE ACIDE CLAVULANIQUE 1G/125MG")));
-        table->setRows(records(3));
+        table->setRows(rows);
         // Far too narrow for any of it: the names keep their room and the table scrolls.
         window->resize(450, 300);
         QTRY_COMPARE(table->width(), 450);
@@ -496,7 +501,7 @@ private slots:
         QVERIFY(!table->isTight());
         QVERIFY(!table->isFolded());
         QVERIFY(!table->isColumnHidden(1));
-        QCOMPARE(table->cellText(0, 2), QStringLiteral("PRODUIT 1"));
+        QCOMPARE(table->cellText(0, 2), first);
     }
 
     // A supplier's own long invoice number is whole while the table has room;
