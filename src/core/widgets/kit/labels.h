@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/widgets/elided_label.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
 #include <QString>
-
-class ElidedLabel;
 
 // Labels: server text as plain text, a field under its label.
 namespace Kit {
