@@ -17,6 +17,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -636,6 +638,56 @@ private slots:
         QCOMPARE(chosen, QVariant(QStringLiteral("1")));
         QCOMPARE(SaleType::statuts(chosen.toString()), 1);
         QVERIFY(dd->validate());
+    }
+
+    // A server's choice of 5,000 characters never widens its form: the box keeps
+    // its own size, draws the choice elided with the whole text on hover, and a
+    // short choice is whole with no tool tip. Every kit decoration does it.
+    void longChoiceElidesInItsBox_data()
+    {
+        QTest::addColumn<int>("look"); // 0: the sales forms', 1: the dialogs', 2: a required dropdown
+        QTest::newRow("sales form") << 0;
+        QTest::newRow("dialog") << 1;
+        QTest::newRow("required dropdown") << 2;
+    }
+    void longChoiceElidesInItsBox()
+    {
+        QFETCH(int, look);
+        const QString longMode = QStringLiteral("Mobile Money ").repeated(385).left(5000);
+        QWidget form;
+        auto *col = new QVBoxLayout(&form);
+        QComboBox *box = nullptr;
+        if (look == 2) {
+            RequiredDropdown *dd = _buildDropdown(QStringLiteral("Mode de paiement"), textEntries({longMode}),
+                                                  QVariant(), [](const QVariant &) {});
+            col->addWidget(dd);
+            box = dd->comboBox();
+        } else {
+            box = new QComboBox;
+            look == 0 ? _dropdownDecoration(box) : _modalFieldDecoration(box);
+            box->addItem(longMode);
+            col->addWidget(box);
+        }
+        box->addItem(QStringLiteral("Espèces"));
+        box->setCurrentIndex(0);
+        form.resize(400, 200);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int room = QFontMetrics(box->font()).averageCharWidth() * (kChoiceChars + 10) + 60;
+        QVERIFY2(box->sizeHint().width() < room, qPrintable(QString::number(box->sizeHint().width())));
+        QVERIFY(form.minimumSizeHint().width() < room);
+        QCOMPARE(form.width(), 400);
+        QVERIFY(box->width() <= 400);
+        QVERIFY(shownChoice(box).endsWith(QStringLiteral("\u2026")));
+        QVERIFY(shownChoice(box).size() < 100);
+        QCOMPARE(box->toolTip(), longMode);
+        box->setCurrentIndex(1);
+        QCOMPARE(shownChoice(box), QStringLiteral("Espèces"));
+        QVERIFY(box->toolTip().isEmpty());
+        box->setCurrentIndex(0);
+        const QString picture = TestEnv::outputPath(QStringLiteral("kit/long-choice-%1.png").arg(look));
+        QDir().mkpath(QFileInfo(picture).absolutePath());
+        QVERIFY(form.grab().save(picture));
     }
 
     void slideFade()

@@ -15,6 +15,7 @@
 #include "support/backdrop.h"
 #include "support/fixture.h"
 #include "support/layout_check.h"
+#include "support/longest_values.h"
 #include "support/shell_walk.h"
 #include "support/test_main.h"
 
@@ -387,56 +388,43 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("button");
-        QTest::newRow("invoice") << "InvoiceDialog"
-                                 << "Ventes impayées"
-                                 << "factureButton";
-        QTest::newRow("settlement") << "PaymentDialog"
-                                    << "Ventes impayées"
-                                    << "reglerButton";
-        QTest::newRow("settlement history") << "SettlementHistoryDialog"
-                                            << "Ventes payées"
-                                            << "detailsButton";
-        QTest::newRow("new product") << "ProductDialog-create"
-                                     << "Liste"
-                                     << "nouveauProduitButton";
-        QTest::newRow("product edit") << "ProductDialog-edit"
-                                      << "Liste"
-                                      << "modifierRowButton";
-        QTest::newRow("return") << "RetourProduitDialog"
-                                << "Retour des produits"
-                                << "retournerButton";
-        // The confirmations, opened inside the window as the staff see them.
-        QTest::newRow("product delete") << "SupprimerProduitDialog-shell"
-                                        << "Liste"
-                                        << "supprimerRowButton";
-        QTest::newRow("sale validation") << "ValiderVenteDialog-shell"
-                                         << "Ventes en attentes"
-                                         << "validerButton";
-        QTest::newRow("day closing") << "ClotureVentesDialog-shell"
-                                     << "Journal de vente"
-                                     << "cloturerButton";
-        QTest::newRow("withdrawal") << "RetraitPerimesDialog-shell"
-                                    << "Périmés"
-                                    << "retirerStockButton";
-        QTest::newRow("shelf rename") << "RayonEditDialog-shell"
-                                      << "Rayons"
-                                      << "modifierButton";
-        QTest::newRow("shelf delete") << "RayonDeleteDialog-shell"
-                                      << "Rayons"
-                                      << "supprimerButton";
-        QTest::newRow("roles") << "RolesPermissionsDialog"
-                               << "Utilisateurs"
-                               << "rolesButton";
-        QTest::newRow("printer") << "PrinterSelectionDialog"
-                                 << "Nouvelle vente"
-                                 << "printerButton";
+        QTest::addColumn<bool>("longest"); // the server's texts at 5,000 characters
+        struct Case
+        {
+            const char *row, *name, *label, *button;
+        };
+        // The confirmations ("-shell") open inside the window as the staff see them.
+        const Case cases[] = {
+            {"invoice", "InvoiceDialog", "Ventes impayées", "factureButton"},
+            {"settlement", "PaymentDialog", "Ventes impayées", "reglerButton"},
+            {"settlement history", "SettlementHistoryDialog", "Ventes payées", "detailsButton"},
+            {"new product", "ProductDialog-create", "Liste", "nouveauProduitButton"},
+            {"product edit", "ProductDialog-edit", "Liste", "modifierRowButton"},
+            {"return", "RetourProduitDialog", "Retour des produits", "retournerButton"},
+            {"product delete", "SupprimerProduitDialog-shell", "Liste", "supprimerRowButton"},
+            {"sale validation", "ValiderVenteDialog-shell", "Ventes en attentes", "validerButton"},
+            {"day closing", "ClotureVentesDialog-shell", "Journal de vente", "cloturerButton"},
+            {"withdrawal", "RetraitPerimesDialog-shell", "Périmés", "retirerStockButton"},
+            {"shelf rename", "RayonEditDialog-shell", "Rayons", "modifierButton"},
+            {"shelf delete", "RayonDeleteDialog-shell", "Rayons", "supprimerButton"},
+            {"roles", "RolesPermissionsDialog", "Utilisateurs", "rolesButton"},
+            {"printer", "PrinterSelectionDialog", "Nouvelle vente", "printerButton"},
+        };
+        for (const Case &c : cases) {
+            QTest::newRow(c.row) << c.name << c.label << c.button << false;
+            QTest::addRow("%s, longest texts", c.row) << c.name << c.label << c.button << true;
+        }
     }
     void dialogs()
     {
         QFETCH(QString, name);
         QFETCH(QString, label);
         QFETCH(QString, button);
+        QFETCH(bool, longest);
         openShell(QSize(1366, 768));
+        if (longest)
+            m_env->server().setReplyFilter(
+                [](const QString &, const QJsonValue &reply) { return LongestValues::apply(reply); });
         const PageTable::Entry &entry = PageTable::lookup(2, label);
         showPage(PageCase{label, entry.key, 2});
         QAbstractButton *opener = nullptr;
@@ -449,8 +437,16 @@ private slots:
         TestEnv::waitQuiet(m_env->server());
         TestEnv::settleAnimations();
         TestEnv::closeToasts();
+        if (longest)
+            name += QStringLiteral("-longest");
         QVERIFY(TestEnv::savePicture(dialog, picturePath(QStringLiteral("dialogs"), name)));
         QStringList found = problems(dialog, name);
+        // No server text makes a dialog wider than the window it opens on.
+        if (dialog->frameGeometry().width() > m_app->width())
+            found << QStringLiteral("%1: %2 px wide in a window of %3")
+                         .arg(name)
+                         .arg(dialog->frameGeometry().width())
+                         .arg(m_app->width());
         if (const QString black = Backdrop::blackArea(dialog); !black.isEmpty())
             found << name + QStringLiteral(": ") + black;
         dialog->close();

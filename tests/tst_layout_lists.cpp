@@ -5,6 +5,7 @@
 // column and row action in view without a sideways scroll. Pictures go to
 // test-output/shell-pages/ and test-output/longest/.
 #include "core/widgets/kit/pager.h"
+#include "core/widgets/kit/record_table.h"
 #include "screens/admin/admin_layout.h"
 #include "screens/app/myapp.h"
 #include "support/fixture.h"
@@ -12,7 +13,10 @@
 #include "support/shell_walk.h"
 #include "support/test_main.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 class TestLayoutLists : public QObject
@@ -67,6 +71,114 @@ private slots:
         QVERIFY2(walked >= 3, qPrintable(QStringLiteral("%1 further pages walked").arg(walked)));
         if (!found.isEmpty())
             QFAIL(qPrintable(QLatin1Char('\n') + found.join(QLatin1Char('\n'))));
+    }
+
+    // The list's table shown now.
+    Kit::RecordTable *shownTable() const
+    {
+        for (Kit::RecordTable *t : m_walk->shell()->currentPage()->findChildren<Kit::RecordTable *>())
+            if (t->isVisible() && t->objectName() == QLatin1String("listTable"))
+                return t;
+        return nullptr;
+    }
+    static int columnOf(const Kit::RecordTable *table, const QString &heading)
+    {
+        for (int c = 0; c < table->columns().size(); ++c)
+            if (table->columns().at(c).header == heading)
+                return c;
+        return -1;
+    }
+
+    // A list folds its secondary column under the names only when the rows
+    // shown need it, and shows the same columns on every one of its pages at
+    // one window width: the catalogue and the stock alerts keep their RAYONS
+    // column from 1366 px, and the pending sales (counter sales, no client)
+    // their date. A pending sale with a client's long name folds the dates,
+    // and under a counter sale's empty name the date keeps its label.
+    void columnsAsTheRowsNeed_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("folding");
+        QTest::addColumn<QString>("client"); // the name given to the second pending sale's client
+        QTest::addColumn<bool>("folded");
+        const QSize w1280(1280, 800), w1366(1366, 768), w1920(1920, 1080);
+        const QString longClient = QStringLiteral("ETABLISSEMENTS PHARMACEUTIQUES KOUYATE ET FRERES SARL");
+        for (const char *page : {"ProduitsPage", "PerimesPage", "RupturePage", "PeremptionPage"}) {
+            QTest::addRow("%s at 1366", page) << page << w1366 << "RAYONS" << QString() << false;
+            QTest::addRow("%s at 1920", page) << page << w1920 << "RAYONS" << QString() << false;
+        }
+        // The catalogue's shelves and longest names pass 1280 px unfolded.
+        QTest::newRow("ProduitsPage at 1280") << "ProduitsPage" << w1280 << "RAYONS" << QString() << true;
+        QTest::newRow("VenteAttentePage at 1280") << "VenteAttentePage" << w1280 << "DATE" << QString() << false;
+        QTest::newRow("VenteAttentePage at 1366") << "VenteAttentePage" << w1366 << "DATE" << QString() << false;
+        QTest::newRow("VenteAttentePage, a long client, at 1280")
+            << "VenteAttentePage" << w1280 << "DATE" << longClient << true;
+        QTest::newRow("VenteAttentePage, a long client, at 1920")
+            << "VenteAttentePage" << w1920 << "DATE" << longClient << false;
+    }
+    void columnsAsTheRowsNeed()
+    {
+        QFETCH(QString, page);
+        QFETCH(QSize, size);
+        QFETCH(QString, folding);
+        QFETCH(QString, client);
+        QFETCH(bool, folded);
+        m_walk->open(size);
+        if (!client.isEmpty())
+            m_env->server().setReplyFilter([client](const QString &path, const QJsonValue &reply) -> QJsonValue {
+                if (!path.contains(QLatin1String("ventes-en-attente")))
+                    return reply;
+                QJsonObject body = reply.toObject();
+                QJsonArray sales = body.value(QLatin1String("data")).toArray();
+                if (sales.size() < 2)
+                    return reply;
+                QJsonObject sale = sales.at(1).toObject();
+                sale.insert(QStringLiteral("client"), QJsonObject{{"prenom", client}, {"nom", "CONAKRY"}});
+                sales.replace(1, sale);
+                body.insert(QStringLiteral("data"), sales);
+                return body;
+            });
+        const QList<ShellWalk::Page> pages = ShellWalk::pages();
+        const auto it =
+            std::find_if(pages.begin(), pages.end(), [&](const ShellWalk::Page &p) { return p.key == page; });
+        QVERIFY(it != pages.end());
+        m_walk->show(*it);
+        int walked = 0;
+        forever
+        {
+            Kit::RecordTable *table = shownTable();
+            QVERIFY(table);
+            QVERIFY(table->rows().size() > 0);
+            const int column = columnOf(table, folding);
+            QVERIFY(column >= 0);
+            const int name = table->recordModel()->nameColumn();
+            const QString where = QStringLiteral("%1, page %2").arg(page).arg(walked + 1);
+            QVERIFY2(table->isFolded() == folded, qPrintable(where));
+            QVERIFY2(table->isColumnHidden(column) == folded, qPrintable(where));
+            QVERIFY2(table->columnsWidth() <= table->viewport()->width(), qPrintable(where));
+            for (int r = 0; r < table->rows().size() && folded; ++r) {
+                const QString cell = table->cellText(r, column);
+                const QString shown = table->cellText(r, name);
+                // Under a name the folded text is its second line; under none it keeps its label.
+                if (table->cell(r, name).text.trimmed().isEmpty())
+                    QVERIFY2(shown == folding.left(1) + folding.mid(1).toLower() + QStringLiteral(" : ") + cell,
+                             qPrintable(where + QStringLiteral(": ") + shown));
+                else
+                    QVERIFY2(shown.endsWith(QLatin1Char('\n') + cell),
+                             qPrintable(where + QStringLiteral(": ") + shown));
+            }
+            if (walked == 0)
+                QVERIFY(m_walk->picture(QStringLiteral("folds"), QString::fromLatin1(QTest::currentDataTag())
+                                                                     .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                                                     .remove(QLatin1Char(','))));
+            ++walked;
+            if (!m_walk->pager() || m_walk->pager()->current() >= m_walk->pager()->last())
+                break;
+            QVERIFY(m_walk->nextPage());
+        }
+        if (page == QLatin1String("ProduitsPage"))
+            QVERIFY(walked >= 3);
     }
 
     // Every page with the rows at their longest: a long cell elides at its

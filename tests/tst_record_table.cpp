@@ -425,8 +425,13 @@ private slots:
 
     // Short of room the padding tightens first, then a folding column goes under
     // the name, the actions staying in view; with room again, all comes back.
+    // The names are long enough to need their column's least width.
     void shortOfRoomFoldsUnderTheName()
     {
+        QList<QJsonObject> rows = records(3);
+        for (QJsonObject &r : rows)
+            r["designation"] = r["designation"].toString() + QStringLiteral(" AMOXICILLINE ACIDE CLAVULANIQUE");
+        const QString first = rows.first()["designation"].toString();
         window = std::make_unique<QWidget>();
         window->resize(1100, 300);
         auto *col = new QVBoxLayout(window.get());
@@ -438,12 +443,12 @@ private slots:
         cols.insert(1, shelf);
         table = new RecordTable(cols, TableLook(), window.get());
         col->addWidget(table);
-        table->setRows(records(3));
+        table->setRows(rows);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(!table->isTight());
         QVERIFY(!table->isFolded());
-        QCOMPARE(table->cellText(0, 2), QStringLiteral("PRODUIT 1"));
+        QCOMPARE(table->cellText(0, 2), first);
         // Narrower step by step: tight only, then folded.
         bool tightAlone = false;
         int width = 1100;
@@ -458,7 +463,7 @@ private slots:
         QVERIFY(table->isTight());
         QVERIFY(table->isColumnHidden(1));
         QCOMPARE(table->look().cellPadding, RecordTable::kTightPadding);
-        QCOMPARE(table->cellText(0, 2), QStringLiteral("PRODUIT 1\nANTIPALUDÉENS"));
+        QCOMPARE(table->cellText(0, 2), first + QStringLiteral("\nANTIPALUDÉENS"));
         QVERIFY2(table->columnsWidth() <= table->viewport()->width(),
                  qPrintable(QStringLiteral("%1 in %2").arg(table->columnsWidth()).arg(table->viewport()->width())));
         // Placed with the view's next layout of its cell widgets.
@@ -482,7 +487,7 @@ private slots:
         table->setRows({QJsonObject{{"designation", QStringLiteral("AMOXICILLINE ACIDE CLAVULANIQUE 1G/125MG")}}});
         QTRY_VERIFY(table->isCut(0, 2));
         QVERIFY(table->toolTipOf(0, 2).startsWith(QStringLiteral("AMOXICILLINE ACIDE CLAVULANIQUE 1G/125MG")));
-        table->setRows(records(3));
+        table->setRows(rows);
         // Far too narrow for any of it: the names keep their room and the table scrolls.
         window->resize(450, 300);
         QTRY_COMPARE(table->width(), 450);
@@ -496,7 +501,201 @@ private slots:
         QVERIFY(!table->isTight());
         QVERIFY(!table->isFolded());
         QVERIFY(!table->isColumnHidden(1));
-        QCOMPARE(table->cellText(0, 2), QStringLiteral("PRODUIT 1"));
+        QCOMPARE(table->cellText(0, 2), first);
+    }
+
+    // A sale list's shape: its date folds under the client's name.
+    static QList<ListColumn> saleColumns()
+    {
+        ListColumn date = ListColumn::textColumn("DATE", 0, [](const QJsonObject &r) { return r["date"].toString(); });
+        date.folds = true;
+        return {ListColumn::number(),
+                date,
+                ListColumn::textColumn("CLIENTS", 0, [](const QJsonObject &r) { return r["client"].toString(); }),
+                ListColumn::money("MONTANT", 0, [](const QJsonObject &r) { return r["montant"].toDouble(); }),
+                ListColumn::money("MONTANT NET", 0, [](const QJsonObject &r) { return r["montant"].toDouble(); }),
+                ListColumn::actionsColumn("ACTIONS", 0, [](const ListRow &) {
+                    return QList<RowAction>{RowAction::button("Valider", Theme::blue, "validerButton", [] {}),
+                                            RowAction::button("Supprimer", Theme::danger, "supprimerButton", [] {})};
+                })};
+    }
+    static QList<QJsonObject> sales(const QStringList &clients)
+    {
+        QList<QJsonObject> out;
+        for (int i = 0; i < clients.size(); ++i)
+            out << QJsonObject{{"id", i + 1},
+                               {"date", QStringLiteral("2026-12-%1 10:30").arg(i + 10)},
+                               {"client", clients.at(i)},
+                               {"montant", 15000.0 * (i + 1)}};
+        return out;
+    }
+    // The sale list as the pages lay it out: in a scrolling page of a window `width` wide.
+    void openSales(const QList<QJsonObject> &rows, int width)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(width, 500);
+        auto *col = new QVBoxLayout(window.get());
+        col->setContentsMargins(0, 0, 0, 0);
+        auto *area = new QScrollArea(window.get());
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        auto *content = new QWidget;
+        auto *inner = new QVBoxLayout(content);
+        inner->setContentsMargins(0, 0, 0, 0);
+        table = new RecordTable(saleColumns(), TableLook(), content);
+        inner->addWidget(table);
+        inner->addStretch(1);
+        area->setWidget(content);
+        col->addWidget(area);
+        table->setRows(rows);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // The table `width` pixels wide, the window following.
+    void tableWidth(int width)
+    {
+        for (int i = 0; i < 4 && table->width() != width; ++i) {
+            const int target = window->width() + width - table->width();
+            window->resize(target, window->height());
+            QTRY_COMPARE(window->width(), target);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(table->width(), width);
+    }
+    // What the columns other than the client's take, at rest, with the date a column.
+    int othersWidth()
+    {
+        int others = 0;
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            if (c != 2 && !table->isColumnHidden(c))
+                others += table->columnWidth(c);
+        return others;
+    }
+
+    // Room for the rows shown with the date a column, at rest, and no more
+    // than a few pixels: shorter than the name column's least width would ask.
+    int snugWidth()
+    {
+        const int names = qMax(table->columnNeed(2), table->horizontalHeader()->sectionSizeHint(2));
+        return othersWidth() + names + 6;
+    }
+    // Even with its padding tightened, the table would not hold the names at their least width.
+    bool shortOfLeastWidth(int width)
+    {
+        const int tightened = 2 * (table->look().cellPadding - RecordTable::kTightPadding) * 6;
+        return othersWidth() - tightened + nameColumnWidth() > width;
+    }
+
+    // A fold only when a row shown needs it, from the rows' measured widths: in a
+    // table that short names fill, the date stays a column even though the
+    // name column's least width would not fit; a long name, or a folded name
+    // that is only spaces, is what decides.
+    void foldsOnlyWhenARowNeedsIt_data()
+    {
+        QTest::addColumn<QStringList>("clients");
+        QTest::addColumn<bool>("folded");
+        const QString longName = QStringLiteral("ETABLISSEMENTS KOUYATE ET FRERES SARL CONAKRY");
+        QTest::newRow("short names") << QStringList{"Awa Bah", "Ali Sow"} << false;
+        QTest::newRow("counter sales: no client") << QStringList{"", ""} << false;
+        QTest::newRow("counter sales: a name of spaces") << QStringList{" ", "   "} << false;
+        QTest::newRow("one long name") << QStringList{"Awa Bah", longName} << true;
+    }
+    void foldsOnlyWhenARowNeedsIt()
+    {
+        QFETCH(QStringList, clients);
+        QFETCH(bool, folded);
+        // Measured with the short names, at rest.
+        openSales(sales({"Awa Bah", "Ali Sow"}), 1600);
+        QVERIFY(!table->isFolded() && !table->isTight());
+        const int width = snugWidth();
+        QVERIFY(shortOfLeastWidth(width));
+        tableWidth(width);
+        table->setRows(sales(clients));
+        QCOMPARE(table->isFolded(), folded);
+        QVERIFY(table->isColumnHidden(1) == folded);
+        QVERIFY2(table->columnsWidth() <= table->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(table->columnsWidth()).arg(table->viewport()->width())));
+        if (!folded) {
+            for (int r = 0; r < clients.size(); ++r)
+                QVERIFY2(!table->isCut(r, 2), qPrintable(table->cellText(r, 2)));
+            QCOMPARE(table->cellText(0, 1), QStringLiteral("2026-12-10 10:30"));
+        }
+    }
+
+    // Folded, a text under a name reads as itself; under no name, or a name of
+    // spaces, it would read as the name (a date under "CLIENTS"): it keeps the
+    // label of its column.
+    void foldedTextUnderNoNameKeepsItsLabel_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a client") << "Mamadou Bah"
+                                  << "Mamadou Bah\n2026-12-10 10:30";
+        QTest::newRow("no client") << ""
+                                   << "Date : 2026-12-10 10:30";
+        QTest::newRow("a space") << " "
+                                 << "Date : 2026-12-10 10:30";
+        QTest::newRow("spaces and a tab") << "  \t "
+                                          << "Date : 2026-12-10 10:30";
+    }
+    void foldedTextUnderNoNameKeepsItsLabel()
+    {
+        QFETCH(QString, client);
+        QFETCH(QString, shown);
+        openSales(sales({"Awa Bah", "Ali Sow"}), 1600);
+        tableWidth(snugWidth());
+        // A long name on the second row folds the table at this width.
+        table->setRows(sales({client, QStringLiteral("ETABLISSEMENTS KOUYATE ET FRERES SARL CONAKRY")}));
+        QVERIFY(table->isFolded());
+        QCOMPARE(table->cellText(0, 2), shown);
+        // In the middle of the row, whole, as a line of its own.
+        const QList<RecordTable::ShownPiece> pieces = table->shownPieces(0, 2);
+        QCOMPARE(pieces.size(), client.trimmed().isEmpty() ? 1 : 2);
+        QCOMPARE(pieces.last().shown, pieces.last().text);
+        const QRect cell = table->visualRect(table->model()->index(0, 2));
+        if (pieces.size() == 1)
+            QVERIFY(qAbs(pieces.first().box.center().y() - cell.center().y()) <= 1);
+    }
+
+    // A list keeps its columns from page to page at one window width: folded on
+    // a page whose rows need it, it stays folded on a page that would not need
+    // it (the page's scroll bar coming or going changes nothing); at a new width
+    // the rows shown decide anew.
+    void foldKeptAcrossPagesAtOneWidth()
+    {
+        const QString longName = QStringLiteral("ETABLISSEMENTS KOUYATE ET FRERES SARL CONAKRY");
+        QStringList first;
+        for (int i = 0; i < 12; ++i)
+            first << (i == 5 ? longName : QStringLiteral("Client %1").arg(i + 1));
+        const QStringList second{"Awa Bah", "Ali Sow"};
+        // The width at which the second page fits with its date as a column.
+        openSales(sales(second), 1600);
+        const int width = snugWidth();
+        QVERIFY(shortOfLeastWidth(width));
+        tableWidth(width);
+        const int windowWidth = window->width();
+        QVERIFY(!table->isFolded());
+        table->setRows(sales(first), 1);
+        QVERIFY(table->isFolded());
+        // Twelve rows scroll the page: its bar narrows the table.
+        QTRY_VERIFY(table->width() < width);
+        table->setRows(sales(second), 2);
+        QTRY_COMPARE(table->width(), width);
+        QVERIFY(table->isFolded());
+        QCOMPARE(table->cellText(0, 2), QStringLiteral("Awa Bah\n2026-12-10 10:30"));
+        table->setRows(sales(first), 1);
+        QVERIFY(table->isFolded());
+        // Another width: the rows shown decide.
+        table->setRows(sales(second), 2);
+        window->resize(windowWidth + 40, window->height());
+        QTRY_COMPARE(window->width(), windowWidth + 40);
+        QTRY_VERIFY(!table->isFolded());
+        QVERIFY(!table->isColumnHidden(1));
+        window->resize(windowWidth, window->height());
+        QTRY_COMPARE(table->width(), width);
+        QVERIFY(!table->isFolded());
+        table->setRows(sales(first), 1);
+        QVERIFY(table->isFolded());
     }
 
     // A supplier's own long invoice number is whole while the table has room;

@@ -478,7 +478,10 @@ private:
             const auto *kit = qobject_cast<const Kit::RecordTable *>(table);
             const int chars =
                 kit && kit->isNameNarrowed() ? m_options.nameColumnChars * 2 / 3 : m_options.nameColumnChars;
-            const int need = chars * table->fontMetrics().averageCharWidth();
+            int need = chars * table->fontMetrics().averageCharWidth();
+            // Names shorter than that all shown whole leave the rest to the other columns.
+            if (kit && column == kit->recordModel()->nameColumn())
+                need = qMin(need, kit->columnNeed(column));
             const int width = table->horizontalHeader()->sectionSize(column);
             const QString heading = table->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
             if (width + tol < need)

@@ -28,7 +28,8 @@ struct Problem
 
 struct Options
 {
-    // The name or designation column of a table keeps room for this many average characters.
+    // The name or designation column of a table keeps room for this many average characters
+    // (a kit table whose names are all shorter: for its widest).
     int nameColumnChars = 24;
     // Headings (accents and case ignored) that mark a table's name column, in order of
     // preference: the first one found is checked.

@@ -8,14 +8,19 @@ namespace LongestValues {
 
 namespace {
 
-bool kept(const QString &key, const QString &text)
+bool readsAsDate(const QString &text)
 {
     static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}"));
+    return date.match(text).hasMatch();
+}
+
+bool kept(const QString &key, const QString &text)
+{
     static const QRegularExpression words(
         QStringLiteral("^(statut|statuts|status|etat|type|role|roles|email|password|token|avatar|photo|image|"
                        "url|groupe_sanguin|sexe|genre)$"),
         QRegularExpression::CaseInsensitiveOption);
-    return date.match(text).hasMatch() || words.match(key).hasMatch();
+    return readsAsDate(text) || words.match(key).hasMatch();
 }
 
 bool isAmount(const QString &key)
@@ -43,11 +48,20 @@ bool isKey(const QString &key)
 
 QString longText(const QString &text)
 {
-    const QString seed = text.isEmpty() ? QStringLiteral("X") : text;
+    const QString seed = text.trimmed().isEmpty() ? QStringLiteral("X") : text;
     QString out = seed;
     while (out.size() < kTextLength)
         out += QLatin1Char(' ') + seed;
     return out.left(kTextLength);
+}
+
+// A text of a list of texts (the choices of a dropdown), unless it reads as a date or a number.
+QJsonValue listedText(const QJsonValue &value)
+{
+    const QString text = value.toString();
+    bool number = false;
+    text.toDouble(&number);
+    return number || readsAsDate(text) ? value : QJsonValue(longText(text));
 }
 
 QJsonValue record(const QJsonValue &value, bool inList);
@@ -56,7 +70,7 @@ QJsonValue field(const QString &key, const QJsonValue &value, bool inList)
 {
     if (value.isObject() || value.isArray())
         return record(value, inList);
-    if (!inList || isKey(key))
+    if (isKey(key))
         return value;
     if (value.isString()) {
         const QString text = value.toString();
@@ -65,13 +79,13 @@ QJsonValue field(const QString &key, const QJsonValue &value, bool inList)
         // An amount or a quantity the server sends as text.
         bool number = false;
         text.toDouble(&number);
-        if (number && isAmount(key))
+        if (number && inList && isAmount(key))
             return QString::number(kAmount, 'f', 0);
-        if (number && isQuantity(key))
+        if (number && inList && isQuantity(key))
             return QString::number(kQuantity, 'f', 0);
         return number ? value : QJsonValue(longText(text));
     }
-    if (value.isDouble()) {
+    if (value.isDouble() && inList) {
         if (isAmount(key))
             return kAmount;
         if (isQuantity(key))
@@ -86,7 +100,7 @@ QJsonValue record(const QJsonValue &value, bool inList)
     if (value.isArray()) {
         QJsonArray out;
         for (const QJsonValue &item : value.toArray())
-            out.append(record(item, inList || item.isObject()));
+            out.append(item.isString() ? listedText(item) : record(item, inList || item.isObject()));
         return out;
     }
     if (!value.isObject())

@@ -2,16 +2,18 @@
 
 #include <QJsonValue>
 
-// The rows at their longest, for the layout check: in every list of records of
-// a reply (an array of objects, at any depth, with the objects inside them) the
-// texts a column shows (names, shelves, invoice numbers, phones) far longer than
-// any column holds, amounts at 999 999 999 (the most an amount column holds
-// whole) and quantities at 999 999. Dates,
+// The server's texts at their longest, for the layout check: in every reply
+// (its records, at any depth, the lists of records and of texts among them)
+// the texts a column, a chip, a label or a dropdown shows (names, shelves,
+// invoice numbers, phones, payment modes, the pharmacy's name) 5 000
+// characters long, far past any place that holds them; amounts at 999 999 999
+// (the most an amount column holds whole) and quantities at 999 999. Dates,
 // states and keys the client reads as words of its own (a status, a role, an
-// e-mail) stay as they are, and so do ids and page numbers.
+// e-mail) stay as they are, and so do ids and page numbers; so do the amounts
+// and quantities of a reply that is not a list (the dashboard's figures).
 namespace LongestValues {
 
-inline constexpr int kTextLength = 120;
+inline constexpr int kTextLength = 5000;
 inline constexpr double kAmount = 999999999.0;
 inline constexpr double kQuantity = 999999.0;
 

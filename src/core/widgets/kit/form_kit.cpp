@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTextCharFormat>
 #include <QTimer>
 #include <QToolButton>
@@ -138,6 +141,92 @@ private:
     }
 };
 
+// Qt keeps a combo box's own style option protected.
+struct ComboAccess : QComboBox
+{
+    using QComboBox::initStyleOption;
+};
+constexpr void (QComboBox::*comboOption)(QStyleOptionComboBox *) const = &ComboAccess::initStyleOption;
+
+// A combo box's choice drawn whole or elided at the box's width, with the whole
+// text as tool tip once cut (Qt's own drawing clips it mid-letter).
+class ChoiceElider : public QObject
+{
+public:
+    explicit ChoiceElider(QComboBox *box)
+        : QObject(box)
+        , m_box(box)
+    {
+        setObjectName(QStringLiteral("choiceElider"));
+        box->installEventFilter(this);
+        connect(box, &QComboBox::currentTextChanged, this, &ChoiceElider::updateTip);
+    }
+
+    QString shownText() const
+    {
+        QStyleOptionComboBox opt = option();
+        return elided(opt);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || m_box->isEditable())
+            return false;
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
+            event->type() == QEvent::StyleChange)
+            updateTip();
+        if (event->type() != QEvent::Paint)
+            return false;
+        QStylePainter painter(m_box);
+        painter.setPen(m_box->palette().color(QPalette::Text));
+        QStyleOptionComboBox opt = option();
+        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+        opt.currentText = elided(opt);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+        return true;
+    }
+
+private:
+    QStyleOptionComboBox option() const
+    {
+        QStyleOptionComboBox opt;
+        (m_box->*comboOption)(&opt);
+        if (m_box->currentIndex() < 0 && !m_box->placeholderText().isEmpty()) {
+            opt.palette.setBrush(QPalette::ButtonText, opt.palette.placeholderText());
+            opt.currentText = m_box->placeholderText();
+        }
+        return opt;
+    }
+
+    QString elided(const QStyleOptionComboBox &opt) const
+    {
+        QRect field = m_box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, m_box);
+        if (!opt.currentIcon.isNull())
+            field.setLeft(field.left() + opt.iconSize.width() + 4);
+        // The style draws the text one pixel inside the field on either side.
+        const int room = qMax(0, field.width() - 2);
+        const QFontMetricsF fm(m_box->font());
+        if (fm.horizontalAdvance(opt.currentText) <= room)
+            return opt.currentText;
+        return QFontMetrics(m_box->font()).elidedText(opt.currentText, Qt::ElideRight, room);
+    }
+
+    void updateTip()
+    {
+        const QStyleOptionComboBox opt = option();
+        const QString tip = elided(opt) == opt.currentText ? QString() : opt.currentText;
+        // A tool tip of the page's own stays.
+        if (m_box->toolTip() == m_tip && tip != m_tip) {
+            m_box->setToolTip(tip);
+            m_tip = tip;
+        }
+    }
+
+    QComboBox *m_box; // the parent: this goes with it
+    QString m_tip;
+};
+
 QString comboSheet(const FieldStyle &s, bool outlineAtRest)
 {
     return QStringLiteral("QComboBox { background: %1; border: 1px solid %2; border-radius: 10px;"
@@ -156,10 +245,12 @@ QString comboSheet(const FieldStyle &s, bool outlineAtRest)
 
 void ensureArrow(QComboBox *box)
 {
-    // Every dropdown of the kit passes here: the wheel never turns it.
+    // Every dropdown of the kit passes here: the wheel never turns it, and a
+    // server's long choice never widens its form.
     WheelGuard::install();
     if (!box->findChild<QLabel *>(QStringLiteral("dropdownArrow"), Qt::FindDirectChildrenOnly))
         new DropArrow(box);
+    elideChoice(box);
 }
 
 // The rule of a number field: reads the text as typed and shows a refusal in red.
@@ -327,6 +418,29 @@ void _inputDecoration(QLineEdit *field, const InputDecoration &d)
         icon = Icons::pixmap(Icons::Icon::Calendar, Theme::textGrey, 18);
     }
     setKitAction(field, icon, QLineEdit::LeadingPosition);
+}
+
+void elideChoice(QComboBox *box)
+{
+    if (box->findChild<QObject *>(QStringLiteral("choiceElider"), Qt::FindDirectChildrenOnly))
+        return;
+    // The size hint follows the least contents, never the longest choice; the
+    // list that opens may be wider than the box.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (box->minimumContentsLength() <= 0)
+        box->setMinimumContentsLength(kChoiceChars);
+    // The box keeps the least size it measured before: measured again.
+    QEvent restyled(QEvent::StyleChange);
+    QCoreApplication::sendEvent(box, &restyled);
+    box->updateGeometry();
+    new ChoiceElider(box);
+}
+
+QString shownChoice(const QComboBox *box)
+{
+    if (auto *elider = box->findChild<ChoiceElider *>(QStringLiteral("choiceElider"), Qt::FindDirectChildrenOnly))
+        return elider->shownText();
+    return box->currentText();
 }
 
 void _dropdownDecoration(QComboBox *box)

@@ -56,6 +56,16 @@ inline void _inputDecoration(QLineEdit *field, InputLook look, const QString &hi
     _inputDecoration(field, d);
 }
 
+// A combo box that may hold a server's text (a payment mode, a shelf): its size
+// hint follows `kChoiceChars` average characters (or the box's own least
+// contents), never its longest choice; a choice wider than the box is drawn
+// elided, whole as the tool tip. The list that opens may be wider. Every
+// dropdown decoration of the kit does it.
+inline constexpr int kChoiceChars = 12;
+void elideChoice(QComboBox *box);
+// What the box draws of its choice now (the whole text, or elided).
+QString shownChoice(const QComboBox *box);
+
 // `_dropdownDecoration`: the sales forms' dropdowns, in the look of the Sales
 // field, with a grey down arrow.
 void _dropdownDecoration(QComboBox *box);

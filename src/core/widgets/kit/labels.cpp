@@ -1,5 +1,6 @@
 #include "core/widgets/kit/labels.h"
 
+#include "core/widgets/elided_label.h"
 #include "core/widgets/theme.h"
 
 #include <QLabel>
@@ -19,6 +20,14 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour,
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
     label->setPalette(pal);
+    return label;
+}
+
+ElidedLabel *serverLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+{
+    auto *label = new ElidedLabel(text, parent);
+    label->setFont(font);
+    label->setTextColor(colour);
     return label;
 }
 

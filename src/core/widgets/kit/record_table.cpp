@@ -98,6 +98,15 @@ bool isPlain(const ListCell &cell)
     return !cell.fill.isValid() && cell.icon.isNull() && cell.below.empty();
 }
 
+// A heading as the label of a folded text: "DATE PÉREMPTION" gives "Date péremption".
+QString labelOfHeading(const QString &heading)
+{
+    QString label = heading.simplified().toLower();
+    if (!label.isEmpty())
+        label[0] = label.at(0).toUpper();
+    return label;
+}
+
 // The pieces' rectangles in `inner`: the block centred upright, each line aligned.
 QList<QRect> place(const QList<Piece> &pieces, const QRect &inner, Qt::Alignment align, int gap)
 {
@@ -267,16 +276,27 @@ public:
 
     // A cell's width need, padding included: the widest line, or the row's buttons.
     // The content's width is kept, the padding added as it is now: tightened
-    // padding measures nothing again.
+    // padding measures nothing again. The name column's cells are kept folded
+    // and not, the row actions' with short links and not, so that the column
+    // rule tries each of its steps without measuring a long list again.
     int need(int row, int column) const
     {
         const size_t columns = size_t(m_model->columnCount());
-        const size_t at = size_t(row) * columns + size_t(column);
-        if (m_needs.size() != size_t(m_model->rowCount()) * columns)
-            m_needs.assign(size_t(m_model->rowCount()) * columns, -1);
+        const size_t at = (size_t(row) * columns + size_t(column)) * 2 + size_t(variantOf(column));
+        if (m_needs.size() != size_t(m_model->rowCount()) * columns * 2)
+            m_needs.assign(size_t(m_model->rowCount()) * columns * 2, -1);
         if (m_needs[at] < 0)
             m_needs[at] = contentWidth(row, column);
         return qMax(m_needs[at] + 2 * m_look.cellPadding, m_model->columns().at(column).least);
+    }
+
+    // Which of a cell's two measures holds now: folded or not (the name column),
+    // short links or not (row actions).
+    int variantOf(int column) const
+    {
+        if (column == m_model->nameColumn())
+            return m_table->isFolded() ? 1 : 0;
+        return m_model->columns().at(column).actions && m_table->isNameNarrowed() ? 1 : 0;
     }
 
     int contentWidth(int row, int column) const
@@ -315,40 +335,33 @@ public:
             return cell;
         scratch = cell;
         scratch.lineGap = 2;
+        // A name of spaces only is no name: what folds under it would stand
+        // alone in the column and read as the name (a sale's date under
+        // "CLIENTS"), so it keeps its label, the column's own when it has none.
+        const bool noName = isPlain(cell) && cell.text.trimmed().isEmpty();
         const QList<ListColumn> &cols = m_model->columns();
         for (int c = 0; c < cols.size(); ++c) {
             if (!cols.at(c).folds || !cols.at(c).text)
                 continue;
             const ListCell &folded = m_model->cell(row, c);
-            if (folded.hidden || folded.text.isEmpty())
+            if (folded.hidden || folded.text.trimmed().isEmpty())
                 continue;
-            const QString text = cols.at(c).foldLabel.isEmpty()
-                                     ? folded.text
-                                     : cols.at(c).foldLabel + QStringLiteral(" : ") + folded.text;
+            const QString label = !cols.at(c).foldLabel.isEmpty() ? cols.at(c).foldLabel
+                                  : noName                        ? labelOfHeading(cols.at(c).header)
+                                                                  : QString();
+            const QString text = label.isEmpty() ? folded.text : label + QStringLiteral(" : ") + folded.text;
             ListCell line(text, folded.colour.isValid() ? folded.colour : Theme::textGrey, QFont::DemiBold, 12);
             line.name = folded.name;
             scratch.below.push_back(std::move(line));
         }
-        // No name to go under: the folded text alone, in the middle of the row.
-        if (scratch.text.isEmpty() && isPlain(cell) && scratch.below.size() == 1) {
-            ListCell alone = scratch.below.front();
-            scratch = std::move(alone);
+        // No name to go under: the folded lines alone, in the middle of the row.
+        if (noName && !scratch.below.empty()) {
+            std::vector<ListCell> lines = std::move(scratch.below);
+            scratch = std::move(lines.front());
+            scratch.below.assign(std::make_move_iterator(lines.begin() + 1), std::make_move_iterator(lines.end()));
+            scratch.lineGap = 2;
         }
         return scratch;
-    }
-
-    void forget() { m_needs.clear(); }
-    // The cells of the columns `which` chooses measured again when next asked.
-    void forget(const std::function<bool(const ListColumn &, int column)> &which)
-    {
-        const QList<ListColumn> &cols = m_model->columns();
-        const size_t columns = size_t(cols.size());
-        if (columns == 0 || m_needs.size() % columns != 0)
-            return forget();
-        for (int c = 0; c < int(columns); ++c)
-            if (which(cols.at(c), c))
-                for (size_t at = size_t(c); at < m_needs.size(); at += columns)
-                    m_needs[at] = -1;
     }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -819,32 +832,7 @@ void RecordTable::setFolded(bool folded)
     for (int c = 0; c < cols.size(); ++c)
         if (cols.at(c).folds && cols.at(c).text)
             setColumnHidden(c, folded);
-    // Only the name column's cells change: they take the folded texts under them.
-    const int name = m_model->nameColumn();
-    m_delegate->forget([name](const ListColumn &, int column) { return column == name; });
     viewport()->update();
-}
-
-int RecordTable::foldedWidth() const
-{
-    const QList<ListColumn> &cols = m_model->columns();
-    const QFontMetrics head(horizontalHeader()->font());
-    int total = 0;
-    for (int c = 0; c < cols.size(); ++c) {
-        if (!cols.at(c).folds || !cols.at(c).text)
-            continue;
-        int need = head.horizontalAdvance(cols.at(c).header) + 2 * m_look.cellPadding + 8;
-        const int cap = capOf(c);
-        for (int r = 0; r < m_model->rowCount() && (cap <= 0 || need < cap); ++r) {
-            int w = 0;
-            for (const Piece &piece : piecesOf(m_model->cell(r, c), m_look))
-                w = qMax(w, piece.size.width());
-            need = qMax(need, w + 2 * m_look.cellPadding);
-        }
-        total +=
-            cap > 0 ? qMin(need, qMax(cap, head.horizontalAdvance(cols.at(c).header) + 2 * m_look.cellPadding)) : need;
-    }
-    return total;
 }
 
 void RecordTable::setRows(QList<QJsonObject> rows, int page)
@@ -1023,10 +1011,20 @@ int RecordTable::fitColumns(int room)
     if (room < 0)
         room = width() - (scrollsRows() ? verticalScrollBar()->sizeHint().width() : 0);
     int needs = 0;
+    // A list keeps its columns from one page to the next at one window width:
+    // folded once at this width, it stays folded whatever the next rows need.
+    // The room may change by a scroll bar's width at one window width (a short
+    // last page that no longer scrolls); a table laid out anew (one not shown
+    // yet has the size of no layout) decides anew.
+    const int windowWidth = window()->width();
+    const int drift = 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const bool keepFold = m_folded && m_foldedAt == windowWidth && qAbs(room - m_foldedRoom) <= drift;
     m_columnsWidth = fitNow(room, &needs);
     // Short of room: the padding tightened first, then the folding columns go
-    // under the name; with room again, back as they were (the state changes
-    // only when it has to: the header's sheet follows the padding).
+    // under the name, then the names give up a third of their least width.
+    // Each step is undone by trying the table without it, from the rows'
+    // measured widths (the header's sheet follows the padding, so the padding
+    // comes back only when its measure says it fits).
     const auto visible = [this] {
         int n = 0;
         for (int c = 0; c < m_model->columnCount(); ++c)
@@ -1034,17 +1032,15 @@ int RecordTable::fitColumns(int room)
         return n;
     };
     const int slack = 2 * (m_padding - qMin(m_padding, kTightPadding));
-    // Tried without the narrowing first: the links' widths make any guess of
-    // what it takes back unsure.
     if (m_narrowName) {
         setNarrow(false);
         m_columnsWidth = fitNow(room, &needs);
     }
-    if (m_folded && !m_narrowName && needs + foldedWidth() <= room) {
+    if (m_folded && !keepFold) {
         setFolded(false);
         m_columnsWidth = fitNow(room, &needs);
     }
-    if (m_tight && !m_folded && !m_narrowName && needs + slack * visible() <= room) {
+    if (m_tight && needs + slack * visible() <= room) {
         setTight(false);
         m_columnsWidth = fitNow(room, &needs);
     }
@@ -1065,6 +1061,10 @@ int RecordTable::fitColumns(int room)
         setNarrow(false);
         m_columnsWidth = fitNow(room, &needs);
     }
+    if (m_folded && !keepFold) {
+        m_foldedAt = windowWidth;
+        m_foldedRoom = room;
+    }
     m_fitting = false;
     return m_columnsWidth;
 }
@@ -1073,7 +1073,7 @@ int RecordTable::fitNow(int room, int *needs)
 {
     const QList<ListColumn> &cols = m_model->columns();
     int name = m_model->nameColumn();
-    const int nameMin = nameMinOf(m_narrowName);
+    const int nameMin = nameFloor(m_narrowName);
     if (name < 0)
         name = int(cols.size()); // none: the free width goes to every column alike
     QList<int> caps;
@@ -1082,13 +1082,35 @@ int RecordTable::fitNow(int room, int *needs)
     return Columns::fit(this, name, nameMin, room, caps, needs);
 }
 
+int RecordTable::nameFloor(bool narrow) const
+{
+    const int name = m_model->nameColumn();
+    const int least = nameMinOf(narrow);
+    if (name < 0 || least <= 0)
+        return least;
+    // The rows' names need no more than their widest: shorter names leave the
+    // rest to the other columns.
+    int widest = 1;
+    for (int r = 0; r < m_model->rowCount() && widest < least; ++r)
+        widest = qMax(widest, m_delegate->need(r, name));
+    return qMin(least, widest);
+}
+
+int RecordTable::columnNeed(int column) const
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return 0;
+    int widest = 0;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        widest = qMax(widest, m_delegate->need(r, column));
+    return widest;
+}
+
 void RecordTable::setNarrow(bool narrow)
 {
     if (m_narrowName == narrow)
         return;
     m_narrowName = narrow;
-    // The links' widths change, in the columns of row actions.
-    m_delegate->forget([](const ListColumn &col, int) { return bool(col.actions); });
     for (int r = 0; r < m_model->rowCount(); ++r)
         for (int c = 0; c < m_model->columnCount(); ++c)
             if (QWidget *cell = indexWidget(m_model->index(r, c)))

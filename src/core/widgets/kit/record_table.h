@@ -130,7 +130,9 @@ struct ListColumn
     // under the name column's.
     bool folds = false;
     // Folded, its text follows this label ("Prix public : 12500.00"); empty: the
-    // text alone, for what reads as itself (a date, a shelf).
+    // text alone, for what reads as itself under a name (a date, a shelf). Under
+    // an empty name (or one of spaces) it would read as the name: it then
+    // follows the column's heading ("Date : 2026-12-18").
     QString foldLabel;
 
     // The N° column: the row's number in grey.
@@ -269,10 +271,17 @@ public:
     QString toolTipOf(int row, int column) const;
     // A column's most width as the column rule applies it (0: none).
     int capOf(int column) const;
-    // Short of room: the cells' padding tightened, then the folding columns
-    // under the name column, then, where that spares the sideways scroll, the
-    // name column's least width down by a third and the links' cap down to
-    // `RowButton::shortLinkCap()` (longer names and numbers elide, whole on hover).
+    // The widest of a column's cells as the column rule measures them, padding
+    // included (the name column's with its folded lines when folded).
+    int columnNeed(int column) const;
+    // Short of room for the rows shown, as measured (the name column needs no
+    // more than its widest name): the cells' padding tightened, then the folding
+    // columns under the name column, then, where that spares the sideways
+    // scroll, the name column's least width down by a third and the links' cap
+    // down to `RowButton::shortLinkCap()` (longer names and numbers elide,
+    // whole on hover). Each step is undone when the rows fit without it; a fold
+    // stays for the next rows while the window keeps its width, so that the
+    // pages of a list show the same columns.
     bool isTight() const { return m_tight; }
     bool isFolded() const { return m_folded; }
     bool isNameNarrowed() const { return m_narrowName; }
@@ -297,11 +306,11 @@ private:
     void setTight(bool tight);
     void setFolded(bool folded);
     void styleHeader();
-    // What the folding columns would take back as columns of their own.
-    int foldedWidth() const;
     bool canFold() const;
     // The name column's least width: the rule's, or a third less short of room.
     int nameMinOf(bool narrow) const;
+    // That width, or the rows' widest name when they need less.
+    int nameFloor(bool narrow) const;
     void setNarrow(bool narrow);
     // Past `shownRows` rows, the rows scroll inside the table.
     bool scrollsRows() const;
@@ -317,6 +326,9 @@ private:
     bool m_tight = false;
     bool m_folded = false;
     bool m_narrowName = false;
+    // Where the table last folded: the window's width and its own room.
+    int m_foldedAt = -1;
+    int m_foldedRoom = -1;
 };
 
 // The light button of a row action: it paints itself (no style sheet, no

@@ -1,5 +1,6 @@
 #include "screens/admin/users/roles_permissions_dialog.h"
 
+#include "core/widgets/elided_label.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/flow_layout.h"
 #include "core/widgets/kit/labels.h"
@@ -221,7 +222,7 @@ QWidget *RolesPermissionsDialog::buildHeader()
     texts->addWidget(title);
     if (!m_config.displayName.isEmpty()) {
         QLabel *name =
-            Kit::plainLabel(m_config.displayName, Theme::font(12.5, QFont::Medium), withAlpha(Qt::white, 0.85), band);
+            Kit::serverLabel(m_config.displayName, Theme::font(12.5, QFont::Medium), withAlpha(Qt::white, 0.85), band);
         name->setObjectName(QStringLiteral("rolesNameLabel"));
         texts->addWidget(name);
     }
