@@ -1,6 +1,7 @@
 // What a list's plain cells paint, at every width around their text's: the text
 // whole while it fits, and cut with "…" once it does not, exactly as the cut text
 // itself would be painted.
+#include "core/widgets/kit/column_fit.h"
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/theme.h"
 #include "support/test_main.h"
@@ -52,7 +53,10 @@ private slots:
         QList<int> widths;
         for (int w = textWidth + padding - 6; w <= textWidth + padding + 6; ++w)
             widths << w;
-        widths << textWidth / 2 << textWidth + padding + 60;
+        // A deep cut: half the text, though never under the name column's least width,
+        // below which the column keeps that width (or the widest shorter name) and the
+        // table scrolls instead of cutting further.
+        widths << qMax(textWidth / 2, Kit::nameColumnWidth() + 8) << textWidth + padding + 60;
         int cut = 0;
         int whole = 0;
         for (const int width : widths) {
