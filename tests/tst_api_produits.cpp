@@ -35,6 +35,10 @@ QJsonValue produitJson(const QString &s)
 {
     return s;
 }
+QJsonValue produitJson(const Format::KeptRecords &kept)
+{
+    return kept.records;
+}
 
 template <typename T> QCoro::Task<> captureProduit(QCoro::Task<T> task, std::shared_ptr<ProduitsOutcome> out)
 {

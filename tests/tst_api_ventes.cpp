@@ -46,6 +46,10 @@ QJsonValue venteJson(const QList<RetourProduit> &list)
                              {"avatar", r.avatar()}});
     return a;
 }
+QJsonValue venteJson(const ApiVenteService::Retours &retours)
+{
+    return venteJson(retours.list);
+}
 
 // A return element as the server sends it, with one key replaced or removed.
 QByteArray returnElement(const QString &key = QString(), const QJsonValue &value = QJsonValue::Undefined)

@@ -77,6 +77,7 @@ private slots:
         QCOMPARE(table()->cellText(0, 2), QStringLiteral("ANTIBIOTIQUES"));
         QCOMPARE(chip()->text(), QString::number(shelfCount()));
         QVERIFY(chip()->isVisibleTo(page));
+        QVERIFY(!child<QLabel>("unreadableNoteLabel")->isVisibleTo(page));
         // "Imprimer" has no action: shown disabled, not a button that silently does nothing.
         QVERIFY(!child<QPushButton>("imprimerButton")->isEnabled());
         QVERIFY(child<QPushButton>("enregistrerButton")->isEnabled());
@@ -105,6 +106,20 @@ private slots:
         QFETCH(QString, createdAt);
         QFETCH(QString, shown);
         QCOMPARE(RayonPage::_formatDate(createdAt), shown);
+    }
+
+    void mixedListSaysWhatItLeftOut()
+    {
+        env->server().setOverride(
+            "GET", "rayons",
+            DevOverride{200, R"([{"id":1,"rayons":"ANTALGIQUES"},{"id":0,"rayons":"SANS ID"},"texte",{"id":4}])"});
+        openPage();
+        QTRY_VERIFY(tableShown());
+        QCOMPARE(names(), QStringList{QStringLiteral("ANTALGIQUES")});
+        auto *note = child<QLabel>("unreadableNoteLabel");
+        QVERIFY(note->isVisibleTo(page));
+        QCOMPARE(note->text(), QStringLiteral("3 enregistrement(s) illisible(s) non affiché(s)"));
+        QVERIFY(TestEnv::pagePicture(page, "RayonPage-illisibles"));
     }
 
     void emptyListShowsItsPanel()

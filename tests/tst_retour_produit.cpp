@@ -151,6 +151,22 @@ private slots:
         TestEnv::pagePicture(window, QStringLiteral("RetourProduitPage"));
     }
 
+    void mixedListSaysWhatItLeftOut()
+    {
+        QJsonObject noDesignation = returnRecord(3, today, 1, 500.0);
+        noDesignation.insert("produit", QJsonObject());
+        QJsonObject badPrice = returnRecord(4, today, 1, 500.0);
+        badPrice.insert("prix_cession", "gratuit");
+        env->server().setTable("retours", QJsonArray{returnRecord(1, today, 3, 1250.0), noDesignation, badPrice});
+        openPage();
+        QCOMPARE(table()->model()->rowCount(), 1);
+        auto *note = child<QLabel>(page, "unreadableNoteLabel");
+        QVERIFY(note->isVisibleTo(page));
+        QCOMPARE(note->text(), QStringLiteral("2 enregistrement(s) illisible(s) non affiché(s)"));
+        QCOMPARE(chip()->text(), QStringLiteral("1 retour(s)"));
+        TestEnv::pagePicture(window, QStringLiteral("RetourProduitPage-illisibles"));
+    }
+
     // The history card is as high as its rows, whatever the width and however many
     // rows, and the table's rounded border shows all round, its bottom too.
     void historyKeepsItsHeightToItsRowsAndItsBorder_data()

@@ -193,6 +193,13 @@ private slots:
         load();
         QCOMPARE(rowCount(), 1);
         QCOMPARE(cell(0, 4), QStringLiteral("3000.00"));
+        // The server holds more than the line shown: said under the table, and the
+        // total shown is not the cart's, so nothing may be validated from it.
+        auto *note = card->findChild<QLabel *>("unreadableNoteLabel");
+        QVERIFY(note && !note->isHidden());
+        QCOMPARE(note->text(), QStringLiteral("5 enregistrement(s) illisible(s) non affiché(s)"));
+        QVERIFY(!card->isCurrent());
+        QCOMPARE(card->staleReason(), note->text());
         env->server().setOverride(
             "GET", "paniers",
             DevOverride{200, R"([{},{},{"id":0,"produit":{"designation":"X"}},{"id":3}])", "application/json"});

@@ -118,11 +118,12 @@ QString PurchaseCartLine::datePeremption() const
     return Format::text(record.value(QStringLiteral("date_peremption")));
 }
 
-QList<PurchaseCartLine> PurchaseCartLine::fromReply(const QJsonArray &reply)
+CartLines<PurchaseCartLine> PurchaseCartLine::fromReply(const QJsonArray &reply)
 {
-    QList<PurchaseCartLine> out;
-    for (const QJsonObject &record : Readable::keep(reply, &Readable::purchaseCartLine).objects())
-        out.append(PurchaseCartLine{{record}});
+    const Format::KeptRecords kept = Readable::keep(reply, &Readable::purchaseCartLine);
+    CartLines<PurchaseCartLine> out{{}, kept.unreadable};
+    for (const QJsonObject &record : kept.objects())
+        out.lines.append(PurchaseCartLine{{record}});
     return out;
 }
 

@@ -41,7 +41,7 @@ struct PurchaseCartLine : CartLine
     QString datePeremption() const;
     double total() const { return prixCession() * static_cast<double>(quantite()); }
 
-    static QList<PurchaseCartLine> fromReply(const QJsonArray &reply);
+    static CartLines<PurchaseCartLine> fromReply(const QJsonArray &reply);
 };
 
 // The body of POST `achats-store`, keys in the server's order; the total goes as

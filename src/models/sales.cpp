@@ -215,11 +215,12 @@ QString CartLine::designation() const
     return Format::text(record.value(QStringLiteral("produit")).toObject().value(QStringLiteral("designation")));
 }
 
-QList<CartLine> CartLine::fromReply(const QJsonArray &reply)
+CartLines<CartLine> CartLine::fromReply(const QJsonArray &reply)
 {
-    QList<CartLine> out;
-    for (const QJsonObject &record : Readable::keep(reply, &Readable::saleCartLine).objects())
-        out.append(CartLine{record});
+    const Format::KeptRecords kept = Readable::keep(reply, &Readable::saleCartLine);
+    CartLines<CartLine> out{{}, kept.unreadable};
+    for (const QJsonObject &record : kept.objects())
+        out.lines.append(CartLine{record});
     return out;
 }
 

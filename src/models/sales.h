@@ -93,6 +93,13 @@ int statuts(const QString &key);
 // One line of a server-side cart (`paniers`, and the purchase cart's lines),
 // read leniently: a missing or unreadable price counts 0, a quantity is a count
 // ("2.0" counts 2).
+// The lines of a cart reply that read, and how many of its elements were left out.
+template <typename Line> struct CartLines
+{
+    QList<Line> lines;
+    qsizetype unreadable = 0;
+};
+
 struct CartLine
 {
     QJsonObject record;
@@ -107,7 +114,7 @@ struct CartLine
     // The readable lines of a cart reply, in order (Readable::saleCartLine): an
     // element without its id or its product is no line. Throws ApiError (type)
     // when the reply holds elements of which none is a line.
-    static QList<CartLine> fromReply(const QJsonArray &reply);
+    static CartLines<CartLine> fromReply(const QJsonArray &reply);
 };
 
 // The sum of the lines' totals, from 0.

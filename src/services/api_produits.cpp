@@ -194,7 +194,7 @@ QCoro::Task<QString> ApiProduitsService::retraitProduit()
     co_return outcome.orThrow().message;
 }
 
-QCoro::Task<QJsonArray> ApiProduitsService::listeRayon()
+QCoro::Task<Format::KeptRecords> ApiProduitsService::listeRayon()
 {
     ApiRequest request =
         ApiRequest::get(Endpoints::path(Id::Rayons), HeaderSet::JsonToken).withTokenCheck().withOwner(m_owner);
@@ -202,7 +202,7 @@ QCoro::Task<QJsonArray> ApiProduitsService::listeRayon()
         std::move(request),
         {.text = [](int status) { return status == 401 ? ErrorText::unauthorized() : ErrorText::server(); }});
     // A shelf without its id or its name can be neither renamed nor deleted nor picked: no row.
-    co_return Readable::keep(Http::requireArray(value), &Readable::shelf).records;
+    co_return Readable::keep(Http::requireArray(value), &Readable::shelf);
 }
 
 QCoro::Task<QString> ApiProduitsService::newRayon(QString rayons)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/format.h"
 #include "core/json_writer.h"
 
 #include <QCoroTask>
@@ -85,8 +86,9 @@ public:
     // GET perimes-all: takes every expired product out of stock (a GET that writes).
     QCoro::Task<QString> retraitProduit();
 
-    // GET rayons: the shelves. "Non autorisé" on 401, "Erreur serveur" otherwise.
-    QCoro::Task<QJsonArray> listeRayon();
+    // GET rayons: the shelves that read, and how many were left out. "Non autorisé"
+    // on 401, "Erreur serveur" otherwise.
+    QCoro::Task<Format::KeptRecords> listeRayon();
     // POST rayons-store {rayons}
     QCoro::Task<QString> newRayon(QString rayons);
     // PUT rayons-update/<id> {rayons}

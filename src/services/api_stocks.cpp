@@ -97,7 +97,7 @@ QCoro::Task<QJsonObject> ApiStocksService::commandesNonReglees(int page, QString
 
 // ------------------------------------------------------------------ new order
 
-QCoro::Task<QList<PurchaseCartLine>> ApiStocksService::panierAchats()
+QCoro::Task<CartLines<PurchaseCartLine>> ApiStocksService::panierAchats()
 {
     co_return PurchaseCartLine::fromReply(co_await Http::read<QJsonArray>(
         ApiRequest::get(Endpoints::path(Id::PaniersAchats), HeaderSet::AcceptToken).withOwner(m_owner)));

@@ -45,7 +45,7 @@ public:
 
     // GET paniers-achats: the user's purchase cart. An element that is not an
     // object makes the whole reply unreadable (type error).
-    QCoro::Task<QList<PurchaseCartLine>> panierAchats();
+    QCoro::Task<CartLines<PurchaseCartLine>> panierAchats();
     // POST paniers-achats-store {id, quantite, prix_public, prix_cession,
     // date_peremption}: "Produit ajouté au panier", else the server's `message` or "Erreur".
     QCoro::Task<WriteReply> ajouterAuPanierAchat(qint64 produitId, qint64 quantite, qint64 prixPublic,

@@ -91,7 +91,7 @@ QCoro::Task<QString> ApiVenteService::cloturerVente()
     co_return outcome.orThrow().message;
 }
 
-QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebut, QString dateFin)
+QCoro::Task<ApiVenteService::Retours> ApiVenteService::listeRetours(QString dateDebut, QString dateFin)
 {
     ApiRequest request = ApiRequest::postForm(
         Endpoints::path(Id::VentesRetourner), HeaderSet::AcceptToken,
@@ -101,15 +101,17 @@ QCoro::Task<QList<RetourProduit>> ApiVenteService::listeRetours(QString dateDebu
         std::move(request),
         {.text = [](int) { return QStringLiteral("Erreur de chargement"); }, .logStatus = true, .logBody = true});
     // Of a mixed list only the returns that read whole; none of them is a failed load.
-    QList<RetourProduit> out;
-    for (const QJsonObject &record :
-         Readable::keep(list, &Readable::productReturn, Readable::IfNone::Empty).objects()) {
+    Retours out;
+    const Format::KeptRecords kept = Readable::keep(list, &Readable::productReturn, Readable::IfNone::Empty);
+    out.unreadable = kept.unreadable;
+    for (const QJsonObject &record : kept.objects()) {
         try {
-            out.append(RetourProduit::fromJson(record));
+            out.list.append(RetourProduit::fromJson(record));
         } catch (const ApiError &) {
+            ++out.unreadable;
         }
     }
-    if (out.isEmpty() && !list.isEmpty())
+    if (out.list.isEmpty() && !list.isEmpty())
         Readable::refuse();
     co_return out;
 }
@@ -135,7 +137,7 @@ QCoro::Task<QJsonArray> ApiVenteService::produitsRetournables()
 
 // ---------------------------------------------------------- till and credit sale
 
-QCoro::Task<QList<CartLine>> ApiVenteService::panier()
+QCoro::Task<CartLines<CartLine>> ApiVenteService::panier()
 {
     co_return CartLine::fromReply(co_await Http::read<QJsonArray>(
         ApiRequest::get(Endpoints::path(Id::Paniers), HeaderSet::AcceptToken).withOwner(m_owner)));

@@ -46,11 +46,17 @@ public:
     // GET cloturer: closes the day; the server's message.
     QCoro::Task<QString> cloturerVente();
 
+    // The returns of a period that read whole, and how many elements were left out.
+    struct Retours
+    {
+        QList<RetourProduit> list;
+        qsizetype unreadable = 0;
+    };
     // POST ventes-retourner (form date_debut, date_fin): the returns of the period,
-    // each read by RetourProduit::fromJson; one element that breaks its rules fails
-    // the whole list (type error). Any status but 200 is logged (status, then body)
-    // and fails with "Erreur de chargement".
-    QCoro::Task<QList<RetourProduit>> listeRetours(QString dateDebut, QString dateFin);
+    // each read by RetourProduit::fromJson; of a mixed list only the returns that
+    // read whole, a list of none of them a type error. Any status but 200 is logged
+    // (status, then body) and fails with "Erreur de chargement".
+    QCoro::Task<Retours> listeRetours(QString dateDebut, QString dateFin);
     // POST ventes-annuler (form id, quantite, dateEnreg): records a return; the decoded reply.
     QCoro::Task<QJsonObject> retournerProduit(QString dateEnreg, qint64 id, qint64 quantite);
 
@@ -70,7 +76,7 @@ public:
 
     // GET paniers: the user's cart lines. "Erreur serveur <status>" with the
     // server's `message`; a reply that is not an array is a type error.
-    QCoro::Task<QList<CartLine>> panier();
+    QCoro::Task<CartLines<CartLine>> panier();
     // POST paniers-store {id, quantite}: "Produit ajouté au panier", else the
     // server's `message` or "Erreur".
     QCoro::Task<WriteReply> ajouterAuPanier(qint64 produitId, qint64 quantite);

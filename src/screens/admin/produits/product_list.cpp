@@ -172,7 +172,7 @@ QCoro::Task<> ProductRowActions::loadRayons()
 {
     QPointer<ProductRowActions> self(this);
     try {
-        const QJsonArray shelves = co_await ApiProduitsService(this).listeRayon();
+        const QJsonArray shelves = (co_await ApiProduitsService(this).listeRayon()).records;
         if (!self)
             co_return;
         m_shelves = shelves;

@@ -171,6 +171,8 @@ RayonPage::RayonPage(QWidget *parent)
     m_table->setObjectName(QStringLiteral("rayonTable"));
     m_area->addWidget(m_table);
     body->addWidget(m_area);
+    m_unreadableNote = Kit::unreadableNote(card);
+    body->addWidget(m_unreadableNote);
     col->addWidget(card);
     col->addStretch(1);
 
@@ -199,10 +201,11 @@ QCoro::Task<> RayonPage::loadRayons()
     m_error.clear();
     _refreshView();
     try {
-        const QJsonArray rows = co_await ApiProduitsService(this).listeRayon();
+        const Format::KeptRecords kept = co_await ApiProduitsService(this).listeRayon();
         if (!self || seq != m_loadSeq)
             co_return;
-        m_rows = rows;
+        m_rows = kept.records;
+        m_unreadable = kept.unreadable;
     } catch (const std::exception &e) {
         if (!self || seq != m_loadSeq)
             co_return;
@@ -211,6 +214,7 @@ QCoro::Task<> RayonPage::loadRayons()
         if (Kit::failureReplacesRows(m_rows.has_value(), failure)) {
             m_error = failure;
             m_rows.reset();
+            m_unreadable = 0;
         }
     }
     m_loading = false;
@@ -222,6 +226,8 @@ void RayonPage::_refreshView()
     m_countChip->setVisible(!m_loading && m_rows.has_value());
     if (m_rows)
         m_countChip->setText(QString::number(m_rows->size()));
+    // What the list left out is said under its rows, never over a failure.
+    Kit::showUnreadable(m_unreadableNote, m_loading || !m_error.isEmpty() ? 0 : m_unreadable);
     if (m_loading) {
         m_area->setCurrentIndex(Loading);
     } else if (!m_error.isEmpty()) {

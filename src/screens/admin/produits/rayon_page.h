@@ -41,6 +41,8 @@ private:
 
     bool m_loading = true;
     std::optional<QJsonArray> m_rows;
+    qsizetype m_unreadable = 0; // shelves of the list shown that could not be read
+    QLabel *m_unreadableNote = nullptr;
     QString m_error;
     int m_loadSeq = 0;
 

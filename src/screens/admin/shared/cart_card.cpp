@@ -70,6 +70,8 @@ CartCard::CartCard(Config config, QWidget *parent)
     col->addWidget(m_failure);
     m_table = makeTable(content);
     col->addWidget(m_table);
+    m_unreadableNote = Kit::unreadableNote(content);
+    col->addWidget(m_unreadableNote);
     col->addSpacing(m_config.tableGap);
     col->addWidget(buildTotal(content));
 
@@ -269,7 +271,7 @@ void CartCard::Change::answered()
 bool CartCard::isCurrent() const
 {
     return m_writes == 0 && !isLoading() && !loadFailed() && !m_lastReadFailed && m_goodRead > 0 &&
-           m_goodRead >= m_readFrom;
+           m_goodRead >= m_readFrom && m_unreadable == 0;
 }
 
 QString CartCard::staleReason() const
@@ -280,6 +282,8 @@ QString CartCard::staleReason() const
         return failureText();
     if (m_lastReadFailed && !isBusy())
         return m_lastReadFailure;
+    if (m_unreadable > 0 && !isBusy())
+        return m_unreadableNote->text();
     return QStringLiteral("Lecture du panier en cours…");
 }
 
@@ -287,7 +291,8 @@ void CartCard::noteBusy()
 {
     const bool current = isCurrent();
     // The failure state says why by itself; else a short note in the heading.
-    m_note->setText(current || loadFailed() ? QString() : staleReason());
+    // Lines left out are said under the table.
+    m_note->setText(current || loadFailed() || (m_unreadable > 0 && !isBusy()) ? QString() : staleReason());
     m_note->setVisible(!m_note->text().isEmpty());
     // The failure state has its own "Réessayer"; lines kept under a failed read get this one.
     m_retry->setVisible(m_lastReadFailed && !loadFailed() && !isBusy());
@@ -318,7 +323,7 @@ QCoro::Task<bool> CartCard::_chargerPanier()
     const quint64 serial = ++m_loadsSent;
     noteBusy();
     try {
-        QList<QJsonObject> records = co_await m_config.load(this);
+        Format::KeptRecords kept = co_await m_config.load(this);
         // A later load was sent: its reply is the one that counts.
         if (!self || serial != m_loadsSent)
             co_return false;
@@ -326,7 +331,9 @@ QCoro::Task<bool> CartCard::_chargerPanier()
         m_goodRead = serial;
         m_lastReadFailed = false;
         m_failure->loaded();
-        m_records = std::move(records);
+        m_records = kept.objects();
+        m_unreadable = kept.unreadable;
+        Kit::showUnreadable(m_unreadableNote, m_unreadable);
         fillTable();
         Q_EMIT cartLoaded();
         noteBusy();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/format.h"
 #include "core/http.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/kit/action_dialog.h"
@@ -9,6 +10,7 @@
 #include "core/widgets/kit/record_table.h"
 #include "core/widgets/kit/row_tint.h"
 #include "core/widgets/kit/states.h"
+#include "models/sales.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -95,7 +97,7 @@ public:
         int totalSpacing = -1; // -1: the style's
 
         // Requests: request-class methods, each building its request before it suspends.
-        std::function<QCoro::Task<QList<QJsonObject>>(QObject *owner)> load;
+        std::function<QCoro::Task<Format::KeptRecords>(QObject *owner)> load;
         std::function<QCoro::Task<QString>(QObject *owner, qint64 lineId)> remove;
 
         // The line's edit dialog: its heading, the line's name, its fields and its
@@ -203,6 +205,10 @@ private:
 
     Config m_config;
     QList<QJsonObject> m_records;
+    // Lines of the last read that could not be read: the server holds more than the
+    // lines shown, so their total is not the cart's and nothing is validated from them.
+    qsizetype m_unreadable = 0;
+    QLabel *m_unreadableNote = nullptr;
     quint64 m_loadsSent = 0;
     quint64 m_loadsAnswered = 0; // the latest load whose answer came
     int m_writes = 0;            // cart changes sent and not answered
@@ -243,12 +249,12 @@ Kit::ActionDialog *cartEditDialog(QWidget *parent, int width, const QString &obj
 // The line's number, in grey.
 Kit::ListColumn cartNumberColumn(const QString &header, qreal size);
 
-// The records of a request class's cart lines.
-template <typename Line> QList<QJsonObject> cartRecords(const QList<Line> &lines)
+// The records of a request class's cart lines, and how many it left out.
+template <typename Line> Format::KeptRecords cartRecords(const CartLines<Line> &lines)
 {
-    QList<QJsonObject> out;
-    out.reserve(lines.size());
-    for (const Line &line : lines)
-        out.append(line.record);
+    Format::KeptRecords out;
+    out.unreadable = lines.unreadable;
+    for (const Line &line : lines.lines)
+        out.records.append(line.record);
     return out;
 }

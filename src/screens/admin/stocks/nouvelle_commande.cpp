@@ -224,7 +224,7 @@ CartCard::Config purchaseCartConfig()
     c.totalText = [](double total) { return Format::money(total); };
     c.totalTint = 0.08;
     c.totalSize = 20;
-    c.load = [](QObject *owner) -> QCoro::Task<QList<QJsonObject>> {
+    c.load = [](QObject *owner) -> QCoro::Task<Format::KeptRecords> {
         co_return cartRecords(co_await ApiStocksService(owner).panierAchats());
     };
     c.remove = [](QObject *owner, qint64 id) { return ApiStocksService(owner).deletePaniersStocks(id); };

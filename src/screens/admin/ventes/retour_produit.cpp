@@ -576,6 +576,8 @@ QWidget *RetourProduitPage::buildHistoryCard()
     m_table->installEventFilter(this);
     m_area->addWidget(m_table);
     col->addWidget(m_area);
+    m_unreadableNote = Kit::unreadableNote(body);
+    col->addWidget(m_unreadableNote);
     showRows();
     return Kit::_card(body, Kit::Card::Raised);
 }
@@ -614,6 +616,8 @@ void RetourProduitPage::showRows()
     const bool hasRows = !m_retours.isEmpty();
     m_count->setText(countText(int(m_retours.size())));
     m_count->setVisible(!m_loading && hasRows);
+    // What the list left out is said under the rows it stands for, never over a failure.
+    Kit::showUnreadable(m_unreadableNote, m_loading || !m_failureText.isEmpty() ? 0 : m_unreadable);
     if (m_loading) {
         m_area->setCurrentWidget(m_skeleton);
         m_area->setFixedHeight(m_skeleton->sizeHint().height());
@@ -642,7 +646,7 @@ QCoro::Task<> RetourProduitPage::chargerRetours(bool clearOnFailure)
     const quint64 serial = ++m_loadsSent;
     m_loading = true;
     showRows();
-    std::optional<QList<RetourProduit>> loaded;
+    std::optional<ApiVenteService::Retours> loaded;
     QString failure;
     try {
         loaded = co_await m_api.listeRetours(debut, fin);
@@ -656,7 +660,8 @@ QCoro::Task<> RetourProduitPage::chargerRetours(bool clearOnFailure)
         co_return;
     m_loading = false;
     if (loaded) {
-        m_retours = *loaded;
+        m_retours = loaded->list;
+        m_unreadable = loaded->unreadable;
         m_shownDebut = debut;
         m_shownFin = fin;
         m_failureText.clear();
@@ -665,6 +670,7 @@ QCoro::Task<> RetourProduitPage::chargerRetours(bool clearOnFailure)
                                         failure)) {
         // Rows of another period must not stand under these dates.
         m_retours.clear();
+        m_unreadable = 0;
         m_shownDebut.reset();
         m_shownFin.clear();
         m_failureText = failure;

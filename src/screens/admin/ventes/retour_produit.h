@@ -105,6 +105,8 @@ private:
     void layoutFilters();
 
     QList<RetourProduit> m_retours;
+    qsizetype m_unreadable = 0; // returns of the list shown that could not be read
+    QLabel *m_unreadableNote = nullptr;
     QList<QJsonObject> m_produits;
     bool m_loading = false;
     quint64 m_loadsSent = 0;

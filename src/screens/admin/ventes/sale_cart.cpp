@@ -135,7 +135,7 @@ CartCard::Config saleConfig(const SaleCartCard::Options &options)
     c.totalTint = 0.07;
     c.totalSize = 22;
     c.totalSpacing = 10;
-    c.load = [](QObject *owner) -> QCoro::Task<QList<QJsonObject>> {
+    c.load = [](QObject *owner) -> QCoro::Task<Format::KeptRecords> {
         co_return cartRecords(co_await ApiVenteService(owner).panier());
     };
     c.remove = [](QObject *owner, qint64 id) { return ApiVenteService(owner).deletePaniers(id); };
