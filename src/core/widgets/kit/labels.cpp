@@ -123,12 +123,16 @@ QLabel *unreadableNote(QWidget *parent)
     return note;
 }
 
+QString unreadableText(qsizetype count)
+{
+    return QString::number(count) + QStringLiteral(" enregistrement(s) illisible(s) non affiché(s)");
+}
+
 void showUnreadable(QLabel *note, qsizetype count)
 {
     if (!note)
         return;
-    note->setText(count > 0 ? QString::number(count) + QStringLiteral(" enregistrement(s) illisible(s) non affiché(s)")
-                            : QString());
+    note->setText(count > 0 ? unreadableText(count) : QString());
     note->setVisible(count > 0);
 }
 

@@ -44,7 +44,9 @@ private:
 // The note under a table whose list left records out ("unreadableNoteLabel"),
 // hidden while none was.
 QLabel *unreadableNote(QWidget *parent = nullptr);
-// "N enregistrement(s) illisible(s) non affiché(s)"; 0 hides the note.
+// "N enregistrement(s) illisible(s) non affiché(s)".
+QString unreadableText(qsizetype count);
+// The note's text for `count`; 0 hides the note.
 void showUnreadable(QLabel *note, qsizetype count);
 
 } // namespace Kit

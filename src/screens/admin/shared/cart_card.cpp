@@ -283,7 +283,7 @@ QString CartCard::staleReason() const
     if (m_lastReadFailed && !isBusy())
         return m_lastReadFailure;
     if (m_unreadable > 0 && !isBusy())
-        return m_unreadableNote->text();
+        return Kit::unreadableText(m_unreadable);
     return QStringLiteral("Lecture du panier en cours…");
 }
 
